@@ -1,0 +1,15 @@
+#pragma once
+#include <array>
+
+// Three-byte messages to the ECU.
+using Command = std::array<int, 3>;
+
+namespace cmd {
+inline constexpr Command LiveStreamStart{0xAA, 0x37, 0x02};
+inline constexpr Command LiveStreamStop{0xAA, 0x37, 0x00};
+inline constexpr Command CalibrationStreamStart{0xAA, 0x4D, 0x02};
+inline constexpr Command CalibrationStreamStop{0xAA, 0x4D, 0x00};
+inline constexpr Command ConfigBlockRead{0xAA, 0x42, 0x02};
+inline constexpr Command DataBlockRead{0xAA, 0x58, 0x02};
+inline constexpr Command KeepAliveCommand{0x3F, 0x96, 0x29};
+}  // namespace cmd

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace platform { class SerialPort; }
+class TimerBank;
+struct LinkState;
+struct WaitFlags;
+struct JobState;
+struct CalibrationState;
+class Form1;
+class Form2;
+
+// References to the owners of the tool's state, handed to each subsystem's
+// procedures. The main window creates the owners once; they live until the end.
+struct Context {
+    platform::SerialPort &port;
+    TimerBank &timers;
+    LinkState &link;
+    WaitFlags &flags;
+    JobState &jobs;
+    CalibrationState &cal;
+    Form1 &form1;
+    Form2 &form2;
+};

@@ -1,0 +1,46 @@
+#pragma once
+#include <QString>
+#include <array>
+
+// What the receive side expects next and what it has received: the link state of the
+// main window. Starting values are those of the load step.
+struct LinkState {
+    int RequestMode = 1;       // 0 idle, 1 start-up, 3 long frames, 4 config, 5 short frames, 51 data
+    int ExpectedLength = 0;    // reply code plus payload, without the echo
+    int EchoPending = 0;
+    int ReceiveMuted = 0;
+    int DetectionPending = 0;
+    int UnsolicitedBusy = 0;
+    int ImageReadback = 0;
+    int ReadbackChunk = 963;
+    int BootloaderSeen = 0;
+    std::array<int, 3> EchoBytes{};
+    int ReplyCode = 0;
+    int ProbeAnswer = 0;       // 0 waiting, 1 answered, 2 timed out
+    int ConfigPass = 0;
+    int DataPass = 0;
+    std::array<int, 75> ConfigReadA{};
+    std::array<int, 75> ConfigReadB{};
+    std::array<int, 50> DataReadA{};
+    std::array<int, 50> DataReadB{};
+    int ExtendedDataBlock = 0;
+    QString PortLabel;
+    int EcuConnected = 0;
+};
+
+// Flags the waits of the main window watch; one-shot timers and the receive side set them.
+struct WaitFlags {
+    int DelayDone = 0;         // Timer18 → 1, Timer1 → 2, Timer12 → 4, Timer26 → 11
+    int WriteStep = 0;         // Timer3 → 1, Timer4 → 2
+    int ReplyTimedOut = 0;     // Timer9 → 1
+    int TransferFailed = 0;
+    int PetrolSwitchDone = 0;
+    int PacingBusy = 0;        // Timer22 → 0
+};
+
+// The job the frame engine runs after the next accepted live frame.
+struct JobState {
+    int JobCode = 0;
+    int SavedJobCode = 0;      // as wide as JobCode: jobs run up to 331
+    int KeepAliveCount = 0;
+};

@@ -1,0 +1,32 @@
+#include "link/sending.h"
+#include "link/context.h"
+#include "link/linkstate.h"
+#include "link/timerbank.h"
+#include "platform/serialport.h"
+#include "platform/wait.h"
+
+void writeCommand(Context &ctx, const Command &command) {
+    for (int byte : command)
+        ctx.port.writeByte(byte);
+}
+
+void sendRequest(Context &ctx, int requestMode, int expectedLength, const Command &request) {
+    ctx.link.RequestMode = requestMode;
+    ctx.port.clearInput();
+    ctx.link.EchoPending = 1;
+    ctx.link.ExpectedLength = expectedLength;
+    writeCommand(ctx, request);
+}
+
+void sendMuted(Context &ctx, const Command &command) {
+    ctx.link.ReceiveMuted = 1;
+    writeCommand(ctx, command);
+    ctx.timers[11].setEnabled(true);
+}
+
+void sendSettled(Context &ctx, const Command &command) {
+    ctx.link.ReceiveMuted = 1;
+    ctx.timers[11].setEnabled(true);
+    platform::waitUntil([&] { return ctx.link.ReceiveMuted == 0; });
+    sendMuted(ctx, command);
+}

@@ -1,0 +1,65 @@
+#include "platform/dialogs.h"
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace platform {
+
+namespace {
+std::function<Answer(const MessageRequest &)> messageAnswerer;
+std::function<QString(const FileRequest &)> fileAnswerer;
+QPointer<QWidget> dialogParent;
+
+// "Description|pattern" → "Description (pattern)" for Qt.
+QString qtFilter(const QString &filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')');
+    if (parts.size() % 2 == 1 && !parts.back().isEmpty())
+        out << parts.back();
+    return out.join(QStringLiteral(";;"));
+}
+}  // namespace
+
+void setMessageAnswerer(std::function<Answer(const MessageRequest &)> answerer) {
+    messageAnswerer = std::move(answerer);
+}
+void setFileAnswerer(std::function<QString(const FileRequest &)> answerer) {
+    fileAnswerer = std::move(answerer);
+}
+void setDialogParent(QWidget *parent) { dialogParent = parent; }
+
+Answer messageBox(const QString &text, Buttons buttons, const QString &title, Icon icon) {
+    MessageRequest request{text, title.isEmpty() ? ApplicationTitle : title, buttons, icon};
+    if (messageAnswerer)
+        return messageAnswerer(request);
+    QMessageBox box(dialogParent);
+    box.setWindowTitle(request.title);
+    box.setText(request.text);
+    switch (icon) {
+    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::None: break;
+    }
+    box.setStandardButtons(buttons == Buttons::Ok ? QMessageBox::Ok
+                                                  : QMessageBox::Ok | QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+QString fileDialog(const FileRequest &request) {
+    if (fileAnswerer)
+        return fileAnswerer(request);
+    QFileDialog dialog(dialogParent, request.title);
+    dialog.setNameFilter(qtFilter(request.filter));
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!request.initialName.isEmpty())
+        dialog.selectFile(request.initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+}  // namespace platform

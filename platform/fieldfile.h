@@ -1,0 +1,53 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include "platform/codepage.h"
+
+// Field text files: fields separated by commas or line ends, a field may be enclosed
+// in double quotes (and then hold commas), numbers use a point. Written one record a
+// line, texts quoted, numbers bare, CR LF; LF alone is also read.
+namespace platform {
+
+struct Field {
+    QString text;        // without the quotes
+    bool quoted = false;
+};
+
+class FieldReader {
+public:
+    FieldReader(const QByteArray &bytes, CodePage codePage = CodePage::Win1254);
+    // nullopt when the file cannot be read.
+    static std::optional<FieldReader> open(const QString &path,
+                                           CodePage codePage = CodePage::Win1254);
+
+    bool atEnd() const;
+    std::optional<Field> next();  // nullopt past the last field
+
+private:
+    QString text_;
+    qsizetype pos_ = 0;
+};
+
+// A field's value as a number: the whole field, spaces around it allowed, quoted or
+// not ("007" → 7, "35.0" → 35); nullopt when it is not a number.
+std::optional<double> fieldNumber(const Field &field);
+
+class FieldWriter {
+public:
+    explicit FieldWriter(CodePage codePage = CodePage::Win1254);
+    void writeText(const QString &text);   // "text" CR LF
+    void writeNumber(double value);        // shortest point text CR LF
+    void writeRaw(const QString &line);    // line CR LF, as it is
+    const QByteArray &bytes() const { return bytes_; }
+    // Writes the bytes to path through a temporary file and a rename, so a crash or
+    // a full disk never leaves a half-written file. false on failure.
+    bool commit(const QString &path) const;
+
+private:
+    CodePage codePage_;
+    QByteArray bytes_;
+};
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+#include "platform/installroot.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace platform {
+
+namespace {
+const QString SystemFiles = QStringLiteral("VELNOR110/SYSTEM FILES");
+const QString UserFiles = QStringLiteral("VELNOR110/USER FILES");
+
+// One component under dir, an exact match first, then one that differs only in case.
+QString resolveComponent(const QDir &dir, const QString &name) {
+    if (dir.exists(name))
+        return name;
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    return name;
+}
+}  // namespace
+
+QString shippedSupportDir() {
+    const QByteArray env = qgetenv("VELNOR_SUPPORT");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    return QStringLiteral(VELNOR_SUPPORT_DIR);
+}
+
+void seedRoot(const QString &root) {
+    QDir rootDir(root);
+    rootDir.mkpath(SystemFiles);
+    rootDir.mkpath(UserFiles);
+    const QDir source(shippedSupportDir());
+    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString relative = source.relativeFilePath(from);
+        if (relative.compare(QStringLiteral("README.md"), Qt::CaseInsensitive) == 0)
+            continue;
+        const QString to = rootDir.filePath(SystemFiles + QLatin1Char('/') + relative);
+        if (QFile::exists(to))
+            continue;
+        QDir().mkpath(QFileInfo(to).path());
+        QFile::copy(from, to);
+        QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
+    }
+}
+
+QString installRoot() {
+    static QString root;
+    const QByteArray env = qgetenv("VELNOR_ROOT");
+    QString wanted = env.isEmpty()
+                         ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                               QStringLiteral("/velnor")
+                         : QString::fromLocal8Bit(env);
+    if (wanted != root) {
+        root = wanted;
+        if (!QDir(root).exists(SystemFiles))
+            seedRoot(root);
+    }
+    return root;
+}
+
+QString hostPath(const QString &windowsPath) {
+    QString path = windowsPath;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.size() >= 2 && path[1] == QLatin1Char(':'))
+        path = path.mid(2);
+    QDir dir(installRoot());
+    QString resolved = dir.path();
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString name = resolveComponent(QDir(resolved), parts[i]);
+        resolved += QLatin1Char('/') + name;
+    }
+    return resolved;
+}
+
+}  // namespace platform

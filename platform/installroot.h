@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+// The original tool lives at fixed Windows paths ("C:\VELNOR110\SYSTEM FILES\...",
+// "C:\marbestanic1.txt", "C:\Program Files\VELNOR\..."). Here they all live under one
+// root folder: VELNOR_ROOT when set, else a per-user folder seeded from the shipped
+// support files on first start.
+namespace platform {
+
+// The root folder, created (and seeded when new) on first use.
+QString installRoot();
+
+// Folder holding the support files we ship (the seed of a new root).
+QString shippedSupportDir();
+
+// Maps a path of the original ("C:\VELNOR110\SYSTEM FILES\header.lng") to the file
+// under the root. Each component resolves without regard to letter case, an exact
+// match first; components that do not exist yet keep the spelling given.
+QString hostPath(const QString &windowsPath);
+
+// Copies the shipped support files into "<root>/VELNOR110/SYSTEM FILES" and creates
+// "USER FILES"; files already present are left alone.
+void seedRoot(const QString &root);
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#include "platform/numbers.h"
+#include <QLocale>
+#include <charconv>
+#include <cmath>
+
+namespace platform {
+
+double roundHalfEven(double x, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = x * scale;
+    // Binary fractions such as 1.005 × 100 land a hair off the half; treat a value
+    // within a few ulps of .5 as the half it stands for.
+    const double floor = std::floor(scaled);
+    const double diff = scaled - floor;
+    const double eps = 1e-9 * std::max(1.0, std::fabs(scaled));
+    double whole;
+    if (std::fabs(diff - 0.5) <= eps)
+        whole = std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1.0;
+    else
+        whole = std::round(scaled);
+    return whole / scale;
+}
+
+std::int64_t toWhole(double x) { return std::int64_t(roundHalfEven(x, 0)); }
+
+double roundRatio(std::int64_t numerator, std::int64_t denominator, int decimals) {
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    std::int64_t scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    const std::int64_t n = numerator * scale;
+    std::int64_t q = n / denominator;
+    std::int64_t r = n % denominator;
+    if (r < 0) {  // floor division
+        q -= 1;
+        r += denominator;
+    }
+    if (2 * r > denominator || (2 * r == denominator && (q % 2 != 0)))
+        q += 1;
+    return double(q) / double(scale);
+}
+
+QChar decimalSeparator() {
+    const QString point = QLocale::system().decimalPoint();
+    return point.isEmpty() ? QLatin1Char('.') : point.front();
+}
+
+QString fileNumberText(double value) {
+    const float f = float(value);
+    if (f == 0.0f)
+        return QStringLiteral("0");
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, f);
+    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
+    if (text.contains(QLatin1Char('e'))) {
+        // Plain digits, as the original writes them.
+        const auto fixed = std::to_chars(buffer, buffer + sizeof buffer, f, std::chars_format::fixed);
+        text = QString::fromLatin1(buffer, int(fixed.ptr - buffer));
+    }
+    return text;
+}
+
+QString numberText(double value) {
+    QString text = fileNumberText(value);
+    text.replace(QLatin1Char('.'), decimalSeparator());
+    return text;
+}
+
+QString fixedText(double value, int decimals) {
+    QString text = QString::number(roundHalfEven(value, decimals), 'f', decimals);
+    text.replace(QLatin1Char('.'), decimalSeparator());
+    return text;
+}
+
+}  // namespace platform

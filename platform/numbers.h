@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+// The one home of number rounding and number text.
+namespace platform {
+
+// Round(x, n): a half goes to the even neighbour (2.5 → 2, 3.5 → 4).
+double roundHalfEven(double x, int decimals = 0);
+// A fraction converted to a whole number, halves to even.
+std::int64_t toWhole(double x);
+// Round(numerator / denominator, n) computed exactly from integers
+// (Round(2345 / 2000, 2) = 1.17, Round(24 / 16, 0) = 2).
+double roundRatio(std::int64_t numerator, std::int64_t denominator, int decimals);
+
+// The ordinary text of a value held as a 32-bit float: its shortest form
+// (1.9, not 1.8999999), no trailing zeros, the system's decimal separator.
+QString numberText(double value);
+// The same with a point, for files.
+QString fileNumberText(double value);
+// Exactly n decimals after rounding, the system's decimal separator ("2,00").
+QString fixedText(double value, int decimals);
+// The decimal separator of the system's number format.
+QChar decimalSeparator();
+
+}  // namespace platform

@@ -1,0 +1,101 @@
+#include "platform/serialport.h"
+#include "platform/portmap.h"
+#include <QSerialPort>
+#include <QTimer>
+
+namespace platform {
+
+SerialPort::SerialPort(QObject *parent) : QObject(parent), port_(new QSerialPort(this)) {
+    connect(port_, &QSerialPort::readyRead, this, &SerialPort::onReadyRead);
+    connect(port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        if (error == QSerialPort::ResourceError && port_->isOpen()) {
+            port_->close();
+            number_ = 0;
+            emit vanished();
+        }
+    });
+}
+
+SerialPort::~SerialPort() = default;
+
+bool SerialPort::open(int portNumber) {
+    close();
+    const QString device = deviceForPort(portNumber);
+    if (device.isEmpty())
+        return false;
+    port_->setPortName(device);
+    if (!port_->open(QIODevice::ReadWrite))
+        return false;
+    port_->setBaudRate(QSerialPort::Baud9600);
+    port_->setDataBits(QSerialPort::Data8);
+    port_->setParity(QSerialPort::NoParity);
+    port_->setStopBits(QSerialPort::OneStop);
+    port_->setFlowControl(QSerialPort::NoFlowControl);
+    number_ = portNumber;
+    return true;
+}
+
+void SerialPort::close() {
+    if (port_->isOpen())
+        port_->close();
+    number_ = 0;
+}
+
+bool SerialPort::isOpen() const { return port_->isOpen(); }
+
+int SerialPort::portNumber() const { return number_; }
+
+void SerialPort::clearInput() {
+    if (!port_->isOpen())
+        return;
+    port_->clear(QSerialPort::Input);
+    ++clears_;
+}
+
+int SerialPort::bytesWaiting() const {
+    return port_->isOpen() ? int(port_->bytesAvailable()) : 0;
+}
+
+int SerialPort::readByte() {
+    char c;
+    if (!port_->isOpen() || !port_->getChar(&c))
+        return -1;
+    ++reads_;
+    return quint8(c);
+}
+
+void SerialPort::writeByte(int value) {
+    if (!port_->isOpen())
+        return;
+    const char c = char(quint8(value));
+    port_->write(&c, 1);
+}
+
+void SerialPort::flushOutput() {
+    if (port_->isOpen())
+        port_->waitForBytesWritten(200);
+}
+
+void SerialPort::setReceiveHandler(std::function<void()> handler) { handler_ = std::move(handler); }
+
+void SerialPort::onReadyRead() {
+    reraisePosted_ = false;
+    if (inHandler_ || !handler_)
+        return;
+    const quint64 readsBefore = reads_, clearsBefore = clears_;
+    const int waitingBefore = bytesWaiting();
+    inHandler_ = true;
+    handler_();
+    inHandler_ = false;
+    // Qt raises readyRead only for input that arrives outside the handler. Raise the
+    // event again when it took or dropped input or more arrived meanwhile; a handler
+    // that found too little and left it alone waits for the next arrival instead.
+    const int waiting = bytesWaiting();
+    const bool moved = reads_ != readsBefore || clears_ != clearsBefore || waiting != waitingBefore;
+    if (waiting > 0 && moved && !reraisePosted_) {
+        reraisePosted_ = true;
+        QTimer::singleShot(0, this, &SerialPort::onReadyRead);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+#include <QObject>
+#include <functional>
+
+class QSerialPort;
+
+namespace platform {
+
+// The serial port of the main window: one port at 9600 baud, 8N1, one byte per read
+// and per write. The receive handler never runs inside itself: input that arrives
+// while it runs raises it again right after it returns.
+class SerialPort : public QObject {
+    Q_OBJECT
+public:
+    explicit SerialPort(QObject *parent = nullptr);
+    ~SerialPort() override;
+
+    bool open(int portNumber);  // false when the device is missing or busy
+    void close();
+    bool isOpen() const;
+    int portNumber() const;     // 0 while closed
+
+    void clearInput();          // input only; unsent output is kept
+    int bytesWaiting() const;
+    int readByte();             // -1 when nothing waits
+    void writeByte(int value);  // value 0..255
+    void flushOutput();         // blocks briefly until written (program end)
+
+    void setReceiveHandler(std::function<void()> handler);
+
+signals:
+    // The device went away (adapter unplugged, pseudo-terminal closed).
+    void vanished();
+
+private:
+    void onReadyRead();
+    QSerialPort *port_;
+    int number_ = 0;
+    std::function<void()> handler_;
+    bool inHandler_ = false;
+    bool reraisePosted_ = false;
+    quint64 reads_ = 0;
+    quint64 clears_ = 0;
+};
+
+}  // namespace platform

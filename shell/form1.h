@@ -1,0 +1,55 @@
+#pragma once
+#include "calibration/calibrationstate.h"
+#include "link/context.h"
+#include "link/linkstate.h"
+#include "link/timerbank.h"
+#include "platform/serialport.h"
+#include "shell/controls.h"
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QGridLayout;
+class Form2;
+
+// The main window: the main menu row, the pages (panels of this window) and the status
+// box along the bottom. It creates the owners of the tool's state once.
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    Form1();
+    ~Form1() override;
+
+    Context &context() { return ctx_; }
+
+    // The main menu row.
+    QPushButton *Command1;   // PROGRAMLAMA
+    QPushButton *Command12;  // YAPILANDIRMA
+    QPushButton *Command2;   // AYARLAR
+    QPushButton *Command3;   // TESHIS
+    QPushButton *Command4;   // YARDIMCI ARAÇLAR
+    QPushButton *Command5;   // ÇIKIŞ
+    ControlArray<QLineEdit> Text1{QStringLiteral("Text1")};   // item 0: the status box
+    ControlArray<QLabel> Label33{QStringLiteral("Label33")};  // version lines
+
+    // Where the pages go: every page occupies the same cell and shows when visible.
+    QGridLayout *pageArea() const { return pageArea_; }
+
+    // ÇIKIŞ: stop the live stream when a port is open, then end the program.
+    void exitProgram();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    platform::SerialPort port_;
+    TimerBank timers_;
+    LinkState link_;
+    WaitFlags flags_;
+    JobState jobs_;
+    CalibrationState cal_;
+    Form2 *form2_;
+    Context ctx_;
+    QGridLayout *pageArea_;
+};
