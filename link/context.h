@@ -6,6 +6,7 @@ struct LinkState;
 struct WaitFlags;
 struct JobState;
 struct CalibrationState;
+struct EcuBlocks;
 class Form1;
 class Form2;
 
@@ -18,6 +19,7 @@ struct Context {
     WaitFlags &flags;
     JobState &jobs;
     CalibrationState &cal;
+    EcuBlocks &blocks;
     Form1 &form1;
     Form2 &form2;
 };

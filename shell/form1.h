@@ -4,6 +4,7 @@
 #include "link/linkstate.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
+#include "settings/ecublocks.h"
 #include "shell/controls.h"
 #include <QWidget>
 
@@ -49,6 +50,7 @@ private:
     WaitFlags flags_;
     JobState jobs_;
     CalibrationState cal_;
+    EcuBlocks blocks_;
     Form2 *form2_;
     Context ctx_;
     QGridLayout *pageArea_;
