@@ -93,7 +93,7 @@ public:
 private:
     enum class Stream { None, Long, Short };
     enum class Payload { None, ConfigFrame, DataWords, Image };
-    void handle(const Message &m, qint64 nowMs);
+    void handle(const Message &m);
     void answer(const Message &m, const QByteArray &reply);
     void storePayload();
     bool consume(int &count);
