@@ -8,6 +8,7 @@ struct JobState;
 struct CalibrationState;
 struct EcuBlocks;
 struct LiveValues;
+class DataLog;
 class Form1;
 class Form2;
 
@@ -22,6 +23,7 @@ struct Context {
     CalibrationState &cal;
     EcuBlocks &blocks;
     LiveValues &live;
+    DataLog &dataLog;
     Form1 &form1;
     Form2 &form2;
 };

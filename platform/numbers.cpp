@@ -76,6 +76,18 @@ QString fileNumberText(double value) {
     return text;
 }
 
+QString writtenNumberText(double value) {
+    const float f = float(value);
+    if (f == 0.0f || std::isnan(f))
+        return QStringLiteral("0");
+    QString text = QString::number(double(f), 'g', 7).toUpper();
+    if (text.startsWith(QLatin1String("0.")))
+        text.remove(0, 1);
+    else if (text.startsWith(QLatin1String("-0.")))
+        text.remove(1, 1);
+    return text;
+}
+
 QString numberText(double value) {
     QString text = fileNumberText(value);
     text.replace(QLatin1Char('.'), decimalSeparator());

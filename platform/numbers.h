@@ -18,6 +18,10 @@ double roundRatio(std::int64_t numerator, std::int64_t denominator, int decimals
 QString numberText(double value);
 // The same with a point, for files.
 QString fileNumberText(double value);
+// A 32-bit float as the original's record writer puts it in a comma-separated line:
+// point, at most 7 significant digits, no blanks, no zero before the point
+// (".2", "-.5", "13.85", "850").
+QString writtenNumberText(double value);
 // Exactly n decimals after rounding, the system's decimal separator ("2,00").
 QString fixedText(double value, int decimals);
 // The decimal separator of the system's number format.

@@ -6,6 +6,7 @@
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "settings/ecublocks.h"
+#include "shell/datalog.h"
 #include "shell/controls.h"
 #include <QWidget>
 
@@ -53,6 +54,7 @@ private:
     CalibrationState cal_;
     EcuBlocks blocks_;
     LiveValues live_;
+    DataLog dataLog_;
     Form2 *form2_;
     Context ctx_;
     QGridLayout *pageArea_;

@@ -1,0 +1,159 @@
+#include "shell/datalog.h"
+#include "link/commands.h"
+#include "link/context.h"
+#include "link/linkstate.h"
+#include "link/sending.h"
+#include "platform/dialogs.h"
+#include "platform/numbers.h"
+#include "platform/wait.h"
+#include <QStringList>
+#include <QTimer>
+
+namespace {
+
+constexpr int JobLiveStop = 23;
+constexpr int JobDataLog = 29;
+constexpr int ModeLiveStream = 3;
+constexpr int LongFrameLength = 40;
+
+QString quoted(const QString &text) {
+    QString inner = text;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+QString number(float value) { return platform::writtenNumberText(value); }
+
+QString rpmField(const DataLogRecord &record) {
+    if (const float *rpm = std::get_if<float>(&record.Rpm))
+        return number(*rpm);
+    if (const QString *text = std::get_if<QString>(&record.Rpm))
+        return quoted(*text);
+    return {};  // no speed decoded yet in this run
+}
+
+QString cannotWriteText(const QString &fileName, const QString &reason) {
+    return QStringLiteral("Kayıt dosyası yazılamadı / The log file cannot be written:\n%1\n%2")
+        .arg(fileName, reason);
+}
+
+}  // namespace
+
+QString dataLogHeader() {
+    static const char *headings[] = {"Time", "RPM", "Tonb.", "Tong.", "MAP", "P1",
+                                     "DeltaP", "Lambda", "Watertemp.", "Gastemp",
+                                     "Vbatt.", "Comm."};
+    QStringList fields;
+    for (const char *heading : headings)
+        fields << quoted(QString::fromLatin1(heading));
+    return fields.join(QLatin1Char(','));
+}
+
+QString dataLogLine(float logTime, const DataLogRecord &r) {
+    const QStringList fields{
+        number(logTime), rpmField(r),    number(r.PetrolTime), number(r.GasTime),
+        number(r.Map),   number(r.P1),   number(r.DeltaP),     number(r.Lambda),
+        number(r.Coolant), number(r.GasTemp), number(r.Battery), quoted(r.FuelText),
+        number(r.Nozzle)};
+    return fields.join(QLatin1Char(','));
+}
+
+float nextLogTime(float logTime) {
+    return float(platform::roundHalfEven(double(logTime) + 0.2, 1));
+}
+
+bool DataLog::open(const QString &hostPath, platform::CodePage codePage) {
+    close();
+    codePage_ = codePage;
+    file_.setFileName(hostPath);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error_ = file_.errorString();
+        return false;
+    }
+    if (!put(dataLogHeader())) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool DataLog::writeLine(const QString &line) { return isOpen() && put(line); }
+
+bool DataLog::put(const QString &line) {
+    const QByteArray bytes = platform::encode(line, codePage_) + "\r\n";
+    if (file_.write(bytes) != bytes.size() || !file_.flush()) {
+        error_ = file_.errorString();
+        return false;
+    }
+    return true;
+}
+
+void DataLog::close() {
+    if (file_.isOpen())
+        file_.close();
+}
+
+void startDataLog(Context &ctx, platform::CodePage codePage) {
+    DataLog &log = ctx.dataLog;
+    // A press while a start is under way (its wait lets clicks in) starts nothing.
+    if (log.Starting)
+        return;
+    // A press while logging ends that log here, complete up to its last frame.
+    log.close();
+    log.Starting = true;
+    log.StartAbandoned = false;
+
+    // 1. Stop the stream so that no frame arrives while the file is chosen.
+    ctx.jobs.JobCode = JobLiveStop;
+    platform::waitUntil([&] { return ctx.jobs.JobCode != JobLiveStop || log.StartAbandoned; });
+    if (log.StartAbandoned) {
+        // The page was left meanwhile; its exit owns the stream from here.
+        log.Starting = false;
+        return;
+    }
+
+    // 2..4. The file, its header, and a line per frame from now on.
+    platform::FileRequest request;
+    request.save = true;
+    request.filter = QStringLiteral("*.dta|*.dta");
+    const QString chosen = platform::fileDialog(request);
+    if (!chosen.isEmpty()) {
+        if (log.open(chosen, codePage)) {
+            platform::doEvents();
+            ctx.live.LogTime = 0;
+            ctx.jobs.JobCode = JobDataLog;
+        } else {
+            platform::messageBox(cannotWriteText(chosen, log.errorText()), platform::Buttons::Ok,
+                                 {}, platform::Icon::Exclamation);
+        }
+    }
+
+    // 5. The stream again, whatever became of the file.
+    sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
+    log.Starting = false;
+}
+
+void writeDataLogLine(Context &ctx) {
+    DataLog &log = ctx.dataLog;
+    if (!log.isOpen())
+        return;
+    LiveValues &v = ctx.live;
+    v.LogTime = nextLogTime(v.LogTime);
+    if (log.writeLine(dataLogLine(v.LogTime, v.LogRecord)))
+        return;
+    // Logging stops rather than going on without its lines; the stream runs on.
+    const QString text = cannotWriteText(log.fileName(), log.errorText());
+    log.close();
+    ctx.jobs.JobCode = 0;
+    // Said once the frame is done, not from inside the receive event.
+    QTimer::singleShot(0, [text] {
+        platform::messageBox(text, platform::Buttons::Ok, {}, platform::Icon::Exclamation);
+    });
+}
+
+void closeDataLog(Context &ctx) {
+    DataLog &log = ctx.dataLog;
+    log.close();
+    if (log.Starting)
+        log.StartAbandoned = true;
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include "link/livevalues.h"
+#include "platform/codepage.h"
+#include <QFile>
+#include <QString>
+
+struct Context;
+
+// The data log file ("file number 1" of the live data page) and its line layout.
+// Each line is flushed as it is written: the program may end at any moment.
+
+// "Time","RPM",... : the twelve headings.
+QString dataLogHeader();
+// LogTime followed by the twelve values of the record (the last one has no heading).
+QString dataLogLine(float logTime, const DataLogRecord &record);
+// The time column steps 0.2 s per line, rounded to one decimal.
+float nextLogTime(float logTime);
+
+class DataLog {
+public:
+    // Creates or empties the file and writes the header line. On failure nothing
+    // stays open and errorText() says why.
+    bool open(const QString &hostPath, platform::CodePage codePage);
+    // Appends one line and hands it to the system; false when it could not.
+    bool writeLine(const QString &line);
+    void close();
+    bool isOpen() const { return file_.isOpen(); }
+    QString fileName() const { return file_.fileName(); }
+    QString errorText() const { return error_; }
+
+    // A log start is between its stream stop and its stream restart.
+    bool Starting = false;
+    // The live data page was left while a start waited: the start goes no further.
+    bool StartAbandoned = false;
+
+private:
+    bool put(const QString &line);
+    QFile file_;
+    platform::CodePage codePage_ = platform::CodePage::Win1254;
+    QString error_;
+};
+
+// KAYDET on the live data page: stops the stream, asks for the file, writes the header
+// and has the frame engine write a line per frame (job 29); the stream is restarted
+// in every case.
+void startDataLog(Context &ctx, platform::CodePage codePage);
+
+// Job 29, once per long frame: advances LogTime and writes the line. A line that
+// cannot be written ends the log and says so once the frame is done.
+void writeDataLogLine(Context &ctx);
+
+// The live data page's exit: closes the log, and ends a log start that still waits
+// for its stream stop.
+void closeDataLog(Context &ctx);

@@ -1,0 +1,320 @@
+#include "link/context.h"
+#include "link/livedecode.h"
+#include "platform/dialogs.h"
+#include "platform/numbers.h"
+#include "settings/ecublocks.h"
+#include "shell/datalog.h"
+#include "shell/form1.h"
+#include "support/temproot.h"
+#include "tools/ecusim/engine.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QStringList fileLines(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromLatin1(file.readAll());
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+LiveFrame frameFrom(const QByteArray &bytes) {
+    LiveFrame frame;
+    for (int i = 0; i < frame.length(); ++i)
+        frame.bytes[i] = quint8(bytes[i]);
+    return frame;
+}
+
+}  // namespace
+
+class DataLogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void numberText_data();
+    void numberText();
+    void timeColumn();
+    void lineLayout();
+    void linesParseBackToEcuValues();
+    void unwritableFileIsSaidAndStopsLogging();
+    void startFlow();
+    void secondStartClosesFirstLog();
+    void pageExitDuringStartEndsIt();
+};
+
+void DataLogTest::numberText_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("fraction below one") << 0.2 << ".2";
+    QTest::newRow("negative fraction") << -0.5 << "-.5";
+    QTest::newRow("two decimals") << 13.85 << "13.85";
+    QTest::newRow("hundredths below one") << 0.05 << ".05";
+    QTest::newRow("whole") << 850.0 << "850";
+    QTest::newRow("negative whole") << -15.0 << "-15";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("one decimal") << 68.8 << "68.8";
+    QTest::newRow("seven digits") << 1234567.0 << "1234567";
+    QTest::newRow("float noise cut at seven digits") << double(3.2f) << "3.2";
+}
+
+void DataLogTest::numberText() {
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(platform::writtenNumberText(value), text);
+}
+
+void DataLogTest::timeColumn() {
+    // The step is added and rounded each time, so even a long log keeps clean times.
+    float t = 0;
+    QStringList texts;
+    for (int n = 1; n <= 1000; ++n) {
+        t = nextLogTime(t);
+        if (n == 1 || n == 5 || n == 10 || n == 7 || n == 1000)
+            texts << platform::writtenNumberText(t);
+    }
+    QCOMPARE(texts, (QStringList{".2", "1", "1.4", "2", "200"}));
+}
+
+void DataLogTest::lineLayout() {
+    QCOMPARE(dataLogHeader(),
+             QStringLiteral("\"Time\",\"RPM\",\"Tonb.\",\"Tong.\",\"MAP\",\"P1\",\"DeltaP\","
+                            "\"Lambda\",\"Watertemp.\",\"Gastemp\",\"Vbatt.\",\"Comm.\""));
+    DataLogRecord r;
+    r.PetrolTime = 3.2f;
+    r.GasTime = 0;
+    r.Map = 350;
+    r.P1 = 1250;
+    r.DeltaP = 900;
+    r.Coolant = 80.5f;
+    r.GasTemp = -2.5f;
+    r.Battery = 13.85f;
+    r.FuelText = QStringLiteral("BENZİN");
+    r.Nozzle = -15;
+    // No speed decoded yet: an empty column.
+    QCOMPARE(dataLogLine(0.2f, r),
+             QStringLiteral(".2,,3.2,0,350,1250,900,0,80.5,-2.5,13.85,\"BENZİN\",-15"));
+    r.Rpm = QStringLiteral("C.OFF");
+    QVERIFY(dataLogLine(1.0f, r).startsWith(QStringLiteral("1,\"C.OFF\",3.2,")));
+    r.Rpm = 850.0f;
+    QVERIFY(dataLogLine(1.0f, r).startsWith(QStringLiteral("1,850,3.2,")));
+}
+
+void DataLogTest::linesParseBackToEcuValues() {
+    // Frames of the simulated ECU, decoded as the frame engine does, logged and read
+    // back: every line carries the ECU's values in engineering units.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("run.dta"));
+    DataLog log;
+    QVERIFY(log.open(path, platform::CodePage::Win1254));
+
+    ecusim::Engine ecu;
+    EcuBlocks blocks;
+    LiveValues values;
+    const LiveDecodeInputs in = decodeInputsFrom(blocks);
+    struct Step { double rpm, petrol, gas, map, p1, coolant, gasTemp, battery; };
+    const QList<Step> steps{{800, 3.2, 3.9, 350, 1250, 80, 30, 13.8},
+                            {2500, 6.45, 7.1, 620, 1600, 85.5, 22, 14.02},
+                            {75, 0, 0, 1000, 1100, 20, 15, 12.5}};
+    float t = 0;
+    for (const Step &s : steps) {
+        ecu.live.rpm = s.rpm;
+        ecu.live.petrolMs = {s.petrol, s.petrol, s.petrol, s.petrol};
+        ecu.live.gasMs = {s.gas, s.gas, s.gas, s.gas};
+        ecu.live.mapMbar = s.map;
+        ecu.live.p1Mbar = s.p1;
+        ecu.live.coolantC = s.coolant;
+        ecu.live.gasTempC = s.gasTemp;
+        ecu.live.batteryV = s.battery;
+        decodeLongFrame(frameFrom(ecu.longFrame()), in, values);
+        values.LogRecord.FuelText = QStringLiteral("GAS");
+        t = nextLogTime(t);
+        QVERIFY(log.writeLine(dataLogLine(t, values.LogRecord)));
+    }
+    log.close();
+
+    const QStringList lines = fileLines(path);
+    QCOMPARE(lines.size(), steps.size() + 1);
+    QCOMPARE(lines[0], dataLogHeader());
+    for (int n = 0; n < steps.size(); ++n) {
+        const QStringList f = lines[n + 1].split(QLatin1Char(','));
+        QCOMPARE(f.size(), 13);
+        const Step &s = steps[n];
+        QCOMPARE(f[0].toDouble(), 0.2 * (n + 1));
+        if (s.rpm == 75)
+            QCOMPARE(f[1], QStringLiteral("\"C.OFF\""));
+        else
+            QVERIFY2(qAbs(f[1].toDouble() - s.rpm) <= s.rpm * 0.002, qPrintable(f[1]));
+        QCOMPARE(f[2].toDouble(), s.petrol);
+        QCOMPARE(f[4].toDouble(), s.map);
+        QCOMPARE(f[5].toDouble(), s.p1);
+        QCOMPARE(f[6].toDouble(), s.p1 - s.map);
+        QCOMPARE(f[7], QStringLiteral("0"));
+        QVERIFY2(qAbs(f[8].toDouble() - s.coolant) <= 0.7, qPrintable(f[8]));
+        QVERIFY2(qAbs(f[9].toDouble() - s.gasTemp) <= 0.7, qPrintable(f[9]));
+        QVERIFY2(qAbs(f[10].toDouble() - s.battery) <= 0.04, qPrintable(f[10]));
+        QCOMPARE(f[11], QStringLiteral("\"GAS\""));
+    }
+}
+
+void DataLogTest::unwritableFileIsSaidAndStopsLogging() {
+    TempRoot root;
+    Form1 form;
+    Context &ctx = form.context();
+    QStringList messages;
+    platform::setMessageAnswerer([&](const platform::MessageRequest &m) {
+        messages << m.text;
+        return platform::Answer::Ok;
+    });
+
+    // A log file that cannot be created: said, no log, the stream restarted.
+    platform::setFileAnswerer([](const platform::FileRequest &) {
+        return QStringLiteral("/nonexistent-folder/run.dta");
+    });
+    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = 0; });  // the stream stop's frame
+    startDataLog(ctx, platform::CodePage::Win1254);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages[0].contains(QStringLiteral("/nonexistent-folder/run.dta")));
+    QCOMPARE(ctx.jobs.JobCode, 0);
+    QVERIFY(!ctx.dataLog.isOpen());
+    QCOMPARE(ctx.link.RequestMode, 3);
+
+    // A log whose lines stop fitting on the medium: logging stops, the file is closed
+    // and it is said once the frame is done, not from inside it.
+    const QString path = root.path() + QStringLiteral("/x.dta");
+    QVERIFY(ctx.dataLog.open(path, platform::CodePage::Win1254));
+    ctx.jobs.JobCode = 29;
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = rlim_t(QFileInfo(path).size() + 150);
+    setrlimit(RLIMIT_FSIZE, &small);
+    for (int n = 0; n < 10 && ctx.jobs.JobCode == 29; ++n)
+        writeDataLogLine(ctx);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    QCOMPARE(ctx.jobs.JobCode, 0);
+    QVERIFY(!ctx.dataLog.isOpen());
+    QCOMPARE(messages.size(), 1);
+    QTRY_COMPARE(messages.size(), 2);
+    QVERIFY(messages[1].contains(path));
+    const QStringList lines = fileLines(path);
+    QVERIFY(lines.size() >= 2);  // the lines that fitted are complete
+    platform::setMessageAnswerer({});
+    platform::setFileAnswerer({});
+}
+
+void DataLogTest::startFlow() {
+    TempRoot root;
+    Form1 form;
+    Context &ctx = form.context();
+    const QString path = root.path() + QStringLiteral("/log.dta");
+    QString filter;
+    bool save = false;
+    int jobWhileAsked = -1;
+    platform::setFileAnswerer([&](const platform::FileRequest &r) {
+        filter = r.filter;
+        save = r.save;
+        jobWhileAsked = ctx.jobs.JobCode;
+        return path;
+    });
+    ctx.live.LogTime = 7;
+    QTimer::singleShot(20, [&] {
+        QCOMPARE(ctx.jobs.JobCode, 23);
+        ctx.jobs.JobCode = 0;
+    });
+    startDataLog(ctx, platform::CodePage::Win1254);
+    QCOMPARE(filter, QStringLiteral("*.dta|*.dta"));
+    QVERIFY(save);
+    QCOMPARE(jobWhileAsked, 0);  // the stream was stopped while the name was chosen
+    QCOMPARE(ctx.jobs.JobCode, 29);
+    QCOMPARE(ctx.live.LogTime, 0.0f);
+    QCOMPARE(ctx.link.RequestMode, 3);
+    QCOMPARE(ctx.link.ExpectedLength, 40);
+    QCOMPARE(ctx.link.EchoPending, 1);
+    for (int n = 0; n < 3; ++n)
+        writeDataLogLine(ctx);
+    closeDataLog(ctx);
+    const QStringList lines = fileLines(path);
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines[1].startsWith(QStringLiteral(".2,")));
+    QVERIFY(lines[3].startsWith(QStringLiteral(".6,")));
+
+    // Cancel: nothing opened, no log, the stream again.
+    platform::setFileAnswerer([](const platform::FileRequest &) { return QString(); });
+    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = 0; });
+    ctx.link.RequestMode = 0;
+    startDataLog(ctx, platform::CodePage::Win1254);
+    QCOMPARE(ctx.jobs.JobCode, 0);
+    QVERIFY(!ctx.dataLog.isOpen());
+    QCOMPARE(ctx.link.RequestMode, 3);
+    platform::setFileAnswerer({});
+}
+
+void DataLogTest::secondStartClosesFirstLog() {
+    TempRoot root;
+    Form1 form;
+    Context &ctx = form.context();
+    const QString first = root.path() + QStringLiteral("/first.dta");
+    const QString second = root.path() + QStringLiteral("/second.dta");
+    QString next = first;
+    platform::setFileAnswerer([&](const platform::FileRequest &) { return next; });
+    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = 0; });
+    startDataLog(ctx, platform::CodePage::Win1254);
+    writeDataLogLine(ctx);
+    writeDataLogLine(ctx);
+
+    next = second;
+    QTimer::singleShot(20, [&] {
+        // The first log is already closed and complete while the stream stops.
+        QCOMPARE(fileLines(first).size(), 3);
+        QVERIFY(!ctx.dataLog.isOpen());
+        ctx.jobs.JobCode = 0;
+    });
+    startDataLog(ctx, platform::CodePage::Win1254);
+    QCOMPARE(ctx.jobs.JobCode, 29);
+    QCOMPARE(ctx.dataLog.fileName(), second);
+    writeDataLogLine(ctx);
+    QCOMPARE(fileLines(first).size(), 3);
+    QCOMPARE(fileLines(second).size(), 2);
+    QVERIFY(fileLines(second)[1].startsWith(QStringLiteral(".2,")));
+    closeDataLog(ctx);
+    platform::setFileAnswerer({});
+}
+
+void DataLogTest::pageExitDuringStartEndsIt() {
+    TempRoot root;
+    Form1 form;
+    Context &ctx = form.context();
+    bool asked = false;
+    platform::setFileAnswerer([&](const platform::FileRequest &) {
+        asked = true;
+        return root.path() + QStringLiteral("/late.dta");
+    });
+    // No frame comes to run the stream stop; the user leaves the page meanwhile and the
+    // exit posts its own job.
+    QTimer::singleShot(30, [&] {
+        closeDataLog(ctx);
+        ctx.jobs.JobCode = 328;
+    });
+    ctx.link.RequestMode = 0;
+    startDataLog(ctx, platform::CodePage::Win1254);
+    QVERIFY(!asked);
+    QCOMPARE(ctx.jobs.JobCode, 328);
+    QCOMPARE(ctx.link.RequestMode, 0);
+    QVERIFY(!ctx.dataLog.isOpen());
+    QVERIFY(!ctx.dataLog.Starting);
+    platform::setFileAnswerer({});
+}
+
+QTEST_MAIN(DataLogTest)
+#include "test_datalog.moc"
