@@ -4,6 +4,7 @@
 #include "link/sending.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
+#include "shell/form6.h"
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -50,6 +51,7 @@ Form1::Form1()
     status->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(status);
 
+    form6_ = new Form6(ctx_, this);
     installLinkTimerTicks(ctx_);
     connect(Command5, &QPushButton::clicked, this, &Form1::exitProgram);
     resize(1024, 700);

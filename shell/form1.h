@@ -15,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QGridLayout;
 class Form2;
+class Form6;
 
 // The main window: the main menu row, the pages (panels of this window) and the status
 // box along the bottom. It creates the owners of the tool's state once.
@@ -39,6 +40,8 @@ public:
     // Where the pages go: every page occupies the same cell and shows when visible.
     QGridLayout *pageArea() const { return pageArea_; }
 
+    Form6 *form6() const { return form6_; }
+
     // ÇIKIŞ: stop the live stream when a port is open, then end the program.
     void exitProgram();
 
@@ -57,5 +60,6 @@ private:
     DataLog dataLog_;
     Form2 *form2_;
     Context ctx_;
+    Form6 *form6_;
     QGridLayout *pageArea_;
 };
