@@ -51,7 +51,7 @@ CAPTIONS = {
     30: ("BAŞLA", "START"),                                    # Form2.Command1, Command60, StartCaption
     31: UNUSED,
     32: ("DURDUR", "STOP"),                                    # Command61, StopCaption
-    33: ("OK", "OK"),                                          # Command40, controller values
+    33: ("TAMAM", "OK"),                                       # Command40, controller values
     34: ("TEST", "TEST"),                                      # Command38, component test
     35: ("KAPAT", "CLOSE"),                                    # Command57, Form3.Command1, Form2.Command4
     36: ("YÜKLE", "LOAD"),                                     # Command26, user files page
@@ -314,9 +314,10 @@ RUNTIME = {
     # MAP sensor calibration: the two readings too close.
     69: ("MAP okumaları birbirine çok yakın, ayar yapılamadı. KALİBRE ET ile yeniden başlayın.",
          "MAP readings too close together, calibration failed. Start again with CALIBRATE."),
-    # Nozzle verdict of the live data page: gas time far above / close to petrol time.
-    70: ("Nozul küçük", "Nozzle small"),
-    71: ("Nozul büyük", "Nozzle large"),
+    # Nozzle verdict of the live data page, in the box captioned "Nozul": gas time far
+    # above the petrol time (too little flow) / close to it (too much flow).
+    70: ("KÜÇÜK", "SMALL"),
+    71: ("BÜYÜK", "LARGE"),
     # Notice after reading an ECU with the semi firmware.
     72: ("Bu ECU semi programı ile çalışıyor.", "This ECU runs the semi firmware."),
     73: ("Enjeksiyon türü ve bazı ayarlar bu programda değiştirilemez.",
