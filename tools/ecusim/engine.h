@@ -18,7 +18,8 @@ using Message = std::array<int, 3>;
 struct Received {
     qint64 ms = 0;       // time the third byte arrived
     Message bytes{};
-    int frame = -1;      // index of the last live frame completely sent before it; -1: none yet
+    int frame = -1;      // index of the last live frame completely sent before it, counted
+                         // over the engine's life (long and short alike); -1: none yet
     QString text() const;  // "16 16 0F"
 };
 
@@ -27,7 +28,7 @@ struct Received {
 struct LiveValues {
     double rpm = 800;                         // 75 or less: engine off ("C.OFF" period)
     std::array<double, 4> petrolMs{3.2, 3.2, 3.2, 3.2};  // injectors 1..4
-    std::array<double, 4> gasMs{3.9, 3.9, 3.9, 3.9};
+    std::array<double, 4> gasMs{0, 0, 0, 0};
     double mapMbar = 350;
     double p1Mbar = 1250;
     double coolantC = 80;
