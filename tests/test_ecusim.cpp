@@ -1,3 +1,4 @@
+#include "link/livedecode.h"
 #include "platform/serialport.h"
 #include "support/temproot.h"
 #include "tools/ecusim/engine.h"
@@ -176,6 +177,54 @@ private slots:
         const QByteArray frame = e.longFrame();
         QCOMPARE(frame.size(), 40);
         QCOMPARE(decode(frame, field, version), decoded);
+    }
+
+    // The tool's own decoder reads back what the simulator was told.
+    void theToolsDecoderAgrees_data() {
+        QTest::addColumn<int>("version");
+        QTest::newRow("battery firmware") << 2;
+        QTest::newRow("enrichment firmware") << 62;
+    }
+    void theToolsDecoderAgrees() {
+        QFETCH(int, version);
+        Engine e;
+        e.setVersionCode(version);
+        e.live.rpm = 2350;
+        e.live.petrolMs = {4.1, 4.2, 4.3, 4.4};
+        e.live.gasMs = {5.01, 5.02, 5.03, 5.04};
+        e.live.mapMbar = 612;
+        e.live.p1Mbar = 1811;
+        e.live.coolantC = 40.5;
+        e.live.gasTempC = 56;
+        e.live.batteryV = 12.34;
+        e.live.enrichPercent = 12;
+        e.live.fuelState = 0x00;
+        e.live.ecuState = 0x0086;
+        LiveFrame frame;
+        const QByteArray bytes = e.longFrame();
+        for (int i = 0; i < 40; ++i)
+            frame.bytes[i] = quint8(bytes[i]);
+        LiveDecodeInputs in;
+        in.VersionCode = version;
+        in.FuelLevelPageVisible = true;
+        LiveValues v;
+        decodeLongFrame(frame, in, v);
+        QCOMPARE(v.EngineRpm, 2351.f);  // the nearest speed a period gives
+        for (int k = 0; k < 4; ++k) {
+            QCOMPARE(v.PetrolTimes[k], float(e.live.petrolMs[k]));
+            QCOMPARE(v.GasTimes[k], float(e.live.gasMs[k]));
+        }
+        QCOMPARE(v.MapValue, 612.f);
+        QCOMPARE(v.GasPressure, 1811.f);
+        QCOMPARE(v.CoolantTemp, 40.5f);
+        QCOMPARE(v.GasTemp, float(decode(bytes, QStringLiteral("gastemp"), version)));
+        if (version < 60)
+            QCOMPARE(v.BatteryVoltage, 12.34f);
+        else
+            QCOMPARE(v.EcuEnrichPercent, 12.f);
+        QCOMPARE(v.FuelLevelVolts, 2.5f);
+        QCOMPARE(v.EcuStateBits[7], 1);
+        QCOMPARE(v.FuelStateBits[5], 0);
     }
 
     void frameLayoutAndBits() {
