@@ -455,6 +455,34 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // A whole type image down the terminal and back up in one burst.
+    void typeImageThroughTheTerminal() {
+        TempRoot root;
+        ecusim::PtySim sim;
+        QVERIFY(sim.isOpen());
+        root.mapPorts({{1, sim.slavePath()}});
+        platform::SerialPort port;
+        QVERIFY(port.open(1));
+        QByteArray image;
+        for (int i = 0; i < Engine::ImageSize; ++i)
+            image.append(char((i * 13 + 7) % 256));
+        for (int b : {0xA3, 0xA3, 0xA3})
+            port.writeByte(b);
+        for (char c : image)
+            port.writeByte(quint8(c));
+        QVERIFY(sim.waitUntil([&] { return sim.engine().imagePagesReceived() == 38; }));
+        QCOMPARE(sim.engine().image, image);
+
+        sim.engine().faults.readbackBurst = true;
+        for (int b : {0x3F, 0x3F, 0x3F})
+            port.writeByte(b);
+        QVERIFY(sim.waitUntil([&] { return port.bytesWaiting() >= 3 + Engine::ImageSize; }));
+        QByteArray back;
+        while (port.bytesWaiting() > 0)
+            back.append(char(port.readByte()));
+        QCOMPARE(back, QByteArray("\x3F\x3F\x3F") + image);
+    }
+
     // A live stream through the port's receive handler; a command sent after a frame
     // is logged with that frame's index.
     void commandsAreLoggedAgainstTheFrameTheyFollow() {

@@ -290,8 +290,6 @@ QByteArray Engine::take(int maxBytes, qint64 nowMs) {
 
 bool Engine::busy() const { return !out_.isEmpty() || stream_ != Stream::None; }
 
-bool Engine::streaming() const { return stream_ != Stream::None; }
-
 void Engine::silence(int ms, qint64 nowMs) { quietUntil_ = nowMs + ms; }
 
 int Engine::imagePagesReceived() const { return int(image.size()) / PageSize; }

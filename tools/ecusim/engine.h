@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <array>
-#include <cstdint>
 
 // The simulated ECU: the controller's side of the serial link, without any I/O.
 // Bytes from the tool go in through receive(), bytes for the tool come out of
@@ -45,7 +44,8 @@ struct LiveValues {
 // Faults on demand. Counts: the next n occurrences, -1 until cleared, 0 off.
 struct Faults {
     int badMarkers = 0;            // live frames end in 55 54 instead of 55 55
-    int noReply = 0;               // requests get neither echo nor reply (still logged)
+    int noReply = 0;               // requests (streams, block reads, read-back, injection
+                                   // query) get neither echo nor reply; still logged
     bool differingSecondCopy = false;  // every second read of a block differs in its last element
     int bootloader = 0;            // AA 37 02 answered with echo + FF, padded to 43 bytes
     int framesAfterStop = 0;       // frames still sent after a stream stop (per stop)
@@ -80,14 +80,14 @@ public:
 
     void setVersionCode(int code) { data[14] = code; }
     int versionCode() const { return data[14]; }
-    // The stream stays quiet for ms from now on, then carries on (reception watchdog).
+    // The stream stays quiet for ms from nowMs on, then carries on; the frame being
+    // sent is finished first. On a terminal: engine().silence(2500, sim.nowMs()).
     void silence(int ms, qint64 nowMs);
 
     // --- observation ---
     QList<Received> log;
     int framesSent() const { return framesSent_; }
     int imagePagesReceived() const;
-    bool streaming() const;
     QByteArray longFrame() const;   // E1 + 39 bytes for the current live values
     QByteArray shortFrame() const;  // E1 + 19 bytes
 
