@@ -8,6 +8,21 @@
 // Bytes from the tool go in through receive(), bytes for the tool come out of
 // take(); the caller supplies the time (ms, any fixed origin) so that the engine is
 // deterministic under test. Front ends: ptysim.h (tests) and main.cpp (demo).
+//
+// What it does with each message (every one is logged):
+//   AA 37 02 / AA 4D 02   echo, then long (E1 + 39) / short (E1 + 19) frames until a stop
+//   AA 37 00 / AA 4D 00   the frame being sent is finished, then the stream ends
+//   AA 42 02 / AA 58 02   echo, FC + 75 bytes / FB + 22 or 50 words, low byte first
+//   3F 3F 3F              echo + the stored image (erased bytes FF where none was loaded)
+//   29 79 1F              the 7 bytes of injectionAnswer
+//   46 42 02 + 90 bytes   the configuration frame, stored when it starts with FC
+//   46 58 02 + words      22 or 50 words (by `extended`); words 7..10 and 14 stay the ECU's
+//   A3 A3 A3 + 38 pages   of 480 bytes each, into `image` page by page
+//   16 16 0F / 16 16 01   petrol: fuel bit 5 set, state bit 7 clear / gas: the reverse
+// A request answered with an echo drops output not yet sent; block and image reads
+// also end a running stream. Bytes of a message more
+// than 500 ms apart are dropped as stale; a block or image write that pauses too long
+// (3 s, 10 s) is abandoned with what arrived.
 namespace ecusim {
 
 // A three-byte message, as the tool writes it (same shape as the tool's Command).
@@ -41,14 +56,15 @@ struct LiveValues {
     int indicators = 0;                       // frame byte 38
 };
 
-// Faults on demand. Counts: the next n occurrences, -1 until cleared, 0 off.
+// Faults on demand. Counts: the next n occurrences (frames, requests), -1 until
+// cleared, 0 off.
 struct Faults {
     int badMarkers = 0;            // live frames end in 55 54 instead of 55 55
     int noReply = 0;               // requests (streams, block reads, read-back, injection
                                    // query) get neither echo nor reply; still logged
     bool differingSecondCopy = false;  // every second read of a block differs in its last element
     int bootloader = 0;            // AA 37 02 answered with echo + FF, padded to 43 bytes
-    int framesAfterStop = 0;       // frames still sent after a stream stop (per stop)
+    int framesAfterStop = 0;       // frames still sent after each stop; -1: stops are ignored
     bool readbackLastByteDiffers = false;
     bool readbackBurst = false;    // the read-back comes in one burst, not at line speed
 };
