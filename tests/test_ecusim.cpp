@@ -179,6 +179,28 @@ private slots:
         QCOMPARE(decode(frame, field, version), decoded);
     }
 
+    // Over each scale's documented range every value a page shows comes back exactly.
+    void encodingsAreExactOverTheirRanges() {
+        Engine e;
+        e.setVersionCode(2);
+        const auto check = [&](const char *field, double from, double to, double step) {
+            for (double v = from; v <= to + step / 2; v += step) {
+                const double value = roundTo(v, 2);
+                setValue(e.live, QString::fromLatin1(field), value);
+                const double got = decode(e.longFrame(), QString::fromLatin1(field), 2);
+                if (got != value)
+                    return QStringLiteral("%1 %2 decodes as %3").arg(field).arg(value).arg(got);
+            }
+            return QString();
+        };
+        for (const QString &fault : {check("rpm", 76, 1935, 1), check("map", 100, 2538, 1),
+                                     check("p1", 0, 38000, 1), check("petrol1", 0, 32.76, 0.01),
+                                     check("battery", 0, 18.29, 0.01)})
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        e.setVersionCode(60);
+        QVERIFY2(check("enrich", -100, 100, 1).isEmpty(), "enrichment");
+    }
+
     // The tool's own decoder reads back what the simulator was told.
     void theToolsDecoderAgrees_data() {
         QTest::addColumn<int>("version");

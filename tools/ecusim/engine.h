@@ -22,7 +22,7 @@
 // A request answered with an echo drops output not yet sent; block and image reads
 // also end a running stream. Bytes of a message more
 // than 500 ms apart are dropped as stale; a block or image write that pauses too long
-// (3 s, 10 s) is abandoned with what arrived.
+// (3 s, 5 s) is abandoned with what arrived.
 namespace ecusim {
 
 // A three-byte message, as the tool writes it (same shape as the tool's Command).
