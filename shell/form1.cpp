@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -19,7 +20,12 @@ Form1::Form1()
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
     platform::setDialogParent(this);
-    platform::atProgramEnd([this] { port_.flushOutput(); });
+    // A window of an earlier test run in the same process may be gone by the end.
+    QPointer<Form1> self(this);
+    platform::atProgramEnd([self] {
+        if (self)
+            self->port_.flushOutput();
+    });
 
     auto *layout = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;

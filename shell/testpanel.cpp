@@ -1,0 +1,118 @@
+#include "shell/testpanel.h"
+#include "link/context.h"
+#include "link/linkstate.h"
+#include "link/sending.h"
+#include "link/timerbank.h"
+#include "platform/programend.h"
+#include "platform/serialport.h"
+#include "platform/wait.h"
+#include "settings/ecublocks.h"
+#include <QGridLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+const QColor LightRed{255, 0, 0};     // on petrol
+const QColor LightGreen{0, 255, 0};   // on gas
+}  // namespace
+
+TestPanel::TestPanel(Context &ctx, const std::array<QString, 86> &langText, QWidget *parent)
+    : QGroupBox(QStringLiteral("Eleman Testi"), parent), ctx_(ctx), LangText(langText) {
+    setObjectName(QStringLiteral("Frame5"));
+    auto *grid = new QGridLayout(this);
+
+    // The switch and the electrovalve on the left, the four injectors on the right.
+    const char *choices[] = {"Anahtar", "Elektro - valf", "1. gaz enj.", "2. gaz enj.",
+                             "3. gaz enj.", "4. gaz enj."};
+    for (int i = 0; i < 6; ++i) {
+        auto *option = Option9.add(i, new QRadioButton(QString::fromUtf8(choices[i])));
+        if (i < 2)
+            grid->addWidget(option, i, 0);
+        else
+            grid->addWidget(option, i - 2, 1);
+    }
+    Option9[0]->setChecked(true);
+
+    const char *cylinders[] = {"1. Silindir", "2. Silindir", "3. Silindir", "4. Silindir"};
+    for (int i = 0; i < 4; ++i) {
+        grid->addWidget(Label18.add(i, new QLabel(QString::fromUtf8(cylinders[i]))), 4 + i, 0);
+        auto *button = Command64.add(i, new QPushButton(QStringLiteral("PETROL")));
+        button->setAutoFillBackground(true);
+        grid->addWidget(button, 4 + i, 1);
+        showCylinder(i, false);
+        button->setText(QStringLiteral("PETROL"));
+        connect(button, &QPushButton::clicked, this, [this, i] { cylinderClicked(i); });
+    }
+
+    Command38 = named<QPushButton>("Command38", QStringLiteral("TEST"));
+    Command46 = named<QPushButton>("Command46", QStringLiteral("ÇIKIŞ"));
+    grid->addWidget(Command38, 8, 0);
+    grid->addWidget(Command46, 8, 1);
+    grid->setRowStretch(9, 1);
+
+    connect(Command38, &QPushButton::clicked, this, &TestPanel::testClicked);
+    connect(Command46, &QPushButton::clicked, this, &TestPanel::exitClicked);
+    ctx_.timers[5].setTick([this] { pulseTick(); });
+
+    QPointer<TestPanel> self(this);
+    platform::atProgramEnd([self] {
+        if (self)
+            self->leaveChannelModeAtProgramEnd();
+    });
+    hide();
+}
+
+void TestPanel::showCylinder(int i, bool onGas) {
+    CylinderOnGas[i] = onGas;
+    QPushButton *button = Command64[i];
+    QPalette palette = button->palette();
+    const QColor &colour = onGas ? LightGreen : LightRed;
+    palette.setColor(QPalette::Button, colour);
+    palette.setColor(QPalette::Window, colour);
+    button->setPalette(palette);
+    button->setText(LangText[onGas ? 19 : 20]);
+}
+
+bool TestPanel::anyCylinderOnGas() const {
+    for (bool onGas : CylinderOnGas)
+        if (onGas)
+            return true;
+    return false;
+}
+
+void TestPanel::waitWhileUnsolicited() {
+    platform::waitUntil([this] { return ctx_.link.UnsolicitedBusy != 1; });
+}
+
+void TestPanel::timedWait() {
+    ctx_.flags.DelayDone = 0;
+    ctx_.timers[1].setEnabled(true);
+    platform::waitUntil([this] { return ctx_.flags.DelayDone != 0; });
+}
+
+void TestPanel::run(const Sequence &steps) {
+    for (const SequenceStep &step : steps) {
+        if (step.flushBefore)
+            ctx_.port.clearInput();
+        writeCommand(ctx_, step.command);
+        if (step.waitAfter)
+            timedWait();
+    }
+}
+
+void TestPanel::exitClicked() {
+    // An opening or a switch still sending finishes first; the exit is clicked again.
+    if (SequenceRunning)
+        return;
+    hide();
+    if (FlowTestActive == 1) {
+        waitWhileUnsolicited();
+        // Cylinders left on gas go back to petrol before the channel mode ends, so the
+        // ECU never keeps a cylinder on gas after the test.
+        restoreCylinders();
+        writeCommand(ctx_, cmd::ChannelCommand(channel::ModeLeave));
+        FlowTestActive = 0;
+    }
+}

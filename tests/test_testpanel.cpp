@@ -1,0 +1,288 @@
+#include "link/context.h"
+#include "link/linkstate.h"
+#include "platform/dialogs.h"
+#include "platform/programend.h"
+#include "platform/serialport.h"
+#include "settings/ecublocks.h"
+#include "shell/form1.h"
+#include "shell/testpanel.h"
+#include "support/temproot.h"
+#include "tools/ecusim/ptysim.h"
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+std::array<QString, 86> languageTexts() {
+    std::array<QString, 86> t;
+    t[4] = QStringLiteral("switch test");
+    t[5] = QStringLiteral("pulse test");
+    t[9] = QStringLiteral("COMPONENT TEST");
+    t[19] = QStringLiteral("GAS");
+    t[20] = QStringLiteral("PETROL");
+    t[21] = QStringLiteral("INJECTOR FLOW TEST");
+    return t;
+}
+
+// The tool's main window on a pseudo-terminal with the simulated ECU, and the panel.
+struct Rig {
+    TempRoot root;
+    ecusim::PtySim sim;
+    std::unique_ptr<Form1> form;
+    std::array<QString, 86> texts = languageTexts();
+    std::unique_ptr<TestPanel> panel;
+    QStringList messages;
+
+    explicit Rig(int versionCode) {
+        root.mapPorts({{3, sim.slavePath()}});
+        form = std::make_unique<Form1>();
+        ctx().port.open(3);
+        ctx().blocks.VersionCode = versionCode;
+        ctx().blocks.EcuSettingsRead = 1;
+        panel = std::make_unique<TestPanel>(ctx(), texts, form.get());
+        form->show();
+        platform::setMessageAnswerer([this](const platform::MessageRequest &m) {
+            messages << m.text;
+            return platform::Answer::Ok;
+        });
+    }
+    ~Rig() { platform::setMessageAnswerer({}); }
+
+    Context &ctx() { return form->context(); }
+    // What the ECU received since the last call, one "21 21 05" per command.
+    QStringList received() {
+        QTest::qWait(30);  // the last bytes through the terminal
+        QStringList out;
+        for (const ecusim::Received &r : sim.log())
+            out << r.text();
+        sim.clearLog();
+        return out;
+    }
+    bool onGas(int i) const {
+        QPushButton *b = panel->Command64[i];
+        return b->palette().color(QPalette::Button) == QColor(0, 255, 0) &&
+               b->text() == QStringLiteral("GAS");
+    }
+    bool onPetrol(int i) const {
+        QPushButton *b = panel->Command64[i];
+        return b->palette().color(QPalette::Button) == QColor(255, 0, 0) &&
+               b->text() == QStringLiteral("PETROL");
+    }
+};
+
+QStringList times(const QString &command, int n) {
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << command;
+    return out;
+}
+
+}  // namespace
+
+class TestPanelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void pulseSeries();
+    void switchTest();
+    void hiddenInjectorChoiceIsNotKept();
+    void flowTestSingleCylinder();
+    void flowTestPairs();
+    void clicksDuringASequenceAreHeldBack();
+    void programEndOnGasRestoresAndLeavesChannelMode();
+};
+
+void TestPanelTest::pulseSeries() {
+    Rig rig(0);
+    TestPanel &p = *rig.panel;
+    p.openComponentTest();
+    QCOMPARE(p.title(), QStringLiteral("COMPONENT TEST"));
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(p.Option9[i]->isVisible());
+    p.Option9[4]->setChecked(true);  // gas injector 3
+    rig.received();
+    p.Command38->click();
+    QCOMPARE(rig.messages, QStringList{QStringLiteral("pulse test")});
+    QVERIFY(!p.Command38->isEnabled());
+    // The choice changed after the fifth pulse: the rest of the series pulses it.
+    QVERIFY(rig.sim.waitUntil([&] { return rig.sim.log().size() == 5; }, 3000));
+    p.Option9[1]->setChecked(true);
+    QVERIFY(rig.sim.waitUntil([&] { return p.Command38->isEnabled(); }, 6000));
+    const QList<ecusim::Received> log = rig.sim.log();
+    QCOMPARE(rig.received(), times(QStringLiteral("19 70 03"), 5) + times(QStringLiteral("19 70 05"), 9));
+    // 250 ms apart: no gap far from it, and 13 gaps of 250 ms on average.
+    for (int i = 1; i < log.size(); ++i)
+        QVERIFY2(log[i].ms - log[i - 1].ms > 150 && log[i].ms - log[i - 1].ms < 450,
+                 qPrintable(QString::number(log[i].ms - log[i - 1].ms)));
+    const double mean = double(log.back().ms - log.front().ms) / 13;
+    QVERIFY2(mean > 230 && mean < 300, qPrintable(QString::number(mean)));
+    QCOMPARE(p.TestPulseCount, 0);
+    QVERIFY(!rig.ctx().timers[5].enabled());
+
+    // The exit of a page opened as the component test sends nothing.
+    p.Command46->click();
+    QVERIFY(!p.isVisible());
+    QCOMPARE(rig.received(), QStringList{});
+}
+
+void TestPanelTest::switchTest() {
+    Rig rig(0);
+    TestPanel &p = *rig.panel;
+    p.openComponentTest();
+    rig.received();
+    p.Command38->click();
+    QCOMPARE(rig.messages, QStringList{QStringLiteral("switch test")});
+    QVERIFY(p.Command38->isEnabled());
+    QCOMPARE(rig.received(), QStringList{QStringLiteral("24 69 37")});
+}
+
+void TestPanelTest::hiddenInjectorChoiceIsNotKept() {
+    Rig rig(0);
+    TestPanel &p = *rig.panel;
+    p.openComponentTest();
+    p.Option9[3]->setChecked(true);
+    p.Command46->click();
+
+    rig.ctx().blocks.VersionCode = 2;
+    p.openComponentTest();
+    QVERIFY(p.Option9[0]->isVisible() && p.Option9[1]->isVisible());
+    for (int i = 2; i < 6; ++i) {
+        QVERIFY(!p.Option9[i]->isVisible());
+        QVERIFY(!p.Option9[i]->isChecked());
+    }
+    QVERIFY(p.Option9[0]->isChecked());
+    // The electrovalve stays chosen where it was chosen: only hidden choices move.
+    p.Option9[1]->setChecked(true);
+    p.Command46->click();
+    p.openComponentTest();
+    QVERIFY(p.Option9[1]->isChecked());
+}
+
+void TestPanelTest::flowTestSingleCylinder() {
+    Rig rig(1);
+    TestPanel &p = *rig.panel;
+    rig.received();
+    p.openFlowTest();
+    QCOMPARE(p.title(), QStringLiteral("INJECTOR FLOW TEST"));
+    QVERIFY(!p.Command38->isVisible());
+    QVERIFY(p.Command64[0]->isVisible());
+    QCOMPARE(p.FlowTestActive, 1);
+    const QList<ecusim::Received> opening = rig.sim.log();
+    QCOMPARE(rig.received(), times(QStringLiteral("21 21 05"), 3));
+    QVERIFY(opening[1].ms - opening[0].ms >= 150);  // one timed wait between sends
+
+    p.Command64[2]->click();  // cylinder 3
+    QCOMPARE(rig.received(), QStringList{QStringLiteral("21 21 01")});
+    QVERIFY(rig.onGas(2));
+    for (int i : {0, 1, 3})
+        QVERIFY(!p.Command64[i]->isEnabled());
+    QVERIFY(!p.Command46->isEnabled());
+
+    p.Command64[2]->click();
+    QCOMPARE(rig.received(), QStringList{QStringLiteral("21 21 0A")});
+    QVERIFY(rig.onPetrol(2));
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(p.Command64[i]->isEnabled());
+    QVERIFY(p.Command46->isEnabled());
+
+    for (int i = 0; i < 4; ++i) {
+        p.Command64[i]->click();
+        p.Command64[i]->click();
+    }
+    QCOMPARE(rig.received(),
+             (QStringList{"21 21 02", "21 21 0A", "21 21 04", "21 21 0A", "21 21 01", "21 21 0A",
+                          "21 21 03", "21 21 0A"}));
+
+    p.Command46->click();
+    QCOMPARE(rig.received(), QStringList{QStringLiteral("21 21 00")});
+    QCOMPARE(p.FlowTestActive, 0);
+    // A later component test's exit sends nothing.
+    p.openComponentTest();
+    p.Command46->click();
+    QCOMPARE(rig.received(), QStringList{});
+}
+
+void TestPanelTest::flowTestPairs() {
+    Rig rig(2);
+    TestPanel &p = *rig.panel;
+    p.openFlowTest();
+    rig.received();
+
+    p.Command64[3]->click();  // acts on cylinders 1 and 4
+    QCOMPARE(rig.received(), QStringList{"21 21 05"} + times(QStringLiteral("21 21 02"), 3));
+    QVERIFY(rig.onGas(0) && rig.onGas(3) && rig.onPetrol(1) && rig.onPetrol(2));
+    QVERIFY(!p.Command46->isEnabled());
+
+    // Every switch to gas enters channel mode again, also with the other pair on gas.
+    p.Command64[1]->click();
+    QCOMPARE(rig.received(), QStringList{"21 21 05"} + times(QStringLiteral("21 21 04"), 3));
+    QVERIFY(rig.onGas(1) && rig.onGas(2));
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(p.Command64[i]->isEnabled());  // no button is disabled in pair mode
+
+    p.Command64[2]->click();
+    QCOMPARE(rig.received(), times(QStringLiteral("21 21 15"), 3));
+    QVERIFY(rig.onPetrol(1) && rig.onPetrol(2));
+    QVERIFY(!p.Command46->isEnabled());  // cylinders 1 and 4 still on gas
+
+    p.Command64[0]->click();
+    QCOMPARE(rig.received(), times(QStringLiteral("21 21 14"), 3));
+    QVERIFY(rig.onPetrol(0) && rig.onPetrol(3));
+    QVERIFY(p.Command46->isEnabled());
+
+    p.Command46->click();
+    QCOMPARE(rig.received(), QStringList{QStringLiteral("21 21 00")});
+}
+
+void TestPanelTest::clicksDuringASequenceAreHeldBack() {
+    Rig rig(2);
+    TestPanel &p = *rig.panel;
+    rig.received();
+    // Clicks on a cylinder and on the exit while the opening sends.
+    QTimer::singleShot(60, [&] {
+        p.Command64[0]->click();
+        p.Command46->click();
+    });
+    p.openFlowTest();
+    QVERIFY(p.isVisible());
+    QCOMPARE(p.FlowTestActive, 1);
+    QCOMPARE(rig.received(), times(QStringLiteral("21 21 05"), 3));
+    QVERIFY(rig.onPetrol(0));
+
+    // A click on the other pair while a pair goes to gas.
+    QTimer::singleShot(60, [&] { p.Command64[1]->click(); });
+    p.Command64[0]->click();
+    QCOMPARE(rig.received(), QStringList{"21 21 05"} + times(QStringLiteral("21 21 02"), 3));
+    QVERIFY(rig.onGas(0) && rig.onPetrol(1));
+}
+
+void TestPanelTest::programEndOnGasRestoresAndLeavesChannelMode() {
+    struct Ended {};
+    platform::setProgramEnding([](int) { throw Ended{}; });
+    for (int version : {1, 2}) {
+        Rig rig(version);
+        TestPanel &p = *rig.panel;
+        p.openFlowTest();
+        p.Command64[0]->click();
+        rig.received();
+        bool ended = false;
+        try {
+            rig.form->exitProgram();
+        } catch (const Ended &) {
+            ended = true;
+        }
+        QVERIFY(ended);
+        const QStringList expected = version < 2
+                                         ? QStringList{"AA 37 00", "21 21 0A", "21 21 00"}
+                                         : QStringList{"AA 37 00", "21 21 14", "21 21 00"};
+        QCOMPARE(rig.received(), expected);
+        QCOMPARE(p.FlowTestActive, 0);
+    }
+    platform::setProgramEnding({});
+}
+
+QTEST_MAIN(TestPanelTest)
+#include "test_testpanel.moc"
