@@ -94,4 +94,6 @@ QString hostPath(const QString &windowsPath) {
     return resolved.isEmpty() ? base : base + QLatin1Char('/') + resolved.join(QLatin1Char('/'));
 }
 
+QString systemFile(const QString &name) { return hostPath(SystemFolder + name); }
+
 }  // namespace platform

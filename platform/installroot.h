@@ -20,6 +20,11 @@ QString shippedSupportDir();
 // never leads above the root (or the current folder).
 QString hostPath(const QString &windowsPath);
 
+// The support folder of the original, "C:\VELNOR110\SYSTEM FILES\".
+inline const QString SystemFolder = QStringLiteral("C:\\VELNOR110\\SYSTEM FILES\\");
+// hostPath(SystemFolder + name).
+QString systemFile(const QString &name);
+
 // Copies the shipped support files into "<root>/VELNOR110/SYSTEM FILES" and creates
 // "USER FILES"; files already present are left alone.
 void seedRoot(const QString &root);

@@ -4,6 +4,12 @@
 #include "link/sending.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
+#include "shell/form3.h"
+#include "shell/form9.h"
+#include "shell/languagepage.h"
+#include "shell/languages.h"
+#include "shell/startup.h"
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,7 +20,9 @@
 
 Form1::Form1()
     : form2_(new Form2(this)),
-      ctx_{port_, timers_, link_, flags_, jobs_, cal_, blocks_, *this, *form2_} {
+      form3_(new Form3(this)),
+      form9_(new Form9(this)),
+      ctx_{port_, timers_, link_, flags_, jobs_, cal_, blocks_, texts_, *this, *form2_} {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
     platform::setDialogParent(this);
@@ -36,6 +44,10 @@ Form1::Form1()
 
     pageArea_ = new QGridLayout;
     layout->addLayout(pageArea_, 1);
+    languagePage_ = new LanguagePage;
+    pageArea_->addWidget(languagePage_, 0, 0);
+    connect(languagePage_->Combo5, &QComboBox::activated, this,
+            [this](int position) { languageClicked(ctx_, position); });
 
     auto *versions = new QGridLayout;
     const char *versionCaptions[] = {"Software version:", "ECU version:", "", ""};
@@ -56,6 +68,8 @@ Form1::Form1()
 }
 
 Form1::~Form1() = default;
+
+bool Form1::load() { return loadStep(ctx_); }
 
 void Form1::exitProgram() {
     if (port_.isOpen()) {

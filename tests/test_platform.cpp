@@ -49,6 +49,8 @@ private slots:
         QTest::newRow("no final line end") << QByteArray("a,b") << "a|b";
         QTest::newRow("quoted comma") << QByteArray("\"x, y\",z\r\n") << "\"x, y\"|z";
         QTest::newRow("two commas") << QByteArray("a,,b\r\n") << "a||b";
+        QTest::newRow("comma closing a line") << QByteArray("a,b, \r\nc,\nd") << "a|b|c|d";
+        QTest::newRow("empty field closing a line") << QByteArray("a,,\r\nb") << "a||b";
         QTest::newRow("blank line") << QByteArray("a\r\n\r\nb\r\n") << "a||b";
         QTest::newRow("spaces around") << QByteArray("  12 , 3\t\r\n") << "12|3";
         QTest::newRow("spaces kept in quotes") << QByteArray("\" ÇIKIŞ \"\r\n") << "\" ÇIKIŞ \"";
