@@ -7,6 +7,7 @@ struct WaitFlags;
 struct JobState;
 struct CalibrationState;
 struct EcuBlocks;
+struct LiveValues;
 struct ShellTexts;
 class Form1;
 class Form2;
@@ -21,6 +22,7 @@ struct Context {
     JobState &jobs;
     CalibrationState &cal;
     EcuBlocks &blocks;
+    LiveValues &live;
     ShellTexts &texts;
     Form1 &form1;
     Form2 &form2;

@@ -22,7 +22,7 @@ Form1::Form1()
     : form2_(new Form2(this)),
       form3_(new Form3(this)),
       form9_(new Form9(this)),
-      ctx_{port_, timers_, link_, flags_, jobs_, cal_, blocks_, texts_, *this, *form2_} {
+      ctx_{port_, timers_, link_, flags_, jobs_, cal_, blocks_, live_, texts_, *this, *form2_} {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
     platform::setDialogParent(this);
