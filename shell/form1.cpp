@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,7 +27,12 @@ Form1::Form1()
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
     platform::setDialogParent(this);
-    platform::atProgramEnd([this] { port_.flushOutput(); });
+    // The last bytes reach the ECU before the process goes; a window already gone (a
+    // test builds many) has nothing left to send.
+    platform::atProgramEnd([window = QPointer<Form1>(this)] {
+        if (window)
+            window->port_.flushOutput();
+    });
 
     auto *layout = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;

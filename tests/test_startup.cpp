@@ -1,6 +1,8 @@
 #include "calibration/form2.h"
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
+#include "platform/programend.h"
+#include "tools/ecusim/ptysim.h"
 #include "shell/captions.h"
 #include "shell/form1.h"
 #include "shell/form3.h"
@@ -416,26 +418,91 @@ private slots:
         QCOMPARE(plus->font(), design);
     }
 
-    // Exit ends the process: it runs in a child copy of this program.
+    // Exit ends the process: it runs in a child copy of this program, on a port that
+    // the simulated ECU serves. Only an open port hears the stream stop.
     void exitEndsTheProgram_data() {
         QTest::addColumn<QString>("how");
-        QTest::newRow("ÇIKIŞ") << "click";
-        QTest::newRow("title bar") << "close";
+        QTest::addColumn<bool>("portOpen");
+        QTest::newRow("ÇIKIŞ, no port") << "click" << false;
+        QTest::newRow("ÇIKIŞ, port open") << "click" << true;
+        QTest::newRow("title bar, port open") << "close" << true;
     }
     void exitEndsTheProgram() {
         QFETCH(QString, how);
+        QFETCH(bool, portOpen);
         Started s;
+        ecusim::PtySim sim;
+        QVERIFY2(sim.isOpen(), qPrintable(sim.errorString()));
+        s.root.mapPorts({{3, sim.slavePath()}});
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {"--exit-child", how});
-        QVERIFY(child.waitForFinished(20000));
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--exit-child", how, portOpen ? "3" : "0"});
+        QVERIFY(sim.waitUntil([&] { return child.state() == QProcess::NotRunning; }, 20000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
+        QVERIFY2(child.exitCode() == 0,
+                 qPrintable(QString::number(child.exitCode()) + child.readAllStandardError()));
+        if (portOpen) {
+            QVERIFY(sim.waitForCommand({0xAA, 0x37, 0x00}, 2000));
+            QCOMPARE(sim.log().size(), 1);
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(sim.log().size(), 0);
+        }
+    }
+
+    // The same road in this process, with the ending watched instead of carried out.
+    void exitStopsTheWatchdog() {
+        Started s;
+        QVERIFY(s.load());
+        ecusim::PtySim sim;
+        s.root.mapPorts({{3, sim.slavePath()}});
+        Context &ctx = s.form1->context();
+        QVERIFY(ctx.port.open(3));
+        ctx.timers[21].setEnabled(true);
+        struct Ended { int status; };
+        platform::setProgramEnding([](int status) { throw Ended{status}; });
+        int status = -1;
+        try {
+            s.form1->exitProgram();
+        } catch (const Ended &ended) {
+            status = ended.status;
+        }
+        platform::setProgramEnding({});
+        QCOMPARE(status, 0);
+        QVERIFY(!ctx.timers[21].enabled());
+        QVERIFY(sim.waitForCommand({0xAA, 0x37, 0x00}, 2000));
+        ctx.port.close();
+    }
+
+    // The files we ship start the tool in both languages.
+    void shippedFilesStart_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("exitWord");
+        QTest::newRow("Turkish") << 0 << QStringLiteral("ÇIKIŞ");
+        QTest::newRow("English") << 1 << QStringLiteral("EXIT");
+    }
+    void shippedFilesStart() {
+        QFETCH(int, choice);
+        QFETCH(QString, exitWord);
+        TempRoot root;
+        Messages messages;
+        writeFile(root.systemFile("status.lng"), QByteArray::number(choice) + "\r\n");
+        Form1 form1;
+        QVERIFY2(form1.load(), qPrintable(messages.texts.join('\n')));
+        QCOMPARE(form1.Command5->text(), exitWord);
+        const ShellTexts &texts = form1.context().texts;
+        for (int k = 0; k < 84; ++k)
+            QVERIFY2(!texts.LangText[k].isEmpty(), qPrintable(QString::number(k)));
+        for (int i = 0; i < 64; ++i)
+            QVERIFY2(!texts.FaultTexts[i].isEmpty(), qPrintable(QString::number(i)));
+        QVERIFY(!form1.form9()->Picture1->pixmap().isNull());
     }
 };
 
 // The child of exitEndsTheProgram: starts the tool on the root in VELNOR_ROOT and
-// leaves it the way the row says. Status 0 from the program's own end; 3 when the
-// tool would not start; 4 when it went on living.
+// leaves it the way the row says, with the port of the third argument open (0: none).
+// Status 0 from the program's own end; 3 when the tool would not start, 5 when the
+// port would not open, 4 when it went on living.
 static int exitChild(int argc, char **argv) {
     QApplication app(argc, argv);
     platform::setMessageAnswerer([](const platform::MessageRequest &) { return platform::Answer::Ok; });
@@ -443,6 +510,9 @@ static int exitChild(int argc, char **argv) {
     if (!form1.load())
         return 3;
     form1.show();
+    const int port = argc >= 4 ? QByteArray(argv[3]).toInt() : 0;
+    if (port != 0 && !form1.context().port.open(port))
+        return 5;
     if (QString::fromLatin1(argv[2]) == QLatin1String("click"))
         QTest::mouseClick(form1.Command5, Qt::LeftButton);
     else
