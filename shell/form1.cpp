@@ -35,7 +35,9 @@ Form1::Form1()
     });
 
     auto *layout = new QVBoxLayout(this);
+    // The main row across the top: six equal buttons side by side, as tall as a finger.
     auto *row = new QHBoxLayout;
+    row->setSpacing(2);
     Command1 = named<QPushButton>("Command1", QStringLiteral("PROGRAMLAMA"));
     Command12 = named<QPushButton>("Command12", QStringLiteral("YAPILANDIRMA"));
     Command2 = named<QPushButton>("Command2", QStringLiteral("AYARLAR"));
@@ -43,13 +45,20 @@ Form1::Form1()
     Command4 = named<QPushButton>("Command4", QStringLiteral("YARDIMCI ARAÇLAR"));
     Command5 = named<QPushButton>("Command5", QStringLiteral("ÇIKIŞ"));
     for (auto *button : {Command1, Command12, Command2, Command3, Command4, Command5}) {
-        button->setMinimumHeight(48);
+        button->setMinimumHeight(64);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QFont bold = button->font();
+        bold.setBold(true);
+        button->setFont(bold);
         row->addWidget(button);
     }
     layout->addLayout(row);
 
-    pageArea_ = new QGridLayout;
-    layout->addLayout(pageArea_, 1);
+    // The screen below the row: the menu screen, or one page filling it.
+    auto *pages = new QWidget;
+    pageArea_ = new QGridLayout(pages);
+    pageArea_->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pages, 1);
     languagePage_ = new LanguagePage;
     pageArea_->addWidget(languagePage_, 0, 0);
     connect(languagePage_->Combo5, &QComboBox::activated, this,
@@ -61,6 +70,7 @@ Form1::Form1()
         auto *label = Label33.add(i, new QLabel(QString::fromLatin1(versionCaptions[i])));
         versions->addWidget(label, i % 2, i / 2);
     }
+    versions->setColumnStretch(2, 1);
     layout->addLayout(versions);
 
     auto *status = Text1.add(0, new QLineEdit);
