@@ -374,6 +374,25 @@ private slots:
         QCOMPARE(fileBytes(mapped), QByteArray("35\r\n"));
     }
 
+    void relativeRootStaysPut() {
+        QTemporaryDir base;
+        const QString previousDir = QDir::currentPath();
+        const QByteArray previousRoot = qgetenv("VELNOR_ROOT");
+        QDir::setCurrent(base.path());
+        qputenv("VELNOR_ROOT", "demo");
+        const QString first = installRoot();
+        QDir(base.path()).mkpath("USER FILES/Ford");
+        QDir::setCurrent(base.path() + "/USER FILES/Ford");
+        const QString later = installRoot();
+        QDir::setCurrent(previousDir);
+        if (previousRoot.isEmpty())
+            qunsetenv("VELNOR_ROOT");
+        else
+            qputenv("VELNOR_ROOT", previousRoot);
+        QCOMPARE(first, QDir(base.path()).absoluteFilePath("demo"));
+        QCOMPARE(later, first);
+    }
+
     void wildcardDeletion() {
         TempRoot root(false);
         const QString dir = root.systemFile("TK tip");
