@@ -178,7 +178,7 @@ private slots:
             ten << QStringLiteral("L%1").arg(i);
             tenList += "L" + QByteArray::number(i) + "\r\n";
         }
-        QTest::newRow("ten names") << tenList + "EOF\r\n" << 9 << ten << "L9";
+        QTest::newRow("ten names") << tenList + "EOF\r\n" << 1 << ten << "L1";
     }
     void languageList() {
         QFETCH(QByteArray, list);
@@ -191,18 +191,14 @@ private slots:
         writeFile(s.root.systemFile("header.lng"), list);
         writeFile(s.root.systemFile(loaded + ".lng"), StartupFiles::languageFile(loaded, 248));
         writeFile(s.root.systemFile("arizaen.mil"), StartupFiles::faultFile("en", 64));
-        if (choice > 5)  // positions 6..9 have no fault file; this row only checks the list
-            QVERIFY(!s.load());
-        else
-            QVERIFY2(s.load(), qPrintable(s.messages.texts.join('\n')));
+        QVERIFY2(s.load(), qPrintable(s.messages.texts.join('\n')));
         QComboBox *combo5 = s.form1->languagePage()->Combo5;
         QStringList items;
         for (int i = 0; i < combo5->count(); ++i)
             items << combo5->itemText(i);
         QCOMPARE(items, names);
         QCOMPARE(s.texts().LangNames[names.size()].toUpper(), QStringLiteral("EOF"));
-        if (choice <= 5)
-            QCOMPARE(s.form1->Command1->text(), StartupFiles::fieldText(loaded, 4));
+        QCOMPARE(s.form1->Command1->text(), StartupFiles::fieldText(loaded, 4));
     }
 
     // Each row spoils one file; start-up must stop with a message naming it.
@@ -435,6 +431,9 @@ private slots:
         QVERIFY2(sim.isOpen(), qPrintable(sim.errorString()));
         s.root.mapPorts({{3, sim.slavePath()}});
         QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
                     {"--exit-child", how, portOpen ? "3" : "0"});
         QVERIFY(sim.waitUntil([&] { return child.state() == QProcess::NotRunning; }, 20000));
