@@ -14,12 +14,12 @@
 namespace {
 const QString LanguageList = QStringLiteral("header.lng");
 const QString LanguageChoice = QStringLiteral("status.lng");
+}  // namespace
 
-LoadFault unreadable(const QString &path) {
+LoadFault unreadableFile(const QString &path) {
     return {path, QStringLiteral("Dosya yok ya da okunamıyor."),
             QStringLiteral("The file is missing or cannot be read.")};
 }
-}  // namespace
 
 LoadResult readLanguageList(Context &ctx) {
     ShellTexts &texts = ctx.texts;
@@ -27,7 +27,7 @@ LoadResult readLanguageList(Context &ctx) {
     const QString path = platform::systemFile(LanguageList);
     auto reader = platform::FieldReader::open(path);
     if (!reader)
-        return unreadable(path);
+        return unreadableFile(path);
     const LoadFault noEnd{path, QStringLiteral("Dil listesinin ilk 11 alanında \"EOF\" yok."),
                           QStringLiteral("The language list has no \"EOF\" among its first 11 fields.")};
     // The first field is a name whatever it says.
@@ -58,7 +58,7 @@ LoadResult readLanguageChoice(Context &ctx) {
     const QString path = platform::systemFile(LanguageChoice);
     auto reader = platform::FieldReader::open(path);
     if (!reader)
-        return unreadable(path);
+        return unreadableFile(path);
     const auto field = reader->next();
     const auto number = field ? platform::fieldNumber(*field) : std::nullopt;
     if (!number)
@@ -121,7 +121,7 @@ LoadResult langyukle(Context &ctx, const QString &scratchText) {
     const QString path = platform::systemFile(scratchText + QStringLiteral(".lng"));
     auto reader = platform::FieldReader::open(path, platform::codePageForLanguage(texts.LangIndex));
     if (!reader)
-        return unreadable(path);
+        return unreadableFile(path);
     std::array<QString, ShellTexts::LanguageFields + 1> fields;
     for (int n = 1; n <= ShellTexts::LanguageFields; ++n) {
         const auto field = reader->next();
@@ -169,7 +169,7 @@ LoadResult arzyukle(Context &ctx) {
     const QString path = platform::systemFile(name);
     auto reader = platform::FieldReader::open(path);
     if (!reader)
-        return unreadable(path);
+        return unreadableFile(path);
     std::array<QString, ShellTexts::FaultFields> faults;
     for (int i = 0; i < ShellTexts::FaultFields; ++i) {
         const auto field = reader->next();

@@ -13,6 +13,9 @@ struct LoadFault {
 };
 using LoadResult = std::optional<LoadFault>;  // nullopt: loaded
 
+// A support file that is missing or cannot be read.
+LoadFault unreadableFile(const QString &path);
+
 // Reads the language list "header.lng" into LangNames and Combo5, up to its "EOF"
 // (any letter case), which must come within the first 11 fields.
 LoadResult readLanguageList(Context &ctx);

@@ -28,8 +28,7 @@ LoadResult readHelpIndicator(Context &ctx) {
     const QString path = platform::systemFile(QStringLiteral("helpind.HLS"));
     auto reader = platform::FieldReader::open(path);
     if (!reader)
-        return LoadFault{path, QStringLiteral("Dosya yok ya da okunamıyor."),
-                         QStringLiteral("The file is missing or cannot be read.")};
+        return unreadableFile(path);
     const auto field = reader->next();
     const auto scratchValue = field ? platform::fieldNumber(*field) : std::nullopt;
     if (!scratchValue)
