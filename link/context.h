@@ -9,6 +9,7 @@ struct CalibrationState;
 struct EcuBlocks;
 struct LiveValues;
 class DataLog;
+struct ShellTexts;
 class Form1;
 class Form2;
 
@@ -24,6 +25,7 @@ struct Context {
     EcuBlocks &blocks;
     LiveValues &live;
     DataLog &dataLog;
+    ShellTexts &texts;
     Form1 &form1;
     Form2 &form2;
 };

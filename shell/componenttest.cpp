@@ -5,13 +5,14 @@
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "shell/testpanel.h"
+#include "shell/texts.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
 void TestPanel::openComponentTest() {
     show();
-    setTitle(LangText[9]);
+    setTitle(ctx_.texts.LangText[9]);
     for (int i = 0; i < 4; ++i) {
         Label18[i]->hide();
         Command64[i]->hide();
@@ -38,12 +39,12 @@ void TestPanel::openComponentTest() {
 void TestPanel::testClicked() {
     Command38->setEnabled(false);
     if (Option9[0]->isChecked()) {
-        platform::messageBox(LangText[4]);
+        platform::messageBox(ctx_.texts.LangText[4]);
         writeCommand(ctx_, cmd::SwitchTestCommand);
         platform::doEvents();
         Command38->setEnabled(true);
     } else {
-        platform::messageBox(LangText[5]);
+        platform::messageBox(ctx_.texts.LangText[5]);
         ctx_.timers[5].setEnabled(true);
     }
 }

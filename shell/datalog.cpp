@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/wait.h"
+#include "shell/texts.h"
 #include <QStringList>
 #include <QTimer>
 
@@ -93,7 +94,7 @@ void DataLog::close() {
         file_.close();
 }
 
-void startDataLog(Context &ctx, platform::CodePage codePage) {
+void startDataLog(Context &ctx) {
     DataLog &log = ctx.dataLog;
     // A press while a start is under way (its wait lets clicks in) starts nothing.
     if (log.Starting)
@@ -118,7 +119,7 @@ void startDataLog(Context &ctx, platform::CodePage codePage) {
     request.filter = QStringLiteral("*.dta|*.dta");
     const QString chosen = platform::fileDialog(request);
     if (!chosen.isEmpty()) {
-        if (log.open(chosen, codePage)) {
+        if (log.open(chosen, platform::codePageForLanguage(ctx.texts.LangIndex))) {
             platform::doEvents();
             ctx.live.LogTime = 0;
             ctx.jobs.JobCode = JobDataLog;

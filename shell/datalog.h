@@ -42,8 +42,8 @@ private:
 
 // KAYDET on the live data page: stops the stream, asks for the file, writes the header
 // and has the frame engine write a line per frame (job 29); the stream is restarted
-// in every case.
-void startDataLog(Context &ctx, platform::CodePage codePage);
+// in every case. Texts go to the file in the language's own code page.
+void startDataLog(Context &ctx);
 
 // Job 29, once per long frame: advances LogTime and writes the line. A line that
 // cannot be written ends the log and says so once the frame is done.

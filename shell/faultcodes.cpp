@@ -8,14 +8,6 @@ constexpr int WordsAlwaysListed = 3;
 constexpr int ExtraFaultWordFlag = 128;  // configuration position 57
 }  // namespace
 
-QString faultTextFileName(int langIndex) {
-    switch (langIndex) {
-    case 0: return QStringLiteral("arizatr.mil");
-    case 2: return QStringLiteral("arizaal.mil");
-    default: return QStringLiteral("arizaen.mil");
-    }
-}
-
 QStringList listedFaults(const EcuBlocks &blocks, const FaultTextTable &texts) {
     int words = WordsAlwaysListed;
     if (blocks.ConfigBlock[57] == ExtraFaultWordFlag)

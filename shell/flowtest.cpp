@@ -5,6 +5,7 @@
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "shell/testpanel.h"
+#include "shell/texts.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,7 +17,7 @@ bool pairMode(const Context &ctx) { return ctx.blocks.VersionCode >= 2; }
 void TestPanel::openFlowTest() {
     show();
     SequenceRunning = true;
-    setTitle(LangText[21]);
+    setTitle(ctx_.texts.LangText[21]);
     for (int i = 0; i < 4; ++i) {
         Label18[i]->show();
         Command64[i]->show();

@@ -8,6 +8,7 @@
 #include "settings/ecublocks.h"
 #include "shell/datalog.h"
 #include "shell/controls.h"
+#include "shell/texts.h"
 #include <QWidget>
 
 class QLabel;
@@ -16,6 +17,10 @@ class QPushButton;
 class QGridLayout;
 class Form2;
 class Form6;
+class TestPanel;
+class Form3;
+class Form9;
+class LanguagePage;
 
 // The main window: the main menu row, the pages (panels of this window) and the status
 // box along the bottom. It creates the owners of the tool's state once.
@@ -26,6 +31,10 @@ public:
     ~Form1() override;
 
     Context &context() { return ctx_; }
+
+    // The load step, run once before the window is first shown; false when a support
+    // file let it down (the user has been told which), and the tool cannot run.
+    bool load();
 
     // The main menu row.
     QPushButton *Command1;   // PROGRAMLAMA
@@ -41,6 +50,10 @@ public:
     QGridLayout *pageArea() const { return pageArea_; }
 
     Form6 *form6() const { return form6_; }
+    TestPanel *testPanel() const { return testPanel_; }
+    LanguagePage *languagePage() const { return languagePage_; }
+    Form3 *form3() const { return form3_; }
+    Form9 *form9() const { return form9_; }
 
     // ÇIKIŞ: stop the live stream when a port is open, then end the program.
     void exitProgram();
@@ -58,8 +71,13 @@ private:
     EcuBlocks blocks_;
     LiveValues live_;
     DataLog dataLog_;
+    ShellTexts texts_;
     Form2 *form2_;
+    Form3 *form3_;
+    Form9 *form9_;
     Context ctx_;
     Form6 *form6_;
+    TestPanel *testPanel_;
     QGridLayout *pageArea_;
+    LanguagePage *languagePage_;
 };

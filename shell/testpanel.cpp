@@ -1,4 +1,5 @@
 #include "shell/testpanel.h"
+#include "shell/texts.h"
 #include "link/context.h"
 #include "link/linkstate.h"
 #include "link/sending.h"
@@ -18,8 +19,8 @@ const QColor LightRed{255, 0, 0};     // on petrol
 const QColor LightGreen{0, 255, 0};   // on gas
 }  // namespace
 
-TestPanel::TestPanel(Context &ctx, const std::array<QString, 86> &langText, QWidget *parent)
-    : QGroupBox(QStringLiteral("Eleman Testi"), parent), ctx_(ctx), LangText(langText) {
+TestPanel::TestPanel(Context &ctx, QWidget *parent)
+    : QGroupBox(QStringLiteral("Eleman Testi"), parent), ctx_(ctx) {
     setObjectName(QStringLiteral("Frame5"));
     auto *grid = new QGridLayout(this);
 
@@ -72,7 +73,7 @@ void TestPanel::showCylinder(int i, bool onGas) {
     palette.setColor(QPalette::Button, colour);
     palette.setColor(QPalette::Window, colour);
     button->setPalette(palette);
-    button->setText(LangText[onGas ? 19 : 20]);
+    button->setText(ctx_.texts.LangText[onGas ? 19 : 20]);
 }
 
 bool TestPanel::anyCylinderOnGas() const {

@@ -16,7 +16,7 @@ struct Context;
 class TestPanel : public QGroupBox {
     Q_OBJECT
 public:
-    TestPanel(Context &ctx, const std::array<QString, 86> &langText, QWidget *parent = nullptr);
+    explicit TestPanel(Context &ctx, QWidget *parent = nullptr);
 
     // Component test.
     ControlArray<QRadioButton> Option9{QStringLiteral("Option9")};  // switch, electrovalve, injectors 1..4
@@ -50,7 +50,6 @@ private:
     void run(const Sequence &steps);
 
     Context &ctx_;
-    const std::array<QString, 86> &LangText;
     // An opening or a cylinder switch is sending: clicks on the cylinder buttons and on
     // the exit are held back until it is done.
     bool SequenceRunning = false;

@@ -180,7 +180,7 @@ void DataLogTest::unwritableFileIsSaidAndStopsLogging() {
         return QStringLiteral("/nonexistent-folder/run.dta");
     });
     QTimer::singleShot(20, [&] { ctx.jobs.JobCode = 0; });  // the stream stop's frame
-    startDataLog(ctx, platform::CodePage::Win1254);
+    startDataLog(ctx);
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages[0].contains(QStringLiteral("/nonexistent-folder/run.dta")));
     QCOMPARE(ctx.jobs.JobCode, 0);
@@ -232,7 +232,7 @@ void DataLogTest::startFlow() {
         QCOMPARE(ctx.jobs.JobCode, 23);
         ctx.jobs.JobCode = 0;
     });
-    startDataLog(ctx, platform::CodePage::Win1254);
+    startDataLog(ctx);
     QCOMPARE(filter, QStringLiteral("*.dta|*.dta"));
     QVERIFY(save);
     QCOMPARE(jobWhileAsked, 0);  // the stream was stopped while the name was chosen
@@ -253,7 +253,7 @@ void DataLogTest::startFlow() {
     platform::setFileAnswerer([](const platform::FileRequest &) { return QString(); });
     QTimer::singleShot(20, [&] { ctx.jobs.JobCode = 0; });
     ctx.link.RequestMode = 0;
-    startDataLog(ctx, platform::CodePage::Win1254);
+    startDataLog(ctx);
     QCOMPARE(ctx.jobs.JobCode, 0);
     QVERIFY(!ctx.dataLog.isOpen());
     QCOMPARE(ctx.link.RequestMode, 3);
@@ -269,7 +269,7 @@ void DataLogTest::secondStartClosesFirstLog() {
     QString next = first;
     platform::setFileAnswerer([&](const platform::FileRequest &) { return next; });
     QTimer::singleShot(20, [&] { ctx.jobs.JobCode = 0; });
-    startDataLog(ctx, platform::CodePage::Win1254);
+    startDataLog(ctx);
     writeDataLogLine(ctx);
     writeDataLogLine(ctx);
 
@@ -280,7 +280,7 @@ void DataLogTest::secondStartClosesFirstLog() {
         QVERIFY(!ctx.dataLog.isOpen());
         ctx.jobs.JobCode = 0;
     });
-    startDataLog(ctx, platform::CodePage::Win1254);
+    startDataLog(ctx);
     QCOMPARE(ctx.jobs.JobCode, 29);
     QCOMPARE(ctx.dataLog.fileName(), second);
     writeDataLogLine(ctx);
@@ -307,7 +307,7 @@ void DataLogTest::pageExitDuringStartEndsIt() {
         ctx.jobs.JobCode = 328;
     });
     ctx.link.RequestMode = 0;
-    startDataLog(ctx, platform::CodePage::Win1254);
+    startDataLog(ctx);
     QVERIFY(!asked);
     QCOMPARE(ctx.jobs.JobCode, 328);
     QCOMPARE(ctx.link.RequestMode, 0);

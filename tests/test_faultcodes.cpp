@@ -1,5 +1,6 @@
 #include "settings/ecublocks.h"
 #include "shell/faultcodes.h"
+#include "shell/languages.h"
 #include <QTest>
 
 class FaultCodesTest : public QObject {
@@ -62,7 +63,7 @@ void FaultCodesTest::textFile_data() {
 void FaultCodesTest::textFile() {
     QFETCH(int, langIndex);
     QFETCH(QString, file);
-    QCOMPARE(faultTextFileName(langIndex), file);
+    QCOMPARE(faultFileForLanguage(langIndex), file);
 }
 
 QTEST_MAIN(FaultCodesTest)

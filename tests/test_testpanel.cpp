@@ -6,6 +6,7 @@
 #include "settings/ecublocks.h"
 #include "shell/form1.h"
 #include "shell/testpanel.h"
+#include "shell/texts.h"
 #include "support/temproot.h"
 #include "tools/ecusim/ptysim.h"
 #include <QLabel>
@@ -17,15 +18,13 @@
 
 namespace {
 
-std::array<QString, 86> languageTexts() {
-    std::array<QString, 86> t;
+void setLanguageTexts(std::array<QString, 86> &t) {
     t[4] = QStringLiteral("switch test");
     t[5] = QStringLiteral("pulse test");
     t[9] = QStringLiteral("COMPONENT TEST");
     t[19] = QStringLiteral("GAS");
     t[20] = QStringLiteral("PETROL");
     t[21] = QStringLiteral("INJECTOR FLOW TEST");
-    return t;
 }
 
 // The tool's main window on a pseudo-terminal with the simulated ECU, and the panel.
@@ -33,8 +32,7 @@ struct Rig {
     TempRoot root;
     ecusim::PtySim sim;
     std::unique_ptr<Form1> form;
-    std::array<QString, 86> texts = languageTexts();
-    std::unique_ptr<TestPanel> panel;
+    TestPanel *panel = nullptr;
     QStringList messages;
 
     explicit Rig(int versionCode) {
@@ -43,7 +41,8 @@ struct Rig {
         ctx().port.open(3);
         ctx().blocks.VersionCode = versionCode;
         ctx().blocks.EcuSettingsRead = 1;
-        panel = std::make_unique<TestPanel>(ctx(), texts, form.get());
+        setLanguageTexts(ctx().texts.LangText);
+        panel = form->testPanel();
         form->show();
         platform::setMessageAnswerer([this](const platform::MessageRequest &m) {
             messages << m.text;
