@@ -8,6 +8,7 @@
 #include "shell/form3.h"
 #include "shell/form9.h"
 #include "shell/languagepage.h"
+#include "shell/mainpicture.h"
 #include "shell/languages.h"
 #include "shell/startup.h"
 #include "shell/testpanel.h"
@@ -61,6 +62,9 @@ Form1::Form1()
     pageArea_ = new QGridLayout(pages);
     pageArea_->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pages, 1);
+    Picture6 = new MainPicture;
+    pageArea_->addWidget(Picture6, 0, 0);
+    connect(Picture6, &MainPicture::clicked, this, [this] { form3_->show(); });
     languagePage_ = new LanguagePage;
     pageArea_->addWidget(languagePage_, 0, 0);
     testPanel_ = new TestPanel(ctx_);

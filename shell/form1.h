@@ -18,6 +18,7 @@ class QGridLayout;
 class Form2;
 class Form6;
 class TestPanel;
+class MainPicture;
 class Form3;
 class Form9;
 class LanguagePage;
@@ -51,6 +52,7 @@ public:
 
     Form6 *form6() const { return form6_; }
     TestPanel *testPanel() const { return testPanel_; }
+    MainPicture *Picture6;  // the main menu screen's picture: opens the About window
     LanguagePage *languagePage() const { return languagePage_; }
     Form3 *form3() const { return form3_; }
     Form9 *form9() const { return form9_; }
