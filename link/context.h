@@ -8,6 +8,9 @@ struct JobState;
 struct CalibrationState;
 struct EcuBlocks;
 struct LiveValues;
+struct LanguageTexts;
+struct ReadbackState;
+class MainMenu;
 class Form1;
 class Form2;
 
@@ -22,6 +25,9 @@ struct Context {
     CalibrationState &cal;
     EcuBlocks &blocks;
     LiveValues &live;
+    LanguageTexts &lang;
+    ReadbackState &readback;
+    MainMenu &menu;
     Form1 &form1;
     Form2 &form2;
 };

@@ -1,6 +1,9 @@
 #include "shell/form1.h"
 #include "calibration/form2.h"
 #include "link/linktimers.h"
+#include "link/petrolswitch.h"
+#include "link/portsearch.h"
+#include "link/receive.h"
 #include "link/sending.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
@@ -13,8 +16,10 @@
 #include <QVBoxLayout>
 
 Form1::Form1()
-    : form2_(new Form2(this)),
-      ctx_{port_, timers_, link_, flags_, jobs_, cal_, blocks_, live_, *this, *form2_} {
+    : form2_(std::make_unique<Form2>(this)),
+      menu_(std::make_unique<MainMenu>(new QVBoxLayout)),
+      ctx_{port_, timers_, link_, flags_, jobs_, cal_, blocks_, live_, lang_, readback_, *menu_, *this,
+           *form2_} {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
     platform::setDialogParent(this);
@@ -34,8 +39,11 @@ Form1::Form1()
     }
     layout->addLayout(row);
 
+    auto *middle = new QHBoxLayout;
+    middle->addLayout(menu_->column(), 0);
     pageArea_ = new QGridLayout;
-    layout->addLayout(pageArea_, 1);
+    middle->addLayout(pageArea_, 1);
+    layout->addLayout(middle, 1);
 
     auto *versions = new QGridLayout;
     const char *versionCaptions[] = {"Software version:", "ECU version:", "", ""};
@@ -51,11 +59,22 @@ Form1::Form1()
     layout->addWidget(status);
 
     installLinkTimerTicks(ctx_);
+    installReceiveEvent(ctx_);
+    installReadbackWatch(ctx_);
+    installPortSearch(ctx_);
+    installPetrolSwitch(ctx_);
+    installForm2Buttons(ctx_);
     connect(Command5, &QPushButton::clicked, this, &Form1::exitProgram);
     resize(1024, 700);
 }
 
 Form1::~Form1() = default;
+
+void Form1::showStatus(const QColor &colour, const QString &text) {
+    QLineEdit *status = Text1[0];
+    setTextColour(status, colour);
+    status->setText(text);
+}
 
 void Form1::exitProgram() {
     if (port_.isOpen()) {

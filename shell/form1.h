@@ -3,10 +3,14 @@
 #include "link/context.h"
 #include "link/linkstate.h"
 #include "link/livevalues.h"
+#include "link/readback.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "settings/ecublocks.h"
 #include "shell/controls.h"
+#include "shell/language.h"
+#include "shell/mainmenu.h"
+#include <memory>
 #include <QWidget>
 
 class QLabel;
@@ -38,6 +42,9 @@ public:
     // Where the pages go: every page occupies the same cell and shows when visible.
     QGridLayout *pageArea() const { return pageArea_; }
 
+    // The status box along the bottom: its text colour tells the link's state.
+    void showStatus(const QColor &textColour, const QString &text);
+
     // ÇIKIŞ: stop the live stream when a port is open, then end the program.
     void exitProgram();
 
@@ -53,7 +60,10 @@ private:
     CalibrationState cal_;
     EcuBlocks blocks_;
     LiveValues live_;
-    Form2 *form2_;
-    Context ctx_;
+    LanguageTexts lang_;
+    ReadbackState readback_;
+    std::unique_ptr<Form2> form2_;
+    std::unique_ptr<MainMenu> menu_;
     QGridLayout *pageArea_;
+    Context ctx_;
 };
