@@ -52,7 +52,6 @@ Form2::Form2(QWidget *mainWindow) : QWidget(nullptr, Qt::Window), mainWindow_(ma
 
 void Form2::showOverMain() {
     show();
-    raise();
     if (mainWindow_)
         mainWindow_->setEnabled(false);
 }
