@@ -58,7 +58,8 @@ void readbackBranch(Context &ctx) {
     }
 
     // 2. Complete on the byte count. The verification waits for later frames itself,
-    // so it runs after this receive event has returned.
+    // so it runs after this receive event has returned; letting events run here would
+    // start it inside the event.
     if (link.ImageReadback == 1 && rb.ReceivedBytes >= ReadbackState::TotalBytes) {
         rb.log.close();
         rb.silence.setEnabled(false);
@@ -66,7 +67,6 @@ void readbackBranch(Context &ctx) {
         link.ReceiveMuted = 1;
         if (rb.dakont)
             QTimer::singleShot(0, &ctx.form2, rb.dakont);
-        platform::doEvents();
     }
 }
 
