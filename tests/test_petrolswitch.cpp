@@ -99,7 +99,7 @@ private slots:
         writeCommand(ctx, cmd::LiveStreamStop);
         QVERIFY(rig.sim.waitForCommand({0xAA, 0x37, 0x00}));
         rig.sim.clearLog();
-        QVERIFY(rig.ecu().streaming());
+        QVERIFY(rig.ecu().busy());
         ctx.jobs.JobCode = 23;  // left posted: stops the stream and sets mode 0
 
         bool rescued = false;
