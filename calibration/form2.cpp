@@ -10,6 +10,7 @@
 
 Form2::Form2(QWidget *mainWindow) : QWidget(nullptr, Qt::Window), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("Form2"));
+    setOwnerWindow(this, mainWindow);
     setWindowTitle(QString());
     setAutoFillBackground(true);
     QPalette palette = this->palette();

@@ -8,7 +8,7 @@ struct JobState;
 struct CalibrationState;
 struct EcuBlocks;
 struct LiveValues;
-struct LanguageTexts;
+struct ShellTexts;
 struct ReadbackState;
 class MainMenu;
 class Form1;
@@ -25,7 +25,7 @@ struct Context {
     CalibrationState &cal;
     EcuBlocks &blocks;
     LiveValues &live;
-    LanguageTexts &lang;
+    ShellTexts &texts;
     ReadbackState &readback;
     MainMenu &menu;
     Form1 &form1;

@@ -7,7 +7,7 @@
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/wait.h"
-#include "shell/language.h"
+#include "shell/texts.h"
 #include <QLabel>
 
 FrameFlow jobPetrolSwitchEnd(Context &ctx, const LiveFrame &frame) {
@@ -29,7 +29,7 @@ FrameFlow jobPetrolSwitch(Context &ctx, const LiveFrame &) {
         ctx.jobs.JobCode = 75;
         return FrameFlow::Continue;
     }
-    ctx.form2.Label1->setText(ctx.lang.LangText[24]);
+    ctx.form2.Label1->setText(ctx.texts.LangText[24]);
     ctx.form2.showOverMain();
     if (ctx.jobs.PetrolRequestSent == 0) {
         ctx.jobs.PetrolRequestSent = 1;

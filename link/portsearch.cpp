@@ -7,7 +7,7 @@
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "shell/form1.h"
-#include "shell/language.h"
+#include "shell/texts.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr int LastPort = 18;
 template <int N>
 void kombul(Context &ctx) {
     LinkState &link = ctx.link;
-    const QString &text51 = ctx.lang.LangText[51];
+    const QString &text51 = ctx.texts.LangText[51];
     bool opened = ctx.port.open(N);
     if (opened) {
         sor(ctx);
@@ -36,9 +36,9 @@ void kombul(Context &ctx) {
     if constexpr (N < LastPort) {
         kombul<N + 1>(ctx);
     } else if (opened) {
-        ctx.form1.showStatus(colours::LightRed, ctx.lang.LangText[52]);
+        ctx.form1.showStatus(colours::LightRed, ctx.texts.LangText[52]);
     } else {
-        ctx.form1.showStatus(colours::LightRed, ctx.lang.LangText[53]);
+        ctx.form1.showStatus(colours::LightRed, ctx.texts.LangText[53]);
         platform::Timer &cycle = ctx.timers[19];
         cycle.setEnabled(false);
         cycle.setInterval(1000);
@@ -53,7 +53,7 @@ constexpr auto kombul1 = &kombul<1>;
 void searchCycle(Context &ctx) {
     ctx.blocks.EcuSettingsRead = 0;
     ctx.timers[19].setInterval(7000);
-    ctx.form1.showStatus(colours::LightBlue, ctx.lang.LangText[42]);
+    ctx.form1.showStatus(colours::LightBlue, ctx.texts.LangText[42]);
     kombul1(ctx);
 }
 

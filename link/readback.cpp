@@ -5,7 +5,7 @@
 #include "platform/installroot.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
-#include "shell/language.h"
+#include "shell/texts.h"
 #include <QProgressBar>
 #include <QTimer>
 #include <algorithm>
@@ -80,7 +80,7 @@ void installReadbackWatch(Context &ctx) {
         ctx.link.ImageReadback = 0;
         ctx.link.ReceiveMuted = 0;
         ctx.port.clearInput();
-        const auto &text = ctx.lang.LangText;
+        const auto &text = ctx.texts.LangText;
         ctx.form2.showNotice(text[12], text[47], text[48]);
     });
 }

@@ -9,7 +9,7 @@
 #include "platform/serialport.h"
 #include "platform/wait.h"
 #include "shell/form1.h"
-#include "shell/language.h"
+#include "shell/texts.h"
 #include "shell/mainmenu.h"
 #include <QGuiApplication>
 #include <QPushButton>
@@ -98,7 +98,7 @@ void bootloaderPath(Context &ctx) {
     ctx.link.ProbeAnswer = 1;
     ctx.link.BootloaderSeen = 1;
     platform::doEvents();
-    platform::messageBox(ctx.lang.LangText[61]);
+    platform::messageBox(ctx.texts.LangText[61]);
     ctx.jobs.JobCode = 23;
     const QColor buttonFace = QGuiApplication::palette().color(QPalette::Button);
     setBackColour(form1.Command1, buttonFace);

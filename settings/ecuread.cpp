@@ -7,7 +7,7 @@
 #include "link/timerbank.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
-#include "shell/language.h"
+#include "shell/texts.h"
 #include "shell/mainmenu.h"
 #include <QLabel>
 #include <QProgressBar>
@@ -30,7 +30,7 @@ bool readWithRetries(Context &ctx, void (*read)(Context &)) {
 // 9. The failure notice; the main window stays disabled until KAPAT.
 void failureView(Context &ctx) {
     ctx.timers[20].setEnabled(false);
-    const auto &text = ctx.lang.LangText;
+    const auto &text = ctx.texts.LangText;
     ctx.form2.showNotice(text[46], text[47], text[48]);
 }
 
@@ -40,7 +40,7 @@ void ecuoku(Context &ctx) {
     EcuBlocks &blocks = ctx.blocks;
     LinkState &link = ctx.link;
     Form2 &form2 = ctx.form2;
-    const auto &text = ctx.lang.LangText;
+    const auto &text = ctx.texts.LangText;
 
     // 1. Busy view.
     ctx.timers[20].setInterval(80);

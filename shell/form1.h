@@ -8,8 +8,8 @@
 #include "platform/serialport.h"
 #include "settings/ecublocks.h"
 #include "shell/controls.h"
-#include "shell/language.h"
 #include "shell/mainmenu.h"
+#include "shell/texts.h"
 #include <memory>
 #include <QWidget>
 
@@ -18,6 +18,9 @@ class QLineEdit;
 class QPushButton;
 class QGridLayout;
 class Form2;
+class Form3;
+class Form9;
+class LanguagePage;
 
 // The main window: the main menu row, the pages (panels of this window) and the status
 // box along the bottom. It creates the owners of the tool's state once.
@@ -28,6 +31,10 @@ public:
     ~Form1() override;
 
     Context &context() { return ctx_; }
+
+    // The load step, run once before the window is first shown; false when a support
+    // file let it down (the user has been told which), and the tool cannot run.
+    bool load();
 
     // The main menu row.
     QPushButton *Command1;   // PROGRAMLAMA
@@ -45,6 +52,10 @@ public:
     // The status box along the bottom: its text colour tells the link's state.
     void showStatus(const QColor &textColour, const QString &text);
 
+    LanguagePage *languagePage() const { return languagePage_; }
+    Form3 *form3() const { return form3_; }
+    Form9 *form9() const { return form9_; }
+
     // ÇIKIŞ: stop the live stream when a port is open, then end the program.
     void exitProgram();
 
@@ -60,10 +71,13 @@ private:
     CalibrationState cal_;
     EcuBlocks blocks_;
     LiveValues live_;
-    LanguageTexts lang_;
+    ShellTexts texts_;
     ReadbackState readback_;
     std::unique_ptr<Form2> form2_;
+    Form3 *form3_;
+    Form9 *form9_;
     std::unique_ptr<MainMenu> menu_;
-    QGridLayout *pageArea_;
     Context ctx_;
+    QGridLayout *pageArea_;
+    LanguagePage *languagePage_;
 };

@@ -2,14 +2,14 @@
 #include "link/linkstate.h"
 #include "link/portsearch.h"
 #include "platform/dialogs.h"
-#include "shell/language.h"
+#include "shell/texts.h"
 #include <QTest>
 
 LinkRig::LinkRig(int comPort) {
     root.mapPorts({{comPort, sim.slavePath()}});
     form = std::make_unique<Form1>();
     for (int i = 0; i < 84; ++i)
-        ctx().lang.LangText[i] = QStringLiteral("T%1").arg(i);
+        ctx().texts.LangText[i] = QStringLiteral("T%1").arg(i);
     platform::setMessageAnswerer([](const platform::MessageRequest &) { return platform::Answer::Ok; });
 }
 
