@@ -9,8 +9,8 @@
 #include "platform/serialport.h"
 #include "platform/wait.h"
 #include "shell/form1.h"
-#include "shell/texts.h"
 #include "shell/mainmenu.h"
+#include "shell/texts.h"
 #include <QGuiApplication>
 #include <QPushButton>
 

@@ -7,10 +7,8 @@
 #include "link/timerbank.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
-#include "shell/texts.h"
 #include "shell/mainmenu.h"
-#include <QLabel>
-#include <QProgressBar>
+#include "shell/texts.h"
 #include <QPushButton>
 
 namespace {
