@@ -43,6 +43,15 @@ private slots:
         QVERIFY(rig.received().isEmpty());
     }
 
+    // Devices that are there but are no serial port, or have gone: passed over.
+    void unusableDevicesArePassedOver() {
+        LinkRig rig(3);
+        rig.root.mapPorts({{1, "/dev/null"}, {2, "/dev/ttyGONE"}, {3, rig.sim.slavePath()}});
+        QVERIFY(rig.connect());
+        QCOMPARE(rig.ctx().port.portNumber(), 3);
+        QCOMPARE(statusBox(rig)->text(), QStringLiteral("T51 (COM3)"));
+    }
+
     void silentPortsThenANewCycle() {
         LinkRig rig(18);
         rig.ecu().faults.noReply = -1;
