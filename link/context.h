@@ -10,6 +10,8 @@ struct EcuBlocks;
 struct LiveValues;
 class DataLog;
 struct ShellTexts;
+struct ReadbackState;
+class MainMenu;
 class Form1;
 class Form2;
 
@@ -26,6 +28,8 @@ struct Context {
     LiveValues &live;
     DataLog &dataLog;
     ShellTexts &texts;
+    ReadbackState &readback;
+    MainMenu &menu;
     Form1 &form1;
     Form2 &form2;
 };

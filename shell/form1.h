@@ -3,12 +3,15 @@
 #include "link/context.h"
 #include "link/linkstate.h"
 #include "link/livevalues.h"
+#include "link/readback.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "settings/ecublocks.h"
 #include "shell/datalog.h"
 #include "shell/controls.h"
+#include "shell/mainmenu.h"
 #include "shell/texts.h"
+#include <memory>
 #include <QWidget>
 
 class QLabel;
@@ -53,6 +56,9 @@ public:
     Form6 *form6() const { return form6_; }
     TestPanel *testPanel() const { return testPanel_; }
     MainPicture *Picture6;  // the main menu screen's picture: opens the About window
+    // The status box along the bottom: its text colour tells the link's state.
+    void showStatus(const QColor &textColour, const QString &text);
+
     LanguagePage *languagePage() const { return languagePage_; }
     Form3 *form3() const { return form3_; }
     Form9 *form9() const { return form9_; }
@@ -74,9 +80,11 @@ private:
     LiveValues live_;
     DataLog dataLog_;
     ShellTexts texts_;
-    Form2 *form2_;
+    ReadbackState readback_;
+    std::unique_ptr<Form2> form2_;
     Form3 *form3_;
     Form9 *form9_;
+    std::unique_ptr<MainMenu> menu_;
     Context ctx_;
     Form6 *form6_;
     TestPanel *testPanel_;
