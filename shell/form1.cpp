@@ -15,6 +15,7 @@
 #include "shell/languages.h"
 #include "shell/startup.h"
 #include "shell/testpanel.h"
+#include "shell/toolslauncher.h"
 #include <QComboBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -102,6 +103,7 @@ Form1::Form1()
     installPortSearch(ctx_);
     installPetrolSwitch(ctx_);
     installForm2Buttons(ctx_);
+    installToolsLauncher(ctx_);
     connect(Command5, &QPushButton::clicked, this, &Form1::exitProgram);
     resize(1024, 700);
 }

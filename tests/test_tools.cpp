@@ -2,6 +2,8 @@
 #include "platform/launch.h"
 #include "shell/form1.h"
 #include "shell/form3.h"
+#include "shell/form9.h"
+#include "shell/mainmenu.h"
 #include "shell/mainpicture.h"
 #include "shell/toolslauncher.h"
 #include "support/temproot.h"
@@ -14,6 +16,9 @@ class ToolsTest : public QObject {
 private slots:
     void aboutWindow();
     void helpIsOpenedAsItsOwnProgram();
+    void helpButtonFollowsIndicator_data();
+    void helpButtonFollowsIndicator();
+    void diagramWindow();
 };
 
 void ToolsTest::aboutWindow() {
@@ -58,6 +63,55 @@ void ToolsTest::helpIsOpenedAsItsOwnProgram() {
     QVERIFY(messages[0].contains(help));
     platform::setExternalOpener({});
     platform::setMessageAnswerer({});
+}
+
+void ToolsTest::helpButtonFollowsIndicator_data() {
+    QTest::addColumn<QByteArray>("indicator");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("35") << QByteArray("35\r\n") << true;
+    QTest::newRow("35.0") << QByteArray("35.0\r\n") << true;
+    QTest::newRow("34") << QByteArray("34\r\n") << false;
+    QTest::newRow("36") << QByteArray("36\r\n") << false;
+}
+
+void ToolsTest::helpButtonFollowsIndicator() {
+    QFETCH(QByteArray, indicator);
+    QFETCH(bool, enabled);
+    TempRoot root;
+    QFile file(root.systemFile(QStringLiteral("helpind.HLS")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(indicator);
+    file.close();
+    QStringList opened;
+    platform::setExternalOpener([&](const QString &path) {
+        opened << path;
+        return true;
+    });
+    Form1 form;
+    QVERIFY(form.load());
+    QPushButton *help = form.context().menu.Command75[2];
+    QCOMPARE(help->isEnabled(), enabled);
+    help->click();
+    QCOMPARE(opened.size(), enabled ? 1 : 0);
+    // The equipment advisor is no window of this tool: its button stays disabled.
+    QVERIFY(!form.context().menu.Command75[0]->isEnabled());
+    platform::setExternalOpener({});
+}
+
+void ToolsTest::diagramWindow() {
+    TempRoot root;
+    Form1 form;
+    QVERIFY(form.load());
+    form.show();
+    QPushButton *diagram = form.context().menu.Command75[1];
+    diagram->click();
+    QVERIFY(form.form9()->isVisible());
+    QVERIFY(!form.form9()->Picture1->pixmap().isNull());
+    form.form9()->hide();
+    diagram->click();
+    QVERIFY(form.form9()->isVisible());
+    QCOMPARE(form.findChildren<Form9 *>().size(), 1);
+    QVERIFY(form.Command1->isVisible());  // the menu stays as it was
 }
 
 QTEST_MAIN(ToolsTest)
