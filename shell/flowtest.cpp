@@ -1,9 +1,11 @@
 #include "link/context.h"
 #include "link/linkstate.h"
+#include "link/petrolswitch.h"
 #include "link/sending.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
+#include "settings/ecuread.h"
 #include "shell/testpanel.h"
 #include "shell/texts.h"
 #include <QLabel>
@@ -15,6 +17,14 @@ bool pairMode(const Context &ctx) { return ctx.blocks.VersionCode >= 2; }
 }  // namespace
 
 void TestPanel::openFlowTest() {
+    if (ctx_.blocks.EcuSettingsRead == 0) {
+        benzkontrol(ctx_);
+        ecuoku(ctx_);
+        ctx_.link.RequestMode = 0;
+        if (ctx_.flags.TransferFailed == 1)
+            return;
+        ctx_.blocks.EcuSettingsRead = 1;
+    }
     show();
     SequenceRunning = true;
     setTitle(ctx_.texts.LangText[21]);

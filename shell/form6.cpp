@@ -1,7 +1,15 @@
 #include "shell/form6.h"
 #include "link/context.h"
 #include "link/linkstate.h"
+#include "link/petrolswitch.h"
+#include "link/sending.h"
+#include "platform/wait.h"
+#include "settings/ecublocks.h"
+#include "settings/ecuread.h"
 #include "shell/controls.h"
+#include "shell/faultcodes.h"
+#include "shell/form1.h"
+#include "shell/texts.h"
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -9,6 +17,8 @@
 
 namespace {
 constexpr int JobClearFaults = 115;
+constexpr int ModeLiveStream = 3;
+constexpr int LongFrameLength = 40;
 }
 
 Form6::Form6(Context &ctx, QWidget *parent) : QWidget(parent, Qt::Window), ctx_(ctx) {
@@ -28,4 +38,28 @@ Form6::Form6(Context &ctx, QWidget *parent) : QWidget(parent, Qt::Window), ctx_(
 
     connect(Command1, &QPushButton::clicked, this, [this] { ctx_.jobs.JobCode = JobClearFaults; });
     connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void showFaultCodes(Context &ctx) {
+    ctx.jobs.KeepAliveCount = 0;
+    benzkontrol(ctx);
+    // Read on every press: the fault words are what the ECU holds now.
+    ecuoku(ctx);
+    if (ctx.flags.TransferFailed == 1)
+        return;
+    ctx.blocks.EcuSettingsRead = 1;
+    ctx.jobs.KeepAliveCount = 0;
+    tkonvert(ctx.blocks);
+
+    // The long stream runs on behind the window: SİL's job goes out on its frames.
+    ctx.jobs.JobCode = 0;
+    sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
+    ctx.jobs.KeepAliveCount = 0;
+    platform::doEvents();
+
+    Form6 &window = *ctx.form1.form6();
+    window.show();
+    window.List1->clear();
+    window.List1->addItems(listedFaults(ctx.blocks, ctx.texts.FaultTexts));
+    platform::doEvents();
 }

@@ -19,3 +19,7 @@ public:
 private:
     Context &ctx_;
 };
+
+// The fault button Command71: brings the ECU to petrol, reads its blocks, starts the
+// long stream (left running when the window closes) and lists the faults set.
+void showFaultCodes(Context &ctx);

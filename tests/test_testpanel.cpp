@@ -90,6 +90,7 @@ private slots:
     void hiddenInjectorChoiceIsNotKept();
     void flowTestSingleCylinder();
     void flowTestPairs();
+    void flowTestReadsTheEcuFirstOnce();
     void clicksDuringASequenceAreHeldBack();
     void programEndOnGasRestoresAndLeavesChannelMode();
 };
@@ -234,6 +235,33 @@ void TestPanelTest::flowTestPairs() {
 
     p.Command46->click();
     QCOMPARE(rig.received(), QStringList{QStringLiteral("21 21 00")});
+}
+
+void TestPanelTest::flowTestReadsTheEcuFirstOnce() {
+    Rig rig(0);
+    rig.sim.engine().setVersionCode(2);
+    rig.ctx().blocks.EcuSettingsRead = 0;
+    TestPanel &p = *rig.panel;
+    rig.received();
+    p.openFlowTest();
+    QVERIFY(p.isVisible());
+    QCOMPARE(rig.ctx().blocks.EcuSettingsRead, 1);
+    QCOMPARE(rig.ctx().blocks.VersionCode, 2);  // the mode follows what was read
+    QCOMPARE(rig.ctx().link.RequestMode, 0);
+    const QStringList sent = rig.received();
+    QVERIFY2(sent.contains(QStringLiteral("AA 58 02")) && sent.contains(QStringLiteral("AA 42 02")),
+             qPrintable(sent.join(',')));
+    QCOMPARE(sent.mid(sent.size() - 3), times(QStringLiteral("21 21 05"), 3));
+    p.Command64[0]->click();
+    QCOMPARE(rig.received(), QStringList{"21 21 05"} + times(QStringLiteral("21 21 02"), 3));
+    p.Command64[0]->click();
+    rig.received();
+
+    // Opened again: no second read, straight to channel mode.
+    p.Command46->click();
+    rig.received();
+    p.openFlowTest();
+    QCOMPARE(rig.received(), times(QStringLiteral("21 21 05"), 3));
 }
 
 void TestPanelTest::clicksDuringASequenceAreHeldBack() {

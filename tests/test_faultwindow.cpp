@@ -1,0 +1,69 @@
+#include "link/linkstate.h"
+#include "settings/ecublocks.h"
+#include "shell/form1.h"
+#include "shell/form6.h"
+#include "shell/texts.h"
+#include "support/linkrig.h"
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+QStringList items(const QListWidget *list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+}  // namespace
+
+// The fault codes window against the simulated ECU.
+class TestFaultWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void faultsOfTheEcuAreListedAndCleared();
+};
+
+void TestFaultWindow::faultsOfTheEcuAreListedAndCleared() {
+    LinkRig rig;
+    QVERIFY(rig.connect());
+    Context &ctx = rig.ctx();
+    for (int n = 0; n < 64; ++n)
+        ctx.texts.FaultTexts[n] = QStringLiteral("F%1").arg(n);
+    rig.ecu().data[7] = 5;       // bits 0 and 2 of fault word 0
+    rig.ecu().data[8] = 32768;   // bit 15 of fault word 1
+    rig.ecu().data[9] = 0;
+    rig.ecu().data[10] = 1;      // fault word 3, listed only with position 57 at 128
+    rig.ecu().config[57] = 128;
+    rig.sim.clearLog();
+
+    showFaultCodes(ctx);
+    Form6 &window = *rig.form->form6();
+    QVERIFY(window.isVisible());
+    QCOMPARE(items(window.List1), (QStringList{"F0", "F2", "F31", "F48"}));
+    QCOMPARE(ctx.blocks.EcuSettingsRead, 1);
+    // The long stream runs on behind the window.
+    QCOMPARE(ctx.link.RequestMode, 3);
+    QVERIFY(rig.received().endsWith(QStringLiteral("AA 37 02")));
+
+    // A second reading shows its own faults once.
+    rig.ecu().data[7] = 0;
+    rig.ecu().data[8] = 0;
+    rig.ecu().config[57] = 64;
+    showFaultCodes(ctx);
+    QCOMPARE(items(window.List1), QStringList());
+
+    // KAPAT hides the window and leaves the stream running.
+    window.Command2->click();
+    QVERIFY(!window.isVisible());
+    QCOMPARE(ctx.link.RequestMode, 3);
+
+    // SİL has the next frame clear the ECU's faults.
+    window.show();
+    window.List1->addItem(QStringLiteral("old"));
+    window.Command1->click();
+    QCOMPARE(ctx.jobs.JobCode, 115);
+}
+
+QTEST_MAIN(TestFaultWindow)
+#include "test_faultwindow.moc"
