@@ -7,6 +7,7 @@ struct WaitFlags;
 struct JobState;
 struct CalibrationState;
 struct EcuBlocks;
+struct LiveValues;
 class Form1;
 class Form2;
 
@@ -20,6 +21,7 @@ struct Context {
     JobState &jobs;
     CalibrationState &cal;
     EcuBlocks &blocks;
+    LiveValues &live;
     Form1 &form1;
     Form2 &form2;
 };

@@ -14,7 +14,7 @@
 
 Form1::Form1()
     : form2_(new Form2(this)),
-      ctx_{port_, timers_, link_, flags_, jobs_, cal_, blocks_, *this, *form2_} {
+      ctx_{port_, timers_, link_, flags_, jobs_, cal_, blocks_, live_, *this, *form2_} {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
     platform::setDialogParent(this);

@@ -2,6 +2,7 @@
 #include "calibration/calibrationstate.h"
 #include "link/context.h"
 #include "link/linkstate.h"
+#include "link/livevalues.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "settings/ecublocks.h"
@@ -51,6 +52,7 @@ private:
     JobState jobs_;
     CalibrationState cal_;
     EcuBlocks blocks_;
+    LiveValues live_;
     Form2 *form2_;
     Context ctx_;
     QGridLayout *pageArea_;
