@@ -1,25 +1,24 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <optional>
 #include "platform/codepage.h"
 
 // Field text files: fields separated by commas or line ends, a field may be enclosed
-// in double quotes (and then hold commas), numbers use a point. Written one record a
+// in double quotes (and then hold commas), numbers use a point. Written one value a
 // line, texts quoted, numbers bare, CR LF; LF alone is also read.
 namespace platform {
 
 struct Field {
-    QString text;        // without the quotes
+    QString text;        // without the quotes; spaces around an unquoted field dropped
     bool quoted = false;
 };
 
 class FieldReader {
 public:
-    FieldReader(const QByteArray &bytes, CodePage codePage = CodePage::Win1254);
-    // nullopt when the file cannot be read.
-    static std::optional<FieldReader> open(const QString &path,
+    explicit FieldReader(const QByteArray &bytes, CodePage codePage = CodePage::Win1254);
+    // nullopt when the file is missing or cannot be read.
+    static std::optional<FieldReader> open(const QString &hostPath,
                                            CodePage codePage = CodePage::Win1254);
 
     bool atEnd() const;
@@ -31,19 +30,24 @@ private:
 };
 
 // A field's value as a number: the whole field, spaces around it allowed, quoted or
-// not ("007" → 7, "35.0" → 35); nullopt when it is not a number.
+// not ("007" → 7, "35.0" → 35, ".5"); nullopt when it is not a number.
 std::optional<double> fieldNumber(const Field &field);
+
+// A field read as a free value and shown as text: an unquoted number becomes the
+// number's own text (007 → "7"); anything else stays as written.
+QString freeValueText(const Field &field);
 
 class FieldWriter {
 public:
     explicit FieldWriter(CodePage codePage = CodePage::Win1254);
-    void writeText(const QString &text);   // "text" CR LF
-    void writeNumber(double value);        // shortest point text CR LF
+    void writeText(const QString &text);   // "text" CR LF (a quote inside is doubled)
+    void writeNumber(double value);        // whole numbers exactly, else the shortest point text; CR LF
     void writeRaw(const QString &line);    // line CR LF, as it is
     const QByteArray &bytes() const { return bytes_; }
-    // Writes the bytes to path through a temporary file and a rename, so a crash or
-    // a full disk never leaves a half-written file. false on failure.
-    bool commit(const QString &path) const;
+    // Writes the bytes to hostPath through a temporary file and a rename, so a crash or
+    // a full disk never leaves a half-written file. A file marked read-only is left
+    // alone. false on failure.
+    bool commit(const QString &hostPath) const;
 
 private:
     CodePage codePage_;

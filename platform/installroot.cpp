@@ -67,17 +67,31 @@ QString installRoot() {
 
 QString hostPath(const QString &windowsPath) {
     QString path = windowsPath;
+    // A path already mapped maps to itself.
+    const QString root = installRoot();
+    if (path.startsWith(root + QLatin1Char('/')))
+        path = QStringLiteral("C:") + path.mid(root.size());
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (path.size() >= 2 && path[1] == QLatin1Char(':'))
+    const bool hasDrive = path.size() >= 2 && path[1] == QLatin1Char(':');
+    if (hasDrive)
         path = path.mid(2);
-    QDir dir(installRoot());
-    QString resolved = dir.path();
-    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString name = resolveComponent(QDir(resolved), parts[i]);
-        resolved += QLatin1Char('/') + name;
+    // "C:\x" and "\x" live under the root; a relative name lives in the current folder.
+    const bool rooted = hasDrive || path.startsWith(QLatin1Char('/'));
+    const QString base = rooted ? root : QDir::currentPath();
+    QStringList resolved;
+    for (const QString &part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            // Never above the base: a typed name cannot reach outside the root.
+            if (!resolved.isEmpty())
+                resolved.removeLast();
+            continue;
+        }
+        const QString parent = resolved.isEmpty() ? base : base + QLatin1Char('/') + resolved.join(QLatin1Char('/'));
+        resolved << resolveComponent(QDir(parent), part);
     }
-    return resolved;
+    return resolved.isEmpty() ? base : base + QLatin1Char('/') + resolved.join(QLatin1Char('/'));
 }
 
 }  // namespace platform

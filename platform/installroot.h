@@ -14,8 +14,10 @@ QString installRoot();
 QString shippedSupportDir();
 
 // Maps a path of the original ("C:\VELNOR110\SYSTEM FILES\header.lng") to the file
-// under the root. Each component resolves without regard to letter case, an exact
-// match first; components that do not exist yet keep the spelling given.
+// under the root; a relative name maps into the current folder, and a path already
+// under the root to itself. Each component resolves without regard to letter case, an
+// exact match first; components that do not exist yet keep the spelling given. ".."
+// never leads above the root (or the current folder).
 QString hostPath(const QString &windowsPath);
 
 // Copies the shipped support files into "<root>/VELNOR110/SYSTEM FILES" and creates

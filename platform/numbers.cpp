@@ -1,7 +1,10 @@
 #include "platform/numbers.h"
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
+#include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -9,10 +12,11 @@ double roundHalfEven(double x, int decimals) {
     const double scale = std::pow(10.0, decimals);
     const double scaled = x * scale;
     // Binary fractions such as 1.005 × 100 land a hair off the half; treat a value
-    // within a few ulps of .5 as the half it stands for.
+    // within a few ulps of .5 as the half it stands for, and nothing wider: a real
+    // fraction like 1000001.4995 is not a half.
     const double floor = std::floor(scaled);
     const double diff = scaled - floor;
-    const double eps = 1e-9 * std::max(1.0, std::fabs(scaled));
+    const double eps = 8 * DBL_EPSILON * std::max(1.0, std::fabs(scaled));
     double whole;
     if (std::fabs(diff - 0.5) <= eps)
         whole = std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1.0;
@@ -21,9 +25,18 @@ double roundHalfEven(double x, int decimals) {
     return whole / scale;
 }
 
-std::int64_t toWhole(double x) { return std::int64_t(roundHalfEven(x, 0)); }
+std::int64_t toWhole(double x) {
+    // Converting a value outside the 64-bit range is undefined; clamp it instead.
+    constexpr double limit = 9.2e18;
+    if (std::isnan(x))
+        return 0;
+    const double whole = roundHalfEven(std::clamp(x, -limit, limit), 0);
+    return std::int64_t(whole);
+}
 
 double roundRatio(std::int64_t numerator, std::int64_t denominator, int decimals) {
+    if (denominator == 0)  // no exact ratio to round: the plain quotient (±inf or nan)
+        return roundHalfEven(double(numerator) / 0.0, decimals);
     if (denominator < 0) {
         numerator = -numerator;
         denominator = -denominator;

@@ -1,0 +1,456 @@
+#include "platform/serialport.h"
+#include "support/temproot.h"
+#include "tools/ecusim/engine.h"
+#include "tools/ecusim/ptysim.h"
+#include <QTest>
+#include <cmath>
+
+using ecusim::Engine;
+using ecusim::Message;
+
+namespace {
+
+// ---- the tool's decoding, restated here so the encoding is checked against it ----
+
+double roundTo(double x, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::nearbyint(x * scale) / scale;
+}
+int word(const QByteArray &f, int at) { return quint8(f[at]) + 256 * quint8(f[at + 1]); }
+
+struct Row { int upTo; double a, b; };  // x <= upTo: a - b x
+double piecewise(const std::vector<Row> &rows, int x) {
+    for (const Row &r : rows)
+        if (x <= r.upTo)
+            return r.a - r.b * x;
+    return 0;
+}
+double coolant(int x, int version) {
+    if (version == 0)
+        return piecewise({{132, 193, 0.941}, {171, 153, 0.632}, {216, 143, 0.568}, {240, 198, 0.826}, {255, 320, 1.33}}, x);
+    if (version == 1)
+        return piecewise({{56, 204, 1.7357}, {99, 141.4, 0.621}, {194, 124.7, 0.453}, {217, 145.3, 0.559},
+                          {235, 181.2, 0.728}, {244, 286.4, 1.175}, {255, 480, 1.966}}, x);
+    return piecewise({{171, 121.9, 0.4762}, {255, 145.85, 0.6154}}, x);
+}
+double gasTemp(int x, int version) {
+    if (version < 2)
+        return piecewise({{131, 127.7, 0.5432}, {207, 113.2, 0.433}, {247, 196.86, 0.8375}, {255, 299, 1.25}}, x);
+    return piecewise({{154, 115.68, 0.617284}, {255, 183.16, 1.052632}}, x);
+}
+
+// One decoded value of a long frame, by name.
+double decode(const QByteArray &f, const QString &field, int version) {
+    if (field == QLatin1String("rpm")) {
+        int period = word(f, 4);
+        return 3750000 / (period == 0 ? 3750 : period);
+    }
+    static const QStringList times{"petrol1", "gas1", "petrol2", "gas2", "petrol3", "gas3", "petrol4", "gas4"};
+    static const int timeAt[] = {2, 22, 24, 26, 28, 30, 32, 34};
+    if (times.contains(field))
+        return roundTo(word(f, timeAt[times.indexOf(field)]) / 2000.0, 2);
+    if (field == QLatin1String("map"))
+        return roundTo((16.0 * quint8(f[7]) + quint8(f[6]) / 16.0) / 1.68 + 100, 0);
+    if (field == QLatin1String("p1"))
+        return roundTo(word(f, 12) / 1.692, 0);
+    if (field == QLatin1String("coolant"))
+        return roundTo(coolant(quint8(f[11]), version), 1);
+    if (field == QLatin1String("gastemp"))
+        return roundTo(gasTemp(quint8(f[20]), version), 1);
+    if (field == QLatin1String("battery"))
+        return roundTo((16.0 * quint8(f[17]) + std::nearbyint(quint8(f[16]) / 16.0)) * 0.004468, 2);
+    if (field == QLatin1String("enrich"))
+        return roundTo(word(f, 16) / 32768.0 * 100, 0) - 100;
+    if (field == QLatin1String("fuellevel"))
+        return roundTo((quint8(f[21]) - 128) / 24.0, 2);
+    return NAN;
+}
+
+void setValue(ecusim::LiveValues &v, const QString &field, double value) {
+    static const QStringList petrol{"petrol1", "petrol2", "petrol3", "petrol4"};
+    static const QStringList gas{"gas1", "gas2", "gas3", "gas4"};
+    if (field == QLatin1String("rpm")) v.rpm = value;
+    else if (petrol.contains(field)) v.petrolMs[petrol.indexOf(field)] = value;
+    else if (gas.contains(field)) v.gasMs[gas.indexOf(field)] = value;
+    else if (field == QLatin1String("map")) v.mapMbar = value;
+    else if (field == QLatin1String("p1")) v.p1Mbar = value;
+    else if (field == QLatin1String("coolant")) v.coolantC = value;
+    else if (field == QLatin1String("gastemp")) v.gasTempC = value;
+    else if (field == QLatin1String("battery")) v.batteryV = value;
+    else if (field == QLatin1String("enrich")) v.enrichPercent = value;
+    else if (field == QLatin1String("fuellevel")) v.fuelLevelV = value;
+}
+
+// ---- driving the engine without a line ----
+
+QByteArray bytes(std::initializer_list<int> values) {
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+QByteArray bytes(const Message &m) { return bytes({m[0], m[1], m[2]}); }
+
+constexpr Message LiveStart{0xAA, 0x37, 0x02};
+constexpr Message LiveStop{0xAA, 0x37, 0x00};
+constexpr Message CalStart{0xAA, 0x4D, 0x02};
+constexpr Message ConfigRead{0xAA, 0x42, 0x02};
+constexpr Message DataRead{0xAA, 0x58, 0x02};
+
+// Sends a message at time t and takes what the engine answers at once.
+QByteArray ask(Engine &e, const Message &m, int maxBytes = 100000, qint64 t = 0) {
+    e.receive(bytes(m), t);
+    return e.take(maxBytes, t);
+}
+
+Engine configuredEngine() {
+    Engine e;
+    for (int i = 0; i < Engine::ConfigSize; ++i)
+        e.config[i] = (i * 7 + 3) % 256;
+    for (int i = 0; i < Engine::DataWords; ++i)
+        e.data[i] = 1000 + 257 * i;
+    return e;
+}
+
+}  // namespace
+
+class TestEcusim : public QObject {
+    Q_OBJECT
+private slots:
+    // Every live value goes into the long frame so that the tool's decoding gives it
+    // back, or the nearest value the raw scale can carry.
+    void liveValuesRoundTrip_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("decoded");
+        struct Case { const char *name; const char *field; int version; double value, decoded; };
+        const Case cases[] = {
+            {"rpm idle", "rpm", 2, 800, 800},
+            {"rpm 1936 still exact", "rpm", 2, 1936, 1936},
+            {"rpm 4000 nearest period", "rpm", 2, 4000, 4002},
+            {"rpm 0 is engine off", "rpm", 2, 0, 75},
+            {"petrol 1", "petrol1", 2, 3.25, 3.25},
+            {"petrol 4", "petrol4", 2, 12.07, 12.07},
+            {"gas 1", "gas1", 2, 0.01, 0.01},
+            {"gas 2", "gas2", 2, 4.5, 4.5},
+            {"gas 3", "gas3", 2, 25.5, 25.5},
+            {"gas 4", "gas4", 2, 0, 0},
+            {"petrol 2", "petrol2", 2, 6.66, 6.66},
+            {"petrol 3", "petrol3", 2, 2.01, 2.01},
+            {"map low end", "map", 2, 100, 100},
+            {"map idle", "map", 2, 347, 347},
+            {"map atmosphere", "map", 2, 1013, 1013},
+            {"map top", "map", 2, 2538, 2538},
+            {"p1", "p1", 2, 1250, 1250},
+            {"p1 high", "p1", 2, 3999, 3999},
+            {"coolant v0 below the break", "coolant", 0, 68.8, 68.8},
+            {"coolant v0 above the break", "coolant", 0, 68.9, 68.9},
+            {"coolant v0 nearest", "coolant", 0, 90, 90.4},
+            {"coolant v1 nearest", "coolant", 1, 80, 79.9},
+            {"coolant v2 171", "coolant", 2, 40.5, 40.5},
+            {"coolant v2 172", "coolant", 2, 40, 40},
+            {"coolant v2 hot", "coolant", 2, 80, 80},
+            {"gas temp v0 second row", "gastemp", 0, 56, 56},
+            {"gas temp v2 nearest", "gastemp", 2, 30, 29.9},
+            {"battery", "battery", 2, 13.8, 13.8},
+            {"battery odd", "battery", 59, 12.34, 12.34},
+            {"battery top", "battery", 2, 25, 18.3},
+            {"enrichment zero", "enrich", 60, 0, 0},
+            {"enrichment up", "enrich", 62, 15, 15},
+            {"enrichment down", "enrich", 70, -20, -20},
+            {"fuel level", "fuellevel", 2, 2.5, 2.5},
+            {"fuel level nearest", "fuellevel", 2, 0.3, 0.29},
+        };
+        for (const Case &c : cases)
+            QTest::newRow(c.name) << QString::fromLatin1(c.field) << c.version << c.value << c.decoded;
+    }
+    void liveValuesRoundTrip() {
+        QFETCH(QString, field);
+        QFETCH(int, version);
+        QFETCH(double, value);
+        QFETCH(double, decoded);
+        Engine e;
+        e.setVersionCode(version);
+        setValue(e.live, field, value);
+        const QByteArray frame = e.longFrame();
+        QCOMPARE(frame.size(), 40);
+        QCOMPARE(decode(frame, field, version), decoded);
+    }
+
+    void frameLayoutAndBits() {
+        Engine e;
+        e.live.fuelState = 0xA5;
+        e.live.ecuState = 0x8086;
+        e.live.resetCause = 0x1234;
+        e.live.indicators = 0x5A;
+        QByteArray f = e.longFrame();
+        QCOMPARE(quint8(f[0]), 0xE1);
+        QCOMPARE(quint8(f[1]), 0xA5);
+        QCOMPARE(word(f, 8), 0x1234);
+        QCOMPARE(quint8(f[10]), 0);
+        QCOMPARE(quint8(f[18]), 0x55);
+        QCOMPARE(quint8(f[19]), 0x55);
+        QCOMPARE(word(f, 36), 0x8086);
+        QCOMPARE(quint8(f[38]), 0x5A);
+        QCOMPARE(e.shortFrame(), f.left(20));
+        e.extended = true;
+        QCOMPARE(quint8(e.longFrame()[10]), 29);
+    }
+
+    void blockReadsAnswerEchoCodeAndPayload() {
+        Engine e = configuredEngine();
+        QByteArray expected = bytes(ConfigRead) + bytes({0xFC});
+        for (int b : e.config)
+            expected.append(char(b));
+        QCOMPARE(ask(e, ConfigRead), expected);
+
+        for (bool extended : {false, true}) {
+            e.extended = extended;
+            const QByteArray reply = ask(e, DataRead);
+            const int words = extended ? 50 : 22;
+            QCOMPARE(reply.size(), 3 + 1 + 2 * words);
+            QCOMPARE(reply.left(4), bytes(DataRead) + bytes({0xFB}));
+            for (int i = 0; i < words; ++i)
+                QCOMPARE(word(reply, 4 + 2 * i), e.data[i]);
+        }
+    }
+
+    void blockWritesKeepVersionAndFaultWords() {
+        Engine e = configuredEngine();
+        e.setVersionCode(41);
+        QByteArray frame(90, '\0');
+        frame[0] = char(0xFC);
+        std::array<int, 75> sent;
+        for (int n = 0; n < 75; ++n)
+            sent[n] = (200 - n) % 256;
+        frame[3] = char(sent[0]);
+        for (int n = 1; n <= 3; ++n)
+            frame[4 + n] = char(sent[n]);
+        for (int n = 4; n <= 14; ++n)
+            frame[8 + 2 * (n - 4)] = char(sent[n]);
+        for (int n = 15; n <= 74; ++n)
+            frame[15 + n] = char(sent[n]);
+        e.receive(bytes({0x46, 0x42, 0x02}), 0);
+        e.receive(frame.left(2), 250);
+        e.receive(frame.mid(2), 300);
+        QCOMPARE(e.config, sent);
+
+        const auto before = e.data;
+        QByteArray words;
+        for (int i = 0; i < 22; ++i)
+            words += bytes({i, 0x80 + i});
+        e.receive(bytes({0x46, 0x58, 0x02}), 1000);
+        e.receive(words, 1250);
+        for (int i = 0; i < 50; ++i) {
+            const bool own = (i >= 7 && i <= 10) || i == 14 || i >= 22;
+            QCOMPARE(e.data[i], own ? before[i] : 256 * (0x80 + i) + i);
+        }
+        QCOMPARE(e.versionCode(), 41);
+        // The payload is not taken for messages.
+        QCOMPARE(e.log.size(), 2);
+    }
+
+    void typeImageLoadAndReadback() {
+        Engine e;
+        QByteArray image;
+        for (int i = 0; i < Engine::ImageSize; ++i)
+            image.append(char((i * 31 + i / 480) % 256));
+        e.receive(bytes({0xA3, 0xA3, 0xA3}), 0);
+        qint64 t = 2000;
+        for (int page = 0; page < 38; ++page, t += 650) {
+            e.receive(image.mid(page * 480, 480), t);
+            QCOMPARE(e.imagePagesReceived(), page + 1);
+        }
+        QCOMPARE(e.image, image);
+        e.receive(bytes({0xE9, 0xE9, 0xE9}), t);
+        QCOMPARE(e.log.last().text(), QStringLiteral("E9 E9 E9"));
+
+        QByteArray back = ask(e, {0x3F, 0x3F, 0x3F}, 1 << 20, t);
+        QCOMPARE(back, bytes({0x3F, 0x3F, 0x3F}) + image);
+
+        // At line speed by default; the faults: one burst, and a wrong last byte.
+        e.receive(bytes({0x3F, 0x3F, 0x3F}), t);
+        QCOMPARE(e.take(10, t).size(), 10);
+        e.faults.readbackBurst = true;
+        e.faults.readbackLastByteDiffers = true;
+        back = ask(e, {0x3F, 0x3F, 0x3F}, 1, t);
+        QCOMPARE(back.size(), 3 + Engine::ImageSize);
+        QCOMPARE(back.left(back.size() - 1), bytes({0x3F, 0x3F, 0x3F}) + image.left(Engine::ImageSize - 1));
+        QVERIFY(back.back() != image.back());
+    }
+
+    void aLoadThatStopsPartWayLeavesTheLineUsable() {
+        Engine e;
+        e.receive(bytes({0xA3, 0xA3, 0xA3}), 0);
+        e.receive(QByteArray(1000, 'x'), 2000);
+        QCOMPARE(e.imagePagesReceived(), 2);
+        QCOMPARE(ask(e, ConfigRead, 4, 20000), bytes(ConfigRead) + bytes({0xFC}));
+    }
+
+    void staleBytesOfAMessageAreDropped() {
+        Engine e;
+        e.receive(bytes({0x16}), 0);
+        e.receive(bytes({0x21, 0x21, 0x0A}), 1000);
+        QCOMPARE(e.log.size(), 1);
+        QCOMPARE(e.log[0].text(), QStringLiteral("21 21 0A"));
+        QCOMPARE(e.log[0].ms, 1000);
+    }
+
+    void streamsRunUntilStoppedAndLogFrameIndices() {
+        Engine e;
+        QByteArray out = ask(e, LiveStart, 3 + 40);
+        QCOMPARE(out, bytes(LiveStart) + e.longFrame());
+        QCOMPARE(e.framesSent(), 1);
+        e.receive(bytes({0x16, 0x16, 0x0F}), 50);
+        out = e.take(40, 60);
+        QCOMPARE(e.framesSent(), 2);
+        e.receive(bytes({0x21, 0x21, 0x0A}), 90);
+        // A stop mid-frame: that frame is finished, then the line goes quiet.
+        QCOMPARE(e.take(10, 100).size(), 10);
+        e.receive(bytes(LiveStop), 110);
+        QCOMPARE(e.take(1000, 200).size(), 30);
+        QVERIFY(!e.busy());
+        QCOMPARE(e.log.size(), 4);
+        QCOMPARE(e.log[1].text(), QStringLiteral("16 16 0F"));
+        QCOMPARE(e.log[1].frame, 0);
+        QCOMPARE(e.log[2].text(), QStringLiteral("21 21 0A"));
+        QCOMPARE(e.log[2].frame, e.log[1].frame + 1);
+        QCOMPARE(e.log[0].frame, -1);
+
+        out = ask(e, CalStart, 3 + 20 * 3);
+        QCOMPARE(out, bytes(CalStart) + e.shortFrame() + e.shortFrame() + e.shortFrame());
+    }
+
+    void fuelCommandsMoveTheFuelAndInjectorBits() {
+        Engine e;
+        e.live.fuelState = 0x20;
+        e.live.ecuState = 0x0002;
+        ask(e, {0x16, 0x16, 0x01});
+        QCOMPARE(e.live.fuelState, 0x00);
+        QCOMPARE(e.live.ecuState, 0x0082);
+        ask(e, {0x16, 0x16, 0x0F});
+        QCOMPARE(e.live.fuelState, 0x20);
+        QCOMPARE(e.live.ecuState, 0x0002);
+        // Others are only recorded.
+        ask(e, {0x4E, 0xD3, 0xE7});
+        QCOMPARE(e.live.ecuState, 0x0002);
+        QCOMPARE(e.log.size(), 3);
+    }
+
+    void injectionTypeQueryGetsTheConfiguredAnswer() {
+        Engine e;
+        e.injectionAnswer = {1, 2, 3, 0x0F, 5, 6, 7};
+        QCOMPARE(ask(e, {0x29, 0x79, 0x1F}), bytes({1, 2, 3, 0x0F, 5, 6, 7}));
+    }
+
+    void faultsOnDemand() {
+        Engine e = configuredEngine();
+        e.faults.badMarkers = 1;
+        QByteArray out = ask(e, LiveStart, 3 + 80);
+        QCOMPARE(quint8(out[3 + 19]), 0x54);
+        QCOMPARE(quint8(out[3 + 40 + 19]), 0x55);
+        e.receive(bytes(LiveStop), 0);
+        e.take(1000, 0);
+
+        e.faults.noReply = 1;
+        QCOMPARE(ask(e, ConfigRead), QByteArray());
+        QCOMPARE(ask(e, ConfigRead, 4), bytes(ConfigRead) + bytes({0xFC}));
+
+        e.faults.differingSecondCopy = true;
+        const QByteArray first = ask(e, DataRead), second = ask(e, DataRead), third = ask(e, DataRead);
+        QCOMPARE(first, third);
+        QVERIFY(first != second);
+        QCOMPARE(first.left(first.size() - 2), second.left(second.size() - 2));
+
+        e.faults.bootloader = 1;
+        out = ask(e, LiveStart);
+        QCOMPARE(out.size(), 43);
+        QCOMPARE(out.left(4), bytes(LiveStart) + bytes({0xFF}));
+        QVERIFY(!e.busy());
+
+        e.faults.framesAfterStop = 2;
+        ask(e, LiveStart, 43);
+        e.receive(bytes(LiveStop), 0);
+        QCOMPARE(e.take(1000, 0).size(), 80);
+        QVERIFY(!e.busy());
+
+        ask(e, LiveStart, 43, 1000);
+        e.silence(2500, 1000);
+        QCOMPARE(e.take(1000, 3400).size(), 0);
+        QVERIFY(e.busy());
+        QCOMPARE(e.take(40, 3500), e.longFrame());
+    }
+
+    // One request and its answer through the tool's own port over a real terminal.
+    void serialPortRoundTripOverAPseudoTerminal() {
+        TempRoot root;
+        ecusim::PtySim sim;
+        QVERIFY2(sim.isOpen(), qPrintable(sim.errorString()));
+        for (int i = 0; i < Engine::ConfigSize; ++i)
+            sim.engine().config[i] = 255 - i;
+        root.mapPorts({{3, sim.slavePath()}});
+
+        platform::SerialPort port;
+        QVERIFY(port.open(3));
+        for (int b : ConfigRead)
+            port.writeByte(b);
+        QVERIFY(sim.waitForCommand(ConfigRead));
+        QVERIFY(sim.waitUntil([&] { return port.bytesWaiting() >= 79; }));
+        QByteArray got;
+        while (port.bytesWaiting() > 0)
+            got.append(char(port.readByte()));
+        QByteArray expected = bytes(ConfigRead) + bytes({0xFC});
+        for (int b : sim.engine().config)
+            expected.append(char(b));
+        QCOMPARE(got, expected);
+    }
+
+    // A live stream through the port's receive handler; a command sent after a frame
+    // is logged with that frame's index.
+    void commandsAreLoggedAgainstTheFrameTheyFollow() {
+        TempRoot root;
+        ecusim::PtySim sim;
+        QVERIFY(sim.isOpen());
+        root.mapPorts({{5, sim.slavePath()}});
+        platform::SerialPort port;
+        QVERIFY(port.open(5));
+        int frames = 0;
+        bool echoRead = false;
+        port.setReceiveHandler([&] {
+            if (!echoRead) {
+                if (port.bytesWaiting() < 3)
+                    return;
+                for (int i = 0; i < 3; ++i)
+                    port.readByte();
+                echoRead = true;
+            }
+            while (port.bytesWaiting() >= 40) {
+                for (int i = 0; i < 40; ++i)
+                    port.readByte();
+                ++frames;
+                if (frames == 2)
+                    for (int b : {0x16, 0x16, 0x0F})
+                        port.writeByte(b);
+                if (frames == 3)
+                    for (int b : {0x21, 0x21, 0x0A})
+                        port.writeByte(b);
+            }
+        });
+        for (int b : LiveStart)
+            port.writeByte(b);
+        QVERIFY(sim.waitForCommand({0x21, 0x21, 0x0A}));
+        for (int b : LiveStop)
+            port.writeByte(b);
+        QVERIFY(sim.waitUntil([&] { return !sim.engine().busy(); }));
+        const auto &log = sim.log();
+        QCOMPARE(log.size(), 4);
+        QCOMPARE(log[1].text(), QStringLiteral("16 16 0F"));
+        QCOMPARE(log[2].text(), QStringLiteral("21 21 0A"));
+        QCOMPARE(log[2].frame, log[1].frame + 1);
+        QVERIFY(log[1].frame >= 1);
+    }
+};
+
+QTEST_MAIN(TestEcusim)
+#include "test_ecusim.moc"

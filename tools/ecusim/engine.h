@@ -1,0 +1,118 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// The simulated ECU: the controller's side of the serial link, without any I/O.
+// Bytes from the tool go in through receive(), bytes for the tool come out of
+// take(); the caller supplies the time (ms, any fixed origin) so that the engine is
+// deterministic under test. Front ends: ptysim.h (tests) and main.cpp (demo).
+namespace ecusim {
+
+// A three-byte message, as the tool writes it (same shape as the tool's Command).
+using Message = std::array<int, 3>;
+
+// One message the engine received.
+struct Received {
+    qint64 ms = 0;       // time the third byte arrived
+    Message bytes{};
+    int frame = -1;      // index of the last live frame completely sent before it; -1: none yet
+    QString text() const;  // "16 16 0F"
+};
+
+// Live values in engineering units; the frames carry them encoded with the inverse of
+// the tool's decoding (see encoding.h for the rounding of each).
+struct LiveValues {
+    double rpm = 800;                         // 75 or less: engine off ("C.OFF" period)
+    std::array<double, 4> petrolMs{3.2, 3.2, 3.2, 3.2};  // injectors 1..4
+    std::array<double, 4> gasMs{3.9, 3.9, 3.9, 3.9};
+    double mapMbar = 350;
+    double p1Mbar = 1250;
+    double coolantC = 80;
+    double gasTempC = 30;
+    double batteryV = 13.8;                   // version codes below 60
+    double enrichPercent = 0;                 // 60 and above: deviation from 100 %
+    double fuelLevelV = 2.5;                  // (raw - 128) / 24
+    int fuelState = 0x20;                     // frame byte 1; bit 5: running on petrol
+    int ecuState = 0x0002;                    // status word B; bit 1 RPM signal, 2 switch on gas, 7 gas injectors active
+    int resetCause = 0;                       // status word A
+    int indicators = 0;                       // frame byte 38
+};
+
+// Faults on demand. Counts: the next n occurrences, -1 until cleared, 0 off.
+struct Faults {
+    int badMarkers = 0;            // live frames end in 55 54 instead of 55 55
+    int noReply = 0;               // requests get neither echo nor reply (still logged)
+    bool differingSecondCopy = false;  // every second read of a block differs in its last element
+    int bootloader = 0;            // AA 37 02 answered with echo + FF, padded to 43 bytes
+    int framesAfterStop = 0;       // frames still sent after a stream stop (per stop)
+    bool readbackLastByteDiffers = false;
+    bool readbackBurst = false;    // the read-back comes in one burst, not at line speed
+};
+
+class Engine {
+public:
+    static constexpr int ConfigSize = 75;
+    static constexpr int DataWords = 50;
+    static constexpr int ImageSize = 18240;
+    static constexpr int PageSize = 480;
+
+    Engine();
+
+    // --- wire ---
+    void receive(const QByteArray &bytes, qint64 nowMs);
+    // Up to maxBytes of output due now (a running stream makes its next frame when
+    // the previous one is out). The read-back in burst mode ignores maxBytes.
+    QByteArray take(int maxBytes, qint64 nowMs);
+    bool busy() const;  // output pending or a stream running
+
+    // --- stored state ---
+    std::array<int, ConfigSize> config;   // the configuration block, bytes
+    std::array<int, DataWords> data;      // the data block, words
+    bool extended = false;                // 50-word data block (frame byte 10 = 29)
+    QByteArray image;                     // the stored type image (ImageSize bytes when loaded)
+    std::array<int, 7> injectionAnswer{0x29, 0x79, 0x1F, 0x00, 0x21, 0x84, 0x00};
+    LiveValues live;
+    Faults faults;
+
+    void setVersionCode(int code) { data[14] = code; }
+    int versionCode() const { return data[14]; }
+    // The stream stays quiet for ms from now on, then carries on (reception watchdog).
+    void silence(int ms, qint64 nowMs);
+
+    // --- observation ---
+    QList<Received> log;
+    int framesSent() const { return framesSent_; }
+    int imagePagesReceived() const;
+    bool streaming() const;
+    QByteArray longFrame() const;   // E1 + 39 bytes for the current live values
+    QByteArray shortFrame() const;  // E1 + 19 bytes
+
+private:
+    enum class Stream { None, Long, Short };
+    enum class Payload { None, ConfigFrame, DataWords, Image };
+    void handle(const Message &m);
+    void answer(const Message &m, const QByteArray &reply);
+    void storePayload();
+    bool consume(int &count);
+    QByteArray blockReply(bool config);
+
+    Stream stream_ = Stream::None;
+    int stopFramesLeft_ = 0;       // frames-after-stop still to send
+    qint64 quietUntil_ = 0;
+    QByteArray out_;
+    qint64 outSent_ = 0;           // bytes taken so far, all time
+    QList<qint64> frameEnds_;      // output offsets at which a queued frame ends
+    qint64 burstEnd_ = 0;          // output before this offset ignores maxBytes
+    int framesSent_ = 0;
+    QByteArray partial_;           // bytes of an incomplete message
+    qint64 lastByteMs_ = 0;
+    Payload payload_ = Payload::None;
+    int payloadLeft_ = 0;
+    QByteArray payloadBytes_;
+    int configReads_ = 0, dataReads_ = 0;
+};
+
+}  // namespace ecusim

@@ -1,0 +1,125 @@
+#include "tools/ecusim/ptysim.h"
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace ecusim {
+
+namespace {
+constexpr int BytesPerSecond = 960;  // 9600 baud, 10 bits a byte
+constexpr int PaceTickMs = 5;
+}  // namespace
+
+PtySim::PtySim(QObject *parent) : QObject(parent) {
+    clock_.start();
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+        error_ = QStringLiteral("no pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        if (master_ >= 0)
+            ::close(master_);
+        master_ = -1;
+        return;
+    }
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    slavePath_ = QString::fromLocal8Bit(ptsname(master_));
+    slaveKeep_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (slaveKeep_ >= 0) {
+        termios raw{};
+        tcgetattr(slaveKeep_, &raw);
+        cfmakeraw(&raw);
+        cfsetispeed(&raw, B9600);
+        cfsetospeed(&raw, B9600);
+        tcsetattr(slaveKeep_, TCSANOW, &raw);
+    }
+
+    readNotifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
+    connect(readNotifier_, &QSocketNotifier::activated, this, &PtySim::onReadable);
+    pacer_ = new QTimer(this);
+    pacer_->setTimerType(Qt::PreciseTimer);
+    pacer_->setInterval(PaceTickMs);
+    connect(pacer_, &QTimer::timeout, this, &PtySim::pump);
+}
+
+PtySim::~PtySim() {
+    delete readNotifier_;
+    if (slaveKeep_ >= 0)
+        ::close(slaveKeep_);
+    if (master_ >= 0)
+        ::close(master_);
+}
+
+void PtySim::onReadable() {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        engine_.receive(QByteArray(buffer, int(n)), nowMs());
+    }
+    if (!pacer_->isActive() && (engine_.busy() || !unwritten_.isEmpty())) {
+        paceStartMs_ = nowMs();
+        paceBytes_ = 0;
+        pump();
+        pacer_->start();
+    }
+}
+
+// Hands the engine's output to the pseudo-terminal no faster than the line would.
+void PtySim::pump() {
+    const qint64 now = nowMs();
+    const qint64 due = (now - paceStartMs_) * BytesPerSecond / 1000 + 1 - paceBytes_;
+    if (unwritten_.isEmpty() && due > 0) {
+        const QByteArray chunk = engine_.take(int(qMin<qint64>(due, 1 << 20)), now);
+        paceBytes_ += chunk.size();
+        unwritten_ = chunk;
+        if (chunk.size() < due) {
+            // The line went idle: sending resumes at line speed from now, not in a burst.
+            paceStartMs_ = now;
+            paceBytes_ = 0;
+        }
+    }
+    while (!unwritten_.isEmpty()) {
+        const ssize_t n = ::write(master_, unwritten_.constData(), size_t(unwritten_.size()));
+        if (n <= 0)
+            break;  // the terminal's buffer is full; the rest goes on the next tick
+        unwritten_.remove(0, int(n));
+    }
+    if (unwritten_.isEmpty() && !engine_.busy())
+        pacer_->stop();
+}
+
+bool PtySim::waitUntil(const std::function<bool()> &condition, int timeoutMs) {
+    if (condition())
+        return true;
+    QElapsedTimer waited;
+    waited.start();
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(2);
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition() || waited.elapsed() >= timeoutMs)
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    return condition();
+}
+
+bool PtySim::waitForCommand(const Message &message, int timeoutMs) {
+    return waitUntil(
+        [&] {
+            for (const Received &r : engine_.log)
+                if (r.bytes == message)
+                    return true;
+            return false;
+        },
+        timeoutMs);
+}
+
+}  // namespace ecusim

@@ -1,0 +1,52 @@
+#pragma once
+#include "tools/ecusim/engine.h"
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QSocketNotifier;
+class QTimer;
+
+namespace ecusim {
+
+// The simulated ECU on a pseudo-terminal, served from the Qt event loop of the
+// process that owns it. The tool opens slavePath() like any serial device; output is
+// paced at 9600 baud (about 1.04 ms a byte, a long frame every 41.7 ms).
+class PtySim : public QObject {
+    Q_OBJECT
+public:
+    explicit PtySim(QObject *parent = nullptr);
+    ~PtySim() override;
+
+    bool isOpen() const { return master_ >= 0; }
+    QString slavePath() const { return slavePath_; }
+    QString errorString() const { return error_; }
+
+    Engine &engine() { return engine_; }
+    qint64 nowMs() const { return clock_.elapsed(); }
+
+    // Test helpers; both run the event loop until done or timeoutMs passed.
+    bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+    bool waitForCommand(const Message &message, int timeoutMs = 5000);  // in the log since clearLog()
+    const QList<Received> &log() const { return engine_.log; }
+    void clearLog() { engine_.log.clear(); }
+
+private:
+    void onReadable();
+    void pump();
+
+    Engine engine_;
+    QElapsedTimer clock_;
+    int master_ = -1;
+    int slaveKeep_ = -1;      // held open so the master never sees a hang-up
+    QString slavePath_;
+    QString error_;
+    QSocketNotifier *readNotifier_ = nullptr;
+    QTimer *pacer_ = nullptr;
+    QByteArray unwritten_;    // taken from the engine, not yet accepted by the pty
+    qint64 paceStartMs_ = 0;
+    qint64 paceBytes_ = 0;
+};
+
+}  // namespace ecusim
