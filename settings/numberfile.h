@@ -3,12 +3,12 @@
 #include <QStringList>
 #include <optional>
 
-// The number files of the settings: settings, default, type-image and scratch files.
-// Fields are separated by commas or line ends; numbers use a point.
+// The number files of the settings (settings, default, type-image and scratch files)
+// as lists of field texts, over the platform's field files.
 
-// Every field of the file in order, surrounding blanks and quotes removed; line ends
-// at the very end add no field. nullopt when the file cannot be read.
-std::optional<QStringList> readFields(const QString &path);
+// Every field of the file in order; blank lines at the very end add no field.
+// nullopt when the file cannot be read.
+std::optional<QStringList> readFields(const QString &hostPath);
 
 // The same for text already in memory.
 QStringList splitFields(const QString &text);
@@ -18,4 +18,4 @@ std::optional<double> numberField(const QString &field);
 
 // One line each, CR LF, through a temporary file and a rename: a crash or a full disk
 // leaves the old file or none, never half of the new one. false on failure.
-bool writeLinesAtomically(const QString &path, const QStringList &lines);
+bool writeLinesAtomically(const QString &hostPath, const QStringList &lines);
