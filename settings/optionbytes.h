@@ -2,6 +2,7 @@
 
 struct EcuBlocks;
 
-// For the codes the rule covers, position 19 is rebuilt from OptionFlags 0..7 with
-// bit 0 set; the flag array itself is left as it is. Other codes leave it unchanged.
+// For the codes the rule covers, bit 0 of position 19 is set in everything written.
+// It is set on the byte itself: after a plain read the flag arrays are stale, and the
+// pages pack every flag they change into the byte at once.
 void applyBitZeroRule(EcuBlocks &blocks);

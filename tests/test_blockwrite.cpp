@@ -76,7 +76,7 @@ private slots:
     void bitZeroRule_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("expected");
-        // Position 19 holds 6; the flag array says 0, 1, 1, 0, 0, 0, 0, 0 (= 6).
+        // Position 19 holds 6; the flag array, stale after a plain read, says nothing.
         QTest::newRow("1.08 unchanged") << 3 << 6;
         QTest::newRow("first covered code") << 4 << 7;
         QTest::newRow("1.09") << 40 << 7;
@@ -88,19 +88,9 @@ private slots:
         EcuBlocks blocks;
         blocks.VersionCode = code;
         blocks.ConfigBlock[19] = 6;
-        blocks.OptionFlags = {0, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
         applyBitZeroRule(blocks);
         QTEST(int(blocks.ConfigBlock[19]), "expected");
         QCOMPARE(blocks.OptionFlags[0], 0);
-    }
-
-    void bitZeroRuleRebuildsFromTheFlags() {
-        EcuBlocks blocks;
-        blocks.VersionCode = 45;
-        blocks.ConfigBlock[19] = 200;  // stale byte: the flags win
-        blocks.OptionFlags[7] = 1;
-        applyBitZeroRule(blocks);
-        QCOMPARE(int(blocks.ConfigBlock[19]), 129);
     }
 
     void saveEncodesWorkingValues() {

@@ -90,7 +90,6 @@ private slots:
     void bitZeroRuleOnlyForItsCodes() {
         EcuBlocks b = readBlocks();
         b.ConfigBlock[19] = 6;
-        b.OptionFlags = {0, 1, 1, 0, 0, 0, 0, 0};
         b.VersionCode = 60;
         prepareBlocksForSave(b);
         QCOMPARE(settingsFileLines(b, 0).at(56), QStringLiteral("6"));
