@@ -41,13 +41,20 @@ UserFilesPage::UserFilesPage(const EcuBlocks &blocks, QWidget *parent)
     Label7 = named<QLabel>("Label7");
 
     auto *grid = new QGridLayout(this);
+    const struct {
+        int label;
+        const char *caption;
+        DropDownCombo *combo;
+    } rows[] = {{0, ":DF:", Combo1}, {1, "DF:", Combo2}, {3, "ER:", Combo10}, {2, "DOSY:", Combo3}};
     int row = 0;
-    for (auto *combo : {Combo1, Combo2, Combo10, Combo3})
-        grid->addWidget(combo, row++, 0, 1, 3);
-    grid->addWidget(Command25, row, 0);
-    grid->addWidget(Command26, row, 1);
-    grid->addWidget(Command27, row++, 2);
-    grid->addWidget(Label7, row, 0, 1, 3);
+    for (const auto &r : rows) {
+        grid->addWidget(Label1.add(r.label, new QLabel(QLatin1String(r.caption))), row, 0);
+        grid->addWidget(r.combo, row++, 1, 1, 3);
+    }
+    grid->addWidget(Command25, row, 1);
+    grid->addWidget(Command26, row, 2);
+    grid->addWidget(Command27, row++, 3);
+    grid->addWidget(Label7, row, 0, 1, 4);
     hide();
 
     // Choosing a level-1 folder empties the levels below; each fills again when it

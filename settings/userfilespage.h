@@ -1,5 +1,6 @@
 #pragma once
 #include "settings/userfiles.h"
+#include "shell/controls.h"
 #include <QComboBox>
 #include <QFrame>
 
@@ -34,6 +35,8 @@ public:
     QPushButton *Command26;  // LOAD
     QPushButton *Command27;  // ÇIKIŞ
     QLabel *Label7;          // status line
+    // Captions of the lists: 0 level 1, 1 level 2, 3 level 3, 2 the file.
+    ControlArray<QLabel> Label1{QStringLiteral("Label1")};
 
     QString Level1Folder, Level2Folder, Level3Folder, SettingsFileName;
 
