@@ -8,6 +8,7 @@ struct JobState;
 struct CalibrationState;
 struct EcuBlocks;
 struct LiveValues;
+struct ShellTexts;
 class Form1;
 class Form2;
 
@@ -22,6 +23,7 @@ struct Context {
     CalibrationState &cal;
     EcuBlocks &blocks;
     LiveValues &live;
+    ShellTexts &texts;
     Form1 &form1;
     Form2 &form2;
 };
