@@ -12,4 +12,8 @@ inline constexpr Command CalibrationStreamStop{0xAA, 0x4D, 0x00};
 inline constexpr Command ConfigBlockRead{0xAA, 0x42, 0x02};
 inline constexpr Command DataBlockRead{0xAA, 0x58, 0x02};
 inline constexpr Command KeepAliveCommand{0x3F, 0x96, 0x29};
+inline constexpr Command PetrolSwitchRequest{0x4E, 0xD3, 0xE7};
+inline constexpr Command FuelSwitchToPetrol{0x16, 0x16, 0x0F};
+inline constexpr Command FuelSwitchToGas{0x16, 0x16, 0x01};
+inline constexpr Command TypeImageReadback{0x3F, 0x3F, 0x3F};
 }  // namespace cmd

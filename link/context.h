@@ -9,6 +9,8 @@ struct CalibrationState;
 struct EcuBlocks;
 struct LiveValues;
 struct ShellTexts;
+struct ReadbackState;
+class MainMenu;
 class Form1;
 class Form2;
 
@@ -24,6 +26,8 @@ struct Context {
     EcuBlocks &blocks;
     LiveValues &live;
     ShellTexts &texts;
+    ReadbackState &readback;
+    MainMenu &menu;
     Form1 &form1;
     Form2 &form2;
 };

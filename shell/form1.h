@@ -3,11 +3,14 @@
 #include "link/context.h"
 #include "link/linkstate.h"
 #include "link/livevalues.h"
+#include "link/readback.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "settings/ecublocks.h"
 #include "shell/controls.h"
+#include "shell/mainmenu.h"
 #include "shell/texts.h"
+#include <memory>
 #include <QWidget>
 
 class QLabel;
@@ -46,6 +49,9 @@ public:
     // Where the pages go: every page occupies the same cell and shows when visible.
     QGridLayout *pageArea() const { return pageArea_; }
 
+    // The status box along the bottom: its text colour tells the link's state.
+    void showStatus(const QColor &textColour, const QString &text);
+
     LanguagePage *languagePage() const { return languagePage_; }
     Form3 *form3() const { return form3_; }
     Form9 *form9() const { return form9_; }
@@ -66,9 +72,11 @@ private:
     EcuBlocks blocks_;
     LiveValues live_;
     ShellTexts texts_;
-    Form2 *form2_;
+    ReadbackState readback_;
+    std::unique_ptr<Form2> form2_;
     Form3 *form3_;
     Form9 *form9_;
+    std::unique_ptr<MainMenu> menu_;
     Context ctx_;
     QGridLayout *pageArea_;
     LanguagePage *languagePage_;
