@@ -1,10 +1,8 @@
 #include "settings/defaultsfile.h"
 #include "platform/numbers.h"
 #include "settings/blockwrite.h"
-#include "settings/calibrationwords.h"
 #include "settings/ecublocks.h"
 #include "settings/numberfile.h"
-#include "settings/versioncodes.h"
 
 std::optional<QString> defaultFileName(int code) {
     if (code < 2)
@@ -85,7 +83,7 @@ DefaultsCheck checkDefaults(const QStringList &fields, int versionCode, const Ec
             return check;
         content.tail[i] = float(*value);
     }
-    content.extended = versions::hasExtendedDefaults(versionCode);
+    content.extended = versionCode >= 60;  // the enrichment tail from 1.10 on
     if (content.extended)
         for (int i = 0; i < 30; ++i) {
             const auto value = in.nextIn(0, 65535, DefaultsProblem::OutOfRange);
@@ -97,7 +95,7 @@ DefaultsCheck checkDefaults(const QStringList &fields, int versionCode, const Ec
     // later. Refuse values that would leave the blocks unstorable.
     EcuBlocks trial = blocks;
     takeOverDefaults(trial, content);
-    encodeCalibrationWords(trial);
+    encodeCalibration(trial);
     if (!wholeBlocks(trial, content.extended ? 50 : 22)) {
         check.problem = DefaultsProblem::Unwritable;
         return check;

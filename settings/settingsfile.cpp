@@ -1,10 +1,8 @@
 #include "settings/settingsfile.h"
 #include "platform/numbers.h"
 #include "settings/blockwrite.h"
-#include "settings/calibrationwords.h"
 #include "settings/ecublocks.h"
 #include "settings/numberfile.h"
-#include "settings/optionbytes.h"
 #include <algorithm>
 
 namespace {
@@ -72,12 +70,12 @@ void takeOverSettingsFile(EcuBlocks &blocks, const SettingsFileContent &content)
         blocks.DataBlock[w] = content.words[w];
     blocks.ConfigBlock = content.positions;
     blocks.VersionCode = int(platform::toWhole(content.words[VersionLine - 1]));
-    decodeCalibrationWordsFromFile(blocks);
+    decodeFileCalibration(blocks);
     applyBitZeroRule(blocks);
 }
 
 void prepareBlocksForSave(EcuBlocks &blocks) {
-    encodeCalibrationWords(blocks);
+    encodeCalibration(blocks);
     for (int w = 7; w <= 10; ++w)
         blocks.DataBlock[w] = 0;
     applyBitZeroRule(blocks);

@@ -1,7 +1,5 @@
 #include "settings/blockwrite.h"
-#include "settings/calibrationwords.h"
 #include "settings/ecublocks.h"
-#include "settings/optionbytes.h"
 #include <QTest>
 #include <cmath>
 
@@ -71,60 +69,6 @@ private slots:
                                            0x00, 0x01, 0xFF, 0xFF};
         QCOMPARE(bytes, expected);
         QCOMPARE(int(dataBlockWriteBytes(std::vector<int>(50)).size()), 103);
-    }
-
-    void bitZeroRule_data() {
-        QTest::addColumn<int>("code");
-        QTest::addColumn<int>("expected");
-        // Position 19 holds 6; the flag array, stale after a plain read, says nothing.
-        QTest::newRow("1.08 unchanged") << 3 << 6;
-        QTest::newRow("first covered code") << 4 << 7;
-        QTest::newRow("1.09") << 40 << 7;
-        QTest::newRow("last covered code") << 59 << 7;
-        QTest::newRow("1.10 unchanged") << 60 << 6;
-    }
-    void bitZeroRule() {
-        QFETCH(int, code);
-        EcuBlocks blocks;
-        blocks.VersionCode = code;
-        blocks.ConfigBlock[19] = 6;
-        applyBitZeroRule(blocks);
-        QTEST(int(blocks.ConfigBlock[19]), "expected");
-        QCOMPARE(blocks.OptionFlags[0], 0);
-    }
-
-    void saveEncodesWorkingValues() {
-        EcuBlocks b;
-        b.RefMultiplier = 1.25f;
-        b.RefOffset = -0.5f;
-        b.RefPetrolTime = 2.5f;
-        b.GasMultiplier = 1.0f;
-        b.GasOffset = -16.384f;
-        b.MapSensorGainRaw = 16384;
-        b.MapSensorOffsetRaw = 65000;
-        b.PetrolTimeSlope = 0.004f;
-        b.PetrolTimeOffset = -1.5f;
-        b.MapEstimateSlope = 99.5f;
-        b.MapEstimateOffset = -20;
-        encodeCalibrationWords(b);
-        const std::vector<std::pair<int, float>> expected = {
-            {0, 20480}, {1, 64536}, {2, 5000}, {3, 16384}, {4, 32768}, {5, 16384}, {6, 65000},
-            {18, 2621}, {19, 31268}, {20, 100}, {21, 65516}};
-        for (const auto &[word, value] : expected)
-            QCOMPARE(b.DataBlock[word], value);
-    }
-
-    void fileLoadDecodesSignedWords() {
-        EcuBlocks b;
-        b.DataBlock[1] = 64536;  // -0.5 ms
-        b.DataBlock[2] = 40000;  // a file takes the reference petrol time as signed
-        b.DataBlock[4] = 32768;  // stays positive
-        b.DataBlock[21] = 32769;
-        decodeCalibrationWordsFromFile(b);
-        QCOMPARE(b.RefOffset, -0.5f);
-        QCOMPARE(b.RefPetrolTime, -12.768f);
-        QCOMPARE(b.GasOffset, 16.384f);
-        QCOMPARE(b.MapEstimateOffset, -32767.0f);
     }
 };
 

@@ -1,6 +1,5 @@
 #include "platform/installroot.h"
 #include "settings/blockwrite.h"
-#include "settings/calibrationwords.h"
 #include "settings/defaultsfile.h"
 #include "settings/ecublocks.h"
 #include "settings/numberfile.h"
@@ -107,7 +106,7 @@ private slots:
         QCOMPARE(int(256 * p[68] + p[67]), 3750000 / ((375000 / int(256 * p[68] + p[67])) * 10));
         QCOMPARE(int(256 * p[70] + p[69]), 3750000 / ((375000 / int(256 * p[68] + p[67])) * 10 + 100));
 
-        encodeCalibrationWords(blocks);
+        encodeCalibration(blocks);
         QVERIFY(wholeBlocks(blocks, 50));
     }
 
