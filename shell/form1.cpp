@@ -1,4 +1,5 @@
 #include "shell/form1.h"
+#include "settings/userfilespage.h"
 #include "calibration/form2.h"
 #include "link/linktimers.h"
 #include "link/petrolswitch.h"
@@ -70,6 +71,8 @@ Form1::Form1()
     layout->addLayout(middle, 1);
     languagePage_ = new LanguagePage;
     pageArea_->addWidget(languagePage_, 0, 0);
+    userFilesPage_ = new UserFilesPage(blocks_);
+    pageArea_->addWidget(userFilesPage_, 0, 0);
     connect(languagePage_->Combo5, &QComboBox::activated, this,
             [this](int position) { languageClicked(ctx_, position); });
 
