@@ -1,4 +1,5 @@
 #include "shell/form1.h"
+#include "settings/typeimageload.h"
 #include "settings/userfilesactions.h"
 #include "settings/userfilespage.h"
 #include "calibration/form2.h"
@@ -98,6 +99,7 @@ Form1::Form1()
     installPetrolSwitch(ctx_);
     installForm2Buttons(ctx_);
     installUserFiles(ctx_);
+    installTypeImageLoad(ctx_);
     connect(Command5, &QPushButton::clicked, this, &Form1::exitProgram);
     resize(1024, 700);
 }

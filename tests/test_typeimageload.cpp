@@ -1,109 +1,134 @@
 #include "calibration/form2.h"
-#include "link/context.h"
 #include "link/linkstate.h"
-#include "platform/serialport.h"
+#include "platform/dialogs.h"
+#include "settings/ecublocks.h"
+#include "settings/numberfile.h"
 #include "settings/typeimageload.h"
-#include "shell/form1.h"
-#include "support/temproot.h"
-#include "tools/ecusim/ptysim.h"
-#include <QElapsedTimer>
-#include <QProgressBar>
+#include "shell/mainmenu.h"
+#include "support/linkrig.h"
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
-std::vector<typeimage::Page> imagePages() {
-    std::vector<typeimage::Page> pages(typeimage::Pages);
-    for (int p = 0; p < typeimage::Pages; ++p)
-        for (int i = 0; i < typeimage::PageBytes; ++i)
-            pages[p][i] = (p * 131 + i * 7) % 256;
-    return pages;
+// A type-image file whose sent bytes are (k * 7 + 3) mod 256 for the k-th sent byte;
+// the fields that are not sent hold 999. Returns the image as the ECU must get it.
+QByteArray writeImageFile(const QString &path, int badField = 0) {
+    QStringList lines;
+    QByteArray image;
+    for (int i = 0; i < typeimage::FileFields; ++i) {
+        const int inGroup = (i - typeimage::LeadFields) % typeimage::GroupFields;
+        if (i >= typeimage::LeadFields && inGroup < 2 * typeimage::PageBytes) {
+            const int byte = (image.size() * 7 + 3) % 256;
+            image.append(char(byte));
+            lines << QString::number(byte);
+        } else {
+            lines << QStringLiteral("999");
+        }
+    }
+    if (badField)
+        lines[badField - 1] = QStringLiteral("256");
+    QDir().mkpath(QFileInfo(path).path());
+    writeLinesAtomically(path, lines);
+    return image;
 }
 
-QStringList messages(ecusim::PtySim &sim) {
-    QStringList texts;
-    for (const auto &received : sim.log())
-        texts << received.text();
-    return texts;
+QStringList messages;
+QList<platform::FileRequest> dialogs;
+
+void answer(const QString &imagePath) {
+    messages.clear();
+    dialogs.clear();
+    platform::setMessageAnswerer([](const platform::MessageRequest &request) {
+        messages << request.text;
+        return platform::Answer::Ok;
+    });
+    platform::setFileAnswerer([imagePath](const platform::FileRequest &request) {
+        dialogs << request;
+        return imagePath;
+    });
 }
 }  // namespace
 
-// The type image's way to the simulated ECU and back. One load takes about 28 s of
-// pacing and a read-back at line speed about 19 s, so the cases share one load.
+// ECU RESET end to end against the simulated ECU. A load spends about 28 s on its
+// paced pages, a read-back at line speed about 19 s; the budget below is 3 minutes.
 class TestTypeImageLoad : public QObject {
     Q_OBJECT
 private slots:
-    void sendThenReadBack() {
-        TempRoot root;
-        ecusim::PtySim sim;
-        QVERIFY2(sim.isOpen(), qPrintable(sim.errorString()));
-        root.mapPorts({{4, sim.slavePath()}});
-        Form1 form;
-        Context &ctx = form.context();
-        QVERIFY(ctx.port.open(4));
-        TypeImageReadback readback;
-        ctx.port.setReceiveHandler([&] {
-            if (ctx.port.bytesWaiting() > 0 && ctx.link.ReceiveMuted == 0 && ctx.link.ImageReadback == 1)
-                readback.receive(ctx);
-        });
+    void cleanup() {
+        platform::setMessageAnswerer({});
+        platform::setFileAnswerer({});
+    }
 
-        const auto pages = imagePages();
-        std::vector<int> image;
-        QByteArray imageBytes;
-        for (const auto &page : pages)
-            for (int byte : page) {
-                image.push_back(byte);
-                imageBytes.append(char(byte));
-            }
+    void loadVerifiedThenOneThatDiffers() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        rig.ecu().setVersionCode(41);
+        Context &ctx = rig.ctx();
+        const QString path = rig.root.systemFile(QStringLiteral("TK tip/v41.vq41"));
+        const QByteArray image = writeImageFile(path);
+        answer(path);
+        rig.sim.clearLog();
 
-        ctx.link.ReceiveMuted = 1;
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(sendTypeImage(ctx, pages));
-        QVERIFY(clock.elapsed() >= 2000 + 37 * 650 + 1000);
-        QVERIFY(sim.waitUntil([&] { return sim.engine().imagePagesReceived() == 38; }));
-        QCOMPARE(sim.engine().image, imageBytes);
-        QCOMPARE(messages(sim), QStringList{"A3 A3 A3"});
-        QCOMPARE(scratchValues(sentScratchPath()).value(), image);
+        ctx.menu.Command20->setEnabled(true);
+        ctx.menu.Command20->click();
+        QCOMPARE(messages.size(), 2);
+        QVERIFY(messages[0].startsWith(QStringLiteral("  ECU VERSION 1.09  , T61")));
+        QCOMPARE(messages[1], QStringLiteral("T6"));
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs[0].filter, QStringLiteral("*.vq41|*.vq41"));
+        QCOMPARE(ctx.link.ImageReadback, 1);
+        QVERIFY(!ctx.form1.isEnabled());  // through the read-back
+        QCOMPARE(ctx.blocks.EcuSettingsRead, 0);
+        QCOMPARE(rig.ecu().image, image);
 
-        // Read back at line speed, in chunks.
-        auto readBack = [&](int timeoutMs) {
-            bool done = false;
-            ctx.link.ReceiveMuted = 0;
-            ctx.link.ImageReadback = 1;
-            ctx.form2.ProgressBar1->setValue(0);
-            if (!readback.begin(ctx, [&] { done = true; }))
-                return false;
-            ctx.port.clearInput();
-            for (int b : {0x3F, 0x3F, 0x3F})
-                ctx.port.writeByte(b);
-            return QTest::qWaitFor([&] { return done; }, timeoutMs);
-        };
-        QVERIFY(readBack(30000));
+        QVERIFY(QTest::qWaitFor([&] { return ctx.form2.Label1->text() == QLatin1String("T39"); }, 40000));
+        QVERIFY(rig.received().contains(QStringLiteral("E9 E9 E9")));
+        QCOMPARE(rig.received().filter(QStringLiteral("A3 A3 A3")).size(), 1);
+        QVERIFY(ctx.form2.Command4->isVisibleTo(&ctx.form2));
+        QVERIFY(!QFile::exists(sentScratchPath()));
+        QVERIFY(!QFile::exists(readbackScratchPath()));
+        QCOMPARE(ctx.link.ReceiveMuted, 0);
+        ctx.form2.Command4->click();
+        QVERIFY(ctx.form1.isEnabled());
+
+        // The same load again, read back in one burst with its last byte changed.
+        rig.ecu().faults.readbackBurst = true;
+        rig.ecu().faults.readbackLastByteDiffers = true;
+        rig.ecu().image.clear();
+        QVERIFY(rig.settle());
+        rig.sim.clearLog();
+        ctx.menu.Command20->click();
+        QVERIFY(QTest::qWaitFor([&] { return ctx.form2.Label1->text() == QLatin1String("T12"); }, 20000));
+        QCOMPARE(ctx.form2.Label2[0]->text(), QStringLiteral("T47"));
+        QVERIFY(!rig.received().contains(QStringLiteral("E9 E9 E9")));
+        QVERIFY(!ctx.form1.isEnabled());
+        QCOMPARE(scratchValues(sentScratchPath())->size(), size_t(typeimage::ImageBytes));
+        QCOMPARE(scratchValues(readbackScratchPath())->size(), size_t(typeimage::ReadbackBytes));
+        QCOMPARE(ctx.link.ReceiveMuted, 0);
+        ctx.form2.Command4->click();
+        QVERIFY(ctx.form1.isEnabled());
+    }
+
+    void unsoundImageSendsNothing() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        rig.ecu().setVersionCode(2);
+        Context &ctx = rig.ctx();
+        const QString path = rig.root.systemFile(QStringLiteral("TK tip/bad.vq0r"));
+        writeImageFile(path, 18640);  // in the last page
+        answer(path);
+        rig.sim.clearLog();
+        ctx.menu.Command20->setEnabled(true);
+        ctx.menu.Command20->click();
+        QCOMPARE(messages.size(), 3);
+        QVERIFY(messages[2].contains(QStringLiteral("18640")));
+        QVERIFY(!rig.received().contains(QStringLiteral("A3 A3 A3")));
+        QCOMPARE(rig.ecu().imagePagesReceived(), 0);
         QCOMPARE(ctx.link.ImageReadback, 0);
-        QCOMPARE(ctx.link.ReceiveMuted, 1);
-        QCOMPARE(ctx.form2.ProgressBar1->value(), 38);
-        auto values = scratchValues(readbackScratchPath()).value();
-        QCOMPARE(int(values.size()), typeimage::ReadbackBytes);
-        QVERIFY(typeimage::readbackMatches(image, values));
-
-        // All of it in one burst: the byte count ends the read-back, not the chunks.
-        sim.engine().faults.readbackBurst = true;
-        QVERIFY(readBack(10000));
-        QVERIFY(ctx.form2.ProgressBar1->value() < 38);
-        values = scratchValues(readbackScratchPath()).value();
-        QVERIFY(typeimage::readbackMatches(image, values));
-
-        sim.engine().faults.readbackLastByteDiffers = true;
-        QVERIFY(readBack(10000));
-        QVERIFY(!typeimage::readbackMatches(image, scratchValues(readbackScratchPath()).value()));
-
-        // A read-back that never comes ends after the silence.
-        sim.engine().faults.noReply = 1;
-        clock.restart();
-        QVERIFY(readBack(TypeImageReadback::SilenceMs + 2000));
-        QVERIFY(clock.elapsed() >= TypeImageReadback::SilenceMs);
-        QCOMPARE(readback.received(), 0);
-        QVERIFY(!typeimage::readbackMatches(image, scratchValues(readbackScratchPath()).value()));
+        QVERIFY(ctx.form1.isEnabled());
     }
 };
 
