@@ -149,8 +149,9 @@ void exitClicked(Context &ctx) {
     page(ctx).hide();
     ctx.menu.altkapat();
     ctx.menu.showSubMenu(ctx.menu.CurrentMenu);
-    if (ctx.menu.CurrentMenu >= 1 && ctx.menu.CurrentMenu <= 3)
-        ctx.blocks.EcuSettingsRead = 0;
+    // Every way to this page read the ECU or loaded over its blocks (a LOAD leaves the
+    // file's version code): the next page opener reads the ECU again.
+    ctx.blocks.EcuSettingsRead = 0;
     platform::doEvents();
 }
 
