@@ -110,6 +110,15 @@ private slots:
         QCOMPARE(rig.ecu().config, original);
         QCOMPARE(rig.ecu().data[12], (733 * 12 + 29) % 65536);
         QCOMPARE(ctx.blocks.VersionCode, 0);  // a saved file carries no version
+
+        // Leaving the page stops any stream twice and has the next opener read again.
+        ctx.blocks.EcuSettingsRead = 1;
+        rig.sim.clearLog();
+        page.Command27->click();
+        QCOMPARE(rig.received(), (QStringList{"AA 37 00", "AA 37 00"}));
+        QVERIFY(page.isHidden());
+        QVERIFY(!ctx.form1.Command1->isHidden());
+        QCOMPARE(ctx.blocks.EcuSettingsRead, 0);
     }
 
     void writesThatCannotBeSentAreRefused() {
