@@ -66,6 +66,8 @@ private slots:
         LinkRig rig;
         QVERIFY(rig.connect());
         rig.ecu().setVersionCode(41);
+        // The whole read-back in one burst: the byte count ends it, not the chunks.
+        rig.ecu().faults.readbackBurst = true;
         Context &ctx = rig.ctx();
         const QString path = rig.root.systemFile(QStringLiteral("TK tip/v41.vq41"));
         const QByteArray image = writeImageFile(path);
@@ -84,7 +86,7 @@ private slots:
         QCOMPARE(ctx.blocks.EcuSettingsRead, 0);
         QCOMPARE(rig.ecu().image, image);
 
-        QVERIFY(QTest::qWaitFor([&] { return ctx.form2.Label1->text() == QLatin1String("T39"); }, 40000));
+        QVERIFY(QTest::qWaitFor([&] { return ctx.form2.Label1->text() == QLatin1String("T39"); }, 20000));
         QVERIFY(rig.received().contains(QStringLiteral("E9 E9 E9")));
         QCOMPARE(rig.received().filter(QStringLiteral("A3 A3 A3")).size(), 1);
         QVERIFY(ctx.form2.Command4->isVisibleTo(&ctx.form2));
@@ -94,14 +96,14 @@ private slots:
         ctx.form2.Command4->click();
         QVERIFY(ctx.form1.isEnabled());
 
-        // The same load again, read back in one burst with its last byte changed.
-        rig.ecu().faults.readbackBurst = true;
+        // The same load again, read back at line speed with its last byte changed.
+        rig.ecu().faults.readbackBurst = false;
         rig.ecu().faults.readbackLastByteDiffers = true;
         rig.ecu().image.clear();
         QVERIFY(rig.settle());
         rig.sim.clearLog();
         ctx.menu.Command20->click();
-        QVERIFY(QTest::qWaitFor([&] { return ctx.form2.Label1->text() == QLatin1String("T12"); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return ctx.form2.Label1->text() == QLatin1String("T12"); }, 40000));
         QCOMPARE(ctx.form2.Label2[0]->text(), QStringLiteral("T47"));
         QVERIFY(!rig.received().contains(QStringLiteral("E9 E9 E9")));
         QVERIFY(!ctx.form1.isEnabled());
