@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 // An ECU whose calibration words survive the read's decoding and SAVE's encoding.
@@ -143,6 +144,37 @@ private slots:
         QVERIFY(folderEntries(userFilesFolder()).isEmpty());
         ctx.form2.Command4->click();
         QVERIFY(ctx.form1.isEnabled());
+    }
+
+    void positionTheEcuChangesFailsTheWrite() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        fillEcu(rig.ecu(), 41, false);
+        Context &ctx = rig.ctx();
+        UserFilesPage &page = *ctx.form1.userFilesPage();
+        ctx.menu.Command48->show();
+        ctx.menu.Command48->click();
+        chooseNames(page, Names);
+        const float sent = ctx.blocks.ConfigBlock[60];
+        // The ECU keeps its own idea of position 60 once the frame is in.
+        QTimer clamp;
+        QObject::connect(&clamp, &QTimer::timeout, [&] {
+            for (const auto &message : rig.sim.log())
+                if (message.text() == QLatin1String("46 58 02")) {
+                    rig.ecu().config[60] = 200;
+                    clamp.stop();
+                }
+        });
+        rig.sim.clearLog();
+        clamp.start(5);
+        page.Command25->click();
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        QCOMPARE(ctx.form2.Label1->text(), QStringLiteral("T46"));
+        QCOMPARE(page.Label7->text(), QStringLiteral("T11"));  // saved, not written
+        QCOMPARE(ctx.blocks.ConfigBlock[60], sent);
+        QVERIFY(page.Command25->isEnabledTo(&ctx.form1));
+        QVERIFY(QFile::exists(userFilesFolder({Names.level1, Names.level2, Names.level3}) +
+                              QStringLiteral("/34 XY 77.clb")));
     }
 
     void namesOutsideTheTreeAreRefused_data() {
