@@ -8,6 +8,9 @@
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "shell/form6.h"
+#include "settings/typeimageload.h"
+#include "settings/userfilesactions.h"
+#include "settings/userfilespage.h"
 #include "shell/form3.h"
 #include "shell/form9.h"
 #include "shell/languagepage.h"
@@ -79,6 +82,8 @@ Form1::Form1()
     pageArea_->addWidget(languagePage_, 0, 0);
     testPanel_ = new TestPanel(ctx_);
     pageArea_->addWidget(testPanel_, 0, 0);
+    userFilesPage_ = new UserFilesPage(blocks_);
+    pageArea_->addWidget(userFilesPage_, 0, 0);
     connect(languagePage_->Combo5, &QComboBox::activated, this,
             [this](int position) { languageClicked(ctx_, position); });
 
@@ -104,6 +109,8 @@ Form1::Form1()
     installPetrolSwitch(ctx_);
     installForm2Buttons(ctx_);
     installToolsLauncher(ctx_);
+    installUserFiles(ctx_);
+    installTypeImageLoad(ctx_);
     connect(Command5, &QPushButton::clicked, this, &Form1::exitProgram);
     resize(1024, 700);
 }
