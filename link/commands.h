@@ -12,4 +12,10 @@ inline constexpr Command CalibrationStreamStop{0xAA, 0x4D, 0x00};
 inline constexpr Command ConfigBlockRead{0xAA, 0x42, 0x02};
 inline constexpr Command DataBlockRead{0xAA, 0x58, 0x02};
 inline constexpr Command KeepAliveCommand{0x3F, 0x96, 0x29};
+inline constexpr Command RpmSignalCommand{0xB3, 0xB4, 0xB5};
+inline constexpr Command FuelSwitchToPetrol{0x16, 0x16, 0x0F};
+inline constexpr Command FuelSwitchToGas{0x16, 0x16, 0x01};
+inline constexpr Command ClearFaultsCommand{0x43, 0xA8, 0x45};
+inline constexpr Command ChannelModeEnter{0x21, 0x21, 0x05};
+inline constexpr Command ChannelRestoreAll{0x21, 0x21, 0x0A};
 }  // namespace cmd

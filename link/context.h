@@ -8,6 +8,8 @@ struct JobState;
 struct CalibrationState;
 struct EcuBlocks;
 struct LiveValues;
+struct LivePageState;
+struct LanguageTexts;
 class Form1;
 class Form2;
 
@@ -22,6 +24,8 @@ struct Context {
     CalibrationState &cal;
     EcuBlocks &blocks;
     LiveValues &live;
+    LivePageState &livePage;
+    LanguageTexts &lang;
     Form1 &form1;
     Form2 &form2;
 };

@@ -1,4 +1,6 @@
 #pragma once
+#include <QColor>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 #include <map>
@@ -36,3 +38,31 @@ W *named(const char *name, Args &&...args) {
     control->setObjectName(QString::fromLatin1(name));
     return control;
 }
+
+// Colours of the standard 16-colour palette the tool uses by number.
+namespace colours {
+inline const QColor Green{0, 128, 0};           // 2
+inline const QColor LightBlue{0, 0, 255};       // 9
+inline const QColor LightGreen{0, 255, 0};      // 10
+inline const QColor LightRed{255, 0, 0};        // 12
+}  // namespace colours
+
+// A control's back colour (buttons, text boxes) and text colour, as the design sets them.
+inline void setBackColour(QWidget *control, const QColor &colour) {
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Button, colour);
+    palette.setColor(QPalette::Base, colour);
+    palette.setColor(QPalette::Window, colour);
+    control->setPalette(palette);
+    control->setAutoFillBackground(true);
+}
+inline QColor backColour(const QWidget *control) { return control->palette().color(QPalette::Button); }
+
+inline void setTextColour(QWidget *control, const QColor &colour) {
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    control->setPalette(palette);
+}
+inline QColor textColour(const QWidget *control) { return control->palette().color(QPalette::Text); }

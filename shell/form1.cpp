@@ -2,6 +2,11 @@
 #include "calibration/form2.h"
 #include "link/linktimers.h"
 #include "link/sending.h"
+#include "shell/boxcolours.h"
+#include "shell/form5.h"
+#include "shell/frame12.h"
+#include "shell/frame4.h"
+#include "shell/livepages.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include <QCloseEvent>
@@ -14,7 +19,8 @@
 
 Form1::Form1()
     : form2_(new Form2(this)),
-      ctx_{port_, timers_, link_, flags_, jobs_, cal_, blocks_, live_, *this, *form2_} {
+      ctx_{port_, timers_, link_, flags_, jobs_, cal_, blocks_, live_, livePageState_, lang_,
+           *this, *form2_} {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
     platform::setDialogParent(this);
@@ -37,6 +43,22 @@ Form1::Form1()
     pageArea_ = new QGridLayout;
     layout->addLayout(pageArea_, 1);
 
+    // The fault codes window is not built yet: its button only shows the fault colour.
+    Command71 = named<QPushButton>("Command71", QStringLiteral("ARIZA "));
+    setBackColour(Command71, colours::ButtonGrey);
+    Command71->setEnabled(false);
+    Command71->hide();
+    pageArea_->addWidget(Command71, 0, 0, Qt::AlignLeft | Qt::AlignBottom);
+
+    livePage = new Frame12;
+    timesPage = new Frame4;
+    for (QWidget *page : {static_cast<QWidget *>(livePage), static_cast<QWidget *>(timesPage)}) {
+        page->hide();
+        pageArea_->addWidget(page, 0, 0);
+    }
+    form5_ = std::make_unique<Form5>(live_, jobs_);
+    connect(livePage, &Frame12::statusWindowWanted, this, [this] { form5_->showAndRefresh(); });
+
     auto *versions = new QGridLayout;
     const char *versionCaptions[] = {"Software version:", "ECU version:", "", ""};
     for (int i = 0; i < 4; ++i) {
@@ -51,11 +73,17 @@ Form1::Form1()
     layout->addWidget(status);
 
     installLinkTimerTicks(ctx_);
+    installLivePages(ctx_);
     connect(Command5, &QPushButton::clicked, this, &Form1::exitProgram);
     resize(1024, 700);
 }
 
 Form1::~Form1() = default;
+
+void Form1::showFaultButton(bool lit) {
+    FaultButtonLit = lit;
+    setBackColour(Command71, lit ? colours::LightRed : colours::ButtonGrey);
+}
 
 void Form1::exitProgram() {
     if (port_.isOpen()) {

@@ -2,18 +2,24 @@
 #include "calibration/calibrationstate.h"
 #include "link/context.h"
 #include "link/linkstate.h"
+#include "link/livepagestate.h"
 #include "link/livevalues.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "settings/ecublocks.h"
 #include "shell/controls.h"
+#include "shell/language.h"
 #include <QWidget>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QGridLayout;
 class Form2;
+class Form5;
+class Frame12;
+class Frame4;
 
 // The main window: the main menu row, the pages (panels of this window) and the status
 // box along the bottom. It creates the owners of the tool's state once.
@@ -35,6 +41,16 @@ public:
     ControlArray<QLineEdit> Text1{QStringLiteral("Text1")};   // item 0: the status box
     ControlArray<QLabel> Label33{QStringLiteral("Label33")};  // version lines
 
+    // The sub-menu button of the fault codes window; its colour tells stored faults.
+    QPushButton *Command71;
+    bool FaultButtonLit = false;  // light red, else button grey
+    void showFaultButton(bool lit);
+
+    // Pages and windows.
+    Frame12 *livePage;  // live data
+    Frame4 *timesPage;  // injection times
+    Form5 &form5() { return *form5_; }
+
     // Where the pages go: every page occupies the same cell and shows when visible.
     QGridLayout *pageArea() const { return pageArea_; }
 
@@ -53,7 +69,10 @@ private:
     CalibrationState cal_;
     EcuBlocks blocks_;
     LiveValues live_;
+    LivePageState livePageState_;
+    LanguageTexts lang_;
     Form2 *form2_;
+    std::unique_ptr<Form5> form5_;
     Context ctx_;
     QGridLayout *pageArea_;
 };
