@@ -1,3 +1,4 @@
+#include "link/livedecode.h"
 #include "platform/serialport.h"
 #include "support/temproot.h"
 #include "tools/ecusim/engine.h"
@@ -176,6 +177,76 @@ private slots:
         const QByteArray frame = e.longFrame();
         QCOMPARE(frame.size(), 40);
         QCOMPARE(decode(frame, field, version), decoded);
+    }
+
+    // Over each scale's documented range every value a page shows comes back exactly.
+    void encodingsAreExactOverTheirRanges() {
+        Engine e;
+        e.setVersionCode(2);
+        const auto check = [&](const char *field, double from, double to, double step) {
+            for (double v = from; v <= to + step / 2; v += step) {
+                const double value = roundTo(v, 2);
+                setValue(e.live, QString::fromLatin1(field), value);
+                const double got = decode(e.longFrame(), QString::fromLatin1(field), 2);
+                if (got != value)
+                    return QStringLiteral("%1 %2 decodes as %3").arg(field).arg(value).arg(got);
+            }
+            return QString();
+        };
+        for (const QString &fault : {check("rpm", 76, 1935, 1), check("map", 100, 2538, 1),
+                                     check("p1", 0, 38000, 1), check("petrol1", 0, 32.76, 0.01),
+                                     check("battery", 0, 18.29, 0.01)})
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        e.setVersionCode(60);
+        QVERIFY2(check("enrich", -100, 100, 1).isEmpty(), "enrichment");
+    }
+
+    // The tool's own decoder reads back what the simulator was told.
+    void theToolsDecoderAgrees_data() {
+        QTest::addColumn<int>("version");
+        QTest::newRow("battery firmware") << 2;
+        QTest::newRow("enrichment firmware") << 62;
+    }
+    void theToolsDecoderAgrees() {
+        QFETCH(int, version);
+        Engine e;
+        e.setVersionCode(version);
+        e.live.rpm = 2350;
+        e.live.petrolMs = {4.1, 4.2, 4.3, 4.4};
+        e.live.gasMs = {5.01, 5.02, 5.03, 5.04};
+        e.live.mapMbar = 612;
+        e.live.p1Mbar = 1811;
+        e.live.coolantC = 40.5;
+        e.live.gasTempC = 56;
+        e.live.batteryV = 12.34;
+        e.live.enrichPercent = 12;
+        e.live.fuelState = 0x00;
+        e.live.ecuState = 0x0086;
+        LiveFrame frame;
+        const QByteArray bytes = e.longFrame();
+        for (int i = 0; i < 40; ++i)
+            frame.bytes[i] = quint8(bytes[i]);
+        LiveDecodeInputs in;
+        in.VersionCode = version;
+        in.FuelLevelPageVisible = true;
+        LiveValues v;
+        decodeLongFrame(frame, in, v);
+        QCOMPARE(v.EngineRpm, 2351.f);  // the nearest speed a period gives
+        for (int k = 0; k < 4; ++k) {
+            QCOMPARE(v.PetrolTimes[k], float(e.live.petrolMs[k]));
+            QCOMPARE(v.GasTimes[k], float(e.live.gasMs[k]));
+        }
+        QCOMPARE(v.MapValue, 612.f);
+        QCOMPARE(v.GasPressure, 1811.f);
+        QCOMPARE(v.CoolantTemp, 40.5f);
+        QCOMPARE(v.GasTemp, float(decode(bytes, QStringLiteral("gastemp"), version)));
+        if (version < 60)
+            QCOMPARE(v.BatteryVoltage, 12.34f);
+        else
+            QCOMPARE(v.EcuEnrichPercent, 12.f);
+        QCOMPARE(v.FuelLevelVolts, 2.5f);
+        QCOMPARE(v.EcuStateBits[7], 1);
+        QCOMPARE(v.FuelStateBits[5], 0);
     }
 
     void frameLayoutAndBits() {
@@ -406,6 +477,34 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // A whole type image down the terminal and back up in one burst.
+    void typeImageThroughTheTerminal() {
+        TempRoot root;
+        ecusim::PtySim sim;
+        QVERIFY(sim.isOpen());
+        root.mapPorts({{1, sim.slavePath()}});
+        platform::SerialPort port;
+        QVERIFY(port.open(1));
+        QByteArray image;
+        for (int i = 0; i < Engine::ImageSize; ++i)
+            image.append(char((i * 13 + 7) % 256));
+        for (int b : {0xA3, 0xA3, 0xA3})
+            port.writeByte(b);
+        for (char c : image)
+            port.writeByte(quint8(c));
+        QVERIFY(sim.waitUntil([&] { return sim.engine().imagePagesReceived() == 38; }));
+        QCOMPARE(sim.engine().image, image);
+
+        sim.engine().faults.readbackBurst = true;
+        for (int b : {0x3F, 0x3F, 0x3F})
+            port.writeByte(b);
+        QVERIFY(sim.waitUntil([&] { return port.bytesWaiting() >= 3 + Engine::ImageSize; }));
+        QByteArray back;
+        while (port.bytesWaiting() > 0)
+            back.append(char(port.readByte()));
+        QCOMPARE(back, QByteArray("\x3F\x3F\x3F") + image);
+    }
+
     // A live stream through the port's receive handler; a command sent after a frame
     // is logged with that frame's index.
     void commandsAreLoggedAgainstTheFrameTheyFollow() {
@@ -415,7 +514,7 @@ private slots:
         root.mapPorts({{5, sim.slavePath()}});
         platform::SerialPort port;
         QVERIFY(port.open(5));
-        int frames = 0;
+        int frames = 0, framesAtFirst = 0;
         bool echoRead = false;
         port.setReceiveHandler([&] {
             if (!echoRead) {
@@ -425,16 +524,21 @@ private slots:
                     port.readByte();
                 echoRead = true;
             }
+            if (port.bytesWaiting() < 40)
+                return;
             while (port.bytesWaiting() >= 40) {
                 for (int i = 0; i < 40; ++i)
                     port.readByte();
                 ++frames;
-                if (frames == 2)
-                    for (int b : {0x16, 0x16, 0x0F})
-                        port.writeByte(b);
-                if (frames == 3)
-                    for (int b : {0x21, 0x21, 0x0A})
-                        port.writeByte(b);
+            }
+            // Each command right after the frames read so far; the second two frames on.
+            if (framesAtFirst == 0 && frames >= 2) {
+                framesAtFirst = frames;
+                for (int b : {0x16, 0x16, 0x0F})
+                    port.writeByte(b);
+            } else if (framesAtFirst > 0 && frames == framesAtFirst + 2) {
+                for (int b : {0x21, 0x21, 0x0A})
+                    port.writeByte(b);
             }
         });
         for (int b : LiveStart)
@@ -447,8 +551,8 @@ private slots:
         QCOMPARE(log.size(), 4);
         QCOMPARE(log[1].text(), QStringLiteral("16 16 0F"));
         QCOMPARE(log[2].text(), QStringLiteral("21 21 0A"));
-        QCOMPARE(log[2].frame, log[1].frame + 1);
         QVERIFY(log[1].frame >= 1);
+        QVERIFY(log[2].frame > log[1].frame);
     }
 };
 

@@ -6,8 +6,8 @@
 // Word results are 16 bits: low byte first on the wire.
 namespace ecusim {
 
-// Period for an engine speed: decodes to Round(rpm) exactly up to 1936 rpm (above, the
-// periods get too short and the nearest speed that exists is used). 75 rpm or less
+// Period for an engine speed: decodes to Round(rpm) exactly from 76 to 1935 rpm (above,
+// not every speed has a period and the nearest one that does is used). 75 rpm or less
 // gives 50000, which the tool shows as "C.OFF".
 int rpmPeriod(double rpm);
 // Injection time: ms x 2000, exact to the two decimals shown.
@@ -27,7 +27,7 @@ double gasTempCelsius(int raw, int versionCode);
 // zero; exact to the two decimals shown, up to 18.29 V.
 int batteryWord(double volts);
 // Enrichment (60 and above): 32768 = 100 %, the value is the deviation from 100 %;
-// exact for whole percent from -100 to 99.
+// exact for whole percent from -100 to 100.
 int enrichWord(double percent);
 // Fuel-level sensor: (raw - 128) / 24 V, nearest count.
 int fuelLevelByte(double volts);

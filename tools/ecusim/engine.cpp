@@ -22,7 +22,7 @@ constexpr int ConfigFrameSize = 90;
 constexpr int BootloaderLength = 43;    // what the tool waits for after a live request
 constexpr qint64 MessageGapMs = 500;    // a message's bytes come together; older ones are stale
 constexpr qint64 BlockGapMs = 3000;     // pauses inside a block write are 250 ms
-constexpr qint64 ImageGapMs = 10000;    // the image starts 2 s after A3 A3 A3
+constexpr qint64 ImageGapMs = 5000;     // the image starts 2 s after A3 A3 A3
 constexpr int FuelPetrolBit = 0x20;
 constexpr int GasInjectorsBit = 0x80;
 
@@ -289,8 +289,6 @@ QByteArray Engine::take(int maxBytes, qint64 nowMs) {
 }
 
 bool Engine::busy() const { return !out_.isEmpty() || stream_ != Stream::None; }
-
-bool Engine::streaming() const { return stream_ != Stream::None; }
 
 void Engine::silence(int ms, qint64 nowMs) { quietUntil_ = nowMs + ms; }
 

@@ -3,12 +3,26 @@
 #include <QList>
 #include <QString>
 #include <array>
-#include <cstdint>
 
 // The simulated ECU: the controller's side of the serial link, without any I/O.
 // Bytes from the tool go in through receive(), bytes for the tool come out of
 // take(); the caller supplies the time (ms, any fixed origin) so that the engine is
 // deterministic under test. Front ends: ptysim.h (tests) and main.cpp (demo).
+//
+// What it does with each message (every one is logged):
+//   AA 37 02 / AA 4D 02   echo, then long (E1 + 39) / short (E1 + 19) frames until a stop
+//   AA 37 00 / AA 4D 00   the frame being sent is finished, then the stream ends
+//   AA 42 02 / AA 58 02   echo, FC + 75 bytes / FB + 22 or 50 words, low byte first
+//   3F 3F 3F              echo + the stored image (erased bytes FF where none was loaded)
+//   29 79 1F              the 7 bytes of injectionAnswer
+//   46 42 02 + 90 bytes   the configuration frame, stored when it starts with FC
+//   46 58 02 + words      22 or 50 words (by `extended`); words 7..10 and 14 stay the ECU's
+//   A3 A3 A3 + 38 pages   of 480 bytes each, into `image` page by page
+//   16 16 0F / 16 16 01   petrol: fuel bit 5 set, state bit 7 clear / gas: the reverse
+// A request answered with an echo drops output not yet sent; block and image reads
+// also end a running stream. Bytes of a message more
+// than 500 ms apart are dropped as stale; a block or image write that pauses too long
+// (3 s, 5 s) is abandoned with what arrived.
 namespace ecusim {
 
 // A three-byte message, as the tool writes it (same shape as the tool's Command).
@@ -18,7 +32,8 @@ using Message = std::array<int, 3>;
 struct Received {
     qint64 ms = 0;       // time the third byte arrived
     Message bytes{};
-    int frame = -1;      // index of the last live frame completely sent before it; -1: none yet
+    int frame = -1;      // index of the last live frame completely sent before it, counted
+                         // over the engine's life (long and short alike); -1: none yet
     QString text() const;  // "16 16 0F"
 };
 
@@ -27,7 +42,7 @@ struct Received {
 struct LiveValues {
     double rpm = 800;                         // 75 or less: engine off ("C.OFF" period)
     std::array<double, 4> petrolMs{3.2, 3.2, 3.2, 3.2};  // injectors 1..4
-    std::array<double, 4> gasMs{3.9, 3.9, 3.9, 3.9};
+    std::array<double, 4> gasMs{0, 0, 0, 0};
     double mapMbar = 350;
     double p1Mbar = 1250;
     double coolantC = 80;
@@ -41,13 +56,15 @@ struct LiveValues {
     int indicators = 0;                       // frame byte 38
 };
 
-// Faults on demand. Counts: the next n occurrences, -1 until cleared, 0 off.
+// Faults on demand. Counts: the next n occurrences (frames, requests), -1 until
+// cleared, 0 off.
 struct Faults {
     int badMarkers = 0;            // live frames end in 55 54 instead of 55 55
-    int noReply = 0;               // requests get neither echo nor reply (still logged)
+    int noReply = 0;               // requests (streams, block reads, read-back, injection
+                                   // query) get neither echo nor reply; still logged
     bool differingSecondCopy = false;  // every second read of a block differs in its last element
     int bootloader = 0;            // AA 37 02 answered with echo + FF, padded to 43 bytes
-    int framesAfterStop = 0;       // frames still sent after a stream stop (per stop)
+    int framesAfterStop = 0;       // frames still sent after each stop; -1: stops are ignored
     bool readbackLastByteDiffers = false;
     bool readbackBurst = false;    // the read-back comes in one burst, not at line speed
 };
@@ -79,14 +96,14 @@ public:
 
     void setVersionCode(int code) { data[14] = code; }
     int versionCode() const { return data[14]; }
-    // The stream stays quiet for ms from now on, then carries on (reception watchdog).
+    // The stream stays quiet for ms from nowMs on, then carries on; the frame being
+    // sent is finished first. On a terminal: engine().silence(2500, sim.nowMs()).
     void silence(int ms, qint64 nowMs);
 
     // --- observation ---
     QList<Received> log;
     int framesSent() const { return framesSent_; }
     int imagePagesReceived() const;
-    bool streaming() const;
     QByteArray longFrame() const;   // E1 + 39 bytes for the current live values
     QByteArray shortFrame() const;  // E1 + 19 bytes
 

@@ -1,0 +1,89 @@
+#include "calibration/calibrationstate.h"
+#include "calibration/form2.h"
+#include "link/linkstate.h"
+#include "link/linktimers.h"
+#include "link/timerbank.h"
+#include "platform/serialport.h"
+#include "platform/wait.h"
+#include "shell/form1.h"
+#include "support/temproot.h"
+#include "tools/ecusim/ptysim.h"
+#include <QProgressBar>
+#include <QTest>
+
+// The link's pacing timers as the ECU sees them: the keep-alive and the deferred
+// gain and offset writes, plus the progress animation.
+class TestLinkTimers : public QObject {
+    Q_OBJECT
+    TempRoot *root = nullptr;
+    ecusim::PtySim *sim = nullptr;
+    Form1 *form = nullptr;
+
+private slots:
+    void init() {
+        root = new TempRoot;
+        sim = new ecusim::PtySim;
+        QVERIFY2(sim->isOpen(), qPrintable(sim->errorString()));
+        root->mapPorts({{3, sim->slavePath()}});
+        form = new Form1;
+        QVERIFY(form->context().port.open(3));
+    }
+    void cleanup() {
+        delete form;
+        delete sim;
+        delete root;
+    }
+
+    void keepAliveGoesOutOnTheSixthFrame() {
+        Context &ctx = form->context();
+        for (int frame = 1; frame <= 7; ++frame) {
+            armKeepAlive(ctx);
+            QTest::qWait(30);
+            if (frame == 5)
+                QVERIFY(sim->log().isEmpty());
+        }
+        QVERIFY(sim->waitUntil([&] { return !sim->log().isEmpty(); }, 1000));
+        QTest::qWait(100);
+        QCOMPARE(sim->log().size(), 1);
+        QCOMPARE(sim->log()[0].text(), QStringLiteral("3F 96 29"));
+        QCOMPARE(ctx.jobs.KeepAliveCount, 1);
+        QCOMPARE(ctx.link.ReceiveMuted, 0);  // the settle timer unmuted reception again
+    }
+
+    void deferredWritesSendLowCodeHigh_data() {
+        QTest::addColumn<int>("timer");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("offset") << 16 << 48.0 << 248.0 << "30 63 F8";
+        QTest::newRow("multiplier") << 17 << 0.0 << 64.0 << "00 2C 40";
+        QTest::newRow("halves round to even") << 16 << 2.5 << 3.5 << "02 63 04";
+    }
+    void deferredWritesSendLowCodeHigh() {
+        QFETCH(int, timer);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(QString, sent);
+        Context &ctx = form->context();
+        (timer == 16 ? ctx.cal.GasOffsetLow : ctx.cal.GasMultiplierLow) = low;
+        (timer == 16 ? ctx.cal.GasOffsetHigh : ctx.cal.GasMultiplierHigh) = high;
+        ctx.timers[timer].setEnabled(true);
+        QVERIFY(sim->waitUntil([&] { return !sim->log().isEmpty(); }, 1000));
+        QCOMPARE(sim->log()[0].text(), sent);
+        QVERIFY(!ctx.timers[timer].enabled());
+    }
+
+    void progressAnimationStopsOneShortOfFull() {
+        Context &ctx = form->context();
+        ctx.form2.ProgressBar1->setValue(0);
+        ctx.timers[20].setInterval(5);
+        ctx.timers[20].setEnabled(true);
+        QTRY_COMPARE_WITH_TIMEOUT(ctx.form2.ProgressBar1->value(), 39, 3000);
+        QTest::qWait(200);  // many more ticks
+        QCOMPARE(ctx.form2.ProgressBar1->value(), 39);
+        ctx.timers[20].setEnabled(false);
+    }
+};
+
+QTEST_MAIN(TestLinkTimers)
+#include "test_linktimers.moc"
