@@ -2,6 +2,7 @@
 #include "calibration/form2.h"
 #include "link/linktimers.h"
 #include "link/sending.h"
+#include "link/watchdog.h"
 #include "shell/boxcolours.h"
 #include "shell/form5.h"
 #include "shell/frame12.h"
@@ -74,6 +75,7 @@ Form1::Form1()
 
     installLinkTimerTicks(ctx_);
     installLivePages(ctx_);
+    installReceptionWatchdog(ctx_);
     connect(Command5, &QPushButton::clicked, this, &Form1::exitProgram);
     resize(1024, 700);
 }
