@@ -8,8 +8,8 @@ struct JobState;
 struct CalibrationState;
 struct EcuBlocks;
 struct LiveValues;
+struct ShellTexts;
 struct LivePageState;
-struct LanguageTexts;
 class Form1;
 class Form2;
 
@@ -24,8 +24,8 @@ struct Context {
     CalibrationState &cal;
     EcuBlocks &blocks;
     LiveValues &live;
+    ShellTexts &texts;
     LivePageState &livePage;
-    LanguageTexts &lang;
     Form1 &form1;
     Form2 &form2;
 };

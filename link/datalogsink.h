@@ -8,4 +8,6 @@ class DataLogSink {
 public:
     virtual ~DataLogSink() = default;
     virtual void writeLine(float logTime, const DataLogRecord &record) = 0;
+    // The live data page is left: the file is closed and gets no further lines.
+    virtual void close() = 0;
 };

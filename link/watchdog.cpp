@@ -7,7 +7,7 @@
 #include "settings/ecublocks.h"
 #include "shell/boxcolours.h"
 #include "shell/form1.h"
-#include "shell/language.h"
+#include "shell/texts.h"
 #include <QLineEdit>
 
 namespace {
@@ -17,7 +17,7 @@ void blinkStatus(Context &ctx) {
     QLineEdit *status = ctx.form1.Text1[0];
     const bool wasBlue = textColour(status) == colours::LightBlue;
     setTextColour(status, wasBlue ? colours::LightRed : colours::LightBlue);
-    status->setText(ctx.lang.LangText[wasBlue ? 43 : 42]);
+    status->setText(ctx.texts.LangText[wasBlue ? 43 : 42]);
 }
 
 }  // namespace

@@ -65,9 +65,19 @@ std::optional<Field> FieldReader::next() {
             --end;
         field.text = text_.mid(start, end - start);
     }
-    if (pos_ < n) {
-        const QChar separator = text_[pos_++];
-        if (separator == QLatin1Char('\r') && pos_ < n && text_[pos_] == QLatin1Char('\n'))
+    if (pos_ < n && text_[pos_] == QLatin1Char(',')) {
+        ++pos_;
+        // A comma that closes a line is one separator with the line end, so a line
+        // written "a","b", holds two fields, not three.
+        qsizetype after = pos_;
+        while (after < n && isBlank(text_[after]))
+            ++after;
+        if (after < n && isLineEnd(text_[after]))
+            pos_ = after;
+    }
+    if (pos_ < n && isLineEnd(text_[pos_])) {
+        const QChar lineEnd = text_[pos_++];
+        if (lineEnd == QLatin1Char('\r') && pos_ < n && text_[pos_] == QLatin1Char('\n'))
             ++pos_;
     }
     return field;

@@ -51,14 +51,17 @@ void seedRoot(const QString &root) {
 }
 
 QString installRoot() {
+    // The setting is resolved once per value: saving a settings file changes the
+    // current folder, and a relative VELNOR_ROOT must keep meaning the same folder.
+    static QByteArray setting;
     static QString root;
     const QByteArray env = qgetenv("VELNOR_ROOT");
-    QString wanted = env.isEmpty()
-                         ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                               QStringLiteral("/velnor")
-                         : QString::fromLocal8Bit(env);
-    if (wanted != root) {
-        root = wanted;
+    if (root.isEmpty() || env != setting) {
+        setting = env;
+        root = QDir(env.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                        QStringLiteral("/velnor")
+                                  : QString::fromLocal8Bit(env))
+                   .absolutePath();
         if (!QDir(root).exists(SystemFiles))
             seedRoot(root);
     }
@@ -93,5 +96,7 @@ QString hostPath(const QString &windowsPath) {
     }
     return resolved.isEmpty() ? base : base + QLatin1Char('/') + resolved.join(QLatin1Char('/'));
 }
+
+QString systemFile(const QString &name) { return hostPath(SystemFolder + name); }
 
 }  // namespace platform

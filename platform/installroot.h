@@ -13,12 +13,17 @@ QString installRoot();
 // Folder holding the support files we ship (the seed of a new root).
 QString shippedSupportDir();
 
-// Maps a path of the original ("C:\VELNOR110\SYSTEM FILES\header.lng") to the file
+// Maps a Windows-style path ("C:\VELNOR110\SYSTEM FILES\header.lng") to the file
 // under the root; a relative name maps into the current folder, and a path already
 // under the root to itself. Each component resolves without regard to letter case, an
 // exact match first; components that do not exist yet keep the spelling given. ".."
 // never leads above the root (or the current folder).
 QString hostPath(const QString &windowsPath);
+
+// The support folder, "C:\VELNOR110\SYSTEM FILES\".
+inline const QString SystemFolder = QStringLiteral("C:\\VELNOR110\\SYSTEM FILES\\");
+// hostPath(SystemFolder + name).
+QString systemFile(const QString &name);
 
 // Copies the shipped support files into "<root>/VELNOR110/SYSTEM FILES" and creates
 // "USER FILES"; files already present are left alone.

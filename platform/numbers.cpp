@@ -69,7 +69,7 @@ QString fileNumberText(double value) {
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, f);
     QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
     if (text.contains(QLatin1Char('e'))) {
-        // Plain digits, as the original writes them.
+        // Plain digits: the texts never show an exponent.
         const auto fixed = std::to_chars(buffer, buffer + sizeof buffer, f, std::chars_format::fixed);
         text = QString::fromLatin1(buffer, int(fixed.ptr - buffer));
     }

@@ -10,25 +10,41 @@
 #include "shell/livepages.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
+#include "shell/form3.h"
+#include "shell/form9.h"
+#include "shell/languagepage.h"
+#include "shell/languages.h"
+#include "shell/startup.h"
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 Form1::Form1()
     : form2_(new Form2(this)),
-      ctx_{port_, timers_, link_, flags_, jobs_, cal_, blocks_, live_, livePageState_, lang_,
+      form3_(new Form3(this)),
+      form9_(new Form9(this)),
+      ctx_{port_, timers_, link_, flags_, jobs_, cal_, blocks_, live_, texts_, livePageState_,
            *this, *form2_} {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
     platform::setDialogParent(this);
-    platform::atProgramEnd([this] { port_.flushOutput(); });
+    // The last bytes reach the ECU before the process goes; a window already gone (a
+    // test builds many) has nothing left to send.
+    platform::atProgramEnd([window = QPointer<Form1>(this)] {
+        if (window)
+            window->port_.flushOutput();
+    });
 
     auto *layout = new QVBoxLayout(this);
+    // The main row across the top: six equal buttons side by side, as tall as a finger.
     auto *row = new QHBoxLayout;
+    row->setSpacing(2);
     Command1 = named<QPushButton>("Command1", QStringLiteral("PROGRAMLAMA"));
     Command12 = named<QPushButton>("Command12", QStringLiteral("YAPILANDIRMA"));
     Command2 = named<QPushButton>("Command2", QStringLiteral("AYARLAR"));
@@ -36,13 +52,24 @@ Form1::Form1()
     Command4 = named<QPushButton>("Command4", QStringLiteral("YARDIMCI ARAÇLAR"));
     Command5 = named<QPushButton>("Command5", QStringLiteral("ÇIKIŞ"));
     for (auto *button : {Command1, Command12, Command2, Command3, Command4, Command5}) {
-        button->setMinimumHeight(48);
+        button->setMinimumHeight(64);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QFont bold = button->font();
+        bold.setBold(true);
+        button->setFont(bold);
         row->addWidget(button);
     }
     layout->addLayout(row);
 
-    pageArea_ = new QGridLayout;
-    layout->addLayout(pageArea_, 1);
+    // The screen below the row: the menu screen, or one page filling it.
+    auto *pages = new QWidget;
+    pageArea_ = new QGridLayout(pages);
+    pageArea_->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pages, 1);
+    languagePage_ = new LanguagePage;
+    pageArea_->addWidget(languagePage_, 0, 0);
+    connect(languagePage_->Combo5, &QComboBox::activated, this,
+            [this](int position) { languageClicked(ctx_, position); });
 
     // The fault codes window is not built yet: its button only shows the fault colour.
     Command71 = named<QPushButton>("Command71", QStringLiteral("ARIZA "));
@@ -66,6 +93,7 @@ Form1::Form1()
         auto *label = Label33.add(i, new QLabel(QString::fromLatin1(versionCaptions[i])));
         versions->addWidget(label, i % 2, i / 2);
     }
+    versions->setColumnStretch(2, 1);
     layout->addLayout(versions);
 
     auto *status = Text1.add(0, new QLineEdit);
@@ -86,6 +114,8 @@ void Form1::showFaultButton(bool lit) {
     FaultButtonLit = lit;
     setBackColour(Command71, lit ? colours::LightRed : colours::ButtonGrey);
 }
+
+bool Form1::load() { return loadStep(ctx_); }
 
 void Form1::exitProgram() {
     if (port_.isOpen()) {

@@ -8,7 +8,7 @@
 #include "platform/serialport.h"
 #include "settings/ecublocks.h"
 #include "shell/controls.h"
-#include "shell/language.h"
+#include "shell/texts.h"
 #include <QWidget>
 #include <memory>
 
@@ -20,6 +20,9 @@ class Form2;
 class Form5;
 class Frame12;
 class Frame4;
+class Form3;
+class Form9;
+class LanguagePage;
 
 // The main window: the main menu row, the pages (panels of this window) and the status
 // box along the bottom. It creates the owners of the tool's state once.
@@ -30,6 +33,10 @@ public:
     ~Form1() override;
 
     Context &context() { return ctx_; }
+
+    // The load step, run once before the window is first shown; false when a support
+    // file let it down (the user has been told which), and the tool cannot run.
+    bool load();
 
     // The main menu row.
     QPushButton *Command1;   // PROGRAMLAMA
@@ -54,6 +61,10 @@ public:
     // Where the pages go: every page occupies the same cell and shows when visible.
     QGridLayout *pageArea() const { return pageArea_; }
 
+    LanguagePage *languagePage() const { return languagePage_; }
+    Form3 *form3() const { return form3_; }
+    Form9 *form9() const { return form9_; }
+
     // ÇIKIŞ: stop the live stream when a port is open, then end the program.
     void exitProgram();
 
@@ -70,9 +81,12 @@ private:
     EcuBlocks blocks_;
     LiveValues live_;
     LivePageState livePageState_;
-    LanguageTexts lang_;
+    ShellTexts texts_;
     Form2 *form2_;
+    Form3 *form3_;
+    Form9 *form9_;
     std::unique_ptr<Form5> form5_;
     Context ctx_;
     QGridLayout *pageArea_;
+    LanguagePage *languagePage_;
 };

@@ -8,7 +8,7 @@
 #include "shell/form1.h"
 #include "shell/frame12.h"
 #include "shell/frame4.h"
-#include "shell/language.h"
+#include "shell/texts.h"
 #include "shell/picturebox.h"
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,7 +47,7 @@ QColor lampColour(int on, int warning) {
 void displayLongFrame(Context &ctx) {
     LiveValues &v = ctx.live;
     const EcuBlocks &blocks = ctx.blocks;
-    const auto &lang = ctx.lang.LangText;
+    const auto &lang = ctx.texts.LangText;
     Frame12 &page = *ctx.form1.livePage;
     Frame4 &times = *ctx.form1.timesPage;
     auto text6 = [&](int i) { return page.Text6[i]; };

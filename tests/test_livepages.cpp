@@ -11,7 +11,7 @@
 #include "shell/frame12.h"
 #include "shell/frame4.h"
 #include "shell/graphpanes.h"
-#include "shell/language.h"
+#include "shell/texts.h"
 #include "shell/livedisplay.h"
 #include "shell/livepages.h"
 #include "shell/picturebox.h"
@@ -66,7 +66,7 @@ struct Fixture {
         writePicture(root.systemFile(QStringLiteral("graf.bmp")), QColor(0, 0, 80));
         writePicture(root.systemFile(QStringLiteral("graf2.bmp")), QColor(80, 0, 0));
         for (int i = 0; i < 86; ++i)
-            ctx.lang.LangText[i] = QStringLiteral("T%1").arg(i);
+            ctx.texts.LangText[i] = QStringLiteral("T%1").arg(i);
     }
     void show(const LiveValues &values) {
         ctx.live = values;
@@ -78,6 +78,7 @@ struct Fixture {
 struct RecordingLog : DataLogSink {
     QList<float> times;
     void writeLine(float logTime, const DataLogRecord &) override { times << logTime; }
+    void close() override {}
 };
 
 }  // namespace

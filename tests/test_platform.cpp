@@ -49,6 +49,8 @@ private slots:
         QTest::newRow("no final line end") << QByteArray("a,b") << "a|b";
         QTest::newRow("quoted comma") << QByteArray("\"x, y\",z\r\n") << "\"x, y\"|z";
         QTest::newRow("two commas") << QByteArray("a,,b\r\n") << "a||b";
+        QTest::newRow("comma closing a line") << QByteArray("a,b, \r\nc,\nd") << "a|b|c|d";
+        QTest::newRow("empty field closing a line") << QByteArray("a,,\r\nb") << "a||b";
         QTest::newRow("blank line") << QByteArray("a\r\n\r\nb\r\n") << "a||b";
         QTest::newRow("spaces around") << QByteArray("  12 , 3\t\r\n") << "12|3";
         QTest::newRow("spaces kept in quotes") << QByteArray("\" ÇIKIŞ \"\r\n") << "\" ÇIKIŞ \"";
@@ -370,6 +372,25 @@ private slots:
         else
             qputenv("VELNOR_ROOT", previousRoot);
         QCOMPARE(fileBytes(mapped), QByteArray("35\r\n"));
+    }
+
+    void relativeRootStaysPut() {
+        QTemporaryDir base;
+        const QString previousDir = QDir::currentPath();
+        const QByteArray previousRoot = qgetenv("VELNOR_ROOT");
+        QDir::setCurrent(base.path());
+        qputenv("VELNOR_ROOT", "demo");
+        const QString first = installRoot();
+        QDir(base.path()).mkpath("USER FILES/Ford");
+        QDir::setCurrent(base.path() + "/USER FILES/Ford");
+        const QString later = installRoot();
+        QDir::setCurrent(previousDir);
+        if (previousRoot.isEmpty())
+            qunsetenv("VELNOR_ROOT");
+        else
+            qputenv("VELNOR_ROOT", previousRoot);
+        QCOMPARE(first, QDir(base.path()).absoluteFilePath("demo"));
+        QCOMPARE(later, first);
     }
 
     void wildcardDeletion() {

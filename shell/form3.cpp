@@ -1,0 +1,36 @@
+#include "shell/form3.h"
+#include "platform/wait.h"
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Form3::Form3(QWidget *parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
+    auto *layout = new QVBoxLayout(this);
+
+    // The logos are lettering: the window carries no picture files of its own.
+    Picture1 = named<QLabel>("Picture1", QStringLiteral("VELNOR"));
+    Picture1->setStyleSheet(QStringLiteral(
+        "font-size: 34pt; font-weight: bold; color: white; background: rgb(51, 51, 153); padding: 8px;"));
+    Picture2 = named<QLabel>("Picture2", QStringLiteral("LPG & CNG"));
+    Picture2->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold; color: rgb(0, 128, 0);"));
+    Label2 = named<QLabel>("Label2", QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
+    Label3 = named<QLabel>("Label3", QStringLiteral("Sıralı gaz enjeksiyonu servis programı"));
+    Label4 = named<QLabel>("Label4", QStringLiteral("Yazılım sürümü 1.10a"));
+    Label5 = named<QLabel>("Label5", QStringLiteral("Teknik destek: yetkili VELNOR servisiniz"));
+    for (QLabel *label : {Picture1, Picture2, Label2, Label3, Label4, Label5}) {
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+    }
+    Command1 = named<QPushButton>("Command1", QStringLiteral("KAPAT"));
+    layout->addWidget(Command1, 0, Qt::AlignHCenter);
+
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        hide();
+        if (parentWidget())
+            parentWidget()->setEnabled(true);
+        platform::doEvents();
+    });
+    resize(460, 320);
+}

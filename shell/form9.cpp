@@ -1,0 +1,30 @@
+#include "shell/form9.h"
+#include "platform/dialogs.h"
+#include "shell/controls.h"
+#include <QLabel>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+Form9::Form9(QWidget *parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("Form9"));
+    setWindowTitle(platform::ApplicationTitle);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // A diagram larger than the screen scrolls instead of pushing the window off it.
+    auto *scroll = new QScrollArea;
+    Picture1 = named<QLabel>("Picture1");
+    Picture1->setAlignment(Qt::AlignCenter);
+    scroll->setWidget(Picture1);
+    scroll->setWidgetResizable(true);
+    layout->addWidget(scroll);
+}
+
+bool Form9::loadPicture(const QString &hostPath) {
+    QPixmap picture(hostPath);
+    if (picture.isNull())
+        return false;
+    Picture1->setPixmap(picture);
+    resize(picture.size().boundedTo(QSize(1000, 680)) + QSize(4, 4));
+    return true;
+}

@@ -1,0 +1,24 @@
+#include "shell/languagepage.h"
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+
+LanguagePage::LanguagePage(QWidget *parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("Frame34"));
+    // The page colour of every panel of the main window.
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(51, 51, 153));
+    colours.setColor(QPalette::WindowText, Qt::white);
+    setPalette(colours);
+
+    auto *layout = new QGridLayout(this);
+    auto *caption = Label21.add(2, new QLabel(QStringLiteral("Language")));
+    Combo5 = named<QComboBox>("Combo5");
+    Combo5->setMinimumWidth(240);
+    layout->addWidget(caption, 0, 0, Qt::AlignRight);
+    layout->addWidget(Combo5, 0, 1, Qt::AlignLeft);
+    layout->setRowStretch(1, 1);
+    layout->setColumnStretch(2, 1);
+    hide();
+}

@@ -1,0 +1,101 @@
+#include "shell/startup.h"
+#include "link/context.h"
+#include "link/linkstate.h"
+#include "platform/dialogs.h"
+#include "platform/fieldfile.h"
+#include "platform/files.h"
+#include "platform/installroot.h"
+#include "platform/wait.h"
+#include "settings/ecublocks.h"
+#include "shell/captions.h"
+#include "shell/form1.h"
+#include "shell/form9.h"
+#include "shell/languages.h"
+#include "shell/texts.h"
+#include <QLabel>
+
+namespace {
+
+bool cannotStart(const LoadFault &fault) {
+    platform::messageBox(QStringLiteral("VELNOR başlatılamıyor: %1\n%2\n\n"
+                                        "VELNOR cannot start: %3\n%2")
+                             .arg(fault.turkish, fault.file, fault.english),
+                         platform::Buttons::Ok, {}, platform::Icon::Critical);
+    return false;
+}
+
+LoadResult readHelpIndicator(Context &ctx) {
+    const QString path = platform::systemFile(QStringLiteral("helpind.HLS"));
+    auto reader = platform::FieldReader::open(path);
+    if (!reader)
+        return unreadableFile(path);
+    const auto field = reader->next();
+    const auto scratchValue = field ? platform::fieldNumber(*field) : std::nullopt;
+    if (!scratchValue)
+        return LoadFault{path, QStringLiteral("Dosya bir sayı içermiyor."),
+                         QStringLiteral("The file holds no number.")};
+    ctx.texts.HelpAvailable = *scratchValue == 35;
+    applyShellTexts(ctx.texts, &ctx.form1);
+    return std::nullopt;
+}
+
+LoadResult loadDiagram(Context &ctx) {
+    const QString path = platform::systemFile(
+        ctx.texts.LangIndex != 0 ? QStringLiteral("sema4e.bmp") : QStringLiteral("sema4t.bmp"));
+    if (!ctx.form1.form9()->loadPicture(path))
+        return LoadFault{path, QStringLiteral("Resim yok ya da okunamıyor."),
+                         QStringLiteral("The picture is missing or cannot be read.")};
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool loadStep(Context &ctx) {
+    // 1. Withdrawn type images; a pattern that matches nothing is fine.
+    platform::removeMatching(platform::SystemFolder + QStringLiteral("TK tip\\v109semi.*"));
+    platform::doEvents();
+    platform::removeMatching(platform::SystemFolder + QStringLiteral("TK tip\\v110semi.*"));
+    platform::doEvents();
+
+    // 2.-5. Starting values of the owners that exist on this screen; the pages' own
+    // state starts at its owners' initial values when those pages are built.
+    ctx.form1.Label33[2]->setText(QStringLiteral("1.10a"));
+    ctx.blocks.EcuSettingsRead = 0;
+    ctx.link.UnsolicitedBusy = 0;
+    ctx.link.BootloaderSeen = 0;
+
+    // 6.-8. Help indicator, language list, language choice.
+    if (auto fault = readHelpIndicator(ctx))
+        return cannotStart(*fault);
+    if (auto fault = readLanguageList(ctx))
+        return cannotStart(*fault);
+    if (auto fault = readLanguageChoice(ctx))
+        return cannotStart(*fault);
+
+    // 9. The special font, before any caption is loaded.
+    applyLanguageFont(ctx);
+
+    // 10. Connection diagram and the equipment advisor's captions.
+    if (auto fault = loadDiagram(ctx))
+        return cannotStart(*fault);
+    ctx.texts.AdvisorEnglish = ctx.texts.LangIndex != 0;
+    applyShellTextsEverywhere(ctx.texts, &ctx.form1);
+
+    // 11. Language file and fault texts.
+    const QString scratchText = ctx.texts.LangNames[ctx.texts.LangIndex];
+    if (auto fault = langyukle(ctx, scratchText))
+        return cannotStart(*fault);
+    if (auto fault = arzyukle(ctx))
+        return cannotStart(*fault);
+
+    // 12.-13. The link starts idle, holding back whatever arrives until a port is found.
+    ctx.link.EcuConnected = 0;
+    ctx.blocks.EcuSettingsRead = 0;
+    ctx.blocks.SettingsChanged = 0;
+    ctx.flags.DelayDone = 0;
+    ctx.link.DataPass = 0;
+    ctx.jobs.JobCode = 0;
+    ctx.link.ReceiveMuted = 0;
+    ctx.link.RequestMode = 1;
+    return true;
+}
