@@ -107,6 +107,21 @@ private slots:
         QCOMPARE(f.form.findChild<QLineEdit *>(QStringLiteral("Text1(0)")), f.form.Text1[0]);
     }
 
+    // The language file's captions reach the pages' controls by their names.
+    void captionsFromTheLanguageFile() {
+        TempRoot root;
+        Form1 form;
+        QVERIFY(form.load());
+        const ShellTexts &texts = form.context().texts;
+        QVERIFY(!texts.Fields[9].isEmpty());
+        QCOMPARE(form.livePage->Command58->text(), texts.Fields[9]);
+        QCOMPARE(form.timesPage->Command56->text(), texts.Fields[9]);
+        QCOMPARE(form.timesPage->Label14->text(), texts.Fields[23]);
+        QCOMPARE(form.timesPage->Label5[2]->text(), texts.Fields[65]);
+        QCOMPARE(form.livePage->Label23[8]->text(), texts.Fields[68]);
+        QCOMPARE(form.livePage->Command67->text(), texts.Fields[29]);
+    }
+
     // Two-decimal texts follow the system's decimal separator, always two decimals.
     void twoDecimalTexts_data() {
         QTest::addColumn<float>("time");
