@@ -1,18 +1,30 @@
 #include "calibration/form2.h"
+#include "link/context.h"
+#include "link/linkstate.h"
+#include "platform/wait.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Form2::Form2(QWidget *parent) : QWidget(parent, Qt::Window) {
+Form2::Form2(QWidget *mainWindow) : QWidget(nullptr, Qt::Window), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("VELNOR"));
+    setOwnerWindow(this, mainWindow);
+    setWindowTitle(QString());
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0, 102, 255));
+    setPalette(palette);
     auto *layout = new QVBoxLayout(this);
 
     Label1 = named<QLabel>("Label1");
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
+    QFont headline = Label1->font();
+    headline.setBold(true);
+    headline.setPointSizeF(13.5);
+    Label1->setFont(headline);
     layout->addWidget(Label1);
     for (int i = 0; i < 3; ++i) {
         auto *label = Label2.add(i, new QLabel);
@@ -28,11 +40,64 @@ Form2::Form2(QWidget *parent) : QWidget(parent, Qt::Window) {
 
     auto *buttons = new QHBoxLayout;
     Command1 = named<QPushButton>("Command1", QStringLiteral("TAMAM"));
-    Command2 = named<QPushButton>("Command2", QStringLiteral("ÇIKIŞ"));
     Command3 = named<QPushButton>("Command3", QStringLiteral("GERİ"));
+    Command2 = named<QPushButton>("Command2", QStringLiteral("ÇIKIŞ"));
     Command4 = named<QPushButton>("Command4", QStringLiteral("KAPAT"));
-    for (auto *button : {Command1, Command2, Command3, Command4})
+    for (auto *button : {Command1, Command3, Command2, Command4})
         buttons->addWidget(button);
+    Command4->hide();
+    Command1->setEnabled(false);
     layout->addLayout(buttons);
-    resize(420, 200);
+    resize(645, 242);
+}
+
+void Form2::showOverMain() {
+    show();
+    if (mainWindow_)
+        mainWindow_->setEnabled(false);
+}
+
+void Form2::hideAndEnableMain() {
+    hide();
+    if (mainWindow_)
+        mainWindow_->setEnabled(true);
+}
+
+void Form2::showBusy(const QString &text) {
+    ProgressBar1->setValue(0);
+    Label1->setText(text);
+    for (auto *button : {Command1, Command2, Command3, Command4})
+        button->hide();
+    ProgressBar1->show();
+    showOverMain();
+}
+
+void Form2::showNotice(const QString &headline, const QString &line0, const QString &line1,
+                       const QString &line2) {
+    ProgressBar1->hide();
+    Command4->show();
+    Label1->setText(headline);
+    Label2[0]->setText(line0);
+    Label2[1]->setText(line1);
+    if (!line2.isNull())
+        Label2[2]->setText(line2);
+    showOverMain();
+}
+
+void installForm2Buttons(Context &ctx) {
+    Form2 &form2 = ctx.form2;
+    QObject::connect(form2.Command4, &QPushButton::clicked, &form2, [&form2] {
+        form2.Command4->hide();
+        form2.Label1->setText(QStringLiteral(" "));
+        for (int i = 0; i < 3; ++i)
+            form2.Label2[i]->setText(QStringLiteral(" "));
+        form2.hideAndEnableMain();
+        platform::doEvents();
+    });
+    for (QPushButton *leave : {form2.Command2, form2.Command3}) {
+        QObject::connect(leave, &QPushButton::clicked, &form2, [&ctx] {
+            ctx.jobs.JobCode = 0;
+            ctx.form2.hideAndEnableMain();
+        });
+    }
 }

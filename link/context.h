@@ -9,6 +9,8 @@ struct CalibrationState;
 struct EcuBlocks;
 struct LiveValues;
 struct ShellTexts;
+struct ReadbackState;
+class MainMenu;
 struct LivePageState;
 class Form1;
 class Form2;
@@ -25,6 +27,8 @@ struct Context {
     EcuBlocks &blocks;
     LiveValues &live;
     ShellTexts &texts;
+    ReadbackState &readback;
+    MainMenu &menu;
     LivePageState &livePage;
     Form1 &form1;
     Form2 &form2;

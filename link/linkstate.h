@@ -26,6 +26,7 @@ struct LinkState {
     int ExtendedDataBlock = 0;
     QString PortLabel;
     int EcuConnected = 0;
+    int ProgressMark = 0;      // Form2's bar when a configuration read starts afresh
 };
 
 // Flags the waits of the main window watch; one-shot timers and the receive side set them.
@@ -43,4 +44,5 @@ struct JobState {
     int JobCode = 0;
     int SavedJobCode = 0;      // as wide as JobCode: jobs run up to 331
     int KeepAliveCount = 0;
+    int PetrolRequestSent = 0; // PetrolSwitchRequest went out in this petrol switch
 };

@@ -1,5 +1,7 @@
 #pragma once
+#include <QString>
 #include <array>
+#include <optional>
 
 // The working copies of the ECU's two settings blocks and what is decoded from them.
 // Elements are single-precision numbers: a configuration position normally holds a
@@ -22,4 +24,37 @@ struct EcuBlocks {
 
     int EcuSettingsRead = 0;   // the blocks were read since the port was found
     int SettingsChanged = 0;
+    int SemiNoticeShown = 0;   // the first good read of the run has passed its notice step
 };
+
+// Positions of the option bytes in the configuration block.
+inline constexpr int OptionByteA = 19, OptionByteB = 20, OptionByteC = 51;
+
+// Packs OptionFlags and OptionFlags2 into positions 19, 20 and 51.
+void konvert(EcuBlocks &blocks);
+// Unpacks positions 19, 20 and 51 into the flag arrays; bits above bit 7 are dropped.
+// The check boxes that mirror three of the flags are set by the pages that own them.
+void tkonvert(EcuBlocks &blocks);
+
+// Bit 0 of position 19 is 1 in everything written to ECUs of version codes 4..59. It is
+// set on the byte itself: the flag array may be stale (a plain read leaves it so), and
+// the byte is what the block carries.
+void applyBitZeroRule(EcuBlocks &blocks);
+
+// The version text of a version code; nothing for codes the table does not know.
+std::optional<QString> versionText(int versionCode);
+// Additive gas-offset ("semi") firmware: codes 45..49, 51 and 65..69.
+bool isSemiVersion(int versionCode);
+
+// signed(w): a word above 32768 is w - 65536; 32768 itself stays +32768.
+double signedWord(double word);
+
+// The working calibration values as the ECU read decodes them (offsets and the
+// reference petrol time to 2 decimals, the reference petrol time unsigned), with
+// RefGasTime and RefGasTimeB.
+void decodeReadCalibration(EcuBlocks &blocks);
+// The same as a settings-file load decodes them (3 decimals, the reference petrol
+// time signed); RefGasTime and RefGasTimeB are left alone.
+void decodeFileCalibration(EcuBlocks &blocks);
+// SAVE: the working values back into data words 0..6 and 18..21.
+void encodeCalibration(EcuBlocks &blocks);

@@ -1,4 +1,5 @@
 #include "shell/captions.h"
+#include "shell/controls.h"
 #include "shell/texts.h"
 #include <QComboBox>
 #include <QRegularExpression>
@@ -338,7 +339,6 @@ void applyShellTexts(const ShellTexts &texts, QWidget *root) {
 
 void applyShellTextsEverywhere(const ShellTexts &texts, QWidget *form1) {
     applyShellTexts(texts, form1);
-    for (QWidget *child : form1->findChildren<QWidget *>())
-        if (child->isWindow())
-            applyShellTexts(texts, child);
+    for (QWidget *window : secondaryWindows(form1))
+        applyShellTexts(texts, window);
 }

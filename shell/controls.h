@@ -1,7 +1,9 @@
 #pragma once
+#include <QApplication>
 #include <QColor>
 #include <QPalette>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <map>
 
@@ -66,3 +68,20 @@ inline void setTextColour(QWidget *control, const QColor &colour) {
     control->setPalette(palette);
 }
 inline QColor textColour(const QWidget *control) { return control->palette().color(QPalette::Text); }
+
+// The secondary windows of the main window: its child windows, and the top-level
+// windows it owns without being their parent (a window that must stay usable while the
+// main window is disabled cannot be its child).
+inline void setOwnerWindow(QWidget *window, QWidget *owner) {
+    window->setProperty("ownerWindow", QVariant::fromValue<QObject *>(owner));
+}
+inline QList<QWidget *> secondaryWindows(QWidget *main) {
+    QList<QWidget *> windows;
+    for (QWidget *child : main->findChildren<QWidget *>())
+        if (child->isWindow())
+            windows << child;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->property("ownerWindow").value<QObject *>() == main)
+            windows << window;
+    return windows;
+}

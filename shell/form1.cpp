@@ -1,6 +1,9 @@
 #include "shell/form1.h"
 #include "calibration/form2.h"
 #include "link/linktimers.h"
+#include "link/petrolswitch.h"
+#include "link/portsearch.h"
+#include "link/receive.h"
 #include "link/sending.h"
 #include "link/watchdog.h"
 #include "shell/boxcolours.h"
@@ -26,10 +29,12 @@
 #include <QVBoxLayout>
 
 Form1::Form1()
-    : form2_(new Form2(this)),
+    : form2_(std::make_unique<Form2>(this)),
       form3_(new Form3(this)),
       form9_(new Form9(this)),
-      ctx_{port_, timers_, link_, flags_, jobs_, cal_, blocks_, live_, texts_, livePageState_,
+      menu_(std::make_unique<MainMenu>(new QVBoxLayout)),
+      ctx_{port_, timers_, link_, flags_, jobs_, cal_, blocks_, live_, texts_, readback_, *menu_,
+           livePageState_,
            *this, *form2_} {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
@@ -61,11 +66,15 @@ Form1::Form1()
     }
     layout->addLayout(row);
 
-    // The screen below the row: the menu screen, or one page filling it.
+    // The screen below the row: the sub-menu column at the left, and the menu screen or
+    // one page filling the rest.
+    auto *middle = new QHBoxLayout;
+    middle->addLayout(menu_->column(), 0);
     auto *pages = new QWidget;
     pageArea_ = new QGridLayout(pages);
     pageArea_->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(pages, 1);
+    middle->addWidget(pages, 1);
+    layout->addLayout(middle, 1);
     languagePage_ = new LanguagePage;
     pageArea_->addWidget(languagePage_, 0, 0);
     connect(languagePage_->Combo5, &QComboBox::activated, this,
@@ -102,6 +111,11 @@ Form1::Form1()
     layout->addWidget(status);
 
     installLinkTimerTicks(ctx_);
+    installReceiveEvent(ctx_);
+    installReadbackWatch(ctx_);
+    installPortSearch(ctx_);
+    installPetrolSwitch(ctx_);
+    installForm2Buttons(ctx_);
     installLivePages(ctx_);
     installReceptionWatchdog(ctx_);
     connect(Command5, &QPushButton::clicked, this, &Form1::exitProgram);
@@ -116,6 +130,12 @@ void Form1::showFaultButton(bool lit) {
 }
 
 bool Form1::load() { return loadStep(ctx_); }
+
+void Form1::showStatus(const QColor &colour, const QString &text) {
+    QLineEdit *status = Text1[0];
+    setTextColour(status, colour);
+    status->setText(text);
+}
 
 void Form1::exitProgram() {
     if (port_.isOpen()) {

@@ -4,13 +4,15 @@
 #include "link/linkstate.h"
 #include "link/livepagestate.h"
 #include "link/livevalues.h"
+#include "link/readback.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "settings/ecublocks.h"
 #include "shell/controls.h"
+#include "shell/mainmenu.h"
 #include "shell/texts.h"
-#include <QWidget>
 #include <memory>
+#include <QWidget>
 
 class QLabel;
 class QLineEdit;
@@ -61,6 +63,9 @@ public:
     // Where the pages go: every page occupies the same cell and shows when visible.
     QGridLayout *pageArea() const { return pageArea_; }
 
+    // The status box along the bottom: its text colour tells the link's state.
+    void showStatus(const QColor &textColour, const QString &text);
+
     LanguagePage *languagePage() const { return languagePage_; }
     Form3 *form3() const { return form3_; }
     Form9 *form9() const { return form9_; }
@@ -82,10 +87,12 @@ private:
     LiveValues live_;
     LivePageState livePageState_;
     ShellTexts texts_;
-    Form2 *form2_;
+    ReadbackState readback_;
+    std::unique_ptr<Form2> form2_;
     Form3 *form3_;
     Form9 *form9_;
     std::unique_ptr<Form5> form5_;
+    std::unique_ptr<MainMenu> menu_;
     Context ctx_;
     QGridLayout *pageArea_;
     LanguagePage *languagePage_;

@@ -6,6 +6,7 @@
 #include "platform/numbers.h"
 #include "platform/wait.h"
 #include "shell/captions.h"
+#include "shell/controls.h"
 #include "shell/form1.h"
 #include "shell/languagepage.h"
 #include "shell/texts.h"
@@ -103,9 +104,8 @@ void applyLanguageFont(Context &ctx) {
     texts.LangFont->setPointSize(11);
     texts.LangFont->setBold(true);
     multilangu(texts, &ctx.form1);
-    for (QWidget *child : ctx.form1.findChildren<QWidget *>())
-        if (child->isWindow())
-            multilangu(texts, child);
+    for (QWidget *window : secondaryWindows(&ctx.form1))
+        multilangu(texts, window);
 }
 
 LoadResult langyukle(Context &ctx, const QString &scratchText) {

@@ -1,0 +1,110 @@
+#include "link/blockread.h"
+#include "calibration/form2.h"
+#include "link/context.h"
+#include "link/linkstate.h"
+#include "link/sending.h"
+#include "link/timerbank.h"
+#include "platform/wait.h"
+#include <QProgressBar>
+
+namespace {
+
+// Sends the request and waits while the pass counter stays at `pass`; false when
+// Timer9 ran out first.
+bool requestCopy(Context &ctx, int mode, int expectedLength, const Command &request,
+                 const int &passCounter, int pass) {
+    sendRequest(ctx, mode, expectedLength, request);
+    ctx.flags.ReplyTimedOut = 0;
+    ctx.timers[9].setEnabled(true);
+    platform::waitUntil([&] { return passCounter != pass || ctx.flags.ReplyTimedOut == 1; });
+    return passCounter != pass;
+}
+
+// 500 ms on Timer12.
+void pause(Context &ctx) {
+    ctx.flags.DelayDone = 0;
+    ctx.timers[12].setEnabled(true);
+    platform::waitUntil([&] { return ctx.flags.DelayDone != 0; });
+}
+
+// Compares the copies element by element, letting events run after each equal pair.
+template <std::size_t N>
+bool copiesEqual(const std::array<int, N> &a, const std::array<int, N> &b, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (a[i] != b[i])
+            return false;
+        platform::doEvents();
+    }
+    return true;
+}
+
+}  // namespace
+
+void datal(Context &ctx) {
+    LinkState &link = ctx.link;
+    // 1, 2.
+    link.RequestMode = 51;
+    link.DataPass = 0;
+    ctx.form2.ProgressBar1->setValue(0);
+    ctx.flags.TransferFailed = 0;
+    const int words = link.ExtendedDataBlock == 1 ? 50 : 22;
+    const int length = link.ExtendedDataBlock == 1 ? 101 : 45;
+    // 3, 4. First copy.
+    if (!requestCopy(ctx, 51, length, cmd::DataBlockRead, link.DataPass, 0)) {
+        ctx.flags.TransferFailed = 1;
+        return;
+    }
+    // 5.
+    ctx.timers[9].setEnabled(false);
+    pause(ctx);
+    // 6. Second copy.
+    if (!requestCopy(ctx, 51, length, cmd::DataBlockRead, link.DataPass, 1)) {
+        ctx.flags.TransferFailed = 1;
+        return;
+    }
+    // 7.
+    ctx.timers[9].setEnabled(false);
+    pause(ctx);
+    // 8.
+    link.DataPass = 0;
+    if (!copiesEqual(link.DataReadA, link.DataReadB, words))
+        ctx.flags.TransferFailed = 1;
+}
+
+void confal(Context &ctx) {
+    LinkState &link = ctx.link;
+    QProgressBar *bar = ctx.form2.ProgressBar1;
+    // 1, 2.
+    link.RequestMode = 4;
+    link.ConfigPass = 0;
+    if (ctx.flags.TransferFailed == 1) {
+        bar->setValue(link.ProgressMark);
+        ctx.flags.TransferFailed = 0;
+    } else {
+        link.ProgressMark = bar->value();
+    }
+    // 3. First copy.
+    if (!requestCopy(ctx, 4, 76, cmd::ConfigBlockRead, link.ConfigPass, 0)) {
+        ctx.flags.TransferFailed = 1;
+        return;
+    }
+    // 4.
+    ctx.timers[9].setEnabled(false);
+    pause(ctx);
+    // 5. Second copy.
+    if (!requestCopy(ctx, 4, 76, cmd::ConfigBlockRead, link.ConfigPass, 1)) {
+        ctx.flags.TransferFailed = 1;
+        return;
+    }
+    // 6.
+    ctx.timers[9].setEnabled(false);
+    pause(ctx);
+    // 7.
+    link.ConfigPass = 0;
+    if (!copiesEqual(link.ConfigReadA, link.ConfigReadB, 75)) {
+        ctx.flags.TransferFailed = 1;
+        return;
+    }
+    // 8.
+    platform::doEvents();
+}

@@ -1,0 +1,62 @@
+#include "link/livejobs.h"
+#include "calibration/form2.h"
+#include "link/context.h"
+#include "link/linkstate.h"
+#include "link/liveframe.h"
+#include "link/livevalues.h"
+#include "link/sending.h"
+#include "link/timerbank.h"
+#include "platform/wait.h"
+#include "shell/texts.h"
+#include <QLabel>
+
+FrameFlow jobPetrolSwitchEnd(Context &ctx, const LiveFrame &frame) {
+    ctx.jobs.PetrolRequestSent = 0;
+    ctx.jobs.JobCode = 0;
+    ctx.link.ExtendedDataBlock = frame.RawBlockSizeCode() == 29 ? 1 : 0;
+    ctx.jobs.KeepAliveCount = 0;
+    sendSettled(ctx, cmd::LiveStreamStop);
+    ctx.timers[21].setEnabled(false);
+    ctx.timers[18].setEnabled(true);
+    ctx.form2.hideAndEnableMain();
+    platform::doEvents();
+    return FrameFlow::Continue;
+}
+
+FrameFlow jobPetrolSwitch(Context &ctx, const LiveFrame &) {
+    ctx.flags.PetrolSwitchDone = 1;
+    if (ctx.live.EcuStateBits[2] == 0) {
+        ctx.jobs.JobCode = 75;
+        return FrameFlow::Continue;
+    }
+    ctx.form2.Label1->setText(ctx.texts.LangText[24]);
+    ctx.form2.showOverMain();
+    if (ctx.jobs.PetrolRequestSent == 0) {
+        ctx.jobs.PetrolRequestSent = 1;
+        ctx.jobs.KeepAliveCount = 0;
+        sendSettled(ctx, cmd::PetrolSwitchRequest);
+    }
+    platform::doEvents();
+    return FrameFlow::Continue;
+}
+
+FrameFlow jobPetrolForce(Context &ctx, const LiveFrame &) {
+    if (ctx.live.EcuStateBits[7] == 0) {
+        ctx.jobs.JobCode = 22;
+        return FrameFlow::Continue;
+    }
+    ctx.jobs.KeepAliveCount = 0;
+    sendSettled(ctx, cmd::FuelSwitchToPetrol);
+    ctx.jobs.JobCode = 22;
+    return FrameFlow::End;
+}
+
+FrameFlow jobLiveStop(Context &ctx, const LiveFrame &) {
+    ctx.jobs.JobCode = 0;
+    ctx.jobs.KeepAliveCount = 0;
+    writeCommand(ctx, cmd::LiveStreamStop);
+    ctx.link.RequestMode = 0;
+    ctx.timers[21].setEnabled(false);
+    platform::doEvents();
+    return FrameFlow::Continue;
+}

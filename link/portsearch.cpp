@@ -1,0 +1,90 @@
+#include "link/portsearch.h"
+#include "link/context.h"
+#include "link/linkstate.h"
+#include "link/sending.h"
+#include "link/timerbank.h"
+#include "platform/serialport.h"
+#include "platform/wait.h"
+#include "settings/ecublocks.h"
+#include "shell/form1.h"
+#include "shell/texts.h"
+
+namespace {
+
+constexpr int LastPort = 18;
+
+// kombul1 .. kombul18: the probe of port N, which hands on to port N + 1. Any fault
+// from the open to the end (no such port, in use, gone during the probe) passes the
+// port over, as one that cannot be opened.
+template <int N>
+void kombul(Context &ctx) {
+    LinkState &link = ctx.link;
+    const QString &text51 = ctx.texts.LangText[51];
+    bool opened = ctx.port.open(N);
+    if (opened) {
+        sor(ctx);
+        if (link.ProbeAnswer == 1 && ctx.port.isOpen()) {
+            link.PortLabel = text51 + QStringLiteral(" (COM%1)").arg(N);
+            ctx.form1.showStatus(colours::Green, link.PortLabel);
+            link.EcuConnected = 1;
+            ctx.timers[19].setEnabled(false);
+            return;
+        }
+        opened = ctx.port.isOpen();
+        ctx.port.close();
+    }
+    if constexpr (N < LastPort) {
+        kombul<N + 1>(ctx);
+    } else if (opened) {
+        ctx.form1.showStatus(colours::LightRed, ctx.texts.LangText[52]);
+    } else {
+        ctx.form1.showStatus(colours::LightRed, ctx.texts.LangText[53]);
+        platform::Timer &cycle = ctx.timers[19];
+        cycle.setEnabled(false);
+        cycle.setInterval(1000);
+        cycle.setEnabled(true);
+    }
+}
+
+constexpr auto kombul1 = &kombul<1>;
+
+// One search cycle; the tick leaves Timer19 running, so a new cycle starts every 7 s
+// until a port answers.
+void searchCycle(Context &ctx) {
+    ctx.blocks.EcuSettingsRead = 0;
+    ctx.timers[19].setInterval(7000);
+    ctx.form1.showStatus(colours::LightBlue, ctx.texts.LangText[42]);
+    kombul1(ctx);
+}
+
+}  // namespace
+
+void sor(Context &ctx) {
+    ctx.link.ProbeAnswer = 0;
+    ctx.jobs.JobCode = 0;
+    sendRequest(ctx, 3, 40, cmd::LiveStreamStart);
+    ctx.timers[6].setEnabled(true);
+    platform::waitUntil([&] { return ctx.link.ProbeAnswer != 0; });
+    ctx.jobs.JobCode = 23;
+}
+
+void installPortSearch(Context &ctx) {
+    ctx.timers[19].setTick([&ctx] { searchCycle(ctx); });
+    // The probe's time-out. An answer the receive event has accepted stands: the
+    // boot-loader's message box may still be open when the time-out comes.
+    ctx.timers[6].setTick([&ctx] {
+        ctx.timers[6].setEnabled(false);
+        if (ctx.link.ProbeAnswer == 0)
+            ctx.link.ProbeAnswer = 2;
+    });
+}
+
+bool awaitPortSearch(Context &ctx) {
+    platform::Timer &search = ctx.timers[19];
+    if (search.enabled())
+        return false;
+    if (ctx.link.EcuConnected == 0)
+        search.setEnabled(true);
+    platform::waitUntil([&] { return !search.enabled(); });
+    return true;
+}

@@ -1,0 +1,186 @@
+#include "link/receive.h"
+#include "link/context.h"
+#include "link/frameengine.h"
+#include "link/linkstate.h"
+#include "link/liveframe.h"
+#include "link/readback.h"
+#include "link/timerbank.h"
+#include "platform/dialogs.h"
+#include "platform/serialport.h"
+#include "platform/wait.h"
+#include "shell/form1.h"
+#include "shell/mainmenu.h"
+#include "shell/texts.h"
+#include <QGuiApplication>
+#include <QPushButton>
+
+namespace {
+
+// The input ran dry under a read that the waiting count promised (the port went
+// away): the event ends quietly, keeping what it stored so far.
+struct InputLost {};
+
+int readByte(Context &ctx) {
+    const int byte = ctx.port.readByte();
+    if (byte < 0)
+        throw InputLost{};
+    return byte;
+}
+
+void liveFrame(Context &ctx, bool isLong) {
+    LinkState &link = ctx.link;
+    // 1..3: the watchdog, the status box and the probe's answer come before the
+    // markers are looked at.
+    ctx.timers[21].restart();
+    ctx.form1.showStatus(colours::Green, link.PortLabel);
+    link.ProbeAnswer = 1;
+
+    // 4. The frame into its own copy.
+    LiveFrame frame;
+    frame.isLong = isLong;
+    frame.bytes[0] = link.ReplyCode;
+    for (int k = 1; k < frame.length(); ++k)
+        frame.bytes[k] = readByte(ctx);
+
+    // 5. A good frame goes to the frame engine.
+    if (frame.markersGood()) {
+        ctx.port.clearInput();
+        calcul(ctx, frame);
+        return;
+    }
+
+    // 6. Bad frame: let the rest of the stream arrive, then throw it all away.
+    platform::Timer &pause = ctx.timers[3];
+    pause.setInterval(isLong ? 100 : 50);
+    ctx.flags.WriteStep = 0;
+    pause.setEnabled(true);
+    platform::waitUntil([&] { return ctx.flags.WriteStep != 0; });
+    pause.setInterval(250);
+    ctx.port.clearInput();
+}
+
+void configBlock(Context &ctx) {
+    LinkState &link = ctx.link;
+    link.ProbeAnswer = 1;
+    for (int i = 0; i < 75; ++i) {
+        const int byte = readByte(ctx);
+        if (link.ConfigPass == 0)
+            link.ConfigReadA[i] = byte;
+        else if (link.ConfigPass == 1)
+            link.ConfigReadB[i] = byte;
+    }
+    ctx.port.clearInput();
+    link.ConfigPass = link.ConfigPass == 0 ? 1 : 2;
+}
+
+void dataBlock(Context &ctx) {
+    LinkState &link = ctx.link;
+    link.ProbeAnswer = 1;
+    const int words = link.ExtendedDataBlock != 0 ? 50 : 22;
+    for (int i = 0; i < words; ++i) {
+        const int low = readByte(ctx);
+        const int high = readByte(ctx);
+        if (link.DataPass == 0)
+            link.DataReadA[i] = 256 * high + low;
+        else if (link.DataPass == 1)
+            link.DataReadB[i] = 256 * high + low;
+        platform::doEvents();
+    }
+    ctx.port.clearInput();
+    link.DataPass = link.DataPass == 0 ? 1 : 2;
+}
+
+// The ECU holds no valid program: it answers the stream request with FF. The tool
+// then offers its tools menu only.
+void bootloaderPath(Context &ctx) {
+    Form1 &form1 = ctx.form1;
+    MainMenu &menu = ctx.menu;
+    ctx.link.ProbeAnswer = 1;
+    ctx.link.BootloaderSeen = 1;
+    platform::doEvents();
+    platform::messageBox(ctx.texts.LangText[61]);
+    ctx.jobs.JobCode = 23;
+    const QColor buttonFace = QGuiApplication::palette().color(QPalette::Button);
+    setBackColour(form1.Command1, buttonFace);
+    setBackColour(form1.Command2, buttonFace);
+    setBackColour(form1.Command3, buttonFace);
+    setBackColour(form1.Command12, QColor(51, 51, 153));
+    setBackColour(form1.Command4, QColor(192, 255, 192));
+    menu.CurrentMenu = 5;
+    menu.altkapat();
+    for (QPushButton *button : {form1.Command1, form1.Command2, form1.Command3, form1.Command12})
+        button->setEnabled(false);
+    menu.Command18->show();
+    menu.Command20->show();
+    for (int i = 0; i < 3; ++i)
+        menu.Command75[i]->show();
+    platform::doEvents();
+}
+
+void receive(Context &ctx) {
+    LinkState &link = ctx.link;
+    platform::SerialPort &port = ctx.port;
+
+    // 1.
+    if (port.bytesWaiting() == 0 || link.ReceiveMuted == 1 || link.DetectionPending == 1)
+        return;
+    // 2.
+    if (link.ImageReadback == 1) {
+        readbackBranch(ctx);
+        return;
+    }
+    // 3. Input nobody asked for.
+    if (link.RequestMode == 0) {
+        port.clearInput();
+        link.UnsolicitedBusy = 1;
+        ctx.timers[24].restart();
+    }
+    // 4.
+    const int mode = link.RequestMode;
+    if (mode != 3 && mode != 4 && mode != 5 && mode != 51)
+        return;
+    // 5.
+    if (port.bytesWaiting() < link.ExpectedLength)
+        return;
+    // 6. The echo of the request.
+    if (link.EchoPending == 1) {
+        if (port.bytesWaiting() < link.ExpectedLength + 3)
+            return;
+        for (int &byte : link.EchoBytes)
+            byte = readByte(ctx);
+        link.EchoPending = 0;
+    }
+    // 7.
+    link.ReplyCode = readByte(ctx);
+    // 8.
+    const bool streamEcho = link.EchoBytes == std::array<int, 3>{0xAA, 0x37, 0x02};
+    if (streamEcho && link.ReplyCode == 0xFF && link.BootloaderSeen == 0) {
+        bootloaderPath(ctx);
+        return;
+    }
+    // 9. Dispatch; a code that does not fit the mode is dropped, and the next event
+    // takes the next byte as a reply code.
+    link.EchoBytes[0] = 0;
+    link.EchoBytes[1] = 0;
+    if (mode == 3 && link.ReplyCode == 0xE1)
+        liveFrame(ctx, true);
+    else if (mode == 4 && link.ReplyCode == 0xFC)
+        configBlock(ctx);
+    else if (mode == 5 && link.ReplyCode == 0xE1)
+        liveFrame(ctx, false);
+    else if (mode == 51 && link.ReplyCode == 0xFB)
+        dataBlock(ctx);
+}
+
+}  // namespace
+
+void receiveEvent(Context &ctx) {
+    try {
+        receive(ctx);
+    } catch (const InputLost &) {
+    }
+}
+
+void installReceiveEvent(Context &ctx) {
+    ctx.port.setReceiveHandler([&ctx] { receiveEvent(ctx); });
+}

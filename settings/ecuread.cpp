@@ -1,0 +1,86 @@
+#include "settings/ecuread.h"
+#include "calibration/form2.h"
+#include "link/blockread.h"
+#include "link/context.h"
+#include "link/ecuversion.h"
+#include "link/linkstate.h"
+#include "link/timerbank.h"
+#include "platform/wait.h"
+#include "settings/ecublocks.h"
+#include "shell/mainmenu.h"
+#include "shell/texts.h"
+#include <QPushButton>
+
+namespace {
+
+constexpr int Tries = 4;
+
+// Calls a block read again while it fails, at most Tries calls in all; true on success.
+bool readWithRetries(Context &ctx, void (*read)(Context &)) {
+    for (int call = 0; call < Tries; ++call) {
+        read(ctx);
+        if (ctx.flags.TransferFailed != 1)
+            return true;
+    }
+    return false;
+}
+
+// 9. The failure notice; the main window stays disabled until KAPAT.
+void failureView(Context &ctx) {
+    ctx.timers[20].setEnabled(false);
+    const auto &text = ctx.texts.LangText;
+    ctx.form2.showNotice(text[46], text[47], text[48]);
+}
+
+}  // namespace
+
+void ecuoku(Context &ctx) {
+    EcuBlocks &blocks = ctx.blocks;
+    LinkState &link = ctx.link;
+    Form2 &form2 = ctx.form2;
+    const auto &text = ctx.texts.LangText;
+
+    // 1. Busy view.
+    ctx.timers[20].setInterval(80);
+    ctx.timers[20].setEnabled(true);
+    form2.showBusy(text[45]);
+
+    // 2. Data block.
+    if (!readWithRetries(ctx, datal)) {
+        failureView(ctx);
+        return;
+    }
+    // 3. Words 22..49 belong to the block only when it is the extended one.
+    const int words = link.ExtendedDataBlock == 1 ? 50 : 22;
+    for (int i = 0; i < words; ++i)
+        blocks.DataBlock[i] = float(link.DataReadA[i]);
+    ctx.menu.Command21->setEnabled(link.ExtendedDataBlock == 1);
+    // 4.
+    blocks.VersionCode = int(blocks.DataBlock[14]);
+    decodeReadCalibration(blocks);
+
+    // 5. Configuration block; a failure here leaves the data block replaced.
+    if (!readWithRetries(ctx, confal)) {
+        failureView(ctx);
+        return;
+    }
+    // 6.
+    for (int i = 0; i < 75; ++i)
+        blocks.ConfigBlock[i] = float(link.ConfigReadA[i]);
+    platform::doEvents();
+    ctx.timers[20].setEnabled(false);
+    form2.hideAndEnableMain();
+
+    // 7.
+    ecuversion(ctx);
+
+    // 8. The semi notice: only the first good read of the run may show it.
+    blocks.SemiEcu = isSemiVersion(blocks.VersionCode) ? 1 : 0;
+    if (blocks.SemiNoticeShown == 0) {
+        blocks.SemiNoticeShown = 1;
+        if (blocks.SemiEcu == 1) {
+            form2.showNotice(text[72], text[73], text[74], text[75]);
+            platform::doEvents();
+        }
+    }
+}

@@ -1,0 +1,36 @@
+#include "support/linkrig.h"
+#include "link/linkstate.h"
+#include "link/portsearch.h"
+#include "platform/dialogs.h"
+#include "shell/texts.h"
+#include <QTest>
+
+LinkRig::LinkRig(int comPort) {
+    root.mapPorts({{comPort, sim.slavePath()}});
+    form = std::make_unique<Form1>();
+    for (int i = 0; i < 84; ++i)
+        ctx().texts.LangText[i] = QStringLiteral("T%1").arg(i);
+    platform::setMessageAnswerer([](const platform::MessageRequest &) { return platform::Answer::Ok; });
+}
+
+LinkRig::~LinkRig() { platform::setMessageAnswerer({}); }
+
+bool LinkRig::connect() {
+    if (!awaitPortSearch(ctx()) || ctx().link.EcuConnected != 1)
+        return false;
+    return settle();
+}
+
+bool LinkRig::settle() {
+    const bool quiet = sim.waitUntil([&] { return !sim.engine().busy(); }, 5000);
+    QTest::qWait(350);  // the last bytes in and UnsolicitedBusy cleared
+    return quiet && ctx().link.UnsolicitedBusy == 0;
+}
+
+QStringList LinkRig::received(bool withKeepAlive) const {
+    QStringList texts;
+    for (const ecusim::Received &message : sim.log())
+        if (withKeepAlive || message.text() != QLatin1String("3F 96 29"))
+            texts << message.text();
+    return texts;
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include "link/context.h"
+#include "shell/form1.h"
+#include "support/temproot.h"
+#include "tools/ecusim/ptysim.h"
+#include <QStringList>
+
+// The tool's main window, offscreen, with the simulated ECU on a pseudo-terminal as
+// COM<port> and every other port absent. The language texts read "T<n>" so that a test
+// can tell which one is shown.
+class LinkRig {
+public:
+    explicit LinkRig(int comPort = 3);
+    ~LinkRig();
+
+    Context &ctx() { return form->context(); }
+    ecusim::Engine &ecu() { return sim.engine(); }
+
+    // Runs the port search to its end, then lets the probe's stream stop.
+    bool connect();
+    // Lets the line come to rest: the ECU's stream stopped and nothing left to send.
+    bool settle();
+    // What the ECU received since the log was cleared, as "AA 37 02", without the
+    // keep-alives.
+    QStringList received(bool withKeepAlive = false) const;
+
+    TempRoot root;
+    ecusim::PtySim sim;
+    std::unique_ptr<Form1> form;
+};

@@ -1,0 +1,174 @@
+#include "calibration/form2.h"
+#include "link/blockread.h"
+#include "link/ecuversion.h"
+#include "link/linkstate.h"
+#include "link/petrolswitch.h"
+#include "link/timerbank.h"
+#include "settings/ecuread.h"
+#include "shell/mainmenu.h"
+#include "support/linkrig.h"
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+// The block reads and the ECU read against the simulated ECU.
+class TestEcuRead : public QObject {
+    Q_OBJECT
+
+    static void fillEcu(ecusim::Engine &ecu, int version) {
+        for (int i = 0; i < ecusim::Engine::ConfigSize; ++i)
+            ecu.config[i] = (7 * i + 3) % 256;
+        for (int i = 0; i < ecusim::Engine::DataWords; ++i)
+            ecu.data[i] = (1000 * i + 17) % 65536;
+        ecu.data[0] = 20480;  // multiplier 1.25
+        ecu.data[2] = 40000;  // reference petrol time 20 ms (unsigned on a read)
+        ecu.setVersionCode(version);
+    }
+
+private slots:
+    void goodReadOfBothBlocks() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        fillEcu(rig.ecu(), 62);
+        Context &ctx = rig.ctx();
+        rig.sim.clearLog();
+        datal(ctx);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        for (int i = 0; i < 22; ++i)
+            QCOMPARE(ctx.link.DataReadA[i], rig.ecu().data[i]);
+        QCOMPARE(ctx.link.DataPass, 0);
+        confal(ctx);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        for (int i = 0; i < 75; ++i)
+            QCOMPARE(ctx.link.ConfigReadA[i], rig.ecu().config[i]);
+        QCOMPARE(rig.received(),
+                 (QStringList{"AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02"}));
+        QCOMPARE(ctx.link.RequestMode, 4);
+    }
+
+    void ecuReadFillsAndDecodesTheBlocks() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        fillEcu(rig.ecu(), 62);
+        Context &ctx = rig.ctx();
+        ctx.blocks.DataBlock[30] = 4242;  // a 22-word ECU leaves the tail alone
+        ecuoku(ctx);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        for (int i = 0; i < 22; ++i)
+            QCOMPARE(ctx.blocks.DataBlock[i], float(rig.ecu().data[i]));
+        QCOMPARE(ctx.blocks.DataBlock[30], 4242.0f);
+        for (int i = 0; i < 75; ++i)
+            QCOMPARE(ctx.blocks.ConfigBlock[i], float(rig.ecu().config[i]));
+        QCOMPARE(ctx.blocks.VersionCode, 62);
+        QCOMPARE(ctx.blocks.RefMultiplier, 1.25f);
+        QCOMPARE(ctx.blocks.RefPetrolTime, 20.0f);
+        QCOMPARE(ctx.blocks.SemiEcu, 0);
+        QCOMPARE(ctx.form1.Label33[3]->text(), QStringLiteral("1.10"));
+        QVERIFY(!ctx.menu.Command21->isEnabledTo(&ctx.form1));
+        QVERIFY(!ctx.form2.isVisible());
+        QVERIFY(ctx.form1.isEnabled());
+        QVERIFY(!ctx.timers[20].enabled());
+
+        // An unknown code leaves the version text as it was.
+        ctx.blocks.VersionCode = 30;
+        ecuversion(ctx);
+        QCOMPARE(ctx.form1.Label33[3]->text(), QStringLiteral("1.10"));
+    }
+
+    void extendedBlockOfFiftyWords() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        fillEcu(rig.ecu(), 47);
+        rig.ecu().extended = true;
+        Context &ctx = rig.ctx();
+        benzkontrol(ctx);
+        QCOMPARE(ctx.link.ExtendedDataBlock, 1);
+        rig.sim.clearLog();
+        ecuoku(ctx);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        for (int i = 0; i < 50; ++i)
+            QCOMPARE(ctx.blocks.DataBlock[i], float(rig.ecu().data[i]));
+        QVERIFY(ctx.menu.Command21->isEnabledTo(&ctx.form1));
+        // A semi ECU on the run's first read: its notice, KAPAT to close.
+        QCOMPARE(ctx.blocks.SemiEcu, 1);
+        QCOMPARE(ctx.blocks.SemiNoticeShown, 1);
+        QVERIFY(ctx.form2.isVisible());
+        QCOMPARE(ctx.form2.Label1->text(), QStringLiteral("T72"));
+        QCOMPARE(ctx.form2.Label2[2]->text(), QStringLiteral("T75"));
+        QVERIFY(!ctx.form1.isEnabled());
+        QTest::mouseClick(ctx.form2.Command4, Qt::LeftButton);
+        QVERIFY(!ctx.form2.isVisible());
+        QVERIFY(ctx.form1.isEnabled());
+        for (QLabel *label : {ctx.form2.Label1, ctx.form2.Label2[0], ctx.form2.Label2[1], ctx.form2.Label2[2]})
+            QCOMPARE(label->text(), QStringLiteral(" "));
+        // The notice shows once a run.
+        ecuoku(ctx);
+        QVERIFY(!ctx.form2.isVisible());
+    }
+
+    // Copies that differ fail every try: the failure notice, the blocks as they were.
+    void secondCopyThatDiffers() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        fillEcu(rig.ecu(), 62);
+        rig.ecu().faults.differingSecondCopy = true;
+        Context &ctx = rig.ctx();
+        ctx.blocks.DataBlock.fill(5);
+        ctx.blocks.ConfigBlock.fill(6);
+        ctx.form1.Label33[3]->setText(QStringLiteral("1.07"));
+        rig.sim.clearLog();
+        ecuoku(ctx);
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        QCOMPARE(rig.received().size(), 8);  // four tries of two copies
+        QCOMPARE(rig.received().count("AA 58 02"), 8);
+        for (float word : ctx.blocks.DataBlock)
+            QCOMPARE(word, 5.0f);
+        for (float position : ctx.blocks.ConfigBlock)
+            QCOMPARE(position, 6.0f);
+        QCOMPARE(ctx.form1.Label33[3]->text(), QStringLiteral("1.07"));
+        QVERIFY(ctx.form2.isVisible());
+        QCOMPARE(ctx.form2.Label1->text(), QStringLiteral("T46"));
+        QCOMPARE(ctx.form2.Label2[0]->text(), QStringLiteral("T47"));
+        QCOMPARE(ctx.form2.Label2[1]->text(), QStringLiteral("T48"));
+        QVERIFY(ctx.form2.Command4->isVisibleTo(&ctx.form2));
+        QVERIFY(!ctx.form2.ProgressBar1->isVisibleTo(&ctx.form2));
+        QVERIFY(!ctx.form1.isEnabled());
+        QVERIFY(!ctx.timers[20].enabled());
+    }
+
+    // No reply to the first configuration request: the retry puts the bar back.
+    void configRetryRestoresTheBar() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        ctx.form2.ProgressBar1->setValue(17);
+        ctx.flags.TransferFailed = 0;
+        rig.ecu().faults.noReply = 1;
+        confal(ctx);
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        ctx.form2.ProgressBar1->setValue(30);
+        confal(ctx);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(ctx.link.ProgressMark, 17);
+        QVERIFY(ctx.form2.ProgressBar1->value() >= 17);
+        QVERIFY(ctx.form2.ProgressBar1->value() < 30);
+    }
+
+    void leavingButtonsDropThePendingJob() {
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        for (QPushButton *leave : {ctx.form2.Command2, ctx.form2.Command3}) {
+            ctx.jobs.JobCode = 21;
+            leave->show();
+            ctx.form2.showOverMain();
+            QTest::mouseClick(leave, Qt::LeftButton);
+            QCOMPARE(ctx.jobs.JobCode, 0);
+            QVERIFY(!ctx.form2.isVisible());
+            QVERIFY(ctx.form1.isEnabled());
+        }
+    }
+};
+
+QTEST_MAIN(TestEcuRead)
+#include "test_ecuread.moc"

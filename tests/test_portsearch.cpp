@@ -1,0 +1,137 @@
+#include "link/linkstate.h"
+#include "link/portsearch.h"
+#include "link/timerbank.h"
+#include "platform/dialogs.h"
+#include "platform/serialport.h"
+#include "platform/wait.h"
+#include "shell/controls.h"
+#include "support/linkrig.h"
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+// Finding the ECU's port: the probe of COM1..COM18, the status box, the boot-loader
+// answer.
+class TestPortSearch : public QObject {
+    Q_OBJECT
+
+    static QLineEdit *statusBox(LinkRig &rig) {
+        return rig.form->findChild<QLineEdit *>(QStringLiteral("Text1(0)"));
+    }
+
+private slots:
+    void ecuOnCom3WithCom1AndCom2Absent() {
+        LinkRig rig(3);
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        QCOMPARE(statusBox(rig)->text(), QStringLiteral("T51 (COM3)"));
+        QCOMPARE(textColour(statusBox(rig)), colours::Green);
+        QCOMPARE(ctx.link.PortLabel, QStringLiteral("T51 (COM3)"));
+        QVERIFY(!ctx.timers[19].enabled());
+        QCOMPARE(ctx.link.EcuConnected, 1);
+        QVERIFY(ctx.port.isOpen());
+        QCOMPARE(ctx.port.portNumber(), 3);
+        // The probe, then job 23 on the next frame stops the stream; nothing after.
+        QCOMPARE(rig.received(), (QStringList{"AA 37 02", "AA 37 00"}));
+        QVERIFY(rig.sim.log()[1].frame >= 1);  // after the probe's frame and one more
+        QCOMPARE(ctx.link.RequestMode, 0);
+
+        // Found once: the next caller goes on at once, without a search.
+        rig.sim.clearLog();
+        QVERIFY(awaitPortSearch(ctx));
+        QTest::qWait(150);
+        QVERIFY(rig.received().isEmpty());
+    }
+
+    // Devices that are there but are no serial port, or have gone: passed over.
+    void unusableDevicesArePassedOver() {
+        LinkRig rig(3);
+        rig.root.mapPorts({{1, "/dev/null"}, {2, "/dev/ttyGONE"}, {3, rig.sim.slavePath()}});
+        QVERIFY(rig.connect());
+        QCOMPARE(rig.ctx().port.portNumber(), 3);
+        QCOMPARE(statusBox(rig)->text(), QStringLiteral("T51 (COM3)"));
+    }
+
+    void silentPortsThenANewCycle() {
+        LinkRig rig(18);
+        rig.ecu().faults.noReply = -1;
+        Context &ctx = rig.ctx();
+        QStringList shown;
+        connect(statusBox(rig), &QLineEdit::textChanged, this, [&](const QString &text) {
+            shown << text + QLatin1Char(' ') + textColour(statusBox(rig)).name();
+        });
+        ctx.timers[19].setEnabled(true);
+        QVERIFY(rig.sim.waitUntil([&] { return statusBox(rig)->text() == QLatin1String("T52"); }, 3000));
+        QCOMPARE(shown, (QStringList{"T42 #0000ff", "T52 #ff0000"}));
+        QCOMPARE(textColour(statusBox(rig)), colours::LightRed);
+        QVERIFY(!ctx.port.isOpen());
+        QCOMPARE(rig.received(), QStringList{"AA 37 02"});
+        QCOMPARE(ctx.timers[19].interval(), 7000);
+        QVERIFY(ctx.timers[19].enabled());
+
+        // 7 s after the first cycle began, the next one probes again.
+        QVERIFY(rig.sim.waitUntil([&] { return rig.received().size() == 2; }, 9000));
+        QCOMPARE(shown, (QStringList{"T42 #0000ff", "T52 #ff0000", "T42 #0000ff", "T52 #ff0000"}));
+        QCOMPARE(ctx.link.EcuConnected, 0);
+        ctx.timers[19].setEnabled(false);
+    }
+
+    void noCom18RetriesAfterOneSecond() {
+        LinkRig rig(5);
+        rig.root.mapPorts({});
+        Context &ctx = rig.ctx();
+        ctx.blocks.EcuSettingsRead = 1;
+        ctx.timers[19].setEnabled(true);
+        QVERIFY(rig.sim.waitUntil([&] { return statusBox(rig)->text() == QLatin1String("T53"); }, 2000));
+        QCOMPARE(textColour(statusBox(rig)), colours::LightRed);
+        QCOMPARE(ctx.blocks.EcuSettingsRead, 0);
+        QCOMPARE(ctx.timers[19].interval(), 1000);
+        QVERIFY(ctx.timers[19].enabled());
+        ctx.timers[19].setEnabled(false);
+    }
+
+    // The probe's time-out comes while the boot-loader message still waits for the
+    // fitter: the answer stands and the port is found.
+    void bootloaderFoundWhenTheMessageIsAnsweredLate() {
+        LinkRig rig(2);
+        rig.ecu().faults.bootloader = 1;
+        QStringList messages;
+        platform::setMessageAnswerer([&](const platform::MessageRequest &request) {
+            messages << request.text;
+            QTest::qWait(1000);
+            return platform::Answer::Ok;
+        });
+        Context &ctx = rig.ctx();
+        QVERIFY(awaitPortSearch(ctx));
+        QCOMPARE(messages, QStringList{"T61"});
+        QCOMPARE(ctx.link.EcuConnected, 1);
+        QCOMPARE(ctx.link.BootloaderSeen, 1);
+        QCOMPARE(ctx.port.portNumber(), 2);
+        QCOMPARE(statusBox(rig)->text(), QStringLiteral("T51 (COM2)"));
+        QCOMPARE(rig.received(), QStringList{"AA 37 02"});
+
+        // The tools menu, forced.
+        QCOMPARE(ctx.menu.CurrentMenu, 5);
+        QCOMPARE(ctx.jobs.JobCode, 23);
+        for (QPushButton *main : {ctx.form1.Command1, ctx.form1.Command2, ctx.form1.Command3,
+                                  ctx.form1.Command12})
+            QVERIFY(!main->isEnabled());
+        QCOMPARE(backColour(ctx.form1.Command4), QColor(192, 255, 192));
+        QCOMPARE(backColour(ctx.form1.Command12), QColor(51, 51, 153));
+        QVERIFY(ctx.menu.Command18->isVisibleTo(ctx.form1.window()));
+        QVERIFY(ctx.menu.Command20->isVisibleTo(ctx.form1.window()));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(ctx.menu.Command75[i]->isVisibleTo(ctx.form1.window()));
+
+        // A second boot-loader answer in the run is dropped as a stray reply code.
+        rig.ecu().faults.bootloader = 1;
+        ctx.link.ProbeAnswer = 0;
+        ctx.timers[6].setEnabled(false);
+        sor(ctx);
+        QCOMPARE(ctx.link.ProbeAnswer, 2);
+        QCOMPARE(messages.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestPortSearch)
+#include "test_portsearch.moc"

@@ -1,0 +1,183 @@
+#include "link/linkstate.h"
+#include "link/timerbank.h"
+#include "platform/serialport.h"
+#include "shell/form1.h"
+#include "support/temproot.h"
+#include <QElapsedTimer>
+#include <QTest>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+// The receive event byte by byte: a bare pseudo-terminal stands for the ECU, so that a
+// test can send exactly the bytes it wants, cut where it wants.
+class TestReceive : public QObject {
+    Q_OBJECT
+
+    struct Line {
+        int master = -1, keep = -1;
+        QString slave;
+        Line() {
+            master = posix_openpt(O_RDWR | O_NOCTTY);
+            grantpt(master);
+            unlockpt(master);
+            fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+            slave = QString::fromLocal8Bit(ptsname(master));
+            keep = ::open(ptsname(master), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            termios raw{};
+            tcgetattr(keep, &raw);
+            cfmakeraw(&raw);
+            tcsetattr(keep, TCSANOW, &raw);
+        }
+        ~Line() {
+            ::close(keep);
+            ::close(master);
+        }
+        void send(const QByteArray &bytes) const { QVERIFY(::write(master, bytes.data(), bytes.size()) == bytes.size()); }
+    };
+
+    struct Rig {
+        TempRoot root;
+        Line line;
+        std::unique_ptr<Form1> form;
+        Rig() {
+            root.mapPorts({{4, line.slave}});
+            form = std::make_unique<Form1>();
+            ctx().port.open(4);
+        }
+        Context &ctx() { return form->context(); }
+        LinkState &link() { return ctx().link; }
+        // Lets the bytes arrive and the receive event run.
+        void settle(int ms = 60) { QTest::qWait(ms); }
+        void expect(int mode, int length) {
+            link().RequestMode = mode;
+            link().EchoPending = 1;
+            link().ExpectedLength = length;
+        }
+    };
+
+    static QByteArray bytes(std::initializer_list<int> values) {
+        QByteArray out;
+        for (int v : values)
+            out.append(char(v));
+        return out;
+    }
+    static QByteArray longFrame(int marker2 = 0x55) {
+        QByteArray f(40, '\0');
+        f[0] = char(0xE1);
+        f[18] = char(0x55);
+        f[19] = char(marker2);
+        return f;
+    }
+
+private slots:
+    // The echo and the frame must all be there: 42 bytes are left waiting, 43 taken.
+    void echoAndFrameTakenTogether() {
+        Rig rig;
+        rig.expect(3, 40);
+        rig.ctx().jobs.JobCode = 23;  // a frame that reaches the frame engine stops the stream
+        const QByteArray reply = bytes({0xAA, 0x37, 0x02}) + longFrame();
+        rig.line.send(reply.left(42));
+        rig.settle();
+        QCOMPARE(rig.ctx().port.bytesWaiting(), 42);
+        QCOMPARE(rig.link().ProbeAnswer, 0);
+        rig.line.send(reply.mid(42));
+        rig.settle();
+        QCOMPARE(rig.link().ProbeAnswer, 1);
+        QCOMPARE(rig.link().EchoPending, 0);
+        QCOMPARE(rig.link().RequestMode, 0);
+        QCOMPARE(rig.ctx().port.bytesWaiting(), 0);
+    }
+
+    // A frame with bad markers is refused after a pause; the next good frame is taken.
+    void badMarkersRefuseTheFrame() {
+        Rig rig;
+        rig.expect(3, 40);
+        rig.link().EchoPending = 0;
+        rig.ctx().jobs.JobCode = 23;
+        QElapsedTimer clock;
+        clock.start();
+        rig.line.send(longFrame(0x54) + QByteArray(10, '\x11'));
+        QTest::qWaitFor([&] { return rig.link().ProbeAnswer == 1; }, 1000);
+        rig.settle(200);
+        QCOMPARE(rig.link().RequestMode, 3);  // the frame engine did not run
+        QCOMPARE(rig.ctx().port.bytesWaiting(), 0);  // the rest thrown away
+        QCOMPARE(rig.ctx().timers[3].interval(), 250);
+        rig.line.send(longFrame());
+        QVERIFY(QTest::qWaitFor([&] { return rig.link().RequestMode == 0; }, 1000));
+    }
+
+    // A reply code that does not fit the mode: the echo and the code are consumed,
+    // nothing is stored, and the stream realigns one byte per event.
+    void codeThatDoesNotFitTheMode() {
+        Rig rig;
+        rig.expect(4, 76);
+        rig.link().ConfigReadA.fill(9);
+        rig.line.send(bytes({0xAA, 0x42, 0x02}) + longFrame() + longFrame());
+        rig.settle(200);
+        QCOMPARE(rig.link().ConfigPass, 0);
+        QCOMPARE(rig.link().ConfigReadA[0], 9);
+        QVERIFY(rig.ctx().port.bytesWaiting() < 76);
+        QVERIFY(rig.ctx().port.bytesWaiting() > 0);
+    }
+
+    void thirdConfigurationReplyIsDropped() {
+        Rig rig;
+        QByteArray reply = bytes({0xFC});
+        for (int i = 0; i < 75; ++i)
+            reply.append(char(i));
+        for (int copy = 0; copy < 3; ++copy) {
+            rig.expect(4, 76);
+            if (copy == 2)
+                reply[1] = char(0x77);
+            rig.line.send(bytes({0xAA, 0x42, 0x02}) + reply);
+            rig.settle(150);
+        }
+        QCOMPARE(rig.link().ConfigPass, 2);
+        QCOMPARE(rig.link().ConfigReadA[0], 0);
+        QCOMPARE(rig.link().ConfigReadB[0], 0);
+        QCOMPARE(rig.link().ConfigReadB[74], 74);
+    }
+
+    void extendedDataBlockOfFiftyWords() {
+        Rig rig;
+        rig.link().ExtendedDataBlock = 1;
+        rig.expect(51, 101);
+        QByteArray reply = bytes({0xFB});
+        for (int i = 0; i < 50; ++i)
+            reply.append(char(i)).append(char(0x80));
+        rig.line.send(bytes({0xAA, 0x58, 0x02}) + reply.left(100));
+        rig.settle(150);
+        QCOMPARE(rig.link().DataPass, 0);
+        rig.line.send(reply.mid(100));
+        rig.settle(150);
+        QCOMPARE(rig.link().DataPass, 1);
+        QCOMPARE(rig.link().DataReadA[0], 0x8000);
+        QCOMPARE(rig.link().DataReadA[49], 0x8000 + 49);
+    }
+
+    // Input nobody asked for keeps UnsolicitedBusy up until 300 ms after the last burst.
+    void unsolicitedInput() {
+        Rig rig;
+        rig.link().RequestMode = 0;
+        for (int burst = 0; burst < 4; ++burst) {
+            rig.line.send(longFrame());
+            rig.settle(200);
+            QCOMPARE(rig.link().UnsolicitedBusy, 1);
+        }
+        QCOMPARE(rig.ctx().port.bytesWaiting(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return rig.link().UnsolicitedBusy == 0; }, 1000));
+    }
+
+    // Start-up mode: the input stays in the buffer for a sender to empty.
+    void startupModeLeavesTheInput() {
+        Rig rig;
+        QCOMPARE(rig.link().RequestMode, 1);
+        rig.line.send(longFrame());
+        rig.settle();
+        QCOMPARE(rig.ctx().port.bytesWaiting(), 40);
+    }
+};
+
+QTEST_MAIN(TestReceive)
+#include "test_receive.moc"
