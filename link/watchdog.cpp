@@ -5,7 +5,6 @@
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "settings/ecublocks.h"
-#include "shell/boxcolours.h"
 #include "shell/form1.h"
 #include "shell/texts.h"
 #include <QLineEdit>
@@ -15,9 +14,10 @@ namespace {
 // The status box alternates between its two texts on each silent tick.
 void blinkStatus(Context &ctx) {
     QLineEdit *status = ctx.form1.Text1[0];
-    const bool wasBlue = textColour(status) == colours::LightBlue;
-    setTextColour(status, wasBlue ? colours::LightRed : colours::LightBlue);
-    status->setText(ctx.texts.LangText[wasBlue ? 43 : 42]);
+    if (textColour(status) == colours::LightBlue)
+        ctx.form1.showStatus(colours::LightRed, ctx.texts.LangText[43]);
+    else
+        ctx.form1.showStatus(colours::LightBlue, ctx.texts.LangText[42]);
 }
 
 }  // namespace

@@ -80,13 +80,6 @@ Form1::Form1()
     connect(languagePage_->Combo5, &QComboBox::activated, this,
             [this](int position) { languageClicked(ctx_, position); });
 
-    // The fault codes window is not built yet: its button only shows the fault colour.
-    Command71 = named<QPushButton>("Command71", QStringLiteral("ARIZA "));
-    setBackColour(Command71, colours::ButtonGrey);
-    Command71->setEnabled(false);
-    Command71->hide();
-    pageArea_->addWidget(Command71, 0, 0, Qt::AlignLeft | Qt::AlignBottom);
-
     livePage = new Frame12;
     timesPage = new Frame4;
     for (QWidget *page : {static_cast<QWidget *>(livePage), static_cast<QWidget *>(timesPage)}) {
@@ -116,6 +109,7 @@ Form1::Form1()
     installPortSearch(ctx_);
     installPetrolSwitch(ctx_);
     installForm2Buttons(ctx_);
+    installMainMenu(ctx_);
     installLivePages(ctx_);
     installReceptionWatchdog(ctx_);
     connect(Command5, &QPushButton::clicked, this, &Form1::exitProgram);
@@ -123,11 +117,6 @@ Form1::Form1()
 }
 
 Form1::~Form1() = default;
-
-void Form1::showFaultButton(bool lit) {
-    FaultButtonLit = lit;
-    setBackColour(Command71, lit ? colours::LightRed : colours::ButtonGrey);
-}
 
 bool Form1::load() { return loadStep(ctx_); }
 

@@ -50,11 +50,6 @@ public:
     ControlArray<QLineEdit> Text1{QStringLiteral("Text1")};   // item 0: the status box
     ControlArray<QLabel> Label33{QStringLiteral("Label33")};  // version lines
 
-    // The sub-menu button of the fault codes window; its colour tells stored faults.
-    QPushButton *Command71;
-    bool FaultButtonLit = false;  // light red, else button grey
-    void showFaultButton(bool lit);
-
     // Pages and windows.
     Frame12 *livePage;  // live data
     Frame4 *timesPage;  // injection times

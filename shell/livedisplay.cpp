@@ -6,6 +6,7 @@
 #include "settings/ecublocks.h"
 #include "shell/boxcolours.h"
 #include "shell/form1.h"
+#include "shell/mainmenu.h"
 #include "shell/frame12.h"
 #include "shell/frame4.h"
 #include "shell/texts.h"
@@ -57,10 +58,10 @@ void displayLongFrame(Context &ctx) {
     setBoxText(text6(6), numberText(v.StatusWordA));
     setBoxText(text6(16), numberText(v.StatusWordB));
     if (v.ResetCauseBits[12] != 1)
-        ctx.form1.showFaultButton(false);
+        ctx.menu.showFaultButton(false);
     else if (platform::toWhole(blocks.ConfigBlock[57]) == 128 || blocks.DataBlock[7] != 0 ||
              blocks.DataBlock[8] != 0 || blocks.DataBlock[9] != 0)
-        ctx.form1.showFaultButton(true);
+        ctx.menu.showFaultButton(true);
 
     // Lamps.
     setBackColour(text6(11), lampColour(v.IndicatorBits[2], v.IndicatorBits[3]));

@@ -14,6 +14,7 @@
 #include "shell/texts.h"
 #include "shell/livedisplay.h"
 #include "shell/livepages.h"
+#include "shell/mainmenu.h"
 #include "shell/picturebox.h"
 #include "support/temproot.h"
 #include <QFile>
@@ -256,14 +257,14 @@ private slots:
         QFETCH(bool, litBefore);
         QFETCH(bool, lit);
         Fixture f;
-        f.form.showFaultButton(litBefore);
+        f.ctx.menu.showFaultButton(litBefore);
         f.ctx.blocks.ConfigBlock[57] = float(position57);
         f.ctx.blocks.DataBlock[8] = float(faultWord);
         LiveValues v = quietValues();
         v.ResetCauseBits[12] = flag;
         f.show(v);
-        QCOMPARE(f.form.FaultButtonLit, lit);
-        QCOMPARE(backColour(f.form.Command71), lit ? colours::LightRed : colours::ButtonGrey);
+        QCOMPARE(f.ctx.menu.FaultButtonLit, lit);
+        QCOMPARE(backColour(f.ctx.menu.Command71), lit ? colours::LightRed : colours::ButtonGrey);
     }
 
     // Two alarmed boxes share one counter: each changes colour every two frames.
