@@ -40,6 +40,7 @@ FrameFlow jobDataLog(Context &ctx, const LiveFrame &) {
 
 FrameFlow jobRpmSignalSecond(Context &ctx, const LiveFrame &) {
     ctx.jobs.JobCode = 0;
+    ctx.jobs.KeepAliveCount = 0;
     writeCommand(ctx, cmd::RpmSignalCommand);
     platform::doEvents();
     return FrameFlow::Continue;
@@ -48,6 +49,7 @@ FrameFlow jobRpmSignalSecond(Context &ctx, const LiveFrame &) {
 FrameFlow jobRpmSignalFirst(Context &ctx, const LiveFrame &) {
     // 134 is tested before 133, so the second command goes out on the next frame.
     ctx.jobs.JobCode = 134;
+    ctx.jobs.KeepAliveCount = 0;
     writeCommand(ctx, cmd::RpmSignalCommand);
     platform::doEvents();
     return FrameFlow::Continue;
@@ -55,6 +57,7 @@ FrameFlow jobRpmSignalFirst(Context &ctx, const LiveFrame &) {
 
 FrameFlow jobLiveStopForSensor(Context &ctx, const LiveFrame &) {
     // The MAP sensor calibration posts its next job itself: the code stays 27.
+    ctx.jobs.KeepAliveCount = 0;
     writeCommand(ctx, cmd::LiveStreamStop);
     ctx.link.RequestMode = 0;
     ctx.timers[21].setEnabled(false);
@@ -64,12 +67,14 @@ FrameFlow jobLiveStopForSensor(Context &ctx, const LiveFrame &) {
 
 FrameFlow jobClearFaults(Context &ctx, const LiveFrame &) {
     ctx.jobs.JobCode = 0;
+    ctx.jobs.KeepAliveCount = 0;
     sendSettled(ctx, cmd::ClearFaultsCommand);
     return FrameFlow::End;
 }
 
 FrameFlow jobLiveGas(Context &ctx, const LiveFrame &) {
     ctx.jobs.JobCode = jobToResume(ctx.jobs);
+    ctx.jobs.KeepAliveCount = 0;
     sendSettled(ctx, cmd::FuelSwitchToGas);
     enableFuelButton(ctx);
     return FrameFlow::End;
@@ -77,6 +82,7 @@ FrameFlow jobLiveGas(Context &ctx, const LiveFrame &) {
 
 FrameFlow jobLiveGasEnter(Context &ctx, const LiveFrame &) {
     ctx.jobs.JobCode = 331;
+    ctx.jobs.KeepAliveCount = 0;
     sendSettled(ctx, cmd::ChannelModeEnter);
     enableFuelButton(ctx);
     return FrameFlow::End;
@@ -89,6 +95,7 @@ FrameFlow jobLivePetrolRelease(Context &ctx, const LiveFrame &) {
     } else {
         ctx.jobs.JobCode = jobToResume(ctx.jobs);
     }
+    ctx.jobs.KeepAliveCount = 0;
     sendSettled(ctx, cmd::ChannelRestoreAll);
     enableFuelButton(ctx);
     return FrameFlow::End;
@@ -96,6 +103,7 @@ FrameFlow jobLivePetrolRelease(Context &ctx, const LiveFrame &) {
 
 FrameFlow jobLivePetrol(Context &ctx, const LiveFrame &) {
     ctx.jobs.JobCode = 327;
+    ctx.jobs.KeepAliveCount = 0;
     sendSettled(ctx, cmd::FuelSwitchToPetrol);
     enableFuelButton(ctx);
     return FrameFlow::End;

@@ -1,5 +1,8 @@
 #include "link/context.h"
 #include "link/datalogsink.h"
+#include "link/frameengine.h"
+#include "link/linkstate.h"
+#include "link/livepagestate.h"
 #include "link/livedecode.h"
 #include "link/livepagejobs.h"
 #include "link/livevalues.h"
@@ -548,6 +551,46 @@ private slots:
             QVERIFY(f.page.Command54->isEnabled());
         if (job == 27)
             QCOMPARE(f.ctx.link.RequestMode, 0);
+    }
+
+    // The long branch's order: a code posted for a later test runs in the same frame,
+    // one for an earlier test on the next frame; a job that ends the frame draws no
+    // graph column.
+    void dispatchOrder_data() {
+        QTest::addColumn<int>("job");
+        QTest::addColumn<int>("stateBits");  // status word B of every frame
+        QTest::addColumn<QList<int>>("codes");  // JobCode after each frame
+        QTest::addColumn<QList<int>>("columns");  // GraphX after each frame
+        QTest::newRow("133 then 134 next frame") << 133 << 0 << QList<int>{134, 0, 0} << QList<int>{4, 5, 6};
+        QTest::newRow("exit: 328, 327, 23") << 328 << 0 << QList<int>{327, 23, 0} << QList<int>{3, 3, 4};
+        QTest::newRow("gas: 330, 331, saved") << 330 << 0 << QList<int>{331, 29, 29} << QList<int>{3, 3, 4};
+        QTest::newRow("21 runs 75 in the same frame") << 21 << 0 << QList<int>{22, 0, 0} << QList<int>{4, 5, 6};
+        QTest::newRow("21, 75 sends and ends") << 21 << 0x80 << QList<int>{22, 0, 0} << QList<int>{3, 4, 5};
+    }
+    void dispatchOrder() {
+        QFETCH(int, job);
+        QFETCH(int, stateBits);
+        QFETCH(QList<int>, codes);
+        QFETCH(QList<int>, columns);
+        Fixture f;
+        f.page.valueBoxDoubleClicked(0);
+        f.ctx.link.RequestMode = 3;
+        f.ctx.jobs.JobCode = job;
+        f.ctx.jobs.SavedJobCode = 29;
+        f.ctx.livePage.LiveExitPending = job == 328 ? 1 : 0;
+        LiveFrame frame;
+        frame.bytes[0] = 0xE1;
+        frame.bytes[18] = frame.bytes[19] = 0x55;
+        frame.bytes[36] = stateBits;
+        QList<int> seenCodes, seenColumns;
+        for (int i = 0; i < 3; ++i) {
+            f.ctx.link.RequestMode = 3;  // job 23 ends the stream; later frames still test
+            calcul(f.ctx, frame);
+            seenCodes << f.ctx.jobs.JobCode;
+            seenColumns << f.page.graphs.GraphX;
+        }
+        QCOMPARE(seenCodes, codes);
+        QCOMPARE(seenColumns, columns);
     }
 
     // Job 29 advances the log time and hands each line to the open log.
