@@ -102,16 +102,20 @@ private slots:
         QCOMPARE(ctx.blocks.EcuSettingsRead, 1);
         QVERIFY(!rig.form->Command3->isVisible());
 
-        // The simulator's values on the page.
-        QVERIFY(rig.sim.waitUntil([&] { return !page.Text6[4]->text().isEmpty(); }, 2000));
-        QVERIFY(rig.sim.waitUntil([&] { return page.Text6[0]->text() == QLatin1String("800"); }, 2000));
-        QCOMPARE(page.Text6[4]->text(), QStringLiteral("1250"));
-        QCOMPARE(page.Text6[3]->text(), QStringLiteral("350"));
+        // The simulator's values on the page. The opener's second request reaches the
+        // ECU while its stream may already run, so a frame around it can be garbled:
+        // the page settles on the values with the frames that follow.
+        auto shows = [&] {
+            return page.Text6[0]->text() == QLatin1String("800") &&
+                   page.Text6[4]->text() == QLatin1String("1250") &&
+                   page.Text6[3]->text() == QLatin1String("350") &&
+                   page.Text6[16]->text() == QLatin1String("2") &&
+                   page.Text6[1]->text() == platform::fixedText(3.2, 2);
+        };
+        QVERIFY(rig.sim.waitUntil(shows, 3000));
         // Temperatures go through a sensor curve and one raw byte: within a step of it.
         QVERIFY2(near(page.Text6[7]->text(), 80, 0.6), qPrintable(page.Text6[7]->text()));
         QVERIFY2(near(page.Text6[8]->text(), 30, 1.1), qPrintable(page.Text6[8]->text()));
-        QCOMPARE(page.Text6[1]->text(), platform::fixedText(3.2, 2));
-        QCOMPARE(page.Text6[16]->text(), QStringLiteral("2"));
         QVERIFY(page.FuelButtonOnPetrol);  // the simulator idles on petrol
         QCOMPARE(page.Command54->text(), QStringLiteral("T20"));
 
