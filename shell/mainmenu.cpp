@@ -6,6 +6,7 @@
 #include "platform/wait.h"
 #include "shell/boxcolours.h"
 #include "shell/form1.h"
+#include "shell/languagepage.h"
 #include "shell/livepages.h"
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -122,6 +123,25 @@ void colourRow(Form1 &form1, int pressed) {
         setBackColour(buttons[k - 1], k == pressed ? PressedColour : RowColour);
 }
 
+// The language and communication page's opener and exit leave CurrentMenu alone.
+std::vector<QPushButton *> languagePageButtons(MainMenu &menu) {
+    return {menu.Command18, menu.Command20, menu.Command75[0], menu.Command75[1], menu.Command75[2]};
+}
+
+void openLanguagePage(Context &ctx) {
+    ctx.form1.languagePage()->show();
+    menukapat(ctx);
+    for (QPushButton *button : languagePageButtons(ctx.menu))
+        button->hide();
+}
+
+void leaveLanguagePage(Context &ctx) {
+    ctx.form1.languagePage()->hide();
+    menuac(ctx);
+    for (QPushButton *button : languagePageButtons(ctx.menu))
+        button->show();
+}
+
 void toolsClicked(Context &ctx) {
     colourRow(ctx.form1, 5);
     ctx.menu.CurrentMenu = 5;
@@ -180,4 +200,9 @@ void installMainMenu(Context &ctx) {
     QObject::connect(form1.Command4, &QPushButton::clicked, &form1, [&ctx] { toolsClicked(ctx); });
     for (QPushButton *button : buttons)
         setBackColour(button, RowColour);
+    QObject::connect(ctx.menu.Command18, &QPushButton::clicked, &form1,
+                     [&ctx] { openLanguagePage(ctx); });
+    QObject::connect(form1.languagePage()->Command19, &QPushButton::clicked, &form1,
+                     [&ctx] { leaveLanguagePage(ctx); });
+    ctx.menu.Command18->setEnabled(true);
 }

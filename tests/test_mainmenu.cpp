@@ -108,6 +108,24 @@ private slots:
         QCOMPARE(visibleColumn(ctx), (QStringList{"Command18", "Command20", "Command75(0)", "Command75(1)", "Command75(2)"}));
     }
 
+    // DIL & İLETİŞİM opens the language page over the menu; its exit brings both back.
+    void languagePage() {
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        rig.form->Command4->click();
+        ctx.menu.Command18->click();
+        QWidget *page = rig.form->findChild<QWidget *>(QStringLiteral("Frame34"));
+        QVERIFY(page->isVisible());
+        QVERIFY(!rig.form->Command4->isVisible());
+        QVERIFY(visibleColumn(ctx).isEmpty());
+        rig.form->findChild<QPushButton *>(QStringLiteral("Command19"))->click();
+        QVERIFY(!page->isVisible());
+        QVERIFY(rig.form->Command4->isVisible());
+        QCOMPARE(visibleColumn(ctx).size(), 5);
+        QCOMPARE(ctx.menu.CurrentMenu, 5);
+    }
+
     void menuacAndMenukapat() {
         LinkRig rig;
         rig.form->show();
