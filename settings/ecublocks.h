@@ -22,6 +22,10 @@ struct EcuBlocks {
     float MapSensorGainRaw = 0, MapSensorOffsetRaw = 0;
     float RefGasTime = 0, RefGasTimeB = 0;
 
+    // Data words that hold a whole set of settings: 0 until a good read or a LOAD
+    // filled both blocks, then 22 or 50. No write sends words it does not know.
+    int WordsKnown = 0;
+
     int EcuSettingsRead = 0;   // the blocks were read since the port was found
     int SettingsChanged = 0;
     int SemiNoticeShown = 0;   // the first good read of the run has passed its notice step

@@ -47,6 +47,7 @@ void ecuoku(Context &ctx) {
 
     // 2. Data block.
     if (!readWithRetries(ctx, datal)) {
+        blocks.WordsKnown = 0;  // whatever the blocks hold, no write may send it now
         failureView(ctx);
         return;
     }
@@ -61,12 +62,14 @@ void ecuoku(Context &ctx) {
 
     // 5. Configuration block; a failure here leaves the data block replaced.
     if (!readWithRetries(ctx, confal)) {
+        blocks.WordsKnown = 0;
         failureView(ctx);
         return;
     }
     // 6.
     for (int i = 0; i < 75; ++i)
         blocks.ConfigBlock[i] = float(link.ConfigReadA[i]);
+    blocks.WordsKnown = words;
     platform::doEvents();
     ctx.timers[20].setEnabled(false);
     form2.hideAndEnableMain();

@@ -13,6 +13,9 @@
 #include "shell/livepages.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
+#include "settings/typeimageload.h"
+#include "settings/userfilesactions.h"
+#include "settings/userfilespage.h"
 #include "shell/form3.h"
 #include "shell/form9.h"
 #include "shell/languagepage.h"
@@ -77,6 +80,8 @@ Form1::Form1()
     layout->addLayout(middle, 1);
     languagePage_ = new LanguagePage;
     pageArea_->addWidget(languagePage_, 0, 0);
+    userFilesPage_ = new UserFilesPage(blocks_);
+    pageArea_->addWidget(userFilesPage_, 0, 0);
     connect(languagePage_->Combo5, &QComboBox::activated, this,
             [this](int position) { languageClicked(ctx_, position); });
 
@@ -112,6 +117,8 @@ Form1::Form1()
     installMainMenu(ctx_);
     installLivePages(ctx_);
     installReceptionWatchdog(ctx_);
+    installUserFiles(ctx_);
+    installTypeImageLoad(ctx_);
     connect(Command5, &QPushButton::clicked, this, &Form1::exitProgram);
     resize(1024, 700);
 }

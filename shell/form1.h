@@ -25,6 +25,7 @@ class Frame4;
 class Form3;
 class Form9;
 class LanguagePage;
+class UserFilesPage;
 
 // The main window: the main menu row, the pages (panels of this window) and the status
 // box along the bottom. It creates the owners of the tool's state once.
@@ -62,6 +63,7 @@ public:
     void showStatus(const QColor &textColour, const QString &text);
 
     LanguagePage *languagePage() const { return languagePage_; }
+    UserFilesPage *userFilesPage() const { return userFilesPage_; }
     Form3 *form3() const { return form3_; }
     Form9 *form9() const { return form9_; }
 
@@ -91,4 +93,5 @@ private:
     Context ctx_;
     QGridLayout *pageArea_;
     LanguagePage *languagePage_;
+    UserFilesPage *userFilesPage_;
 };

@@ -37,7 +37,7 @@ QPushButton *subMenuButton(const char *name, const char *caption) {
 }  // namespace
 
 MainMenu::MainMenu(QVBoxLayout *column) : column_(column) {
-    Command48 = subMenuButton("Command48", "");
+    Command48 = subMenuButton("Command48", "ECU'DAN DOSYAYA");
     Command6 = subMenuButton("Command6", "ADIM ADIM PROGRAMLAMA");
     Command7 = subMenuButton("Command7", "DOSYADAN PROGRAMLAMA");
     Command8 = subMenuButton("Command8", "SÜRÜS KONFORU");
@@ -87,7 +87,7 @@ std::vector<QPushButton *> MainMenu::columnOf(int k) const {
     }
 }
 
-void MainMenu::showColumn(int k) {
+void MainMenu::showSubMenu(int k) {
     for (QPushButton *button : columnOf(k))
         button->show();
 }
@@ -107,9 +107,13 @@ void MainMenu::altkapat() {
 
 namespace {
 
+// The main row and the start picture, where there is one.
 std::vector<QWidget *> mainRow(Form1 &form1) {
-    return {form1.Command1, form1.Command12, form1.Command2,
-            form1.Command3, form1.Command4,  form1.Command5};
+    std::vector<QWidget *> row{form1.Command1, form1.Command12, form1.Command2,
+                               form1.Command3, form1.Command4,  form1.Command5};
+    if (auto *picture = form1.findChild<QWidget *>(QStringLiteral("Picture6")))
+        row.push_back(picture);
+    return row;
 }
 
 // The five menu buttons, in menu order (PROGRAMLAMA .. YARDIMCI ARAÇLAR).
@@ -146,7 +150,7 @@ void toolsClicked(Context &ctx) {
     colourRow(ctx.form1, 5);
     ctx.menu.CurrentMenu = 5;
     ctx.menu.altkapat();
-    ctx.menu.showColumn(5);
+    ctx.menu.showSubMenu(5);
 }
 
 }  // namespace
@@ -184,7 +188,7 @@ void ecuMenuClicked(Context &ctx, int menu) {
 
     ctx.menu.CurrentMenu = menu;
     ctx.menu.altkapat();
-    ctx.menu.showColumn(menu);
+    ctx.menu.showSubMenu(menu);
     for (QPushButton *button : menuButtons(form1))
         button->setEnabled(true);
     if (menu == 3)

@@ -49,7 +49,7 @@ public:
     // The buttons of menu k (1..5) in the order the main button shows them.
     std::vector<QPushButton *> columnOf(int k) const;
     // Makes the buttons of menu k visible in that order (0: none).
-    void showColumn(int k);
+    void showSubMenu(int k);
 
     // Hides every sub-menu button.
     void altkapat();
@@ -60,7 +60,8 @@ private:
     QVBoxLayout *column_;
 };
 
-// Show and hide the main row and the main picture, then let pending events run.
+// Show and hide the main row (and the start picture, where there is one), then let
+// pending events run.
 void menuac(Context &ctx);
 void menukapat(Context &ctx);
 

@@ -1,0 +1,155 @@
+#include "settings/ecuwrite.h"
+#include "calibration/form2.h"
+#include "link/blockread.h"
+#include "link/context.h"
+#include "link/linkstate.h"
+#include "link/sending.h"
+#include "link/timerbank.h"
+#include "platform/serialport.h"
+#include "platform/wait.h"
+#include "settings/ecublocks.h"
+#include "settings/userfilespage.h"
+#include "shell/form1.h"
+#include "shell/texts.h"
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+// A pause on Timer1, which keeps the interval it is given here.
+void pauseOnTimer1(Context &ctx, int ms) {
+    ctx.timers[1].setInterval(ms);
+    ctx.timers[1].setEnabled(true);
+    ctx.flags.DelayDone = 1;
+    platform::waitUntil([&] { return ctx.flags.DelayDone != 1; });
+}
+
+constexpr int Tries = 4;
+
+bool readWithRetries(Context &ctx, void (*read)(Context &)) {
+    for (int call = 0; call < Tries; ++call) {
+        read(ctx);
+        if (ctx.flags.TransferFailed != 1)
+            return true;
+    }
+    return false;
+}
+
+// 17. The failure notice; the main window stays disabled until KAPAT.
+void failureNotice(Context &ctx) {
+    ctx.flags.TransferFailed = 1;
+    ctx.timers[20].setEnabled(false);
+    const auto &text = ctx.texts.LangText;
+    ctx.form2.showNotice(text[46], text[47], text[48]);
+}
+
+// Events run after the second byte, after P1, after each filler that follows P4..P14
+// and after each of P15..P74.
+bool eventsAfterFrameByte(int k) {
+    return k == 1 || k == 5 || (k >= 9 && k <= 29 && k % 2 == 1) || k >= 30;
+}
+}  // namespace
+
+void sendSettingsBlocks(Context &ctx, const WholeBlocks &blocks) {
+    ctx.link.ReceiveMuted = 1;
+    writeCommand(ctx, {0x46, 0x42, 0x02});
+    pauseOnTimer1(ctx, 250);
+
+    const ConfigFrame frame = packConfigFrame(blocks.positions);
+    for (int k = 0; k < ConfigFrameSize; ++k) {
+        ctx.port.writeByte(frame[k]);
+        if (eventsAfterFrameByte(k))
+            platform::doEvents();
+    }
+    pauseOnTimer1(ctx, 800);
+
+    ctx.flags.WriteStep = 0;
+    ctx.link.ReceiveMuted = 1;
+    ctx.port.clearInput();
+    const std::vector<int> data = dataBlockWriteBytes(blocks.words);
+    for (int i = 0; i < 3; ++i)
+        ctx.port.writeByte(data[i]);
+    ctx.timers[3].setEnabled(true);
+    platform::waitUntil([&] { return ctx.flags.WriteStep != 0; });
+
+    platform::doEvents();
+    for (size_t i = 3; i < data.size(); ++i)
+        ctx.port.writeByte(data[i]);
+
+    platform::doEvents();
+    ctx.timers[4].setEnabled(true);
+    platform::waitUntil([&] { return ctx.flags.WriteStep != 1; });
+    ctx.flags.WriteStep = 0;
+}
+
+void ecuyaz(Context &ctx) {
+    EcuBlocks &blocks = ctx.blocks;
+    LinkState &link = ctx.link;
+    const auto &text = ctx.texts.LangText;
+
+    // 1. The bit-0 rule, then what is to be sent, refused whole when any element cannot
+    // go as the frame requires or the data words were never filled for this block size.
+    applyBitZeroRule(blocks);
+    const int words = dataWordCount(link.ExtendedDataBlock);
+    const auto whole = blocks.WordsKnown >= words ? wholeBlocks(blocks, words) : std::nullopt;
+    if (!whole) {
+        for (auto *button : {ctx.form2.Command1, ctx.form2.Command2, ctx.form2.Command3})
+            button->hide();
+        failureNotice(ctx);
+        return;
+    }
+
+    // 2. Busy view.
+    ctx.form2.showBusy(text[49]);
+    ctx.timers[20].setInterval(60);
+    ctx.timers[20].setEnabled(true);
+
+    // 3..9.
+    sendSettingsBlocks(ctx, *whole);
+
+    // 10. Read-back view.
+    ctx.form2.hideAndEnableMain();
+    ctx.timers[20].setEnabled(false);
+    ctx.timers[20].setInterval(70);
+    ctx.form2.showBusy(text[50]);
+    platform::doEvents();
+
+    // 11.
+    pauseOnTimer1(ctx, 400);
+    ctx.timers[20].setEnabled(true);
+
+    // 12.
+    if (!readWithRetries(ctx, datal)) {
+        failureNotice(ctx);
+        return;
+    }
+    // 13. The version word is the ECU's own; the fault words are taken over from it.
+    link.DataReadA[14] = whole->words[14];
+    for (int w = 7; w <= 10; ++w)
+        blocks.DataBlock[w] = float(link.DataReadA[w]);
+    // 14. What was sent is what must come back, the fault words apart.
+    for (int w = 0; w < words; ++w)
+        if ((w < 7 || w > 10) && link.DataReadA[w] != whole->words[w]) {
+            failureNotice(ctx);
+            return;
+        }
+    // 15.
+    if (!readWithRetries(ctx, confal)) {
+        failureNotice(ctx);
+        return;
+    }
+    // 16.
+    for (int n = 0; n < 75; ++n)
+        if (link.ConfigReadA[n] != whole->positions[n]) {
+            failureNotice(ctx);
+            return;
+        }
+    platform::doEvents();
+    ctx.timers[20].setEnabled(false);
+    ctx.form2.hideAndEnableMain();
+    UserFilesPage *page = ctx.form1.userFilesPage();
+    page->Label7->setText(text[39]);
+    page->Command25->setEnabled(false);
+    page->Command26->setEnabled(false);
+    platform::doEvents();
+    ctx.flags.TransferFailed = 0;
+}

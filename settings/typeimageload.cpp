@@ -1,0 +1,260 @@
+#include "settings/typeimageload.h"
+#include "calibration/form2.h"
+#include "link/context.h"
+#include "link/linkstate.h"
+#include "link/petrolswitch.h"
+#include "link/portsearch.h"
+#include "link/readback.h"
+#include "link/sending.h"
+#include "link/timerbank.h"
+#include "platform/dialogs.h"
+#include "platform/installroot.h"
+#include "platform/serialport.h"
+#include "platform/wait.h"
+#include "settings/ecublocks.h"
+#include "settings/ecuread.h"
+#include "settings/numberfile.h"
+#include "shell/mainmenu.h"
+#include "shell/texts.h"
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+QString sentScratchPath() { return platform::hostPath(QStringLiteral("C:\\marbestanic2.txt")); }
+QString readbackScratchPath() { return platform::hostPath(QStringLiteral("C:\\marbestanic1.txt")); }
+
+namespace {
+void writeLine(QFile &file, int value) { file.write(QByteArray::number(value) + "\r\n"); }
+
+// A paced wait on Timer22: started before the work, waited for after it.
+void startPacing(Context &ctx) {
+    ctx.flags.PacingBusy = 1;
+    ctx.timers[22].setEnabled(true);
+}
+void endPacing(Context &ctx) {
+    platform::waitUntil([&] { return ctx.flags.PacingBusy == 0; });
+}
+
+// A paced pause of its own: Timer22 stopped, re-timed, started and waited for.
+void pacedPause(Context &ctx, int ms) {
+    ctx.timers[22].setEnabled(false);
+    ctx.timers[22].setInterval(ms);
+    startPacing(ctx);
+    endPacing(ctx);
+}
+
+// A pause on Timer9, whose interval goes back to the block reads' time-out.
+void pauseOnTimer9(Context &ctx, int ms) {
+    ctx.flags.ReplyTimedOut = 0;
+    ctx.timers[9].setInterval(ms);
+    ctx.timers[9].setEnabled(true);
+    platform::waitUntil([&] { return ctx.flags.ReplyTimedOut != 0; });
+    ctx.timers[9].setInterval(1500);
+}
+
+void eventsTimes(int n) {
+    for (int i = 0; i < n; ++i)
+        platform::doEvents();
+}
+
+QString problemText(typeimage::Problem problem, int field) {
+    switch (problem) {
+    case typeimage::Problem::EndsEarly:
+        return QStringLiteral("The file ends before field %1 of %2.").arg(field).arg(typeimage::FileFields);
+    case typeimage::Problem::NotANumber:
+        return QStringLiteral("Field %1 is not a whole number.").arg(field);
+    case typeimage::Problem::NotAByte:
+        return QStringLiteral("Field %1 is not a byte value 0..255.").arg(field);
+    case typeimage::Problem::None:
+        break;
+    }
+    return {};
+}
+}  // namespace
+
+bool sendTypeImage(Context &ctx, const std::vector<typeimage::Page> &pages) {
+    QFile sent(sentScratchPath());
+    if (!sent.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    ctx.timers[22].setInterval(2000);
+    ctx.flags.PacingBusy = 1;
+    writeCommand(ctx, {0xA3, 0xA3, 0xA3});
+    platform::doEvents();
+    ctx.timers[22].setEnabled(true);
+    endPacing(ctx);
+
+    ctx.timers[22].setInterval(650);
+    for (size_t p = 0; p < pages.size(); ++p) {
+        startPacing(ctx);
+        for (int byte : pages[p]) {
+            ctx.port.writeByte(byte);
+            ctx.port.clearInput();
+            writeLine(sent, byte);
+        }
+        endPacing(ctx);
+        if (p % 2 == 1)  // the 20 fields between groups
+            for (int i = 0; i < typeimage::GapFields; ++i)
+                platform::doEvents();
+    }
+    sent.close();
+
+    ctx.form2.ProgressBar1->setValue(0);
+    pacedPause(ctx, 1000);
+    ctx.form2.ProgressBar1->setValue(0);
+    return true;
+}
+
+std::optional<std::vector<int>> scratchValues(const QString &hostPath) {
+    const auto fields = readFields(hostPath);
+    if (!fields)
+        return std::nullopt;
+    std::vector<int> values;
+    values.reserve(fields->size());
+    for (const QString &field : *fields) {
+        const auto value = numberField(field);
+        if (!value)
+            return std::nullopt;
+        values.push_back(int(*value));
+    }
+    return values;
+}
+
+namespace {
+void typeImageClicked(Context &ctx) {
+    EcuBlocks &blocks = ctx.blocks;
+    LinkState &link = ctx.link;
+    Form2 &form2 = ctx.form2;
+    const auto &text = ctx.texts.LangText;
+
+    // 1., 2.
+    if (!awaitPortSearch(ctx))
+        return;
+    // 3.
+    for (auto *button : {form2.Command1, form2.Command2, form2.Command3, form2.Command4})
+        button->hide();
+    form2.ProgressBar1->setValue(0);
+    form2.ProgressBar1->show();
+    // 4.
+    benzkontrol(ctx);
+    ecuoku(ctx);
+    if (ctx.flags.TransferFailed == 1)
+        return;
+    // 5.
+    blocks.EcuSettingsRead = 1;
+    form2.ProgressBar1->setValue(0);
+    // 6.
+    const int code = blocks.VersionCode;
+    if (const auto message = typeimage::versionMessage(code, [&](int n) { return text[n]; }))
+        platform::messageBox(*message, platform::Buttons::Ok, QStringLiteral("VELNOR"),
+                             platform::Icon::Exclamation);
+    // 7. A code no image family serves is refused before anything is asked or sent.
+    if (code >= 70)
+        return;
+    const auto family = typeimage::familyFor(code);
+    if (!family) {
+        platform::messageBox(QStringLiteral("No type image serves version code %1; nothing was sent.").arg(code),
+                             platform::Buttons::Ok, QStringLiteral("VELNOR"), platform::Icon::Exclamation);
+        return;
+    }
+    if (platform::messageBox(text[6], platform::Buttons::OkCancel, QStringLiteral(" VELNOR "),
+                             platform::Icon::Exclamation) != platform::Answer::Ok)
+        return;
+    // 8. The whole image is read and checked before the ECU sees any of it.
+    const QString chosen = platform::fileDialog({false, {}, family->filter, family->initialName});
+    if (chosen.isEmpty())
+        return;
+    const auto fields = readFields(chosen);
+    if (!fields)
+        return;
+    const auto image = typeimage::checkImage(*fields);
+    if (image.problem != typeimage::Problem::None) {
+        platform::messageBox(QDir::toNativeSeparators(chosen) + QLatin1Char('\n') +
+                                 problemText(image.problem, image.field) +
+                                 QStringLiteral(" Nothing was sent."),
+                             platform::Buttons::Ok, QStringLiteral("VELNOR"), platform::Icon::Exclamation);
+        return;
+    }
+    // 9.
+    benzkontrol(ctx);
+    pauseOnTimer9(ctx, 500);
+    // 10.
+    blocks.EcuSettingsRead = 0;
+    link.ReceiveMuted = 1;
+    form2.showBusy(text[49]);
+    // 11..14.
+    if (!sendTypeImage(ctx, image.pages)) {
+        link.ReceiveMuted = 0;
+        form2.hideAndEnableMain();
+        platform::messageBox(QDir::toNativeSeparators(sentScratchPath()) +
+                             QStringLiteral("\nThe scratch file cannot be made; nothing was sent."));
+        return;
+    }
+    // 15.
+    link.ReceiveMuted = 0;
+    benzkontrol(ctx);
+    link.ReceiveMuted = 1;
+    pauseOnTimer9(ctx, 500);
+    // 16.
+    ctx.port.clearInput();
+    eventsTimes(3);
+    link.ReceiveMuted = 0;
+    ctx.port.clearInput();
+    eventsTimes(3);
+    link.ImageReadback = 1;
+    ctx.port.clearInput();
+    eventsTimes(3);
+    // 17. The main window stays disabled until the verification has reported.
+    ctx.readback.dakont = [&ctx] { dakont(ctx); };
+    beginReadback(ctx);
+    form2.showBusy(text[50]);
+    // 18.
+    ctx.port.clearInput();
+    writeCommand(ctx, {0x3F, 0x3F, 0x3F});
+    platform::doEvents();
+}
+
+}  // namespace
+
+void installTypeImageLoad(Context &ctx) {
+    QObject::connect(ctx.menu.Command20, &QPushButton::clicked, ctx.menu.Command20, [&ctx] { typeImageClicked(ctx); });
+    ctx.menu.Command20->setEnabled(true);
+}
+
+void dakont(Context &ctx) {
+    LinkState &link = ctx.link;
+    Form2 &form2 = ctx.form2;
+    const auto &text = ctx.texts.LangText;
+
+    // 1..3. The echo is not compared; a scratch file that cannot be read fails.
+    const auto readBack = scratchValues(readbackScratchPath());
+    const auto sent = scratchValues(sentScratchPath());
+    if (!readBack || !sent || !typeimage::readbackMatches(*sent, *readBack)) {
+        // 4.
+        form2.showNotice(text[12], text[47], text[48]);
+        link.ReceiveMuted = 0;
+        return;
+    }
+    // 5.
+    pacedPause(ctx, 2000);
+    link.ReceiveMuted = 0;
+    ctx.port.clearInput();
+    benzkontrol(ctx);
+    link.ReceiveMuted = 1;
+    pauseOnTimer9(ctx, 500);
+    ctx.port.clearInput();
+    platform::doEvents();
+    writeCommand(ctx, {0xE9, 0xE9, 0xE9});
+    platform::doEvents();
+    form2.Label1->setText(text[39]);
+    form2.Command4->show();
+    form2.ProgressBar1->hide();
+    form2.showOverMain();
+    pacedPause(ctx, 200);
+    link.ReceiveMuted = 0;
+    platform::doEvents();
+    QFile::remove(readbackScratchPath());
+    QFile::remove(sentScratchPath());
+    platform::doEvents();
+}

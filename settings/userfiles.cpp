@@ -1,0 +1,98 @@
+#include "settings/userfiles.h"
+#include "platform/installroot.h"
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString UserFilesRoot = QStringLiteral("C:\\VELNOR110\\USER FILES");
+
+// The entry of dir that equals name regardless of case, an exact match first.
+std::optional<QString> matchingEntry(const QString &dir, const QString &name,
+                                     const QStringList &filters = {}) {
+    const QStringList entries =
+        QDir(dir).entryList(filters, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (entries.contains(name))
+        return name;
+    for (const QString &entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    return std::nullopt;
+}
+}  // namespace
+
+bool isAcceptableName(const QString &name) {
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return false;
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+std::optional<NameLevel> firstUnacceptable(const UserFileNames &names) {
+    if (!isAcceptableName(names.level1))
+        return NameLevel::Level1;
+    if (!isAcceptableName(names.level2))
+        return NameLevel::Level2;
+    if (!isAcceptableName(names.level3))
+        return NameLevel::Level3;
+    if (!isAcceptableName(names.file))
+        return NameLevel::File;
+    return std::nullopt;
+}
+
+QString settingsExtension(int semiEcu) {
+    return semiEcu ? QStringLiteral(".qqq") : QStringLiteral(".clb");
+}
+
+QString userFilesFolder(const QStringList &levels) {
+    QString path = UserFilesRoot;
+    for (const QString &level : levels)
+        path += QLatin1Char('\\') + level;
+    return platform::hostPath(path);
+}
+
+QStringList folderEntries(const QString &folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Unsorted);
+}
+
+QStringList settingsFileNames(const QString &folder, int semiEcu) {
+    QStringList names;
+    const QStringList files = QDir(folder).entryList(
+        {QLatin1Char('*') + settingsExtension(semiEcu)}, QDir::Files | QDir::Hidden, QDir::Unsorted);
+    for (const QString &file : files)
+        names << file.left(file.size() - 4);
+    return names;
+}
+
+std::optional<QString> makeLevelFolders(const UserFileNames &names) {
+    QString folder = userFilesFolder();
+    if (!QDir().mkpath(folder))
+        return std::nullopt;
+    for (const QString &level : {names.level1, names.level2, names.level3}) {
+        const auto existing = matchingEntry(folder, level);
+        if (!existing && !QDir(folder).mkdir(level))
+            return std::nullopt;
+        folder += QLatin1Char('/') + existing.value_or(level);
+        if (!QFileInfo(folder).isDir())
+            return std::nullopt;
+    }
+    return folder;
+}
+
+QString saveFilePath(const QString &level3Folder, const QString &fileName, int semiEcu) {
+    const auto existing =
+        matchingEntry(level3Folder, fileName, {QLatin1Char('*') + settingsExtension(semiEcu)});
+    if (existing)
+        return level3Folder + QLatin1Char('/') + *existing;
+    return level3Folder + QLatin1Char('/') + fileName + settingsExtension(semiEcu);
+}
+
+QString loadFilePath(const QString &level3Folder, const QString &fileName, int semiEcu) {
+    const QString name = fileName + settingsExtension(semiEcu);
+    return level3Folder + QLatin1Char('/') + matchingEntry(level3Folder, name).value_or(name);
+}

@@ -1,0 +1,138 @@
+#include "calibration/form2.h"
+#include "link/linkstate.h"
+#include "platform/dialogs.h"
+#include "settings/ecublocks.h"
+#include "settings/numberfile.h"
+#include "settings/typeimageload.h"
+#include "shell/mainmenu.h"
+#include "support/linkrig.h"
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+// A type-image file whose sent bytes are (k * 7 + 3) mod 256 for the k-th sent byte;
+// the fields that are not sent hold 999. Returns the image as the ECU must get it.
+QByteArray writeImageFile(const QString &path, int badField = 0) {
+    QStringList lines;
+    QByteArray image;
+    for (int i = 0; i < typeimage::FileFields; ++i) {
+        const int inGroup = (i - typeimage::LeadFields) % typeimage::GroupFields;
+        if (i >= typeimage::LeadFields && inGroup < 2 * typeimage::PageBytes) {
+            const int byte = (image.size() * 7 + 3) % 256;
+            image.append(char(byte));
+            lines << QString::number(byte);
+        } else {
+            lines << QStringLiteral("999");
+        }
+    }
+    if (badField)
+        lines[badField - 1] = QStringLiteral("256");
+    QDir().mkpath(QFileInfo(path).path());
+    writeLinesAtomically(path, lines);
+    return image;
+}
+
+QStringList messages;
+QList<platform::FileRequest> dialogs;
+
+void answer(const QString &imagePath) {
+    messages.clear();
+    dialogs.clear();
+    platform::setMessageAnswerer([](const platform::MessageRequest &request) {
+        messages << request.text;
+        return platform::Answer::Ok;
+    });
+    platform::setFileAnswerer([imagePath](const platform::FileRequest &request) {
+        dialogs << request;
+        return imagePath;
+    });
+}
+}  // namespace
+
+// ECU RESET end to end against the simulated ECU. A load spends about 28 s on its
+// paced pages, a read-back at line speed about 19 s; the budget below is 3 minutes.
+class TestTypeImageLoad : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() {
+        platform::setMessageAnswerer({});
+        platform::setFileAnswerer({});
+    }
+
+    void loadVerifiedThenOneThatDiffers() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        rig.ecu().setVersionCode(41);
+        // The whole read-back in one burst: the byte count ends it, not the chunks.
+        rig.ecu().faults.readbackBurst = true;
+        Context &ctx = rig.ctx();
+        const QString path = rig.root.systemFile(QStringLiteral("TK tip/v41.vq41"));
+        const QByteArray image = writeImageFile(path);
+        answer(path);
+        rig.sim.clearLog();
+
+        ctx.menu.Command20->setEnabled(true);
+        ctx.menu.Command20->click();
+        QCOMPARE(messages.size(), 2);
+        QVERIFY(messages[0].startsWith(QStringLiteral("  ECU VERSION 1.09  , T61")));
+        QCOMPARE(messages[1], QStringLiteral("T6"));
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs[0].filter, QStringLiteral("*.vq41|*.vq41"));
+        QCOMPARE(ctx.link.ImageReadback, 1);
+        QVERIFY(!ctx.form1.isEnabled());  // through the read-back
+        QCOMPARE(ctx.blocks.EcuSettingsRead, 0);
+        QCOMPARE(rig.ecu().image, image);
+
+        QVERIFY(QTest::qWaitFor([&] { return ctx.form2.Label1->text() == QLatin1String("T39"); }, 20000));
+        QVERIFY(rig.received().contains(QStringLiteral("E9 E9 E9")));
+        QCOMPARE(rig.received().filter(QStringLiteral("A3 A3 A3")).size(), 1);
+        QVERIFY(ctx.form2.Command4->isVisibleTo(&ctx.form2));
+        QVERIFY(!QFile::exists(sentScratchPath()));
+        QVERIFY(!QFile::exists(readbackScratchPath()));
+        QCOMPARE(ctx.link.ReceiveMuted, 0);
+        ctx.form2.Command4->click();
+        QVERIFY(ctx.form1.isEnabled());
+
+        // The same load again, read back at line speed with its last byte changed.
+        rig.ecu().faults.readbackBurst = false;
+        rig.ecu().faults.readbackLastByteDiffers = true;
+        rig.ecu().image.clear();
+        QVERIFY(rig.settle());
+        rig.sim.clearLog();
+        ctx.menu.Command20->click();
+        QVERIFY(QTest::qWaitFor([&] { return ctx.form2.Label1->text() == QLatin1String("T12"); }, 40000));
+        QCOMPARE(ctx.form2.Label2[0]->text(), QStringLiteral("T47"));
+        QVERIFY(!rig.received().contains(QStringLiteral("E9 E9 E9")));
+        QVERIFY(!ctx.form1.isEnabled());
+        QCOMPARE(scratchValues(sentScratchPath())->size(), size_t(typeimage::ImageBytes));
+        QCOMPARE(scratchValues(readbackScratchPath())->size(), size_t(typeimage::ReadbackBytes));
+        QCOMPARE(ctx.link.ReceiveMuted, 0);
+        ctx.form2.Command4->click();
+        QVERIFY(ctx.form1.isEnabled());
+    }
+
+    void unsoundImageSendsNothing() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        rig.ecu().setVersionCode(2);
+        Context &ctx = rig.ctx();
+        const QString path = rig.root.systemFile(QStringLiteral("TK tip/bad.vq0r"));
+        writeImageFile(path, 18640);  // in the last page
+        answer(path);
+        rig.sim.clearLog();
+        ctx.menu.Command20->setEnabled(true);
+        ctx.menu.Command20->click();
+        QCOMPARE(messages.size(), 3);
+        QVERIFY(messages[2].contains(QStringLiteral("18640")));
+        QVERIFY(!rig.received().contains(QStringLiteral("A3 A3 A3")));
+        QCOMPARE(rig.ecu().imagePagesReceived(), 0);
+        QCOMPARE(ctx.link.ImageReadback, 0);
+        QVERIFY(ctx.form1.isEnabled());
+    }
+};
+
+QTEST_MAIN(TestTypeImageLoad)
+#include "test_typeimageload.moc"
