@@ -92,6 +92,7 @@ Form1::Form1()
         pageArea_->addWidget(page, 0, 0);
     }
     form5_ = std::make_unique<Form5>(live_, jobs_);
+    setOwnerWindow(form5_.get(), this);
     connect(livePage, &Frame12::statusWindowWanted, this, [this] { form5_->showAndRefresh(); });
 
     auto *versions = new QGridLayout;

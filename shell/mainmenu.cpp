@@ -204,6 +204,7 @@ void installMainMenu(Context &ctx) {
     QObject::connect(form1.Command4, &QPushButton::clicked, &form1, [&ctx] { toolsClicked(ctx); });
     for (QPushButton *button : buttons)
         setBackColour(button, RowColour);
+    setBackColour(form1.Command5, RowColour);  // the design colour of all six
     QObject::connect(ctx.menu.Command18, &QPushButton::clicked, &form1,
                      [&ctx] { openLanguagePage(ctx); });
     QObject::connect(form1.languagePage()->Command19, &QPushButton::clicked, &form1,
