@@ -24,7 +24,6 @@ void fuelSwitchClicked(Context &ctx) {
     ctx.jobs.JobCode = page.FuelButtonOnPetrol ? 330 : 328;
 }
 
-
 namespace {
 
 // The 50 ms one-shot wait of the openers.
