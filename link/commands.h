@@ -16,4 +16,8 @@ inline constexpr Command PetrolSwitchRequest{0x4E, 0xD3, 0xE7};
 inline constexpr Command FuelSwitchToPetrol{0x16, 0x16, 0x0F};
 inline constexpr Command FuelSwitchToGas{0x16, 0x16, 0x01};
 inline constexpr Command TypeImageReadback{0x3F, 0x3F, 0x3F};
+inline constexpr Command RpmSignalCommand{0xB3, 0xB4, 0xB5};
+inline constexpr Command ClearFaultsCommand{0x43, 0xA8, 0x45};
+inline constexpr Command ChannelModeEnter{0x21, 0x21, 0x05};
+inline constexpr Command ChannelRestoreAll{0x21, 0x21, 0x0A};
 }  // namespace cmd

@@ -12,6 +12,7 @@ class DataLog;
 struct ShellTexts;
 struct ReadbackState;
 class MainMenu;
+struct LivePageState;
 class Form1;
 class Form2;
 
@@ -30,6 +31,7 @@ struct Context {
     ShellTexts &texts;
     ReadbackState &readback;
     MainMenu &menu;
+    LivePageState &livePage;
     Form1 &form1;
     Form2 &form2;
 };

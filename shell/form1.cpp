@@ -5,6 +5,12 @@
 #include "link/portsearch.h"
 #include "link/receive.h"
 #include "link/sending.h"
+#include "link/watchdog.h"
+#include "shell/boxcolours.h"
+#include "shell/form5.h"
+#include "shell/frame12.h"
+#include "shell/frame4.h"
+#include "shell/livepages.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "shell/form6.h"
@@ -35,6 +41,7 @@ Form1::Form1()
       form9_(new Form9(this)),
       menu_(std::make_unique<MainMenu>(new QVBoxLayout)),
       ctx_{port_, timers_, link_, flags_, jobs_, cal_, blocks_, live_, dataLog_, texts_, readback_, *menu_,
+           livePageState_,
            *this, *form2_} {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
@@ -87,6 +94,16 @@ Form1::Form1()
     connect(languagePage_->Combo5, &QComboBox::activated, this,
             [this](int position) { languageClicked(ctx_, position); });
 
+    livePage = new Frame12;
+    timesPage = new Frame4;
+    for (QWidget *page : {static_cast<QWidget *>(livePage), static_cast<QWidget *>(timesPage)}) {
+        page->hide();
+        pageArea_->addWidget(page, 0, 0);
+    }
+    form5_ = std::make_unique<Form5>(live_, jobs_);
+    setOwnerWindow(form5_.get(), this);
+    connect(livePage, &Frame12::statusWindowWanted, this, [this] { form5_->showAndRefresh(); });
+
     auto *versions = new QGridLayout;
     const char *versionCaptions[] = {"Software version:", "ECU version:", "", ""};
     for (int i = 0; i < 4; ++i) {
@@ -108,6 +125,9 @@ Form1::Form1()
     installPortSearch(ctx_);
     installPetrolSwitch(ctx_);
     installForm2Buttons(ctx_);
+    installMainMenu(ctx_);
+    installLivePages(ctx_);
+    installReceptionWatchdog(ctx_);
     installToolsLauncher(ctx_);
     installUserFiles(ctx_);
     installTypeImageLoad(ctx_);

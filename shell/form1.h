@@ -2,6 +2,7 @@
 #include "calibration/calibrationstate.h"
 #include "link/context.h"
 #include "link/linkstate.h"
+#include "link/livepagestate.h"
 #include "link/livevalues.h"
 #include "link/readback.h"
 #include "link/timerbank.h"
@@ -22,6 +23,9 @@ class Form2;
 class Form6;
 class TestPanel;
 class MainPicture;
+class Form5;
+class Frame12;
+class Frame4;
 class Form3;
 class Form9;
 class LanguagePage;
@@ -50,6 +54,11 @@ public:
     QPushButton *Command5;   // ÇIKIŞ
     ControlArray<QLineEdit> Text1{QStringLiteral("Text1")};   // item 0: the status box
     ControlArray<QLabel> Label33{QStringLiteral("Label33")};  // version lines
+
+    // Pages and windows.
+    Frame12 *livePage;  // live data
+    Frame4 *timesPage;  // injection times
+    Form5 &form5() { return *form5_; }
 
     // Where the pages go: every page occupies the same cell and shows when visible.
     QGridLayout *pageArea() const { return pageArea_; }
@@ -81,11 +90,13 @@ private:
     EcuBlocks blocks_;
     LiveValues live_;
     DataLog dataLog_;
+    LivePageState livePageState_;
     ShellTexts texts_;
     ReadbackState readback_;
     std::unique_ptr<Form2> form2_;
     Form3 *form3_;
     Form9 *form9_;
+    std::unique_ptr<Form5> form5_;
     std::unique_ptr<MainMenu> menu_;
     Context ctx_;
     Form6 *form6_;

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
 
 LanguagePage::LanguagePage(QWidget *parent) : QFrame(parent) {
     setObjectName(QStringLiteral("Frame34"));
@@ -18,7 +19,10 @@ LanguagePage::LanguagePage(QWidget *parent) : QFrame(parent) {
     Combo5->setMinimumWidth(240);
     layout->addWidget(caption, 0, 0, Qt::AlignRight);
     layout->addWidget(Combo5, 0, 1, Qt::AlignLeft);
+    Command19 = named<QPushButton>("Command19");
+    Command19->setMinimumHeight(40);
     layout->setRowStretch(1, 1);
+    layout->addWidget(Command19, 2, 0, 1, 3, Qt::AlignHCenter);
     layout->setColumnStretch(2, 1);
     hide();
 }

@@ -1,0 +1,110 @@
+#include "link/livepagejobs.h"
+#include "link/context.h"
+#include "link/datalogsink.h"
+#include "link/linkstate.h"
+#include "link/livepagestate.h"
+#include "link/livevalues.h"
+#include "link/sending.h"
+#include "link/timerbank.h"
+#include "platform/numbers.h"
+#include "platform/wait.h"
+#include "shell/form1.h"
+#include "shell/frame12.h"
+#include <QPushButton>
+
+namespace {
+
+void enableFuelButton(Context &ctx) { ctx.form1.livePage->Command54->setEnabled(true); }
+
+}  // namespace
+
+bool isLiveSwitchJob(int code) { return code >= 327 && code <= 331; }
+
+void saveJobToResume(JobState &jobs) {
+    if (!isLiveSwitchJob(jobs.JobCode))
+        jobs.SavedJobCode = jobs.JobCode;
+}
+
+int jobToResume(const JobState &jobs) {
+    return isLiveSwitchJob(jobs.SavedJobCode) ? 0 : jobs.SavedJobCode;
+}
+
+FrameFlow jobDataLog(Context &ctx, const LiveFrame &) {
+    // One line per frame while the log runs; the code stays 29.
+    LiveValues &v = ctx.live;
+    v.LogTime = float(platform::roundHalfEven(double(v.LogTime) + 0.2, 1));
+    if (ctx.livePage.DataLogFile)
+        ctx.livePage.DataLogFile->writeLine(v.LogTime, v.LogRecord);
+    return FrameFlow::Continue;
+}
+
+FrameFlow jobRpmSignalSecond(Context &ctx, const LiveFrame &) {
+    ctx.jobs.JobCode = 0;
+    ctx.jobs.KeepAliveCount = 0;
+    writeCommand(ctx, cmd::RpmSignalCommand);
+    platform::doEvents();
+    return FrameFlow::Continue;
+}
+
+FrameFlow jobRpmSignalFirst(Context &ctx, const LiveFrame &) {
+    // 134 is tested before 133, so the second command goes out on the next frame.
+    ctx.jobs.JobCode = 134;
+    ctx.jobs.KeepAliveCount = 0;
+    writeCommand(ctx, cmd::RpmSignalCommand);
+    platform::doEvents();
+    return FrameFlow::Continue;
+}
+
+FrameFlow jobLiveStopForSensor(Context &ctx, const LiveFrame &) {
+    // The MAP sensor calibration posts its next job itself: the code stays 27.
+    ctx.jobs.KeepAliveCount = 0;
+    writeCommand(ctx, cmd::LiveStreamStop);
+    ctx.link.RequestMode = 0;
+    ctx.timers[21].setEnabled(false);
+    platform::doEvents();
+    return FrameFlow::Continue;
+}
+
+FrameFlow jobClearFaults(Context &ctx, const LiveFrame &) {
+    ctx.jobs.JobCode = 0;
+    ctx.jobs.KeepAliveCount = 0;
+    sendSettled(ctx, cmd::ClearFaultsCommand);
+    return FrameFlow::End;
+}
+
+FrameFlow jobLiveGas(Context &ctx, const LiveFrame &) {
+    ctx.jobs.JobCode = jobToResume(ctx.jobs);
+    ctx.jobs.KeepAliveCount = 0;
+    sendSettled(ctx, cmd::FuelSwitchToGas);
+    enableFuelButton(ctx);
+    return FrameFlow::End;
+}
+
+FrameFlow jobLiveGasEnter(Context &ctx, const LiveFrame &) {
+    ctx.jobs.JobCode = 331;
+    ctx.jobs.KeepAliveCount = 0;
+    sendSettled(ctx, cmd::ChannelModeEnter);
+    enableFuelButton(ctx);
+    return FrameFlow::End;
+}
+
+FrameFlow jobLivePetrolRelease(Context &ctx, const LiveFrame &) {
+    if (ctx.livePage.LiveExitPending == 1) {
+        ctx.livePage.LiveExitPending = 0;
+        ctx.jobs.JobCode = 23;
+    } else {
+        ctx.jobs.JobCode = jobToResume(ctx.jobs);
+    }
+    ctx.jobs.KeepAliveCount = 0;
+    sendSettled(ctx, cmd::ChannelRestoreAll);
+    enableFuelButton(ctx);
+    return FrameFlow::End;
+}
+
+FrameFlow jobLivePetrol(Context &ctx, const LiveFrame &) {
+    ctx.jobs.JobCode = 327;
+    ctx.jobs.KeepAliveCount = 0;
+    sendSettled(ctx, cmd::FuelSwitchToPetrol);
+    enableFuelButton(ctx);
+    return FrameFlow::End;
+}

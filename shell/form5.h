@@ -1,0 +1,39 @@
+#pragma once
+#include "shell/controls.h"
+#include <QWidget>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct LiveValues;
+struct JobState;
+namespace platform { class Timer; }
+
+// The ECU status window: the ECU's state flags and its reset causes from the latest
+// long frame, as green and red boxes, repainted every 500 ms while it shows. It talks
+// to nothing itself; ST2 RESET only posts the fault-clearing job.
+class Form5 : public QWidget {
+    Q_OBJECT
+public:
+    Form5(const LiveValues &live, JobState &jobs, QWidget *parent = nullptr);
+
+    ControlArray<QLineEdit> Text1{QStringLiteral("Text1")};  // state boxes 0..13
+    ControlArray<QLabel> Label1{QStringLiteral("Label1")};
+    ControlArray<QLineEdit> Text2{QStringLiteral("Text2")};  // reset causes 0..7, 14, 15
+    ControlArray<QLabel> Label2{QStringLiteral("Label2")};
+    QPushButton *Command1;  // KAPAT
+    QPushButton *Command2;  // ST2 RESET
+    platform::Timer *Timer1;
+
+    // Shows the window without blocking the main window and starts the refresh.
+    void showAndRefresh();
+    void refresh();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    const LiveValues &live_;
+    JobState &jobs_;
+};

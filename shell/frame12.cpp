@@ -1,0 +1,202 @@
+#include "shell/frame12.h"
+#include "platform/installroot.h"
+#include "shell/boxcolours.h"
+#include "shell/picturebox.h"
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct BoxCaption {
+    int box;
+    const char *caption;
+};
+
+// Top to bottom as the page shows them.
+constexpr BoxCaption Boxes[] = {
+    {6, "State2"}, {16, "State1"}, {11, "Tip-in"},  {15, "R.T.P"},  {12, "Tip-out"},
+    {0, "RPM"},    {1, "TonP."},   {2, "TonG."},    {3, "MAP"},     {4, "P1"},
+    {5, "DeltaP"}, {7, "Twater"},  {8, "Tgas"},     {9, "Vbatt"},   {10, "Nozul "},
+};
+
+constexpr int PaneWidth = 395;
+constexpr int PaneHeight = 306;
+
+const QString GraphPicture = QStringLiteral("C:\\VELNOR110\\SYSTEM FILES\\graf.bmp");
+const QString NozzlePicture = QStringLiteral("C:\\VELNOR110\\SYSTEM FILES\\graf2.bmp");
+
+// Label indices of each pane: the title, then the scale labels from the top.
+struct PaneLabels {
+    bool label25;
+    int title;
+    int scale[7];
+};
+constexpr PaneLabels PaneLabelIndex[5] = {
+    {},
+    {true, 0, {1, 2, 3, 4, 5, 6, 7}},
+    {false, 0, {1, 2, 3, 4, 5, 6, 7}},
+    {true, 21, {20, 19, 18, 17, 16, 15, 14}},
+    {false, 21, {20, 19, 18, 17, 16, 15, 14}},
+};
+
+}  // namespace
+
+Frame12::Frame12(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Frame12"));
+    setAutoFillBackground(true);
+    setBackColour(this, QColor(51, 51, 153));
+
+    auto *layout = new QHBoxLayout(this);
+
+    auto *boxes = new QGridLayout;
+    int row = 0;
+    for (const BoxCaption &b : Boxes) {
+        auto *label = Label23.add(b.box, new QLabel(QString::fromUtf8(b.caption)));
+        setTextColour(label, colours::White);
+        auto *box = Text6.add(b.box, new QLineEdit);
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::NoFocus);
+        box->setAlignment(Qt::AlignCenter);
+        box->setFixedWidth(110);
+        setBackColour(box, colours::Black);
+        setTextColour(box, colours::LightGreen);
+        box->installEventFilter(this);
+        boxes->addWidget(label, row, 0);
+        boxes->addWidget(box, row, 1);
+        ++row;
+    }
+    boxes->setRowStretch(row, 1);
+    layout->addLayout(boxes);
+
+    auto *right = new QVBoxLayout;
+    auto *panes = new QGridLayout;
+    Picture1 = named<PictureBox>("Picture1", PaneWidth, PaneHeight);
+    Picture3 = named<PictureBox>("Picture3", PaneWidth, PaneHeight);
+    Picture4 = named<PictureBox>("Picture4", PaneWidth, PaneHeight);
+    Picture5 = named<PictureBox>("Picture5", PaneWidth, PaneHeight);
+    for (int p = 1; p <= 4; ++p) {
+        const PaneLabels &index = PaneLabelIndex[p];
+        ControlArray<QLabel> &labels = index.label25 ? Label25 : Label26;
+        auto *cell = new QGridLayout;
+        cell->setSpacing(0);
+        auto *title = labels.add(index.title, new QLabel);
+        setTextColour(title, paneColour(p));
+        cell->addWidget(title, 0, 0, 1, 2);
+        for (int k = 0; k < 7; ++k) {
+            auto *scale = labels.add(index.scale[k], new QLabel);
+            scale->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            scale->setMinimumWidth(36);
+            setTextColour(scale, colours::White);
+            cell->addWidget(scale, 1 + k, 0);
+        }
+        cell->addWidget(panePicture(p), 1, 1, 7, 1);
+        panes->addLayout(cell, (p - 1) / 2, (p - 1) % 2);
+    }
+    right->addLayout(panes);
+
+    auto *buttons = new QHBoxLayout;
+    Command54 = named<QPushButton>("Command54", QStringLiteral("BENZIN"));
+    Command67 = named<QPushButton>("Command67", QStringLiteral("KAYDET"));
+    Command58 = named<QPushButton>("Command58", QStringLiteral("ÇIKIŞ"));
+    setBackColour(Command54, colours::LightRed);
+    for (auto *button : {Command54, Command67, Command58}) {
+        button->setMinimumHeight(40);
+        buttons->addWidget(button);
+    }
+    right->addLayout(buttons);
+    right->addStretch(1);
+    layout->addLayout(right, 1);
+}
+
+void Frame12::showFuelButton(bool onPetrol, const QString &caption) {
+    FuelButtonOnPetrol = onPetrol;
+    if (Command54->text() != caption)
+        Command54->setText(caption);
+    setBackColour(Command54, onPetrol ? colours::LightRed : colours::LightGreen);
+}
+
+PictureBox *Frame12::panePicture(int pane) const {
+    switch (pane) {
+    case 1: return Picture1;
+    case 2: return Picture3;
+    case 3: return Picture4;
+    case 4: return Picture5;
+    default: return nullptr;
+    }
+}
+
+QLabel *Frame12::paneTitle(int pane) const {
+    const PaneLabels &index = PaneLabelIndex[pane];
+    return (index.label25 ? Label25 : Label26)[index.title];
+}
+
+QLabel *Frame12::paneScaleLabel(int pane, int k) const {
+    const PaneLabels &index = PaneLabelIndex[pane];
+    return (index.label25 ? Label25 : Label26)[index.scale[k - 1]];
+}
+
+QColor Frame12::paneColour(int pane) {
+    switch (pane) {
+    case 1: return colours::LightRed;
+    case 2: return colours::Yellow;
+    case 3: return colours::White;
+    default: return colours::LightCyan;
+    }
+}
+
+void Frame12::valueBoxDoubleClicked(int box) {
+    const PaneClick click = clickValueBox(graphs, box);
+    switch (click.action) {
+    case PaneClick::StatusWindow:
+        emit statusWindowWanted();
+        break;
+    case PaneClick::Assigned:
+        setTextColour(Text6[box], paneColour(click.pane));
+        setUpPane(click.pane);
+        break;
+    case PaneClick::Released:
+        setTextColour(Text6[box], colours::LightGreen);
+        releasePane(click.pane);
+        break;
+    case PaneClick::Nothing:
+        break;
+    }
+}
+
+void Frame12::setUpPane(int pane) {
+    PaneScale scale;
+    if (!paneScaleFor(graphs.PaneChannel[pane], scale))
+        return;
+    if (scale.nozzleBackground) {
+        panePicture(pane)->loadPicture(platform::hostPath(NozzlePicture));
+        panePicture(pane)->setDrawWidth(3);
+    }
+    paneTitle(pane)->setText(scale.title);
+    for (int k = 1; k <= 7; ++k)
+        paneScaleLabel(pane, k)->setText(scale.labels[k - 1]);
+}
+
+void Frame12::releasePane(int pane) {
+    panePicture(pane)->loadPicture(platform::hostPath(GraphPicture));
+    panePicture(pane)->setDrawWidth(2);
+    paneTitle(pane)->setText(QStringLiteral(" "));
+    for (int k = 1; k <= 7; ++k)
+        paneScaleLabel(pane, k)->setText(QStringLiteral(" "));
+}
+
+bool Frame12::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (const auto &[box, control] : Text6.items()) {
+            if (control == watched) {
+                valueBoxDoubleClicked(box);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

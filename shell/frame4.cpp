@@ -1,0 +1,52 @@
+#include "shell/frame4.h"
+#include "shell/boxcolours.h"
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Frame4::Frame4(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Frame4"));
+    setAutoFillBackground(true);
+    setBackColour(this, QColor(51, 51, 153));
+
+    auto *layout = new QVBoxLayout(this);
+    Label14 = named<QLabel>("Label14", QStringLiteral("INJECTION TIME"));
+    Label14->setAlignment(Qt::AlignCenter);
+    setTextColour(Label14, colours::White);
+    QFont titleFont = Label14->font();
+    titleFont.setPointSize(titleFont.pointSize() + 6);
+    titleFont.setBold(true);
+    Label14->setFont(titleFont);
+    layout->addWidget(Label14);
+
+    auto *grid = new QGridLayout;
+    for (int k = 0; k < 4; ++k) {
+        auto *petrolLabel = Label4.add(k, new QLabel(QStringLiteral("PETROL INJ. %1").arg(k + 1)));
+        auto *gasLabel = Label5.add(k, new QLabel(QStringLiteral("GAS INJ. %1").arg(k + 1)));
+        for (QLabel *label : {petrolLabel, gasLabel}) {
+            label->setAlignment(Qt::AlignCenter);
+            setTextColour(label, colours::White);
+        }
+        grid->addWidget(petrolLabel, 0, k);
+        grid->addWidget(gasLabel, 2, k);
+        auto *petrol = Text1.add(PetrolBox[k], new QLineEdit);
+        auto *gas = Text1.add(GasBox[k], new QLineEdit);
+        for (QLineEdit *box : {petrol, gas}) {
+            box->setReadOnly(true);
+            box->setFocusPolicy(Qt::NoFocus);
+            box->setAlignment(Qt::AlignCenter);
+            setBackColour(box, colours::Black);
+            setTextColour(box, colours::LightGreen);
+        }
+        grid->addWidget(petrol, 1, k);
+        grid->addWidget(gas, 3, k);
+    }
+    layout->addLayout(grid);
+    layout->addStretch(1);
+
+    Command56 = named<QPushButton>("Command56", QStringLiteral("ÇIKIŞ"));
+    Command56->setMinimumHeight(40);
+    layout->addWidget(Command56, 0, Qt::AlignHCenter);
+}

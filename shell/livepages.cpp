@@ -1,0 +1,132 @@
+#include "shell/livepages.h"
+#include "link/context.h"
+#include "link/datalogsink.h"
+#include "link/linkstate.h"
+#include "link/livepagejobs.h"
+#include "link/livepagestate.h"
+#include "link/livevalues.h"
+#include "link/petrolswitch.h"
+#include "link/sending.h"
+#include "link/timerbank.h"
+#include "platform/wait.h"
+#include "settings/ecublocks.h"
+#include "settings/ecuread.h"
+#include "shell/form1.h"
+#include "shell/frame12.h"
+#include "shell/frame4.h"
+#include "shell/mainmenu.h"
+#include <QPushButton>
+
+void fuelSwitchClicked(Context &ctx) {
+    Frame12 &page = *ctx.form1.livePage;
+    page.Command54->setEnabled(false);
+    saveJobToResume(ctx.jobs);
+    ctx.jobs.JobCode = page.FuelButtonOnPetrol ? 330 : 328;
+}
+
+namespace {
+
+// The 50 ms one-shot wait of the openers.
+void wait50ms(Context &ctx) {
+    ctx.flags.DelayDone = 0;
+    ctx.timers[26].setEnabled(true);
+    platform::waitUntil([&] { return ctx.flags.DelayDone != 0; });
+}
+
+// The TESHIS column without the page's own buttons, and back.
+void hideDiagnosticsColumn(Context &ctx) {
+    MainMenu &menu = ctx.menu;
+    for (QPushButton *button : {menu.Command16, menu.Command55, menu.Command17, menu.Command65,
+                                menu.Command71})
+        button->hide();
+}
+
+void showDiagnosticsColumn(Context &ctx) {
+    MainMenu &menu = ctx.menu;
+    for (QPushButton *button : {menu.Command16, menu.Command17, menu.Command55, menu.Command65,
+                                menu.Command71})
+        button->show();
+}
+
+// The stream request and its repeat 50 ms later, for an ECU that missed the first.
+void startLiveStream(Context &ctx) {
+    sendRequest(ctx, 3, 40, cmd::LiveStreamStart);
+    ctx.jobs.KeepAliveCount = 0;
+    wait50ms(ctx);
+    writeCommand(ctx, cmd::LiveStreamStart);
+    wait50ms(ctx);
+}
+
+}  // namespace
+
+void openLiveDataPage(Context &ctx) {
+    ctx.jobs.KeepAliveCount = 0;
+    benzkontrol(ctx);
+    if (ctx.blocks.EcuSettingsRead == 0) {
+        ecuoku(ctx);
+        if (ctx.flags.TransferFailed == 1)
+            return;
+        ctx.blocks.EcuSettingsRead = 1;
+    }
+    ctx.jobs.KeepAliveCount = 0;
+    tkonvert(ctx.blocks);
+    ctx.form1.livePage->show();
+    menukapat(ctx);
+    hideDiagnosticsColumn(ctx);
+    ctx.jobs.JobCode = 0;
+    startLiveStream(ctx);
+}
+
+void openInjectionTimesPage(Context &ctx) {
+    ctx.form1.timesPage->show();
+    menukapat(ctx);
+    hideDiagnosticsColumn(ctx);
+    ctx.jobs.JobCode = 0;
+    if (ctx.link.RequestMode == 3)
+        return;  // the long stream already runs
+    startLiveStream(ctx);
+    platform::doEvents();
+}
+
+void leaveLiveDataPage(Context &ctx) {
+    if (DataLogSink *log = ctx.livePage.DataLogFile) {
+        ctx.livePage.DataLogFile = nullptr;
+        log->close();
+    }
+    ctx.form1.livePage->hide();
+    menuac(ctx);
+    showDiagnosticsColumn(ctx);
+    if (ctx.live.EcuStateBits[2] == 1) {
+        ctx.jobs.JobCode = 23;
+    } else {
+        // Back to petrol and the injector channels restored before the stream stops.
+        ctx.jobs.JobCode = 328;
+        ctx.livePage.LiveExitPending = 1;
+    }
+}
+
+void leaveInjectionTimesPage(Context &ctx) {
+    ctx.form1.timesPage->hide();
+    menuac(ctx);
+    showDiagnosticsColumn(ctx);
+    ctx.jobs.JobCode = 23;
+}
+
+void installLivePages(Context &ctx) {
+    Frame12 *page = ctx.form1.livePage;
+    QObject::connect(page->Command54, &QPushButton::clicked, page,
+                     [&ctx] { fuelSwitchClicked(ctx); });
+    QObject::connect(page->Command58, &QPushButton::clicked, page,
+                     [&ctx] { leaveLiveDataPage(ctx); });
+    Frame4 *times = ctx.form1.timesPage;
+    QObject::connect(times->Command56, &QPushButton::clicked, times,
+                     [&ctx] { leaveInjectionTimesPage(ctx); });
+    MainMenu &menu = ctx.menu;
+    QObject::connect(menu.Command16, &QPushButton::clicked, page, [&ctx] { openLiveDataPage(ctx); });
+    QObject::connect(menu.Command55, &QPushButton::clicked, times,
+                     [&ctx] { openInjectionTimesPage(ctx); });
+    menu.Command16->setEnabled(true);
+    menu.Command55->setEnabled(true);
+    // The data log comes with the logger; until then its button cannot start one.
+    page->Command67->setEnabled(false);
+}

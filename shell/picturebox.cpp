@@ -1,0 +1,74 @@
+#include "shell/picturebox.h"
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+
+// Black with dark green grid lines: horizontal every 23 pixels from row 4 to 280,
+// vertical at columns 104, 203 and 303.
+QPixmap builtInGrid(int width, int height) {
+    QPixmap grid(width, height);
+    grid.fill(Qt::black);
+    QPainter painter(&grid);
+    painter.setPen(QPen(QColor(0, 64, 0), 1));
+    for (int y = 4; y <= 280; y += 23)
+        painter.drawLine(0, y, width - 1, y);
+    for (int x : {104, 203, 303})
+        painter.drawLine(x, 0, x, height - 1);
+    return grid;
+}
+
+}  // namespace
+
+PictureBox::PictureBox(int width, int height, QWidget *parent) : QWidget(parent) {
+    setFixedSize(width, height);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    showBuiltInGrid();
+}
+
+void PictureBox::showBuiltInGrid() {
+    background_ = builtInGrid(width(), height());
+    backgroundFile_.clear();
+    clear();
+}
+
+bool PictureBox::loadPicture(const QString &path) {
+    QImageReader reader(path);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        showBuiltInGrid();
+        return false;
+    }
+    // Drawn at its own size from the corner, as a picture box shows a bitmap.
+    QPixmap background(width(), height());
+    background.fill(Qt::black);
+    QPainter painter(&background);
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    background_ = background;
+    backgroundFile_ = QFileInfo(path).fileName();
+    clear();
+    return true;
+}
+
+void PictureBox::clear() {
+    canvas_ = background_.copy();
+    update();
+}
+
+void PictureBox::drawLine(int x1, int y1, int x2, int y2, const QColor &colour) {
+    QPainter painter(&canvas_);
+    painter.setPen(QPen(colour, drawWidth_, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(x1, y1, x2, y2);
+    painter.end();
+    const int pad = drawWidth_ + 1;
+    update(QRect(QPoint(std::min(x1, x2) - pad, std::min(y1, y2) - pad),
+                 QPoint(std::max(x1, x2) + pad, std::max(y1, y2) + pad)));
+}
+
+void PictureBox::paintEvent(QPaintEvent *event) {
+    QPainter painter(this);
+    painter.drawPixmap(event->rect(), canvas_, event->rect());
+}

@@ -1,0 +1,614 @@
+#include "link/context.h"
+#include "link/datalogsink.h"
+#include "link/frameengine.h"
+#include "link/linkstate.h"
+#include "link/livepagestate.h"
+#include "link/livedecode.h"
+#include "link/livepagejobs.h"
+#include "link/livevalues.h"
+#include "platform/numbers.h"
+#include "settings/ecublocks.h"
+#include "shell/boxcolours.h"
+#include "shell/form1.h"
+#include "shell/form5.h"
+#include "shell/frame12.h"
+#include "shell/frame4.h"
+#include "shell/graphpanes.h"
+#include "shell/texts.h"
+#include "shell/livedisplay.h"
+#include "shell/livepages.h"
+#include "shell/mainmenu.h"
+#include "shell/picturebox.h"
+#include "support/temproot.h"
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QString sep() { return QString(platform::decimalSeparator()); }
+QString dec(const char *text) { return QString::fromLatin1(text).replace('.', sep()); }
+
+// A running engine on gas with nothing alarmed.
+LiveValues quietValues() {
+    LiveValues v;
+    v.StatusWordA = 0;
+    v.StatusWordB = 0x0086;
+    v.EcuStateBits[1] = 1;
+    v.EcuStateBits[2] = 1;
+    v.EcuStateBits[7] = 1;
+    v.EngineRpm = 820;
+    v.PetrolTime = 3.2f;
+    v.PetrolTimes = {3.2f, 3.25f, 3.0f, 0.0f};
+    v.GasTimes = {3.9f, 3.91f, 4.0f, 4.5f};
+    v.MapShown = v.MapValue = 350;
+    v.GasPressure = 1250;
+    v.DeltaP = 900;
+    v.CoolantTemp = 80.5f;
+    v.GasTemp = 30;
+    v.BatteryVoltage = 13.8f;
+    v.Nozzle = NozzleVerdict::Good;
+    return v;
+}
+
+void writePicture(const QString &path, const QColor &colour) {
+    QImage picture(395, 306, QImage::Format_RGB32);
+    picture.fill(colour);
+    QVERIFY(picture.save(path, "BMP"));
+}
+
+struct Fixture {
+    TempRoot root;
+    Form1 form;
+    Context &ctx = form.context();
+    Frame12 &page = *form.livePage;
+    Frame4 &times = *form.timesPage;
+    Fixture() {
+        writePicture(root.systemFile(QStringLiteral("graf.bmp")), QColor(0, 0, 80));
+        writePicture(root.systemFile(QStringLiteral("graf2.bmp")), QColor(80, 0, 0));
+        for (int i = 0; i < 86; ++i)
+            ctx.texts.LangText[i] = QStringLiteral("T%1").arg(i);
+    }
+    void show(const LiveValues &values) {
+        ctx.live = values;
+        displayLongFrame(ctx);
+    }
+    QString box(int i) const { return page.Text6[i]->text(); }
+};
+
+struct RecordingLog : DataLogSink {
+    QList<float> times;
+    void writeLine(float logTime, const DataLogRecord &) override { times << logTime; }
+    void close() override {}
+};
+
+}  // namespace
+
+class TestLivePages : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsCarryTheirNames() {
+        Fixture f;
+        for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16}) {
+            QVERIFY(f.form.findChild<QLineEdit *>(QStringLiteral("Text6(%1)").arg(i)));
+            QVERIFY(f.form.findChild<QLabel *>(QStringLiteral("Label23(%1)").arg(i)));
+        }
+        for (const char *name : {"Command54", "Command58", "Command67", "Command56"})
+            QVERIFY(f.form.findChild<QPushButton *>(QString::fromLatin1(name)));
+        for (int i : {1, 2, 10, 11, 12, 13, 14, 15})
+            QVERIFY(f.times.findChild<QLineEdit *>(QStringLiteral("Text1(%1)").arg(i)));
+        for (int i : {0, 1, 7, 14, 21}) {
+            QVERIFY(f.form.findChild<QLabel *>(QStringLiteral("Label25(%1)").arg(i)));
+            QVERIFY(f.form.findChild<QLabel *>(QStringLiteral("Label26(%1)").arg(i)));
+        }
+        QCOMPARE(f.page.Label23[7]->text(), QStringLiteral("Twater"));
+        QCOMPARE(f.times.Label4[3]->text(), QStringLiteral("PETROL INJ. 4"));
+        QCOMPARE(f.times.Label5[0]->text(), QStringLiteral("GAS INJ. 1"));
+        // The status box keeps its own name on the main window.
+        QCOMPARE(f.form.findChild<QLineEdit *>(QStringLiteral("Text1(0)")), f.form.Text1[0]);
+    }
+
+    // The language file's captions reach the pages' controls by their names.
+    void captionsFromTheLanguageFile() {
+        TempRoot root;
+        Form1 form;
+        QVERIFY(form.load());
+        const ShellTexts &texts = form.context().texts;
+        QVERIFY(!texts.Fields[9].isEmpty());
+        QCOMPARE(form.livePage->Command58->text(), texts.Fields[9]);
+        QCOMPARE(form.timesPage->Command56->text(), texts.Fields[9]);
+        QCOMPARE(form.timesPage->Label14->text(), texts.Fields[23]);
+        QCOMPARE(form.timesPage->Label5[2]->text(), texts.Fields[65]);
+        QCOMPARE(form.livePage->Label23[8]->text(), texts.Fields[68]);
+        QCOMPARE(form.livePage->Command67->text(), texts.Fields[29]);
+    }
+
+    // Two-decimal texts follow the system's decimal separator, always two decimals.
+    void twoDecimalTexts_data() {
+        QTest::addColumn<float>("time");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("2.5") << 2.5f << dec("2.50");
+        QTest::newRow("3") << 3.0f << dec("3.00");
+        QTest::newRow("2.25") << 2.25f << dec("2.25");
+        QTest::newRow("0") << 0.0f << dec("0.00");
+        QTest::newRow("12.1") << 12.1f << dec("12.10");
+    }
+    void twoDecimalTexts() {
+        QFETCH(float, time);
+        QFETCH(QString, shown);
+        Fixture f;
+        LiveValues v = quietValues();
+        v.PetrolTime = time;
+        v.PetrolTimes[2] = time;
+        v.GasTimes[0] = time;
+        f.show(v);
+        QCOMPARE(f.box(1), shown);
+        QCOMPARE(f.box(2), shown);
+        QCOMPARE(f.times.Text1[1]->text(), shown);
+        QCOMPARE(f.times.Text1[11]->text(), shown);
+        QCOMPARE(f.times.Text1[2]->text(), shown);
+    }
+
+    void valueBoxes() {
+        Fixture f;
+        LiveValues v = quietValues();
+        f.show(v);
+        QCOMPARE(f.box(0), QStringLiteral("820"));
+        QCOMPARE(f.box(3), QStringLiteral("350"));
+        QCOMPARE(f.box(4), QStringLiteral("1250"));
+        QCOMPARE(f.box(5), QStringLiteral("900"));
+        QCOMPARE(f.box(6), QStringLiteral("0"));
+        QCOMPARE(f.box(16), QStringLiteral("134"));
+        QCOMPARE(f.box(7), dec("80.5"));
+        QCOMPARE(f.box(8), QStringLiteral("30"));
+        QCOMPARE(f.box(9), dec("13.8"));
+        QCOMPARE(f.box(10), QStringLiteral("T27"));
+        QCOMPARE(f.times.Text1[12]->text(), dec("0.00"));
+        QCOMPARE(f.times.Text1[15]->text(), dec("4.50"));
+
+        // Newer firmware reports its enrichment where the battery was.
+        f.ctx.blocks.VersionCode = 62;
+        v.EcuEnrichPercent = -3;
+        f.show(v);
+        QCOMPARE(f.box(9), QStringLiteral("-3"));
+
+        // Cut-off, the not-connected warning, no MAP.
+        v.Rpm = RpmReading::CutOff;
+        v.MapUsed = MapSource::None;
+        f.show(v);
+        QCOMPARE(f.box(0), QStringLiteral("C.OFF"));
+        QCOMPARE(backColour(f.page.Text6[0]), colours::Black);
+        QCOMPARE(f.box(3), QStringLiteral("-----"));
+        QCOMPARE(f.box(5), QStringLiteral("-----"));
+        v.Rpm = RpmReading::NotConnected;
+        f.show(v);
+        QCOMPARE(f.box(0), QStringLiteral(" N.C. "));
+        QCOMPARE(backColour(f.page.Text6[0]), colours::LightRed);
+    }
+
+    // On petrol the gas box of the live page shows three blanks and is disabled, the
+    // first gas box of the injection page two; the others blank on the switch bit only.
+    void gasBoxesOnPetrol() {
+        Fixture f;
+        LiveValues v = quietValues();
+        v.GasTimeOnPetrol = true;
+        f.show(v);
+        QCOMPARE(f.box(2), QStringLiteral("   "));
+        QVERIFY(!f.page.Text6[2]->isEnabled());
+        QCOMPARE(f.times.Text1[2]->text(), QStringLiteral("  "));
+        QCOMPARE(f.times.Text1[13]->text(), dec("3.91"));
+        v.EcuStateBits[2] = 0;
+        f.show(v);
+        for (int i : {13, 14, 15})
+            QCOMPARE(f.times.Text1[i]->text(), QStringLiteral("  "));
+        v.GasTimeOnPetrol = false;
+        f.show(v);
+        QVERIFY(f.page.Text6[2]->isEnabled());
+        QCOMPARE(f.box(2), dec("3.90"));
+    }
+
+    void lamps_data() {
+        QTest::addColumn<int>("indicators");  // frame byte 38
+        QTest::addColumn<int>("stateBits");   // status word B
+        QTest::addColumn<QColor>("tipIn");
+        QTest::addColumn<QColor>("tipOut");
+        QTest::addColumn<QColor>("rtp");
+        QTest::newRow("all off") << 0 << 0 << colours::Black << colours::Black << colours::Black;
+        QTest::newRow("tip-in on") << 0x04 << 0 << colours::LightGreen << colours::Black << colours::Black;
+        QTest::newRow("tip-in warning") << 0x0C << 0 << colours::LightRed << colours::Black << colours::Black;
+        QTest::newRow("warning alone") << 0x08 << 0 << colours::Black << colours::Black << colours::Black;
+        QTest::newRow("tip-out warning") << 0x30 << 0 << colours::Black << colours::LightRed << colours::Black;
+        QTest::newRow("R.T.P") << 0 << 0x8000 << colours::Black << colours::Black << colours::LightGreen;
+        QTest::newRow("R.T.P with gas injectors") << 0 << 0x8080 << colours::Black << colours::Black << colours::Black;
+    }
+    void lamps() {
+        QFETCH(int, indicators);
+        QFETCH(int, stateBits);
+        Fixture f;
+        LiveValues v = quietValues();
+        for (int i = 0; i < 16; ++i) {
+            v.IndicatorBits[i] = i < 8 ? (indicators >> i) & 1 : 0;
+            v.EcuStateBits[i] = (stateBits >> i) & 1;
+        }
+        f.show(v);
+        QTEST(backColour(f.page.Text6[11]), "tipIn");
+        QTEST(backColour(f.page.Text6[12]), "tipOut");
+        QTEST(backColour(f.page.Text6[15]), "rtp");
+    }
+
+    // The fault button: grey without the fault flag, lit with it when the ECU holds
+    // faults, unchanged with the flag alone.
+    void faultButton_data() {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<int>("position57");
+        QTest::addColumn<int>("faultWord");
+        QTest::addColumn<bool>("litBefore");
+        QTest::addColumn<bool>("lit");
+        QTest::newRow("no flag") << 0 << 128 << 1 << true << false;
+        QTest::newRow("flag, position 57 = 128") << 1 << 128 << 0 << false << true;
+        QTest::newRow("flag, fault word") << 1 << 16 << 3 << false << true;
+        QTest::newRow("flag alone keeps grey") << 1 << 16 << 0 << false << false;
+        QTest::newRow("flag alone keeps red") << 1 << 16 << 0 << true << true;
+    }
+    void faultButton() {
+        QFETCH(int, flag);
+        QFETCH(int, position57);
+        QFETCH(int, faultWord);
+        QFETCH(bool, litBefore);
+        QFETCH(bool, lit);
+        Fixture f;
+        f.ctx.menu.showFaultButton(litBefore);
+        f.ctx.blocks.ConfigBlock[57] = float(position57);
+        f.ctx.blocks.DataBlock[8] = float(faultWord);
+        LiveValues v = quietValues();
+        v.ResetCauseBits[12] = flag;
+        f.show(v);
+        QCOMPARE(f.ctx.menu.FaultButtonLit, lit);
+        QCOMPARE(backColour(f.ctx.menu.Command71), lit ? colours::LightRed : colours::ButtonGrey);
+    }
+
+    // Two alarmed boxes share one counter: each changes colour every two frames.
+    void alarmBlink() {
+        Fixture f;
+        LiveValues v = quietValues();
+        v.CoolantAlarm = v.GasTempAlarm = true;
+        QString seen;
+        for (int frame = 0; frame < 8; ++frame) {
+            f.show(v);
+            v = f.ctx.live;  // the counter carries over
+            seen += backColour(f.page.Text6[7]) == colours::Yellow ? 'Y' : 'B';
+            seen += backColour(f.page.Text6[8]) == colours::Yellow ? 'Y' : 'B';
+        }
+        QCOMPARE(seen, QStringLiteral("BBBBYYYYBBBBYYYY"));
+        QCOMPARE(backColour(f.page.Text6[4]), colours::Black);
+        v.CoolantAlarm = v.GasTempAlarm = false;
+        f.show(v);
+        QCOMPARE(backColour(f.page.Text6[7]), colours::Black);
+    }
+
+    void fuelButtonAndVerdict_data() {
+        QTest::addColumn<int>("petrolBit");
+        QTest::addColumn<int>("verdict");
+        QTest::addColumn<QString>("nozzleText");
+        QTest::newRow("gas, good") << 0 << int(NozzleVerdict::Good) << "T27";
+        QTest::newRow("gas, low") << 0 << int(NozzleVerdict::Low) << "T71";
+        QTest::newRow("gas, high") << 0 << int(NozzleVerdict::High) << "T70";
+        QTest::newRow("petrol, dashes") << 1 << int(NozzleVerdict::Dashes) << "---------";
+    }
+    void fuelButtonAndVerdict() {
+        QFETCH(int, petrolBit);
+        QFETCH(int, verdict);
+        Fixture f;
+        LiveValues v = quietValues();
+        v.FuelStateBits[5] = petrolBit;
+        v.Nozzle = NozzleVerdict(verdict);
+        f.show(v);
+        const QString word = petrolBit ? QStringLiteral("T20") : QStringLiteral("T19");
+        QCOMPARE(f.page.FuelButtonOnPetrol, petrolBit == 1);
+        QCOMPARE(f.page.Command54->text(), word);
+        QCOMPARE(backColour(f.page.Command54), petrolBit ? colours::LightRed : colours::LightGreen);
+        QCOMPARE(f.ctx.live.LogRecord.FuelText, word);
+        QTEST(f.box(10), "nozzleText");
+    }
+
+    // A decoded frame reaches the boxes: the decoder and the display agree.
+    void decodedFrameShown() {
+        Fixture f;
+        LiveFrame frame;
+        frame.bytes[0] = 0xE1;
+        frame.bytes[18] = frame.bytes[19] = 0x55;
+        frame.bytes[4] = 50000 & 0xFF;  // cut-off period
+        frame.bytes[5] = 50000 >> 8;
+        frame.bytes[2] = 5000 & 0xFF;   // 2.5 ms
+        frame.bytes[3] = 5000 >> 8;
+        frame.bytes[11] = 29;           // coolant sensor out of range
+        frame.bytes[20] = 100;
+        frame.bytes[12] = 1692 & 0xFF;  // P1 1000 mbar
+        frame.bytes[13] = 1692 >> 8;
+        decodeLongFrame(frame, decodeInputsFrom(f.ctx.blocks), f.ctx.live);
+        displayLongFrame(f.ctx);
+        QCOMPARE(f.box(0), QStringLiteral("C.OFF"));
+        QCOMPARE(f.box(1), dec("2.50"));
+        QCOMPARE(f.ctx.live.AlarmBlinkCount, 1);
+    }
+
+    // Double-clicks on the value boxes assign and release the panes.
+    void paneAssignment() {
+        Fixture f;
+        auto click = [&](int box) { f.page.valueBoxDoubleClicked(box); };
+        click(0);
+        click(1);
+        click(3);
+        QCOMPARE(textColour(f.page.Text6[3]), colours::White);
+        QCOMPARE(f.page.Label25[21]->text(), QStringLiteral("MAP"));
+        const QStringList mapScale{"1800", "1500", "1200", "900", "600", "300", "0"};
+        for (int k = 0; k < 7; ++k)
+            QCOMPARE(f.page.Label25[20 - k]->text(), mapScale[k]);
+        QCOMPARE(f.page.graphs.ChannelPane[3], 3);
+
+        // Releasing pane 1 makes it the next one taken.
+        click(0);
+        QCOMPARE(f.page.graphs.PaneInUse[1], 0);
+        QCOMPARE(f.page.graphs.PaneChannel[1], 0);  // kept after the release
+        QCOMPARE(textColour(f.page.Text6[0]), colours::LightGreen);
+        QCOMPARE(f.page.Label25[0]->text(), QStringLiteral(" "));
+        QCOMPARE(f.page.Picture1->backgroundFile(), QStringLiteral("graf.bmp"));
+        QCOMPARE(f.page.Picture1->drawWidth(), 2);
+        click(10);
+        QCOMPARE(f.page.graphs.ChannelPane[10], 1);
+        QCOMPARE(textColour(f.page.Text6[10]), colours::LightRed);
+        QCOMPARE(f.page.Label25[0]->text(), QStringLiteral("Nozul"));
+        QCOMPARE(f.page.Label25[7]->text(), dec("7.5"));
+        QCOMPARE(f.page.Label25[1]->text(), dec("52.5"));
+        QCOMPARE(f.page.Picture1->backgroundFile(), QStringLiteral("graf2.bmp"));
+        QCOMPARE(f.page.Picture1->drawWidth(), 3);
+
+        // All four in use: a fifth box changes nothing; a graphed box releases.
+        click(4);
+        QCOMPARE(f.page.graphs.ChannelPane[4], 4);
+        click(5);
+        QCOMPARE(f.page.graphs.ChannelPane[5], 0);
+        QCOMPARE(textColour(f.page.Text6[5]), colours::LightGreen);
+        click(4);
+        QCOMPARE(f.page.graphs.PaneInUse[4], 0);
+
+        // Boxes that are not graphs do nothing; the status words open the window.
+        const GraphPaneState before = f.page.graphs;
+        for (int box : {7, 8, 9, 11, 12, 15})
+            click(box);
+        QCOMPARE(f.page.graphs.ChannelPane, before.ChannelPane);
+        QVERIFY(!f.form.form5().isVisible());
+        click(16);
+        QVERIFY(f.form.form5().isVisible());
+        QVERIFY(f.form.form5().Timer1->enabled());
+        QCOMPARE(f.page.graphs.PaneInUse, before.PaneInUse);
+        f.form.form5().Command1->click();
+        QVERIFY(!f.form.form5().isVisible());
+        QVERIFY(!f.form.form5().Timer1->enabled());
+    }
+
+    // A missing picture leaves the built-in grid; the release still happens.
+    void missingPictureKeepsTheGrid() {
+        Fixture f;
+        QFile::remove(f.root.systemFile(QStringLiteral("graf.bmp")));
+        f.page.valueBoxDoubleClicked(0);
+        f.page.valueBoxDoubleClicked(0);
+        QCOMPARE(f.page.graphs.PaneInUse[1], 0);
+        QCOMPARE(f.page.Picture1->backgroundFile(), QString());
+        QCOMPARE(f.page.Picture1->image().pixelColor(0, 4), QColor(0, 64, 0));
+        QCOMPARE(f.page.Label25[3]->text(), QStringLiteral(" "));
+    }
+
+    void doubleClickReachesTheBox() {
+        Fixture f;
+        f.form.show();
+        f.page.show();
+        QTest::mouseDClick(f.page.Text6[2], Qt::LeftButton);
+        QCOMPARE(f.page.graphs.ChannelPane[2], 1);
+    }
+
+    // One column per frame on every pane in use; none in use keeps the column at 3.
+    void graphSegments() {
+        Fixture f;
+        LiveValues v = quietValues();
+        v.GraphY[4] = 100;
+        f.ctx.live = v;
+        drawGraphSegment(f.ctx);
+        QCOMPARE(f.page.graphs.GraphX, 3);
+
+        // Only pane 4 in use: put three boxes on panes 1..3 and take them off again.
+        for (int box : {0, 1, 2, 4})
+            f.page.valueBoxDoubleClicked(box);
+        for (int box : {0, 1, 2})
+            f.page.valueBoxDoubleClicked(box);
+        const QImage blank = f.page.Picture1->image();
+        drawGraphSegment(f.ctx);  // the first point: nothing drawn
+        QCOMPARE(f.page.graphs.GraphX, 4);
+        QCOMPARE(f.page.graphs.PanePrevValid[4], 1);
+        const QImage firstPoint = f.page.Picture5->image();
+        v.GraphY[4] = 120;
+        f.ctx.live = v;
+        drawGraphSegment(f.ctx);
+        QCOMPARE(f.page.graphs.GraphX, 5);
+        const QImage drawn = f.page.Picture5->image();
+        QVERIFY(drawn != firstPoint);
+        QCOMPARE(drawn.pixelColor(5, 120), colours::LightCyan);
+        QCOMPARE(f.page.Picture1->image(), blank);
+
+        // The column wraps at 392 with every pane cleared.
+        f.page.graphs.GraphX = 391;
+        drawGraphSegment(f.ctx);
+        QCOMPARE(f.page.graphs.GraphX, 3);
+        QVERIFY(f.page.Picture5->image().pixelColor(5, 120) != colours::LightCyan);
+    }
+
+    // The status window: default flags, an inverted row, a reset cause, ST2 RESET.
+    void statusWindow() {
+        Fixture f;
+        Form5 &w = f.form.form5();
+        w.refresh();
+        for (int k : {0, 1, 3, 5, 6, 7, 9, 10, 11, 12}) {
+            QCOMPARE(w.Text1[k]->text(), QStringLiteral("NOT"));
+            QCOMPARE(backColour(w.Text1[k]), colours::LightRed);
+        }
+        QCOMPARE(w.Text1[2]->text(), QStringLiteral("BENZIN"));
+        for (int k : {4, 8, 13}) {
+            QCOMPARE(w.Text1[k]->text(), QStringLiteral("OK"));
+            QCOMPARE(backColour(w.Text1[k]), colours::LightGreen);
+        }
+        for (int b : {0, 1, 2, 3, 4, 5, 6, 7, 14, 15}) {
+            QCOMPARE(w.Text2[b]->text(), QStringLiteral("NOT"));
+            QCOMPARE(backColour(w.Text2[b]), colours::LightGreen);
+        }
+        f.ctx.live.ResetCauseBits[15] = 1;
+        f.ctx.live.ResetCauseBits[10] = 1;
+        f.ctx.live.EcuStateBits[14] = 1;
+        f.ctx.live.EcuStateBits[2] = 1;
+        f.ctx.live.EcuStateBits[15] = 1;
+        w.refresh();
+        QCOMPARE(w.Text2[15]->text(), QStringLiteral("OK"));
+        QCOMPARE(backColour(w.Text2[15]), colours::LightRed);
+        QCOMPARE(w.Text1[13]->text(), QStringLiteral("NOT"));
+        QCOMPARE(backColour(w.Text1[13]), colours::LightRed);
+        QCOMPARE(w.Text1[2]->text(), QStringLiteral("GAZ"));
+        QCOMPARE(w.Label1[4]->text(), QStringLiteral("Anormal basınç "));
+        QCOMPARE(w.Label2[14]->text(), QStringLiteral("Illegal opcode"));
+
+        f.ctx.jobs.JobCode = 29;
+        w.Command2->click();
+        QCOMPARE(f.ctx.jobs.JobCode, 115);
+    }
+
+    // The fuel button saves the job to resume, but never a switch still under way: a
+    // second click while 327 or 331 is pending must not bring the switch back forever.
+    void fuelClickSavesTheJob_data() {
+        QTest::addColumn<bool>("onPetrol");
+        QTest::addColumn<int>("pending");
+        QTest::addColumn<int>("savedBefore");
+        QTest::addColumn<int>("posted");
+        QTest::addColumn<int>("saved");
+        QTest::newRow("gas, logging") << false << 29 << 0 << 328 << 29;
+        QTest::newRow("petrol, idle") << true << 0 << 7 << 330 << 0;
+        QTest::newRow("during 327") << true << 327 << 29 << 330 << 29;
+        QTest::newRow("during 331") << false << 331 << 0 << 328 << 0;
+    }
+    void fuelClickSavesTheJob() {
+        QFETCH(bool, onPetrol);
+        QFETCH(int, pending);
+        QFETCH(int, savedBefore);
+        Fixture f;
+        f.page.showFuelButton(onPetrol, QString());
+        f.ctx.jobs.JobCode = pending;
+        f.ctx.jobs.SavedJobCode = savedBefore;
+        f.page.Command54->click();
+        QVERIFY(!f.page.Command54->isEnabled());
+        QTEST(f.ctx.jobs.JobCode, "posted");
+        QTEST(f.ctx.jobs.SavedJobCode, "saved");
+    }
+
+    // The switching jobs' codes without a port: what each posts next.
+    void switchJobsPostTheNextCode_data() {
+        QTest::addColumn<int>("job");
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<int>("exitPending");
+        QTest::addColumn<int>("next");
+        QTest::addColumn<bool>("endsFrame");
+        QTest::newRow("328 → 327") << 328 << 29 << 0 << 327 << true;
+        QTest::newRow("327 → saved") << 327 << 29 << 0 << 29 << true;
+        QTest::newRow("327 on exit → 23") << 327 << 29 << 1 << 23 << true;
+        QTest::newRow("330 → 331") << 330 << 0 << 0 << 331 << true;
+        QTest::newRow("331 → saved") << 331 << 29 << 0 << 29 << true;
+        QTest::newRow("331 never resumes a switch") << 331 << 327 << 0 << 0 << true;
+        QTest::newRow("133 → 134") << 133 << 0 << 0 << 134 << false;
+        QTest::newRow("134 → 0") << 134 << 0 << 0 << 0 << false;
+        QTest::newRow("115 → 0") << 115 << 0 << 0 << 0 << true;
+        QTest::newRow("27 stays") << 27 << 0 << 0 << 27 << false;
+        QTest::newRow("29 stays") << 29 << 0 << 0 << 29 << false;
+    }
+    void switchJobsPostTheNextCode() {
+        QFETCH(int, job);
+        QFETCH(int, saved);
+        QFETCH(int, exitPending);
+        Fixture f;
+        const std::map<int, FrameFlow (*)(Context &, const LiveFrame &)> handlers{
+            {29, jobDataLog},         {134, jobRpmSignalSecond}, {133, jobRpmSignalFirst},
+            {27, jobLiveStopForSensor}, {115, jobClearFaults},   {331, jobLiveGas},
+            {330, jobLiveGasEnter},   {327, jobLivePetrolRelease}, {328, jobLivePetrol},
+        };
+        f.ctx.jobs.JobCode = job;
+        f.ctx.jobs.SavedJobCode = saved;
+        f.ctx.livePage.LiveExitPending = exitPending;
+        f.ctx.link.RequestMode = 3;
+        f.page.Command54->setEnabled(false);
+        const FrameFlow flow = handlers.at(job)(f.ctx, LiveFrame{});
+        QTEST(f.ctx.jobs.JobCode, "next");
+        QTEST(flow == FrameFlow::End, "endsFrame");
+        QCOMPARE(f.ctx.livePage.LiveExitPending, 0);
+        if (job >= 327)
+            QVERIFY(f.page.Command54->isEnabled());
+        if (job == 27)
+            QCOMPARE(f.ctx.link.RequestMode, 0);
+    }
+
+    // The long branch's order: a code posted for a later test runs in the same frame,
+    // one for an earlier test on the next frame; a job that ends the frame draws no
+    // graph column.
+    void dispatchOrder_data() {
+        QTest::addColumn<int>("job");
+        QTest::addColumn<int>("stateBits");  // status word B of every frame
+        QTest::addColumn<QList<int>>("codes");  // JobCode after each frame
+        QTest::addColumn<QList<int>>("columns");  // GraphX after each frame
+        QTest::newRow("133 then 134 next frame") << 133 << 0 << QList<int>{134, 0, 0} << QList<int>{4, 5, 6};
+        QTest::newRow("exit: 328, 327, 23") << 328 << 0 << QList<int>{327, 23, 0} << QList<int>{3, 3, 4};
+        QTest::newRow("gas: 330, 331, saved") << 330 << 0 << QList<int>{331, 29, 29} << QList<int>{3, 3, 4};
+        QTest::newRow("21 runs 75 in the same frame") << 21 << 0 << QList<int>{22, 0, 0} << QList<int>{4, 5, 6};
+        QTest::newRow("21, 75 sends and ends") << 21 << 0x80 << QList<int>{22, 0, 0} << QList<int>{3, 4, 5};
+    }
+    void dispatchOrder() {
+        QFETCH(int, job);
+        QFETCH(int, stateBits);
+        QFETCH(QList<int>, codes);
+        QFETCH(QList<int>, columns);
+        Fixture f;
+        f.page.valueBoxDoubleClicked(0);
+        f.ctx.link.RequestMode = 3;
+        f.ctx.jobs.JobCode = job;
+        f.ctx.jobs.SavedJobCode = 29;
+        f.ctx.livePage.LiveExitPending = job == 328 ? 1 : 0;
+        LiveFrame frame;
+        frame.bytes[0] = 0xE1;
+        frame.bytes[18] = frame.bytes[19] = 0x55;
+        frame.bytes[36] = stateBits;
+        QList<int> seenCodes, seenColumns;
+        for (int i = 0; i < 3; ++i) {
+            f.ctx.link.RequestMode = 3;  // job 23 ends the stream; later frames still test
+            calcul(f.ctx, frame);
+            seenCodes << f.ctx.jobs.JobCode;
+            seenColumns << f.page.graphs.GraphX;
+        }
+        QCOMPARE(seenCodes, codes);
+        QCOMPARE(seenColumns, columns);
+    }
+
+    // Job 29 advances the log time and hands each line to the open log.
+    void dataLogLines() {
+        Fixture f;
+        RecordingLog log;
+        f.ctx.jobs.JobCode = 29;
+        jobDataLog(f.ctx, LiveFrame{});  // no log open: the time still advances
+        f.ctx.live.LogTime = 0;
+        f.ctx.livePage.DataLogFile = &log;
+        for (int i = 0; i < 10; ++i)
+            jobDataLog(f.ctx, LiveFrame{});
+        QCOMPARE(log.times.size(), 10);
+        QCOMPARE(log.times.first(), 0.2f);
+        QCOMPARE(log.times[4], 1.0f);
+        QCOMPARE(log.times[9], 2.0f);
+    }
+};
+
+QTEST_MAIN(TestLivePages)
+#include "test_livepages.moc"

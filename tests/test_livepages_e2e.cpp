@@ -1,0 +1,216 @@
+#include "link/linkstate.h"
+#include "link/livevalues.h"
+#include "link/receive.h"
+#include "platform/serialport.h"
+#include "link/timerbank.h"
+#include "platform/numbers.h"
+#include "shell/form1.h"
+#include "shell/frame12.h"
+#include "shell/frame4.h"
+#include "shell/mainmenu.h"
+#include "support/linkrig.h"
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+
+// The live pages against the simulated ECU: what the fitter sees, and the exact bytes
+// the ECU receives, frame by frame.
+namespace {
+
+// Counts the frames the tool decodes, and notes for every message the ECU logs how
+// many frames the tool had decoded when it went out: a job's command goes out between
+// the frame that ran it and the next one.
+class FrameClock {
+public:
+    explicit FrameClock(LinkRig &rig) : rig_(rig) {
+        Context &ctx = rig.ctx();
+        ctx.port.setReceiveHandler([this, &ctx] {
+            note();
+            const int ringBefore = ctx.live.NozzleRingIndex;
+            receiveEvent(ctx);
+            if (ctx.live.NozzleRingIndex != ringBefore)  // moves on every decoded frame
+                ++decoded_;
+        });
+    }
+    ~FrameClock() { installReceiveEvent(rig_.ctx()); }
+
+    void restart() {
+        rig_.sim.clearLog();
+        sent_.clear();
+    }
+    // The messages since restart(), each "text@frames decoded before it".
+    QStringList sent(bool withKeepAlive = false) {
+        note();
+        QStringList list;
+        for (const auto &[text, frame] : sent_)
+            if (withKeepAlive || text != QLatin1String("3F 96 29"))
+                list << QStringLiteral("%1@%2").arg(text).arg(frame - origin_);
+        return list;
+    }
+    // Frames counted from here on.
+    void zero() { origin_ = decoded_; }
+    int decoded() const { return decoded_ - origin_; }
+
+private:
+    void note() {
+        const QList<ecusim::Received> &log = rig_.sim.log();
+        for (qsizetype i = sent_.size(); i < log.size(); ++i)
+            sent_.append({log[i].text(), decoded_});
+    }
+    LinkRig &rig_;
+    QList<QPair<QString, int>> sent_;
+    int decoded_ = 0;
+    int origin_ = 0;
+};
+
+bool near(const QString &text, double value, double tolerance) {
+    bool ok = false;
+    const double shown = QString(text).replace(platform::decimalSeparator(), '.').toDouble(&ok);
+    return ok && std::abs(shown - value) <= tolerance;
+}
+
+// Opens the live data page from the main menu: TESHIS, then VERI DENETLEME.
+bool openLiveDataPage(LinkRig &rig) {
+    rig.form->Command3->click();
+    if (!rig.ctx().menu.Command16->isVisible())
+        return false;
+    rig.ctx().menu.Command16->click();
+    return rig.form->livePage->isVisible();
+}
+
+}  // namespace
+
+class TestLivePagesE2e : public QObject {
+    Q_OBJECT
+private slots:
+    // VERI DENETLEME: petrol switch, ECU read, the stream asked for twice; the page
+    // shows the simulator's values; a quiet stream gets a keep-alive every sixth frame;
+    // the fuel button's two sequences; the watchdog; the exit through petrol.
+    void liveDataPageRoundTrip() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        Frame12 &page = *rig.form->livePage;
+        rig.form->show();
+        rig.sim.clearLog();
+        QVERIFY(openLiveDataPage(rig));
+        QStringList opening = rig.received();
+        QCOMPARE(opening.first(), QStringLiteral("AA 37 02"));  // benzkontrol's stream
+        QVERIFY(opening.contains(QStringLiteral("AA 37 00")));  // job 22
+        QCOMPARE(opening.mid(opening.size() - 2), (QStringList{"AA 37 02", "AA 37 02"}));
+        QCOMPARE(ctx.blocks.EcuSettingsRead, 1);
+        QVERIFY(!rig.form->Command3->isVisible());
+
+        // The simulator's values on the page. The opener's second request reaches the
+        // ECU while its stream may already run, so a frame around it can be garbled:
+        // the page settles on the values with the frames that follow.
+        auto shows = [&] {
+            return page.Text6[0]->text() == QLatin1String("800") &&
+                   page.Text6[4]->text() == QLatin1String("1250") &&
+                   page.Text6[3]->text() == QLatin1String("350") &&
+                   page.Text6[16]->text() == QLatin1String("2") &&
+                   page.Text6[1]->text() == platform::fixedText(3.2, 2);
+        };
+        QVERIFY(rig.sim.waitUntil(shows, 3000));
+        // Temperatures go through a sensor curve and one raw byte: within a step of it.
+        QVERIFY2(near(page.Text6[7]->text(), 80, 0.6), qPrintable(page.Text6[7]->text()));
+        QVERIFY2(near(page.Text6[8]->text(), 30, 1.1), qPrintable(page.Text6[8]->text()));
+        QVERIFY(page.FuelButtonOnPetrol);  // the simulator idles on petrol
+        QCOMPARE(page.Command54->text(), QStringLiteral("T20"));
+
+        // Keep-alive on every sixth decoded frame of a quiet stream.
+        FrameClock clock(rig);
+        clock.restart();
+        QVERIFY(rig.sim.waitUntil([&] { return clock.sent(true).size() >= 3; }, 4000));
+        const QStringList keepAlives = clock.sent(true);
+        auto at = [&](int i) { return keepAlives[i].section('@', 1).toInt(); };
+        QCOMPARE(keepAlives[1].section('@', 0, 0), QStringLiteral("3F 96 29"));
+        QCOMPARE(at(2) - at(1), 6);
+        QCOMPARE(at(1) - at(0), 6);
+
+        // Fuel button on petrol: channel mode, then gas on the next frame.
+        clock.restart();
+        clock.zero();
+        page.Command54->click();
+        QVERIFY(!page.Command54->isEnabled());
+        QVERIFY(rig.sim.waitUntil([&] { return clock.sent().size() >= 2; }, 2000));
+        QCOMPARE(clock.sent(), (QStringList{"21 21 05@1", "16 16 01@2"}));
+        QVERIFY(page.Command54->isEnabled());
+        QCOMPARE(ctx.jobs.JobCode, 0);
+
+        // On gas: petrol, then the channels restored.
+        rig.ecu().live.fuelState = 0;
+        QVERIFY(rig.sim.waitUntil([&] { return !page.FuelButtonOnPetrol; }, 2000));
+        QCOMPARE(page.Command54->text(), QStringLiteral("T19"));
+        clock.restart();
+        clock.zero();
+        page.Command54->click();
+        QVERIFY(rig.sim.waitUntil([&] { return clock.sent().size() >= 2; }, 2000));
+        QCOMPARE(clock.sent(), (QStringList{"16 16 0F@1", "21 21 0A@2"}));
+
+        clock.zero();
+        // Two silent seconds: the watchdog asks for the stream again.
+        clock.restart();
+        rig.ecu().silence(2600, rig.sim.nowMs());
+        QVERIFY(rig.sim.waitUntil([&] { return clock.sent().contains(QStringLiteral("AA 37 02@0"))
+                                               || clock.decoded() > 0; }, 4000));
+        QCOMPARE(clock.sent().first(), QStringLiteral("AA 37 02@0"));
+        QCOMPARE(rig.form->Text1[0]->text(), QStringLiteral("T42"));
+        QCOMPARE(textColour(rig.form->Text1[0]), colours::LightBlue);
+        QCOMPARE(ctx.blocks.EcuSettingsRead, 0);
+        QVERIFY(rig.sim.waitUntil([&] { return textColour(rig.form->Text1[0]) == colours::Green; }, 3000));
+
+        // Exit while the switch is not on gas: petrol, channels, stop on three frames.
+        clock.restart();
+        clock.zero();
+        page.Command58->click();
+        QVERIFY(!page.isVisible());
+        QVERIFY(ctx.menu.Command16->isVisible());
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == 0; }, 2000));
+        QCOMPARE(clock.sent(), (QStringList{"16 16 0F@1", "21 21 0A@2", "AA 37 00@3"}));
+        QCOMPARE(ctx.livePage.LiveExitPending, 0);
+    }
+
+    // The injection times page starts the stream itself; the live data page's exit with
+    // the switch on gas only stops the stream.
+    void injectionTimesAndExitOnGas() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        rig.form->Command3->click();
+        rig.sim.clearLog();
+        ctx.menu.Command55->click();
+        QVERIFY(rig.form->timesPage->isVisible());
+        QCOMPARE(rig.received(), (QStringList{"AA 37 02", "AA 37 02"}));
+        Frame4 &times = *rig.form->timesPage;
+        QVERIFY(rig.sim.waitUntil([&] { return !times.Text1[12]->text().isEmpty(); }, 2000));
+        QCOMPARE(times.Text1[12]->text(), platform::fixedText(3.2, 2));
+        rig.sim.clearLog();
+        times.Command56->click();
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == 0; }, 2000));
+        QCOMPARE(rig.received(), QStringList{"AA 37 00"});
+
+    }
+
+    // The live data page's exit while the ECU reports its switch on gas only stops the
+    // stream.
+    void exitOnGasOnlyStops() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        QVERIFY(openLiveDataPage(rig));
+        rig.ecu().live.ecuState = 0x0006;
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.live.EcuStateBits[2] == 1; }, 2000));
+        rig.sim.clearLog();
+        rig.form->livePage->Command58->click();
+        QCOMPARE(ctx.livePage.LiveExitPending, 0);
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == 0; }, 2000));
+        QCOMPARE(rig.received(), QStringList{"AA 37 00"});
+    }
+};
+
+QTEST_MAIN(TestLivePagesE2e)
+#include "test_livepages_e2e.moc"

@@ -1,0 +1,142 @@
+#include "link/linkstate.h"
+#include "link/timerbank.h"
+#include "shell/form1.h"
+#include "shell/mainmenu.h"
+#include "support/linkrig.h"
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+// The main row and the sub-menu columns, with the port search behind the ECU buttons.
+namespace {
+
+const QColor Pressed{192, 255, 192};
+const QColor Row{129, 205, 245};
+
+QStringList visibleColumn(Context &ctx) {
+    QStringList names;
+    for (int k = 1; k <= 5; ++k)
+        for (QPushButton *button : ctx.menu.columnOf(k))
+            if (button->isVisibleTo(&ctx.form1))
+                names << button->objectName();
+    return names;
+}
+
+bool rowEnabled(Form1 &form) {
+    for (QPushButton *button : {form.Command1, form.Command12, form.Command2, form.Command3, form.Command4})
+        if (!button->isEnabled())
+            return false;
+    return true;
+}
+
+}  // namespace
+
+class TestMainMenu : public QObject {
+    Q_OBJECT
+private slots:
+    // First TESHIS: the row waits disabled, TESHIS green, while the search runs; then
+    // its column. The second press needs no search.
+    void firstPressSearches() {
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        Form1 &form = *rig.form;
+        bool sampled = false, disabledDuring = false;
+        QColor colourDuring;
+        QTimer::singleShot(50, [&] {
+            sampled = ctx.timers[19].enabled();
+            disabledDuring = !form.Command1->isEnabled() && !form.Command4->isEnabled() &&
+                             form.Command5->isEnabled();
+            colourDuring = backColour(form.Command3);
+        });
+        form.Command3->click();
+        QVERIFY(sampled);
+        QVERIFY(disabledDuring);
+        QCOMPARE(colourDuring, Pressed);
+        QCOMPARE(backColour(form.Command1), Row);
+        QCOMPARE(ctx.link.EcuConnected, 1);
+        QCOMPARE(ctx.menu.CurrentMenu, 4);
+        QCOMPARE(visibleColumn(ctx), (QStringList{"Command16", "Command17", "Command65", "Command55", "Command71"}));
+        QVERIFY(rowEnabled(form));
+        QVERIFY(ctx.menu.Command16->isEnabled());
+        QVERIFY(!ctx.menu.Command17->isEnabled());  // its page is not built yet
+        QVERIFY(rig.settle());
+
+        rig.sim.clearLog();
+        form.Command12->click();
+        QVERIFY(!ctx.timers[19].enabled());
+        QCOMPARE(ctx.menu.CurrentMenu, 2);
+        QCOMPARE(visibleColumn(ctx).size(), 6);
+        QTest::qWait(100);
+        QVERIFY(rig.received().isEmpty());
+    }
+
+    // The tools menu needs no ECU.
+    void toolsWithoutSearch() {
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        rig.form->Command4->click();
+        QVERIFY(!ctx.timers[19].enabled());
+        QCOMPARE(ctx.menu.CurrentMenu, 5);
+        QCOMPARE(backColour(rig.form->Command4), Pressed);
+        QCOMPARE(visibleColumn(ctx), (QStringList{"Command18", "Command20", "Command75(0)", "Command75(1)", "Command75(2)"}));
+    }
+
+    // A search already running (as ECU RESET starts it) is awaited: the row comes back
+    // and the column shows when it ends, rather than staying disabled for the run.
+    void pressDuringARunningSearch() {
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        ctx.timers[19].setEnabled(true);
+        rig.form->Command2->click();
+        QCOMPARE(ctx.link.EcuConnected, 1);
+        QVERIFY(rowEnabled(*rig.form));
+        QCOMPARE(ctx.menu.CurrentMenu, 3);
+        QCOMPARE(visibleColumn(ctx), (QStringList{"Command9", "Command10", "Command11", "Command21"}));
+    }
+
+    // The ECU answers with its boot loader during the wait: the tools-only state stays.
+    void bootloaderDuringTheWait() {
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        rig.ecu().faults.bootloader = 1;
+        rig.form->Command3->click();
+        QCOMPARE(ctx.link.BootloaderSeen, 1);
+        QCOMPARE(ctx.menu.CurrentMenu, 5);
+        QVERIFY(!rig.form->Command3->isEnabled());
+        QVERIFY(!rig.form->Command1->isEnabled());
+        QVERIFY(rig.form->Command4->isEnabled());
+        QCOMPARE(visibleColumn(ctx), (QStringList{"Command18", "Command20", "Command75(0)", "Command75(1)", "Command75(2)"}));
+    }
+
+    // DIL & İLETİŞİM opens the language page over the menu; its exit brings both back.
+    void languagePage() {
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        rig.form->Command4->click();
+        ctx.menu.Command18->click();
+        QWidget *page = rig.form->findChild<QWidget *>(QStringLiteral("Frame34"));
+        QVERIFY(page->isVisible());
+        QVERIFY(!rig.form->Command4->isVisible());
+        QVERIFY(visibleColumn(ctx).isEmpty());
+        rig.form->findChild<QPushButton *>(QStringLiteral("Command19"))->click();
+        QVERIFY(!page->isVisible());
+        QVERIFY(rig.form->Command4->isVisible());
+        QCOMPARE(visibleColumn(ctx).size(), 5);
+        QCOMPARE(ctx.menu.CurrentMenu, 5);
+    }
+
+    void menuacAndMenukapat() {
+        LinkRig rig;
+        rig.form->show();
+        menukapat(rig.ctx());
+        QVERIFY(!rig.form->Command1->isVisible());
+        QVERIFY(!rig.form->Command5->isVisible());
+        menuac(rig.ctx());
+        QVERIFY(rig.form->Command3->isVisible());
+        QVERIFY(rig.form->Command5->isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainMenu)
+#include "test_mainmenu.moc"
