@@ -1,6 +1,5 @@
 #include "link/livepagejobs.h"
 #include "link/context.h"
-#include "link/datalogsink.h"
 #include "link/linkstate.h"
 #include "link/livepagestate.h"
 #include "link/livevalues.h"
@@ -8,8 +7,11 @@
 #include "link/timerbank.h"
 #include "platform/numbers.h"
 #include "platform/wait.h"
+#include "shell/datalog.h"
 #include "shell/form1.h"
+#include "shell/form6.h"
 #include "shell/frame12.h"
+#include <QListWidget>
 #include <QPushButton>
 
 namespace {
@@ -31,10 +33,7 @@ int jobToResume(const JobState &jobs) {
 
 FrameFlow jobDataLog(Context &ctx, const LiveFrame &) {
     // One line per frame while the log runs; the code stays 29.
-    LiveValues &v = ctx.live;
-    v.LogTime = float(platform::roundHalfEven(double(v.LogTime) + 0.2, 1));
-    if (ctx.livePage.DataLogFile)
-        ctx.livePage.DataLogFile->writeLine(v.LogTime, v.LogRecord);
+    writeDataLogLine(ctx);
     return FrameFlow::Continue;
 }
 
@@ -66,6 +65,7 @@ FrameFlow jobLiveStopForSensor(Context &ctx, const LiveFrame &) {
 }
 
 FrameFlow jobClearFaults(Context &ctx, const LiveFrame &) {
+    ctx.form1.form6()->List1->clear();
     ctx.jobs.JobCode = 0;
     ctx.jobs.KeepAliveCount = 0;
     sendSettled(ctx, cmd::ClearFaultsCommand);

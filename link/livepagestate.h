@@ -1,9 +1,6 @@
 #pragma once
 
-class DataLogSink;
-
 // State the live data page shares with its jobs.
 struct LivePageState {
-    int LiveExitPending = 0;            // the page's exit runs through the petrol switch
-    DataLogSink *DataLogFile = nullptr;  // the open data log; none while no log runs
+    int LiveExitPending = 0;  // the page's exit runs through the petrol switch
 };

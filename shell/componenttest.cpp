@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
+#include "shell/mainmenu.h"
 #include "shell/testpanel.h"
 #include "shell/texts.h"
 #include <QLabel>
@@ -12,6 +13,8 @@
 
 void TestPanel::openComponentTest() {
     show();
+    menukapat(ctx_);
+    hideDiagnosticsColumn(ctx_);
     setTitle(ctx_.texts.LangText[9]);
     for (int i = 0; i < 4; ++i) {
         Label18[i]->hide();

@@ -6,6 +6,7 @@
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
+#include "shell/mainmenu.h"
 #include "shell/testpanel.h"
 #include "shell/texts.h"
 #include <QLabel>
@@ -26,6 +27,8 @@ void TestPanel::openFlowTest() {
         ctx_.blocks.EcuSettingsRead = 1;
     }
     show();
+    menukapat(ctx_);
+    hideDiagnosticsColumn(ctx_);
     SequenceRunning = true;
     setTitle(ctx_.texts.LangText[21]);
     for (int i = 0; i < 4; ++i) {

@@ -119,6 +119,8 @@ Form1::Form1()
     layout->addWidget(status);
 
     form6_ = new Form6(ctx_, this);
+    connect(menu_->Command71, &QPushButton::clicked, this, [this] { showFaultCodes(ctx_); });
+    menu_->Command71->setEnabled(true);
     installLinkTimerTicks(ctx_);
     installReceiveEvent(ctx_);
     installReadbackWatch(ctx_);

@@ -1,6 +1,5 @@
 #include "shell/livepages.h"
 #include "link/context.h"
-#include "link/datalogsink.h"
 #include "link/linkstate.h"
 #include "link/livepagejobs.h"
 #include "link/livepagestate.h"
@@ -11,6 +10,7 @@
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
+#include "shell/datalog.h"
 #include "shell/form1.h"
 #include "shell/frame12.h"
 #include "shell/frame4.h"
@@ -31,21 +31,6 @@ void wait50ms(Context &ctx) {
     ctx.flags.DelayDone = 0;
     ctx.timers[26].setEnabled(true);
     platform::waitUntil([&] { return ctx.flags.DelayDone != 0; });
-}
-
-// The TESHIS column without the page's own buttons, and back.
-void hideDiagnosticsColumn(Context &ctx) {
-    MainMenu &menu = ctx.menu;
-    for (QPushButton *button : {menu.Command16, menu.Command55, menu.Command17, menu.Command65,
-                                menu.Command71})
-        button->hide();
-}
-
-void showDiagnosticsColumn(Context &ctx) {
-    MainMenu &menu = ctx.menu;
-    for (QPushButton *button : {menu.Command16, menu.Command17, menu.Command55, menu.Command65,
-                                menu.Command71})
-        button->show();
 }
 
 // The stream request and its repeat 50 ms later, for an ECU that missed the first.
@@ -89,10 +74,7 @@ void openInjectionTimesPage(Context &ctx) {
 }
 
 void leaveLiveDataPage(Context &ctx) {
-    if (DataLogSink *log = ctx.livePage.DataLogFile) {
-        ctx.livePage.DataLogFile = nullptr;
-        log->close();
-    }
+    closeDataLog(ctx);
     ctx.form1.livePage->hide();
     menuac(ctx);
     showDiagnosticsColumn(ctx);
@@ -127,6 +109,5 @@ void installLivePages(Context &ctx) {
                      [&ctx] { openInjectionTimesPage(ctx); });
     menu.Command16->setEnabled(true);
     menu.Command55->setEnabled(true);
-    // The data log comes with the logger; until then its button cannot start one.
-    page->Command67->setEnabled(false);
+    QObject::connect(page->Command67, &QPushButton::clicked, page, [&ctx] { startDataLog(ctx); });
 }

@@ -167,6 +167,20 @@ void menukapat(Context &ctx) {
     platform::doEvents();
 }
 
+void hideDiagnosticsColumn(Context &ctx) {
+    MainMenu &menu = ctx.menu;
+    for (QPushButton *button : {menu.Command16, menu.Command55, menu.Command17, menu.Command65,
+                                menu.Command71})
+        button->hide();
+}
+
+void showDiagnosticsColumn(Context &ctx) {
+    MainMenu &menu = ctx.menu;
+    for (QPushButton *button : {menu.Command16, menu.Command17, menu.Command55, menu.Command65,
+                                menu.Command71})
+        button->show();
+}
+
 void ecuMenuClicked(Context &ctx, int menu) {
     Form1 &form1 = ctx.form1;
     colourRow(form1, menu);

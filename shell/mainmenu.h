@@ -65,6 +65,10 @@ private:
 void menuac(Context &ctx);
 void menukapat(Context &ctx);
 
+// The TESHIS column hidden while one of its pages shows, and back.
+void hideDiagnosticsColumn(Context &ctx);
+void showDiagnosticsColumn(Context &ctx);
+
 // The main buttons and the sub-menu buttons whose pages exist.
 void installMainMenu(Context &ctx);
 

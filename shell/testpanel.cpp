@@ -8,6 +8,7 @@
 #include "platform/serialport.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
+#include "shell/mainmenu.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
@@ -56,6 +57,11 @@ TestPanel::TestPanel(Context &ctx, QWidget *parent)
     connect(Command38, &QPushButton::clicked, this, &TestPanel::testClicked);
     connect(Command46, &QPushButton::clicked, this, &TestPanel::exitClicked);
     ctx_.timers[5].setTick([this] { pulseTick(); });
+    MainMenu &menu = ctx_.menu;
+    connect(menu.Command17, &QPushButton::clicked, this, &TestPanel::openComponentTest);
+    connect(menu.Command65, &QPushButton::clicked, this, &TestPanel::openFlowTest);
+    menu.Command17->setEnabled(true);
+    menu.Command65->setEnabled(true);
 
     QPointer<TestPanel> self(this);
     platform::atProgramEnd([self] {
@@ -108,6 +114,8 @@ void TestPanel::exitClicked() {
     if (SequenceRunning)
         return;
     hide();
+    menuac(ctx_);
+    showDiagnosticsColumn(ctx_);
     if (FlowTestActive == 1) {
         waitWhileUnsolicited();
         // Cylinders left on gas go back to petrol before the channel mode ends, so the

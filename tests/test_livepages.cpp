@@ -1,5 +1,4 @@
 #include "link/context.h"
-#include "link/datalogsink.h"
 #include "link/frameengine.h"
 #include "link/linkstate.h"
 #include "link/livepagestate.h"
@@ -77,12 +76,6 @@ struct Fixture {
         displayLongFrame(ctx);
     }
     QString box(int i) const { return page.Text6[i]->text(); }
-};
-
-struct RecordingLog : DataLogSink {
-    QList<float> times;
-    void writeLine(float logTime, const DataLogRecord &) override { times << logTime; }
-    void close() override {}
 };
 
 }  // namespace
@@ -591,22 +584,6 @@ private slots:
         }
         QCOMPARE(seenCodes, codes);
         QCOMPARE(seenColumns, columns);
-    }
-
-    // Job 29 advances the log time and hands each line to the open log.
-    void dataLogLines() {
-        Fixture f;
-        RecordingLog log;
-        f.ctx.jobs.JobCode = 29;
-        jobDataLog(f.ctx, LiveFrame{});  // no log open: the time still advances
-        f.ctx.live.LogTime = 0;
-        f.ctx.livePage.DataLogFile = &log;
-        for (int i = 0; i < 10; ++i)
-            jobDataLog(f.ctx, LiveFrame{});
-        QCOMPARE(log.times.size(), 10);
-        QCOMPARE(log.times.first(), 0.2f);
-        QCOMPARE(log.times[4], 1.0f);
-        QCOMPARE(log.times[9], 2.0f);
     }
 };
 

@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(visibleColumn(ctx), (QStringList{"Command16", "Command17", "Command65", "Command55", "Command71"}));
         QVERIFY(rowEnabled(form));
         QVERIFY(ctx.menu.Command16->isEnabled());
-        QVERIFY(!ctx.menu.Command17->isEnabled());  // its page is not built yet
+        QVERIFY(ctx.menu.Command17->isEnabled());
         QVERIFY(rig.settle());
 
         rig.sim.clearLog();
