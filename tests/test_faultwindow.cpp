@@ -2,6 +2,7 @@
 #include "settings/ecublocks.h"
 #include "shell/form1.h"
 #include "shell/form6.h"
+#include "shell/mainmenu.h"
 #include "shell/texts.h"
 #include "support/linkrig.h"
 #include <QListWidget>
@@ -37,7 +38,7 @@ void TestFaultWindow::faultsOfTheEcuAreListedAndCleared() {
     rig.ecu().config[57] = 128;
     rig.sim.clearLog();
 
-    showFaultCodes(ctx);
+    ctx.menu.Command71->click();
     Form6 &window = *rig.form->form6();
     QVERIFY(window.isVisible());
     QCOMPARE(items(window.List1), (QStringList{"F0", "F2", "F31", "F48"}));
@@ -58,11 +59,19 @@ void TestFaultWindow::faultsOfTheEcuAreListedAndCleared() {
     QVERIFY(!window.isVisible());
     QCOMPARE(ctx.link.RequestMode, 3);
 
-    // SİL has the next frame clear the ECU's faults.
+    // SİL: the next frame empties the list and clears the ECU's faults, once.
     window.show();
     window.List1->addItem(QStringLiteral("old"));
+    rig.sim.clearLog();
     window.Command1->click();
     QCOMPARE(ctx.jobs.JobCode, 115);
+    QVERIFY(rig.sim.waitForCommand({0x43, 0xA8, 0x45}));
+    const int framesAtClear = rig.ecu().framesSent();
+    QVERIFY(rig.sim.waitUntil([&] { return rig.ecu().framesSent() >= framesAtClear + 5; }));
+    QCOMPARE(rig.received().count(QStringLiteral("43 A8 45")), 1);
+    QCOMPARE(window.List1->count(), 0);
+    QCOMPARE(ctx.jobs.JobCode, 0);
+    QCOMPARE(ctx.link.RequestMode, 3);  // the stream goes on
 }
 
 QTEST_MAIN(TestFaultWindow)
