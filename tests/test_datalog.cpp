@@ -5,9 +5,13 @@
 #include "settings/ecublocks.h"
 #include "shell/datalog.h"
 #include "shell/form1.h"
+#include "shell/frame12.h"
+#include "shell/mainmenu.h"
+#include "support/linkrig.h"
 #include "support/temproot.h"
 #include "tools/ecusim/engine.h"
 #include <QFile>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +53,7 @@ private slots:
     void startFlow();
     void secondStartClosesFirstLog();
     void pageExitDuringStartEndsIt();
+    void logOfTheLiveStream();
 };
 
 void DataLogTest::numberText_data() {
@@ -314,6 +319,80 @@ void DataLogTest::pageExitDuringStartEndsIt() {
     QVERIFY(!ctx.dataLog.isOpen());
     QVERIFY(!ctx.dataLog.Starting);
     platform::setFileAnswerer({});
+}
+
+void DataLogTest::logOfTheLiveStream() {
+    // KAYDET on the live data page against the simulated ECU: every frame after the log
+    // start is one line, carrying the ECU's values.
+    LinkRig rig;
+    QVERIFY(rig.connect());
+    Context &ctx = rig.ctx();
+    ecusim::LiveValues &ecu = rig.ecu().live;
+    ecu.rpm = 2500;
+    ecu.petrolMs = {6.45, 6.45, 6.45, 6.45};
+    ecu.gasMs = {7.1, 7.1, 7.1, 7.1};
+    ecu.mapMbar = 620;
+    ecu.p1Mbar = 1600;
+    ecu.coolantC = 85.5;
+    ecu.gasTempC = 22;
+    ecu.batteryV = 14.02;
+    ecu.fuelState = 0;  // on gas
+    rig.form->show();
+    rig.form->Command3->click();
+    ctx.menu.Command16->click();
+    Frame12 &page = *rig.form->livePage;
+    QVERIFY(page.isVisible());
+    QVERIFY(rig.sim.waitUntil([&] { return ctx.live.LogRecord.FuelText == QLatin1String("T19"); }));
+
+    const QString path = rig.root.path() + QStringLiteral("/stream.dta");
+    platform::setFileAnswerer([&](const platform::FileRequest &) { return path; });
+    page.Command67->click();
+    platform::setFileAnswerer({});
+    QCOMPARE(ctx.jobs.JobCode, 29);
+
+    // Counts taken while the ECU is quiet and every frame it sent has been handled. The
+    // frames the tool took in (the receive event drops a frame whose first bytes come
+    // while it empties the input behind the previous one) are told by the keep-alive:
+    // every handled frame adds one to its count, every sixth sends 3F 96 29.
+    struct Count { int keepAlives; int keepAliveCount; int lines; };
+    auto quietCount = [&] {
+        rig.ecu().silence(400, rig.sim.nowMs());
+        QTest::qWait(150);
+        return Count{int(rig.received(true).count(QStringLiteral("3F 96 29"))),
+                     ctx.jobs.KeepAliveCount, int(fileLines(path).size())};
+    };
+    QVERIFY(rig.sim.waitUntil([&] { return fileLines(path).size() >= 3; }));
+    const Count before = quietCount();
+    QVERIFY(rig.sim.waitUntil([&] { return fileLines(path).size() >= before.lines + 12; }));
+    const Count after = quietCount();
+    const int framesHandled =
+        6 * (after.keepAlives - before.keepAlives) + after.keepAliveCount - before.keepAliveCount;
+    QCOMPARE(after.lines - before.lines, framesHandled);
+
+    const QStringList lines = fileLines(path);
+    QCOMPARE(lines[0], dataLogHeader());
+    for (int n = 1; n < lines.size(); ++n) {
+        const QStringList f = lines[n].split(QLatin1Char(','));
+        QCOMPARE(f.size(), 13);
+        QCOMPARE(f[0], platform::writtenNumberText(platform::roundHalfEven(0.2 * n, 1)));
+        QVERIFY2(qAbs(f[1].toDouble() - 2500) <= 5, qPrintable(f[1]));
+        QCOMPARE(f[2], QStringLiteral("6.45"));
+        QCOMPARE(f[3], QStringLiteral("7.1"));
+        QCOMPARE(f[4], QStringLiteral("620"));
+        QCOMPARE(f[5], QStringLiteral("1600"));
+        QCOMPARE(f[6], QStringLiteral("980"));
+        QCOMPARE(f[7], QStringLiteral("0"));
+        QVERIFY2(qAbs(f[8].toDouble() - 85.5) <= 0.7, qPrintable(f[8]));
+        QVERIFY2(qAbs(f[9].toDouble() - 22) <= 0.7, qPrintable(f[9]));
+        QVERIFY2(qAbs(f[10].toDouble() - 14.02) <= 0.04, qPrintable(f[10]));
+        QCOMPARE(f[11], QStringLiteral("\"T19\""));
+    }
+
+    // The page's exit closes the log; nothing more is written to it.
+    page.Command58->click();
+    QVERIFY(!ctx.dataLog.isOpen());
+    QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == 0; }, 5000));
+    QCOMPARE(fileLines(path), lines);
 }
 
 QTEST_MAIN(DataLogTest)
