@@ -1,6 +1,12 @@
 #pragma once
 #include <array>
 
+// Reply codes that follow the echo.
+inline constexpr int LiveFrameCode = 0xE1;
+inline constexpr int ConfigBlockCode = 0xFC;
+inline constexpr int DataBlockCode = 0xFB;
+inline constexpr int BootloaderCode = 0xFF;
+
 // Three-byte messages to the ECU.
 using Command = std::array<int, 3>;
 

@@ -66,7 +66,7 @@ void installLinkTimerTicks(Context &ctx) {
     t[11].setTick([&ctx] {
         ctx.timers[11].setEnabled(false);
         ctx.link.ReceiveMuted = 0;
-        ctx.port.clearInput();
+        emptyInputBetweenFrames(ctx);
         platform::doEvents();
     });
 

@@ -4,6 +4,7 @@
 #include "link/linkstate.h"
 #include "link/liveframe.h"
 #include "link/readback.h"
+#include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/serialport.h"
@@ -44,7 +45,7 @@ void liveFrame(Context &ctx, bool isLong) {
 
     // 5. A good frame goes to the frame engine.
     if (frame.markersGood()) {
-        ctx.port.clearInput();
+        emptyInputBetweenFrames(ctx);
         calcul(ctx, frame);
         return;
     }
@@ -154,7 +155,7 @@ void receive(Context &ctx) {
     link.ReplyCode = readByte(ctx);
     // 8.
     const bool streamEcho = link.EchoBytes == std::array<int, 3>{0xAA, 0x37, 0x02};
-    if (streamEcho && link.ReplyCode == 0xFF && link.BootloaderSeen == 0) {
+    if (streamEcho && link.ReplyCode == BootloaderCode && link.BootloaderSeen == 0) {
         bootloaderPath(ctx);
         return;
     }
@@ -162,13 +163,13 @@ void receive(Context &ctx) {
     // takes the next byte as a reply code.
     link.EchoBytes[0] = 0;
     link.EchoBytes[1] = 0;
-    if (mode == 3 && link.ReplyCode == 0xE1)
+    if (mode == 3 && link.ReplyCode == LiveFrameCode)
         liveFrame(ctx, true);
-    else if (mode == 4 && link.ReplyCode == 0xFC)
+    else if (mode == 4 && link.ReplyCode == ConfigBlockCode)
         configBlock(ctx);
-    else if (mode == 5 && link.ReplyCode == 0xE1)
+    else if (mode == 5 && link.ReplyCode == LiveFrameCode)
         liveFrame(ctx, false);
-    else if (mode == 51 && link.ReplyCode == 0xFB)
+    else if (mode == 51 && link.ReplyCode == DataBlockCode)
         dataBlock(ctx);
 }
 

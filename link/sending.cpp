@@ -6,6 +6,10 @@
 #include "platform/wait.h"
 
 void writeCommand(Context &ctx, const Command &command) {
+    if (command == cmd::LiveStreamStart || command == cmd::CalibrationStreamStart)
+        ctx.link.StreamStopped = 0;
+    else if (command == cmd::LiveStreamStop || command == cmd::CalibrationStreamStop)
+        ctx.link.StreamStopped = 1;
     for (int byte : command)
         ctx.port.writeByte(byte);
 }
@@ -29,4 +33,13 @@ void sendSettled(Context &ctx, const Command &command) {
     ctx.timers[11].setEnabled(true);
     platform::waitUntil([&] { return ctx.link.ReceiveMuted == 0; });
     sendMuted(ctx, command);
+}
+
+void emptyInputBetweenFrames(Context &ctx) {
+    const LinkState &link = ctx.link;
+    const bool streaming = (link.RequestMode == 3 || link.RequestMode == 5) &&
+                           link.EchoPending == 0 && link.StreamStopped == 0;
+    if (streaming && ctx.port.peekByte() == LiveFrameCode)
+        return;
+    ctx.port.clearInput();
 }

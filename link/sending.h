@@ -17,5 +17,11 @@ void sendSettled(Context &ctx, const Command &command);
 // The second half of the settle pattern only: mute, write, settle timer.
 void sendMuted(Context &ctx, const Command &command);
 
+// Empties the input buffer between the frames of a running stream. At line speed the
+// ECU's frames follow each other without a gap, so the next frame has often begun by
+// the time the last one is handled: input that starts with a live frame's reply code
+// is that frame and stays while the stream runs; anything else is thrown away.
+void emptyInputBetweenFrames(Context &ctx);
+
 // The three bytes, one write each.
 void writeCommand(Context &ctx, const Command &command);

@@ -64,6 +64,13 @@ int SerialPort::readByte() {
     return quint8(c);
 }
 
+int SerialPort::peekByte() const {
+    char c;
+    if (!port_->isOpen() || port_->peek(&c, 1) != 1)
+        return -1;
+    return quint8(c);
+}
+
 void SerialPort::writeByte(int value) {
     if (!port_->isOpen())
         return;

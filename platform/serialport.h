@@ -23,6 +23,7 @@ public:
     void clearInput();          // input only; unsent output is kept
     int bytesWaiting() const;
     int readByte();             // -1 when nothing waits
+    int peekByte() const;       // the next byte without taking it; -1 when none
     void writeByte(int value);  // value 0..255
     void flushOutput();         // blocks briefly until written (program end)
 

@@ -1,4 +1,5 @@
 #include "link/linkstate.h"
+#include "link/livevalues.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "shell/form1.h"
@@ -71,6 +72,28 @@ class TestReceive : public QObject {
     }
 
 private slots:
+    // Frames that follow each other without a gap: the next frame has begun when the
+    // last one is handled. While the stream runs it is kept and decoded; after a stop
+    // whatever follows is thrown away.
+    void framesBackToBack_data() {
+        QTest::addColumn<int>("streamStopped");
+        QTest::addColumn<int>("decoded");
+        QTest::newRow("stream running") << 0 << 3;
+        QTest::newRow("stream stopped") << 1 << 1;
+    }
+    void framesBackToBack() {
+        QFETCH(int, streamStopped);
+        QFETCH(int, decoded);
+        Rig rig;
+        rig.expect(3, 40);
+        rig.link().EchoPending = 0;
+        rig.link().StreamStopped = streamStopped;
+        rig.line.send(longFrame() + longFrame() + longFrame());
+        rig.settle(200);
+        QCOMPARE(rig.ctx().live.NozzleRingIndex, decoded);
+        QCOMPARE(rig.ctx().port.bytesWaiting(), 0);
+    }
+
     // The echo and the frame must all be there: 42 bytes are left waiting, 43 taken.
     void echoAndFrameTakenTogether() {
         Rig rig;
