@@ -351,9 +351,8 @@ void DataLogTest::logOfTheLiveStream() {
     QCOMPARE(ctx.jobs.JobCode, 29);
 
     // Counts taken while the ECU is quiet and every frame it sent has been handled. The
-    // frames the tool took in (the receive event drops a frame whose first bytes come
-    // while it empties the input behind the previous one) are told by the keep-alive:
-    // every handled frame adds one to its count, every sixth sends 3F 96 29.
+    // frames the tool handled are told by the keep-alive, which counts every one of
+    // them and sends 3F 96 29 on every sixth.
     struct Count { int keepAlives; int keepAliveCount; int lines; };
     auto quietCount = [&] {
         rig.ecu().silence(400, rig.sim.nowMs());
