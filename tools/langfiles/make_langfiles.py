@@ -282,9 +282,13 @@ RUNTIME = {
     48: ("Sonra KAPAT'a basıp işlemi yeniden deneyin.", "Then press CLOSE and try again."),
     49: ("ECU'ya yazılıyor, lütfen bekleyin...", "Writing to the ECU, please wait..."),
     50: ("ECU'dan geri okunuyor ve doğrulanıyor...", "Reading back from the ECU and verifying..."),
-    51: UNUSED,
-    52: UNUSED,
-    53: UNUSED,
+    # Status box of the port search: found (followed by " (COMn)"), no answer on any
+    # port, no answer and the last port missing.
+    51: ("ECU BAĞLI", "ECU CONNECTED"),
+    52: ("ECU BULUNAMADI! Kabloyu ve kontağı kontrol edin. Yeniden aranıyor...",
+         "ECU NOT FOUND! Check the cable and the ignition. Searching again..."),
+    53: ("ECU BULUNAMADI, seri port yok! Adaptörü takın. Yeniden aranıyor...",
+         "ECU NOT FOUND, no serial port! Plug the adapter in. Searching again..."),
     # Six-step strip: every step done.
     54: ("Tüm adımlar tamamlandı.", "All steps completed."),
     55: UNUSED,
