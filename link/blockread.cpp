@@ -108,3 +108,13 @@ void confal(Context &ctx) {
     // 8.
     platform::doEvents();
 }
+
+bool readWithRetries(Context &ctx, void (*read)(Context &)) {
+    constexpr int Tries = 4;
+    for (int call = 0; call < Tries; ++call) {
+        read(ctx);
+        if (ctx.flags.TransferFailed != 1)
+            return true;
+    }
+    return false;
+}

@@ -10,3 +10,7 @@ void datal(Context &ctx);
 // A call made while TransferFailed = 1 is a retry: Form2's bar goes back to where the
 // first try found it.
 void confal(Context &ctx);
+
+// Calls a block read (datal or confal) again while it fails, up to four calls in all;
+// true when one succeeded.
+bool readWithRetries(Context &ctx, void (*read)(Context &));

@@ -13,18 +13,6 @@
 
 namespace {
 
-constexpr int Tries = 4;
-
-// Calls a block read again while it fails, at most Tries calls in all; true on success.
-bool readWithRetries(Context &ctx, void (*read)(Context &)) {
-    for (int call = 0; call < Tries; ++call) {
-        read(ctx);
-        if (ctx.flags.TransferFailed != 1)
-            return true;
-    }
-    return false;
-}
-
 // 9. The failure notice; the main window stays disabled until KAPAT.
 void failureView(Context &ctx) {
     ctx.timers[20].setEnabled(false);

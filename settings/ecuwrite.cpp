@@ -23,17 +23,6 @@ void pauseOnTimer1(Context &ctx, int ms) {
     platform::waitUntil([&] { return ctx.flags.DelayDone != 1; });
 }
 
-constexpr int Tries = 4;
-
-bool readWithRetries(Context &ctx, void (*read)(Context &)) {
-    for (int call = 0; call < Tries; ++call) {
-        read(ctx);
-        if (ctx.flags.TransferFailed != 1)
-            return true;
-    }
-    return false;
-}
-
 // 17. The failure notice; the main window stays disabled until KAPAT.
 void failureNotice(Context &ctx) {
     ctx.flags.TransferFailed = 1;
