@@ -8,6 +8,7 @@
 #include "shell/form1.h"
 #include "shell/languagepage.h"
 #include "shell/livepages.h"
+#include "shell/mainpicture.h"
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -107,13 +108,10 @@ void MainMenu::altkapat() {
 
 namespace {
 
-// The main row and the start picture, where there is one.
+// The main row and the start picture.
 std::vector<QWidget *> mainRow(Form1 &form1) {
-    std::vector<QWidget *> row{form1.Command1, form1.Command12, form1.Command2,
-                               form1.Command3, form1.Command4,  form1.Command5};
-    if (auto *picture = form1.findChild<QWidget *>(QStringLiteral("Picture6")))
-        row.push_back(picture);
-    return row;
+    return {form1.Command1, form1.Command12, form1.Command2, form1.Command3,
+            form1.Command4, form1.Command5,  form1.Picture6};
 }
 
 // The five menu buttons, in menu order (PROGRAMLAMA .. YARDIMCI ARAÇLAR).
