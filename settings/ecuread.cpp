@@ -7,8 +7,13 @@
 #include "link/timerbank.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
+#include "shell/form1.h"
+#include "shell/frame12.h"
+#include "shell/frame4.h"
 #include "shell/mainmenu.h"
 #include "shell/texts.h"
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -62,10 +67,28 @@ void ecuoku(Context &ctx) {
     ctx.timers[20].setEnabled(false);
     form2.hideAndEnableMain();
 
-    // 7.
+    // 7. Three-cylinder orders hide the fourth injector's times.
+    const int order = int(blocks.ConfigBlock[58]);
+    const bool fourCylinders = order != 4 && order != 8;
+    Frame4 &times = *ctx.form1.timesPage;
+    for (QWidget *control : std::initializer_list<QWidget *>{times.Label4[3], times.Text1[12],
+                                                             times.Label5[3], times.Text1[15]})
+        control->setVisible(fourCylinders);
     ecuversion(ctx);
 
-    // 8. The semi notice: only the first good read of the run may show it.
+    // 8. Live box 9: the battery below 60, the ECU's enrichment from 60 when word 11
+    // says the ECU reports it.
+    Frame12 &live = *ctx.form1.livePage;
+    const bool battery = blocks.VersionCode < 60;
+    const bool enrichment = !battery && int(blocks.DataBlock[11]) == 440;
+    live.Text6[9]->setVisible(battery || enrichment);
+    live.Label23[9]->setVisible(battery || enrichment);
+    if (battery)
+        live.Label23[9]->setText(QStringLiteral("Vbatt"));
+    else if (enrichment)
+        live.Label23[9]->setText(QStringLiteral("Zen.%"));
+
+    // The semi notice: only the first good read of the run may show it.
     blocks.SemiEcu = isSemiVersion(blocks.VersionCode) ? 1 : 0;
     if (blocks.SemiNoticeShown == 0) {
         blocks.SemiNoticeShown = 1;

@@ -5,9 +5,12 @@
 #include "link/petrolswitch.h"
 #include "link/timerbank.h"
 #include "settings/ecuread.h"
+#include "shell/frame12.h"
+#include "shell/frame4.h"
 #include "shell/mainmenu.h"
 #include "support/linkrig.h"
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -74,6 +77,42 @@ private slots:
         ctx.blocks.VersionCode = 30;
         ecuversion(ctx);
         QCOMPARE(ctx.form1.Label33[3]->text(), QStringLiteral("1.10"));
+    }
+
+    // The read shapes the live pages: the ninth live box by firmware, the fourth
+    // injector's times by the firing order.
+    void readShapesTheLivePages_data() {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<int>("word11");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QString>("box9");  // caption, or "" when hidden
+        QTest::addColumn<bool>("fourth");
+        QTest::newRow("battery below 60") << 59 << 330 << 1 << "Vbatt" << true;
+        QTest::newRow("enrichment from 60") << 60 << 440 << 8 << "Zen.%" << false;
+        QTest::newRow("neither") << 60 << 330 << 4 << "" << false;
+    }
+    void readShapesTheLivePages() {
+        QFETCH(int, version);
+        QFETCH(int, word11);
+        QFETCH(int, order);
+        QFETCH(QString, box9);
+        QFETCH(bool, fourth);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        fillEcu(rig.ecu(), version);
+        rig.ecu().data[11] = word11;
+        rig.ecu().config[58] = order;
+        Context &ctx = rig.ctx();
+        ecuoku(ctx);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        Frame12 &live = *ctx.form1.livePage;
+        QCOMPARE(live.Text6[9]->isVisibleTo(&live), !box9.isEmpty());
+        QCOMPARE(live.Label23[9]->isVisibleTo(&live), !box9.isEmpty());
+        if (!box9.isEmpty())
+            QCOMPARE(live.Label23[9]->text(), box9);
+        Frame4 &times = *ctx.form1.timesPage;
+        QCOMPARE(times.Label4[3]->isVisibleTo(&times), fourth);
+        QCOMPARE(times.Text1[15]->isVisibleTo(&times), fourth);
     }
 
     void extendedBlockOfFiftyWords() {
