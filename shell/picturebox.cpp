@@ -22,10 +22,26 @@ QPixmap builtInGrid(int width, int height) {
 
 }  // namespace
 
-PictureBox::PictureBox(int width, int height, QWidget *parent) : QWidget(parent) {
-    setFixedSize(width, height);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+PictureBox::PictureBox(int width, int height, QWidget *parent)
+    : QWidget(parent), pictureSize_(width, height) {
+    // Drawing stays in the picture's own pixels; the box may show it smaller so that the
+    // pages fit a 1024 x 700 screen.
+    setMinimumSize(width / 2, height / 2);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     showBuiltInGrid();
+}
+
+QSize PictureBox::sizeHint() const { return pictureSize_; }
+
+bool PictureBox::hasHeightForWidth() const { return true; }
+
+int PictureBox::heightForWidth(int width) const {
+    return width * pictureSize_.height() / pictureSize_.width();
+}
+
+QRect PictureBox::shownRect() const {
+    const QSize shown = pictureSize_.scaled(size(), Qt::KeepAspectRatio);
+    return QRect(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
 }
 
 void PictureBox::showBuiltInGrid() {
@@ -64,11 +80,23 @@ void PictureBox::drawLine(int x1, int y1, int x2, int y2, const QColor &colour) 
     painter.drawLine(x1, y1, x2, y2);
     painter.end();
     const int pad = drawWidth_ + 1;
-    update(QRect(QPoint(std::min(x1, x2) - pad, std::min(y1, y2) - pad),
-                 QPoint(std::max(x1, x2) + pad, std::max(y1, y2) + pad)));
+    const QRect drawn(QPoint(std::min(x1, x2) - pad, std::min(y1, y2) - pad),
+                      QPoint(std::max(x1, x2) + pad, std::max(y1, y2) + pad));
+    const QRect shown = shownRect();
+    const double sx = double(shown.width()) / pictureSize_.width();
+    const double sy = double(shown.height()) / pictureSize_.height();
+    update(QRectF(shown.x() + drawn.x() * sx, shown.y() + drawn.y() * sy,
+                  drawn.width() * sx + 2, drawn.height() * sy + 2)
+               .toAlignedRect());
 }
 
 void PictureBox::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
-    painter.drawPixmap(event->rect(), canvas_, event->rect());
+    const QRect shown = shownRect();
+    if (shown.size() == pictureSize_) {
+        painter.drawPixmap(event->rect(), canvas_, event->rect().translated(-shown.topLeft()));
+        return;
+    }
+    painter.fillRect(event->rect(), palette().window());
+    painter.drawPixmap(shown, canvas_);
 }

@@ -25,10 +25,17 @@ public:
 
     QImage image() const { return canvas_.toImage(); }
 
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QRect shownRect() const;  // where the picture shows inside the box
+
+    QSize pictureSize_;
     QPixmap background_;
     QPixmap canvas_;
     QString backgroundFile_;
