@@ -48,7 +48,6 @@ void ecuoku(Context &ctx) {
     const int words = link.ExtendedDataBlock == 1 ? 50 : 22;
     for (int i = 0; i < words; ++i)
         blocks.DataBlock[i] = float(link.DataReadA[i]);
-    ctx.menu.Command21->setEnabled(link.ExtendedDataBlock == 1);
     // 4.
     blocks.VersionCode = int(blocks.DataBlock[14]);
     decodeReadCalibration(blocks);

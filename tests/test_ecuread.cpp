@@ -68,7 +68,6 @@ private slots:
         QCOMPARE(ctx.blocks.RefPetrolTime, 20.0f);
         QCOMPARE(ctx.blocks.SemiEcu, 0);
         QCOMPARE(ctx.form1.Label33[3]->text(), QStringLiteral("1.10"));
-        QVERIFY(!ctx.menu.Command21->isEnabledTo(&ctx.form1));
         QVERIFY(!ctx.form2.isVisible());
         QVERIFY(ctx.form1.isEnabled());
         QVERIFY(!ctx.timers[20].enabled());
@@ -128,7 +127,6 @@ private slots:
         QCOMPARE(ctx.flags.TransferFailed, 0);
         for (int i = 0; i < 50; ++i)
             QCOMPARE(ctx.blocks.DataBlock[i], float(rig.ecu().data[i]));
-        QVERIFY(ctx.menu.Command21->isEnabledTo(&ctx.form1));
         // A semi ECU on the run's first read: its notice, KAPAT to close.
         QCOMPARE(ctx.blocks.SemiEcu, 1);
         QCOMPARE(ctx.blocks.SemiNoticeShown, 1);
