@@ -14,8 +14,7 @@ FrameFlow jobPetrolSwitchEnd(Context &ctx, const LiveFrame &frame) {
     ctx.jobs.PetrolRequestSent = 0;
     ctx.jobs.JobCode = 0;
     ctx.link.ExtendedDataBlock = frame.RawBlockSizeCode() == 29 ? 1 : 0;
-    ctx.jobs.KeepAliveCount = 0;
-    sendSettled(ctx, cmd::LiveStreamStop);
+    sendJobCommand(ctx, cmd::LiveStreamStop);
     ctx.timers[21].setEnabled(false);
     ctx.timers[18].setEnabled(true);
     ctx.form2.hideAndEnableMain();
@@ -33,8 +32,7 @@ FrameFlow jobPetrolSwitch(Context &ctx, const LiveFrame &) {
     ctx.form2.showOverMain();
     if (ctx.jobs.PetrolRequestSent == 0) {
         ctx.jobs.PetrolRequestSent = 1;
-        ctx.jobs.KeepAliveCount = 0;
-        sendSettled(ctx, cmd::PetrolSwitchRequest);
+        sendJobCommand(ctx, cmd::PetrolSwitchRequest);
     }
     platform::doEvents();
     return FrameFlow::Continue;
@@ -45,8 +43,7 @@ FrameFlow jobPetrolForce(Context &ctx, const LiveFrame &) {
         ctx.jobs.JobCode = 22;
         return FrameFlow::Continue;
     }
-    ctx.jobs.KeepAliveCount = 0;
-    sendSettled(ctx, cmd::FuelSwitchToPetrol);
+    sendJobCommand(ctx, cmd::FuelSwitchToPetrol);
     ctx.jobs.JobCode = 22;
     return FrameFlow::End;
 }

@@ -67,23 +67,20 @@ FrameFlow jobLiveStopForSensor(Context &ctx, const LiveFrame &) {
 FrameFlow jobClearFaults(Context &ctx, const LiveFrame &) {
     ctx.form1.form6()->List1->clear();
     ctx.jobs.JobCode = 0;
-    ctx.jobs.KeepAliveCount = 0;
-    sendSettled(ctx, cmd::ClearFaultsCommand);
+    sendJobCommand(ctx, cmd::ClearFaultsCommand);
     return FrameFlow::End;
 }
 
 FrameFlow jobLiveGas(Context &ctx, const LiveFrame &) {
     ctx.jobs.JobCode = jobToResume(ctx.jobs);
-    ctx.jobs.KeepAliveCount = 0;
-    sendSettled(ctx, cmd::FuelSwitchToGas);
+    sendJobCommand(ctx, cmd::FuelSwitchToGas);
     enableFuelButton(ctx);
     return FrameFlow::End;
 }
 
 FrameFlow jobLiveGasEnter(Context &ctx, const LiveFrame &) {
     ctx.jobs.JobCode = 331;
-    ctx.jobs.KeepAliveCount = 0;
-    sendSettled(ctx, cmd::ChannelModeEnter);
+    sendJobCommand(ctx, cmd::ChannelModeEnter);
     enableFuelButton(ctx);
     return FrameFlow::End;
 }
@@ -95,16 +92,14 @@ FrameFlow jobLivePetrolRelease(Context &ctx, const LiveFrame &) {
     } else {
         ctx.jobs.JobCode = jobToResume(ctx.jobs);
     }
-    ctx.jobs.KeepAliveCount = 0;
-    sendSettled(ctx, cmd::ChannelRestoreAll);
+    sendJobCommand(ctx, cmd::ChannelRestoreAll);
     enableFuelButton(ctx);
     return FrameFlow::End;
 }
 
 FrameFlow jobLivePetrol(Context &ctx, const LiveFrame &) {
     ctx.jobs.JobCode = 327;
-    ctx.jobs.KeepAliveCount = 0;
-    sendSettled(ctx, cmd::FuelSwitchToPetrol);
+    sendJobCommand(ctx, cmd::FuelSwitchToPetrol);
     enableFuelButton(ctx);
     return FrameFlow::End;
 }

@@ -22,6 +22,11 @@ void sendRequest(Context &ctx, int requestMode, int expectedLength, const Comman
     writeCommand(ctx, request);
 }
 
+void sendJobCommand(Context &ctx, const Command &command) {
+    ctx.jobs.KeepAliveCount = 0;
+    sendSettled(ctx, command);
+}
+
 void sendMuted(Context &ctx, const Command &command) {
     ctx.link.ReceiveMuted = 1;
     writeCommand(ctx, command);

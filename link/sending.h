@@ -14,6 +14,9 @@ void sendRequest(Context &ctx, int requestMode, int expectedLength, const Comman
 // unmute 20 ms after the command.
 void sendSettled(Context &ctx, const Command &command);
 
+// A job's command: the keep-alive count starts afresh, then the settled send.
+void sendJobCommand(Context &ctx, const Command &command);
+
 // The second half of the settle pattern only: mute, write, settle timer.
 void sendMuted(Context &ctx, const Command &command);
 
