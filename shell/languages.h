@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/messages.h"
 #include <QString>
 #include <optional>
 
@@ -13,6 +14,9 @@ struct LoadFault {
 };
 using LoadResult = std::optional<LoadFault>;  // nullopt: loaded
 
+// A fault of the file at path told by one of our own messages, in both languages;
+// a message that takes a value gets it as %1.
+LoadFault loadFault(const QString &path, ui::Msg message, const QString &value = {});
 // A support file that is missing or cannot be read.
 LoadFault unreadableFile(const QString &path);
 

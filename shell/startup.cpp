@@ -12,14 +12,15 @@
 #include "shell/form9.h"
 #include "shell/languages.h"
 #include "shell/texts.h"
+#include "ui/messages.h"
 #include <QLabel>
 
 namespace {
 
 bool cannotStart(const LoadFault &fault) {
-    platform::messageBox(QStringLiteral("VELNOR başlatılamıyor: %1\n%2\n\n"
-                                        "VELNOR cannot start: %3\n%2")
-                             .arg(fault.turkish, fault.file, fault.english),
+    platform::messageBox(ui::turkish(ui::Msg::CannotStart).arg(fault.turkish, fault.file) +
+                             QStringLiteral("\n\n") +
+                             ui::english(ui::Msg::CannotStart).arg(fault.english, fault.file),
                          platform::Buttons::Ok, {}, platform::Icon::Critical);
     return false;
 }
@@ -32,8 +33,7 @@ LoadResult readHelpIndicator(Context &ctx) {
     const auto field = reader->next();
     const auto scratchValue = field ? platform::fieldNumber(*field) : std::nullopt;
     if (!scratchValue)
-        return LoadFault{path, QStringLiteral("Dosya bir sayı içermiyor."),
-                         QStringLiteral("The file holds no number.")};
+        return loadFault(path, ui::Msg::HelpNoNumber);
     ctx.texts.HelpAvailable = *scratchValue == 35;
     applyShellTexts(ctx.texts, &ctx.form1);
     return std::nullopt;
@@ -43,8 +43,7 @@ LoadResult loadDiagram(Context &ctx) {
     const QString path = platform::systemFile(
         ctx.texts.LangIndex != 0 ? QStringLiteral("sema4e.bmp") : QStringLiteral("sema4t.bmp"));
     if (!ctx.form1.form9()->loadPicture(path))
-        return LoadFault{path, QStringLiteral("Resim yok ya da okunamıyor."),
-                         QStringLiteral("The picture is missing or cannot be read.")};
+        return loadFault(path, ui::Msg::DiagramUnreadable);
     return std::nullopt;
 }
 

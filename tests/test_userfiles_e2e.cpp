@@ -241,6 +241,30 @@ private slots:
         platform::setMessageAnswerer({});
     }
 
+    // Our own messages follow the language the fitter chose.
+    void ownMessagesFollowTheLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("Turkish") << 0 << QStringLiteral("hiçbir şey yüklenmedi");
+        QTest::newRow("English") << 1 << QStringLiteral("nothing was loaded");
+    }
+    void ownMessagesFollowTheLanguage() {
+        QFETCH(int, language);
+        QFETCH(QString, says);
+        LinkRig rig;
+        answerMessages();
+        Context &ctx = rig.ctx();
+        ctx.texts.LangIndex = language;
+        UserFilesPage &page = *ctx.form1.userFilesPage();
+        page.dosyaac();
+        chooseNames(page, Names);  // no such file
+        page.Command26->setEnabled(true);
+        page.Command26->click();
+        platform::setMessageAnswerer({});
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(says), qPrintable(messages.first()));
+    }
+
     void factoryDefaultsForEachFamily_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("p53");        // the gas-pressure sensor preset
