@@ -1,7 +1,6 @@
 #include "platform/fieldfile.h"
 #include "platform/numbers.h"
 #include <QFile>
-#include <QSaveFile>
 #include <charconv>
 #include <cmath>
 
@@ -131,18 +130,11 @@ void FieldWriter::writeRaw(const QString &line) {
     bytes_ += "\r\n";
 }
 
-bool FieldWriter::commit(const QString &hostPath) const {
-    // The read-only mark is honoured for every user, root included.
-    if (QFile::exists(hostPath) && !(QFile::permissions(hostPath) & QFileDevice::WriteOwner))
-        return false;
-    QSaveFile file(hostPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes_) != bytes_.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+bool FieldWriter::commit(const QString &hostPath, WriteError *why) const {
+    const WriteError error = writeFileAtomically(hostPath, bytes_);
+    if (why)
+        *why = error;
+    return error == WriteError::None;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 #include "platform/codepage.h"
+#include "platform/files.h"
 
 // Field text files: fields separated by commas or line ends, a field may be enclosed
 // in double quotes (and then hold commas), numbers use a point. Written one value a
@@ -44,10 +45,10 @@ public:
     void writeNumber(double value);        // whole numbers exactly, else the shortest point text; CR LF
     void writeRaw(const QString &line);    // line CR LF, as it is
     const QByteArray &bytes() const { return bytes_; }
-    // Writes the bytes to hostPath through a temporary file and a rename, so a crash or
-    // a full disk never leaves a half-written file. A file marked read-only is left
-    // alone. false on failure.
-    bool commit(const QString &hostPath) const;
+    // Writes the bytes to hostPath through the atomic path (writeFileAtomically): a
+    // crash or a full disk never leaves a half-written file. false on failure, and why
+    // in *why when asked.
+    bool commit(const QString &hostPath, WriteError *why = nullptr) const;
 
 private:
     CodePage codePage_;

@@ -69,17 +69,24 @@ QStringList settingsFileNames(const QString &folder, int semiEcu) {
     return names;
 }
 
-std::optional<QString> makeLevelFolders(const UserFileNames &names) {
+std::optional<QString> makeLevelFolders(const UserFileNames &names, platform::WriteError *why) {
+    auto failed = [why](platform::WriteError error) -> std::optional<QString> {
+        if (why)
+            *why = error;
+        return std::nullopt;
+    };
     QString folder = userFilesFolder();
     if (!QDir().mkpath(folder))
-        return std::nullopt;
+        return failed(platform::WriteError::Other);
     for (const QString &level : {names.level1, names.level2, names.level3}) {
         const auto existing = matchingEntry(folder, level);
-        if (!existing && !QDir(folder).mkdir(level))
-            return std::nullopt;
+        if (!existing)
+            if (const auto error = platform::makeFolder(folder + QLatin1Char('/') + level);
+                error != platform::WriteError::None)
+                return failed(error);
         folder += QLatin1Char('/') + existing.value_or(level);
         if (!QFileInfo(folder).isDir())
-            return std::nullopt;
+            return failed(platform::WriteError::Other);
     }
     return folder;
 }

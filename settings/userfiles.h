@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/files.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -30,8 +31,9 @@ QStringList folderEntries(const QString &folder);
 QStringList settingsFileNames(const QString &folder, int semiEcu);
 
 // SAVE: makes each level folder that does not exist yet (a differently cased one
-// counts as existing); the level-3 folder, or nullopt when one could not be made.
-std::optional<QString> makeLevelFolders(const UserFileNames &names);
+// counts as existing); the level-3 folder, or nullopt when one could not be made (and
+// why in *why when asked).
+std::optional<QString> makeLevelFolders(const UserFileNames &names, platform::WriteError *why = nullptr);
 
 // SAVE's file: a settings file of the folder whose whole name matches the typed name
 // is replaced; otherwise the typed name gets the extension.

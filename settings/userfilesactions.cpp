@@ -66,7 +66,8 @@ void saveClicked(Context &ctx) {
     UserFilesPage &p = page(ctx);
     const UserFileNames names = p.takeNames();
     const auto &text = ctx.texts.LangText;
-    switch (saveSettingsFile(ctx.blocks, ctx.link.ExtendedDataBlock, names)) {
+    platform::WriteError why = platform::WriteError::None;
+    switch (saveSettingsFile(ctx.blocks, ctx.link.ExtendedDataBlock, names, &why)) {
     case SaveOutcome::Saved:
         break;
     case SaveOutcome::NotRead:
@@ -77,13 +78,13 @@ void saveClicked(Context &ctx) {
     case SaveOutcome::NoFolder:
         platform::messageBox(own(ctx, ui::Msg::FolderNotMade)
                                  .arg(shown(userFilesFolder({names.level1, names.level2, names.level3})),
-                                      own(ctx, ui::Msg::WriteRefused)));
+                                      ui::whyNotWritten(why, ctx.texts.LangIndex)));
         return;
     case SaveOutcome::NotWritten:
         platform::messageBox(own(ctx, ui::Msg::FileNotSaved)
                                  .arg(shown(userFilesFolder({names.level1, names.level2, names.level3}) +
                                             QLatin1Char('/') + names.file),
-                                      own(ctx, ui::Msg::WriteRefused)));
+                                      ui::whyNotWritten(why, ctx.texts.LangIndex)));
         return;
     }
     platform::doEvents();

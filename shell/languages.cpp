@@ -80,19 +80,20 @@ LoadResult readLanguageChoice(Context &ctx) {
     return std::nullopt;
 }
 
-bool chooseLanguage(Context &ctx, int position) {
+bool chooseLanguage(Context &ctx, int position, platform::WriteError *why) {
     ctx.texts.LangIndex = position;
     platform::FieldWriter writer;
     writer.writeNumber(position);
-    return writer.commit(platform::systemFile(LanguageChoice));
+    return writer.commit(platform::systemFile(LanguageChoice), why);
 }
 
 void languageClicked(Context &ctx, int position) {
     // Said in the language the screen shows until the next start.
     const int shown = ctx.texts.LangIndex;
-    if (!chooseLanguage(ctx, position))
+    platform::WriteError why = platform::WriteError::None;
+    if (!chooseLanguage(ctx, position, &why))
         platform::messageBox(ui::text(ui::Msg::ChoiceNotSaved, shown)
-                                 .arg(platform::systemFile(LanguageChoice), ui::text(ui::Msg::WriteRefused, shown)),
+                                 .arg(platform::systemFile(LanguageChoice), ui::whyNotWritten(why, shown)),
                              platform::Buttons::Ok, {}, platform::Icon::Exclamation);
 }
 

@@ -30,8 +30,8 @@ LoadResult readLanguageChoice(Context &ctx);
 
 // The choice handler of Combo5: LangIndex and the language choice file take the
 // chosen position; the rest follows at the next start. false when the file could not
-// be written (LangIndex has changed all the same).
-bool chooseLanguage(Context &ctx, int position);
+// be written (LangIndex has changed all the same), and why in *why when asked.
+bool chooseLanguage(Context &ctx, int position, platform::WriteError *why = nullptr);
 // The user's click on Combo5: chooseLanguage, and a message when the choice could not
 // be kept for the next start.
 void languageClicked(Context &ctx, int position);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <cmath>
 
 using namespace platform;
@@ -152,6 +153,45 @@ private slots:
         QVERIFY(!other.commit(path));
         QCOMPARE(fileBytes(path), QByteArray("2\r\n"));
         QVERIFY(!other.commit(dir.filePath("no such folder/status.lng")));
+    }
+
+    // The atomic path checks every write and the flush before the rename: whichever
+    // fails, the old file stays byte for byte and no temporary file is left behind.
+    void atomicWriteFailures_data() {
+        QTest::addColumn<int>("failingStep");  // WriteStep, or -1 for none
+        QTest::addColumn<int>("failingCall");  // 1 for the first call of that step
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("why");
+        QTest::newRow("written") << -1 << 0 << 0 << int(WriteError::None);
+        QTest::newRow("disk full at the first write") << int(WriteStep::Write) << 1 << ENOSPC << int(WriteError::DiskFull);
+        QTest::newRow("disk full at a later write") << int(WriteStep::Write) << 2 << ENOSPC << int(WriteError::DiskFull);
+        QTest::newRow("disk full at the flush") << int(WriteStep::Flush) << 1 << ENOSPC << int(WriteError::DiskFull);
+        QTest::newRow("quota at the flush") << int(WriteStep::Flush) << 1 << EDQUOT << int(WriteError::DiskFull);
+        QTest::newRow("read-only disk") << int(WriteStep::Write) << 1 << EROFS << int(WriteError::ReadOnly);
+        QTest::newRow("no permission") << int(WriteStep::Write) << 1 << EACCES << int(WriteError::NoPermission);
+        QTest::newRow("input/output error") << int(WriteStep::Flush) << 1 << EIO << int(WriteError::Other);
+    }
+    void atomicWriteFailures() {
+        QFETCH(int, failingStep);
+        QFETCH(int, failingCall);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("car.clb");
+        writeFile(path, "the old settings\r\n");
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+        const QFileDevice::Permissions permissions = QFile::permissions(path);
+        // Large enough to take more than one write.
+        const QByteArray bytes(200 * 1024, 'x');
+        int calls = 0;
+        setWriteFault([&](WriteStep step) {
+            return int(step) == failingStep && ++calls == failingCall ? error : 0;
+        });
+        const WriteError why = writeFileAtomically(path, bytes);
+        setWriteFault({});
+        QTEST(int(why), "why");
+        QCOMPARE(fileBytes(path), why == WriteError::None ? bytes : QByteArray("the old settings\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"car.clb"});
+        QCOMPARE(QFile::permissions(path), permissions);
     }
 
     // Code pages ------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "calibration/form2.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/installroot.h"
 #include "platform/programend.h"
 #include "tools/ecusim/ptysim.h"
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -277,6 +279,21 @@ private slots:
         QCOMPARE(s.messages.texts.size(), 1);
         QVERIFY(s.messages.texts.first().contains("could not be saved"));
         QCOMPARE(fileBytes(status), QByteArray("1"));
+    }
+
+    // A choice that cannot be written keeps the old file byte for byte and says why.
+    void fullDiskKeepsTheChoice() {
+        Started s;
+        QVERIFY(s.load());
+        const QString status = s.root.systemFile("status.lng");
+        const QByteArray old = fileBytes(status);
+        platform::setWriteFault([](platform::WriteStep) { return ENOSPC; });
+        languageClicked(s.form1->context(), 1);
+        platform::setWriteFault({});
+        QCOMPARE(s.messages.texts.size(), 1);
+        QVERIFY2(s.messages.texts.first().contains(ui::turkish(ui::Msg::DiskFull)),
+                 qPrintable(s.messages.texts.first()));
+        QCOMPARE(fileBytes(status), old);
     }
 
     void choosingALanguageWritesTheChoice() {

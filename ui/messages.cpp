@@ -31,6 +31,9 @@ constexpr Entry Table[] = {
      "%1\nŞu satırlar anlaşılamadı (biçim: COMn=/dev/...); bu portlar varsayılan aygıtlarıyla aranır:\n%2",
      "%1\nThese lines cannot be read (the form is COMn=/dev/...); their ports keep their default devices:\n%2"},
 
+    {Msg::DiskFull, "disk dolu", "the disk is full"},
+    {Msg::ReadOnly, "dosya ya da disk salt okunur", "the file or the disk is read-only"},
+    {Msg::NoPermission, "oraya yazma izniniz yok", "you have no permission to write there"},
     {Msg::WriteRefused, "dosya sistemi yazmayı reddetti", "the file system refused the write"},
 
     {Msg::ChoiceNotSaved, "%1\nDil seçimi kaydedilemedi: %2.",
@@ -95,5 +98,16 @@ QString turkish(Msg message) { return QString::fromUtf8(entry(message).turkish);
 QString english(Msg message) { return QString::fromUtf8(entry(message).english); }
 
 QString text(Msg message, int langIndex) { return langIndex == 0 ? turkish(message) : english(message); }
+
+QString whyNotWritten(platform::WriteError error, int langIndex) {
+    switch (error) {
+    case platform::WriteError::DiskFull: return text(Msg::DiskFull, langIndex);
+    case platform::WriteError::ReadOnly: return text(Msg::ReadOnly, langIndex);
+    case platform::WriteError::NoPermission: return text(Msg::NoPermission, langIndex);
+    case platform::WriteError::None:
+    case platform::WriteError::Other: break;
+    }
+    return text(Msg::WriteRefused, langIndex);
+}
 
 }  // namespace ui

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/files.h"
 #include <QString>
 
 // The tool's own messages, the ones no language file carries: start-up faults, the
@@ -23,6 +24,9 @@ enum class Msg {
     PortLinesUnreadable,  // %1 the file, %2 the lines
 
     // Why a file could not be written (a phrase that fits into the messages below).
+    DiskFull,
+    ReadOnly,
+    NoPermission,
     WriteRefused,
 
     // Files.
@@ -56,6 +60,9 @@ enum class Msg {
 
 // The message in the language at position langIndex of the language list.
 QString text(Msg message, int langIndex);
+
+// Why a write failed, as the phrase of DiskFull, ReadOnly, NoPermission or WriteRefused.
+QString whyNotWritten(platform::WriteError error, int langIndex);
 
 // Both texts: start-up may stop before the language is known.
 QString turkish(Msg message);
