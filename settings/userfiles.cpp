@@ -92,11 +92,16 @@ std::optional<QString> makeLevelFolders(const UserFileNames &names, platform::Wr
 }
 
 QString saveFilePath(const QString &level3Folder, const QString &fileName, int semiEcu) {
-    const auto existing =
-        matchingEntry(level3Folder, fileName, {QLatin1Char('*') + settingsExtension(semiEcu)});
+    const QString extension = settingsExtension(semiEcu);
+    const QStringList filter{QLatin1Char('*') + extension};
+    // A name typed with its extension, then the name with the extension added; either
+    // matches a file without regard to letter case, so "CAR" replaces "car.clb".
+    auto existing = matchingEntry(level3Folder, fileName, filter);
+    if (!existing)
+        existing = matchingEntry(level3Folder, fileName + extension, filter);
     if (existing)
         return level3Folder + QLatin1Char('/') + *existing;
-    return level3Folder + QLatin1Char('/') + fileName + settingsExtension(semiEcu);
+    return level3Folder + QLatin1Char('/') + fileName + extension;
 }
 
 QString loadFilePath(const QString &level3Folder, const QString &fileName, int semiEcu) {

@@ -35,8 +35,9 @@ QStringList settingsFileNames(const QString &folder, int semiEcu);
 // why in *why when asked).
 std::optional<QString> makeLevelFolders(const UserFileNames &names, platform::WriteError *why = nullptr);
 
-// SAVE's file: a settings file of the folder whose whole name matches the typed name
-// is replaced; otherwise the typed name gets the extension.
+// SAVE's file: a settings file of the folder whose whole name, or whose name without
+// its extension, matches the typed name regardless of letter case is replaced;
+// otherwise the typed name gets the extension.
 QString saveFilePath(const QString &level3Folder, const QString &fileName, int semiEcu);
 // LOAD's file: the typed name with the extension.
 QString loadFilePath(const QString &level3Folder, const QString &fileName, int semiEcu);

@@ -209,6 +209,9 @@ private slots:
         QCOMPARE(settingsFileNames(*made, 0), QStringList{"abc"});
         QCOMPARE(settingsFileNames(*made, 1), QStringList{"y"});
         QCOMPARE(saveFilePath(*made, "abc", 0), *made + "/abc.clb");
+        // The name as the list shows it, typed in other letters, replaces that file.
+        QCOMPARE(saveFilePath(*made, "ABC", 0), *made + "/abc.clb");
+        QCOMPARE(saveFilePath(*made, "Y", 1), *made + "/y.qqq");
         QCOMPARE(saveFilePath(*made, "ABC.CLB", 0), *made + "/abc.clb");
         QCOMPARE(saveFilePath(*made, "y.qqq", 0), *made + "/y.qqq.clb");
         QCOMPARE(saveFilePath(*made, "y", 1), *made + "/y.qqq");
