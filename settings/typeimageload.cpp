@@ -170,8 +170,11 @@ void typeImageClicked(Context &ctx) {
     if (chosen.isEmpty())
         return;
     const auto fields = readFields(chosen);
-    if (!fields)
+    if (!fields) {
+        platform::messageBox(own(ctx, ui::Msg::ImageUnreadable).arg(QDir::toNativeSeparators(chosen)),
+                             platform::Buttons::Ok, QStringLiteral("VELNOR"), platform::Icon::Exclamation);
         return;
+    }
     const auto image = typeimage::checkImage(*fields);
     if (image.problem != typeimage::Problem::None) {
         platform::messageBox(problemText(ctx, QDir::toNativeSeparators(chosen), image.problem, image.field),
