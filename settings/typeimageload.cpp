@@ -166,7 +166,8 @@ void typeImageClicked(Context &ctx) {
                              platform::Icon::Exclamation) != platform::Answer::Ok)
         return;
     // 8. The whole image is read and checked before the ECU sees any of it.
-    const QString chosen = platform::fileDialog({false, {}, family->filter, family->initialName});
+    const QString chosen =
+        platform::fileDialog({false, {}, family->filter, platform::hostPath(family->initialName)});
     if (chosen.isEmpty())
         return;
     const auto fields = readFields(chosen);

@@ -412,6 +412,9 @@ private slots:
         else
             qputenv("VELNOR_ROOT", previousRoot);
         QCOMPARE(fileBytes(mapped), QByteArray("35\r\n"));
+        // The type-image folders are there for the load's file dialog.
+        for (const char *folder : {"TK tip", "K_TK tip"})
+            QVERIFY(QFileInfo(fresh.path() + "/root/VELNOR110/SYSTEM FILES/" + folder).isDir());
     }
 
     void relativeRootStaysPut() {

@@ -145,12 +145,15 @@ private slots:
         QVERIFY(rig.connect());
         rig.ecu().setVersionCode(2);
         Context &ctx = rig.ctx();
-        QDir().mkpath(rig.root.systemFile(QStringLiteral("TK tip")));
         const QString path = rig.root.systemFile(chosen);
         answer(path);
         rig.sim.clearLog();
         ctx.menu.Command20->setEnabled(true);
         ctx.menu.Command20->click();
+        // The dialog opens on the image folder of the root, which the seeding made.
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs[0].initialName, rig.root.systemFile(QStringLiteral("TK tip/*.vq0r")));
+        QVERIFY(QFileInfo(rig.root.systemFile(QStringLiteral("TK tip"))).isDir());
         QCOMPARE(messages.size(), 3);
         QVERIFY2(messages[2].contains(QDir::toNativeSeparators(path)), qPrintable(messages.join('\n')));
         QVERIFY(!rig.received().contains(QStringLiteral("A3 A3 A3")));
