@@ -5,6 +5,7 @@
 #include "platform/fieldfile.h"
 #include "platform/files.h"
 #include "platform/installroot.h"
+#include "platform/portmap.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "shell/captions.h"
@@ -13,6 +14,7 @@
 #include "shell/languages.h"
 #include "shell/texts.h"
 #include "ui/messages.h"
+#include <QDir>
 #include <QLabel>
 
 namespace {
@@ -96,5 +98,13 @@ bool loadStep(Context &ctx) {
     ctx.jobs.JobCode = 0;
     ctx.link.ReceiveMuted = 0;
     ctx.link.RequestMode = 1;
+
+    // Lines of ports.txt that name no port are said once; their ports keep the default.
+    const QStringList unreadable = platform::unreadablePortLines();
+    if (!unreadable.isEmpty())
+        platform::messageBox(ui::text(ui::Msg::PortLinesUnreadable, ctx.texts.LangIndex)
+                                 .arg(QDir::toNativeSeparators(platform::portFilePath()),
+                                      unreadable.join(QLatin1Char('\n'))),
+                             platform::Buttons::Ok, {}, platform::Icon::Exclamation);
     return true;
 }

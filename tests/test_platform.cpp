@@ -467,6 +467,34 @@ private slots:
         QCOMPARE(deviceForPort(2), QStringLiteral("/dev/pts/9"));
         QCOMPARE(deviceForPort(1), QString());
     }
+
+    void portFileLineEnds_data() {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("CR alone") << QByteArray("\r");
+        QTest::newRow("LF alone") << QByteArray("\n");
+    }
+    void portFileLineEnds() {
+        QFETCH(QByteArray, lineEnd);
+        TempRoot root(false);
+        writeFile(root.path() + "/ports.txt", "COM3=/dev/pts/7" + lineEnd + "COM5=/dev/pts/8" + lineEnd);
+        QCOMPARE(deviceForPort(3), QStringLiteral("/dev/pts/7"));
+        QCOMPARE(deviceForPort(5), QStringLiteral("/dev/pts/8"));
+        QCOMPARE(unreadablePortLines(), QStringList());
+    }
+
+    // Lines that name no port are reported; their ports keep the default device.
+    void unreadablePortLinesAreNamed() {
+        TempRoot root(false);
+        QCOMPARE(unreadablePortLines(), QStringList());  // no file at all
+        writeFile(root.path() + "/ports.txt",
+                  "# bench\r\n\r\nCOM 5 = /dev/pts/3\r\nCOM19=/dev/pts/4\r\nCOM2=/dev/pts/5\r\n"
+                  "ttyUSB0\r\nCOM4=\r\n");
+        QCOMPARE(unreadablePortLines(), (QStringList{"COM 5 = /dev/pts/3", "COM19=/dev/pts/4", "ttyUSB0"}));
+        QCOMPARE(deviceForPort(5), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(deviceForPort(2), QStringLiteral("/dev/pts/5"));
+        QCOMPARE(deviceForPort(4), QString());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPlatform)

@@ -296,6 +296,18 @@ private slots:
         QCOMPARE(fileBytes(status), old);
     }
 
+    // A line of ports.txt that names no port is said once; the tool starts all the same.
+    void unreadablePortLinesAreSaidAtStart() {
+        Started s;
+        writeFile(s.root.path() + "/ports.txt", "COM3=/dev/pts/9\rCOM 5=/dev/pts/4\rCOM7:/dev/pts/2\r");
+        QVERIFY(s.load());
+        QCOMPARE(s.messages.texts.size(), 1);
+        const QString &message = s.messages.texts.first();
+        QVERIFY2(message.contains("COM 5=/dev/pts/4") && message.contains("COM7:/dev/pts/2") &&
+                     message.contains("ports.txt") && !message.contains("COM3"),
+                 qPrintable(message));
+    }
+
     void choosingALanguageWritesTheChoice() {
         StartupFiles files;
         files.languages << "Deutsch";
