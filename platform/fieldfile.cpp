@@ -12,8 +12,15 @@ bool isSeparator(QChar c) { return c == QLatin1Char(',') || isLineEnd(c); }
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 }  // namespace
 
+namespace {
+// Editors that save UTF-8 may open the file with a byte-order mark; it is no text.
+QByteArray withoutByteOrderMark(const QByteArray &bytes) {
+    return bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+}
+}  // namespace
+
 FieldReader::FieldReader(const QByteArray &bytes, CodePage codePage)
-    : text_(decode(bytes, codePage)) {}
+    : text_(decode(withoutByteOrderMark(bytes), codePage)) {}
 
 std::optional<FieldReader> FieldReader::open(const QString &hostPath, CodePage codePage) {
     QFile file(hostPath);

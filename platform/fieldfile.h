@@ -7,7 +7,8 @@
 
 // Field text files: fields separated by commas or line ends, a field may be enclosed
 // in double quotes (and then hold commas), numbers use a point. Written one value a
-// line, texts quoted, numbers bare, CR LF; LF alone is also read.
+// line, texts quoted, numbers bare, CR LF; LF alone is also read, and a UTF-8
+// byte-order mark opening the file is skipped.
 namespace platform {
 
 struct Field {

@@ -68,6 +68,14 @@ private slots:
         QCOMPARE(readAll(encode(QString::fromUtf8(bytes), CodePage::Win1254)), fields);
     }
 
+    // A UTF-8 byte-order mark opening a file is no part of its first field; the same
+    // bytes anywhere else are text of the code page.
+    void fieldReaderSkipsTheByteOrderMark() {
+        QCOMPARE(readAll(QByteArray("\xEF\xBB\xBF\"TURKCE\",35\r\n")), QStringLiteral("\"TURKCE\"|35"));
+        QCOMPARE(readAll(QByteArray("\xEF\xBB\xBF" "35\r\n")), QStringLiteral("35"));
+        QCOMPARE(readAll(QByteArray("a,\xEF\xBB\xBF\r\n")), QStringLiteral("a|ï»¿"));
+    }
+
     void fieldReaderDecodesTheCodePage() {
         QCOMPARE(readAll(QByteArray("\"\xC7\xDD\xDE\xD0\",\xFD\r\n"), CodePage::Win1254),
                  QStringLiteral("\"ÇİŞĞ\"|ı"));

@@ -308,6 +308,19 @@ private slots:
                  qPrintable(message));
     }
 
+    // Support files saved with a UTF-8 byte-order mark read as without it.
+    void byteOrderMarksAreSkipped() {
+        Started s;
+        for (const char *name : {"helpind.HLS", "header.lng", "status.lng", "Turkce.lng", "arizatr.mil"}) {
+            const QString path = s.root.systemFile(name);
+            writeFile(path, "\xEF\xBB\xBF" + fileBytes(path));
+        }
+        QVERIFY2(s.load(), qPrintable(s.messages.texts.join('\n')));
+        QCOMPARE(s.form1->languagePage()->Combo5->itemText(0), QStringLiteral("Turkce"));
+        QCOMPARE(s.form1->Command1->text(), StartupFiles::fieldText("Turkce", 4));
+        QCOMPARE(s.texts().FaultTexts[0], QStringLiteral("tr fault 0"));
+    }
+
     void choosingALanguageWritesTheChoice() {
         StartupFiles files;
         files.languages << "Deutsch";
