@@ -120,7 +120,6 @@ private slots:
         QTest::newRow("cut inside the frame") << numbers(80) << wrongLength << 81;
         QTest::newRow("cut at 111") << numbers(111) << wrongLength << 112;
         QTest::newRow("cut inside the enrichment") << numbers(125) << wrongLength << 113;
-        QTest::newRow("one line too many") << numbers(141) << wrongLength << 113;
         QTest::newRow("text") << withText << int(SettingsFileProblem::NotANumber) << 41;
         QTest::newRow("empty line") << emptyLine << int(SettingsFileProblem::NotANumber) << 4;
         QTest::newRow("position 256") << position256 << int(SettingsFileProblem::OutOfRange) << 112;
@@ -134,6 +133,24 @@ private slots:
         QVERIFY(!check.content);
         QTEST(int(check.problem), "problem");
         QTEST(check.line, "line");
+    }
+
+    // A reader takes its fixed number of fields and leaves what follows unread.
+    void fieldsAfterTheLastAreIgnored_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("wordCount");
+        QTest::newRow("140 and one more") << 141 << 50;
+        QTest::newRow("140 and many more") << 200 << 50;
+    }
+    void fieldsAfterTheLastAreIgnored() {
+        QFETCH(int, count);
+        QStringList fields = numbers(count, 2);
+        fields[139] = QStringLiteral("9");
+        fields.back() = QStringLiteral("not a number");
+        const auto check = checkSettingsFile(fields);
+        QVERIFY(check.content);
+        QTEST(check.content->wordCount, "wordCount");
+        QCOMPARE(check.content->words[49], 9.0f);
     }
 
     void fillersAreReadAndDropped() {
