@@ -56,14 +56,14 @@ QString userFilesFolder(const QStringList &levels) {
 }
 
 QStringList folderEntries(const QString &folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Unsorted);
+    // Hidden entries are the system's and other programs' (a dot first), not the fitter's.
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted);
 }
 
 QStringList settingsFileNames(const QString &folder, int semiEcu) {
     QStringList names;
     const QStringList files = QDir(folder).entryList(
-        {QLatin1Char('*') + settingsExtension(semiEcu)}, QDir::Files | QDir::Hidden, QDir::Unsorted);
+        {QLatin1Char('*') + settingsExtension(semiEcu)}, QDir::Files, QDir::Unsorted);
     for (const QString &file : files)
         names << file.left(file.size() - 4);
     return names;

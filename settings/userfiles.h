@@ -25,9 +25,10 @@ QString settingsExtension(int semiEcu);
 QString userFilesFolder(const QStringList &levels = {});
 
 // A folder's entries, folders and files alike, in the order the file system gives them
-// (its own and its parent entry left out); empty when it cannot be listed.
+// (its own and its parent entry and hidden entries left out); empty when it cannot be
+// listed.
 QStringList folderEntries(const QString &folder);
-// The settings files of a folder, names without their extension.
+// The settings files of a folder, names without their extension; hidden ones left out.
 QStringList settingsFileNames(const QString &folder, int semiEcu);
 
 // SAVE: makes each level folder that does not exist yet (a differently cased one

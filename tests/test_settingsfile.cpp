@@ -236,6 +236,19 @@ private slots:
         QCOMPARE(loadFilePath(*made, "abc.clb", 0), *made + "/abc.clb.clb");
     }
 
+    // Hidden entries (a dot first) are no folders or files of the tree.
+    void hiddenEntriesAreNotListed() {
+        TempRoot root;
+        const auto made = makeLevelFolders({"Ford", "Focus", "2008", "x"});
+        QVERIFY(made);
+        QDir().mkpath(userFilesFolder() + QStringLiteral("/.cache"));
+        QFile(userFilesFolder() + QStringLiteral("/.directory")).open(QIODevice::WriteOnly);
+        QFile(*made + QStringLiteral("/.abc.clb")).open(QIODevice::WriteOnly);
+        QFile(*made + QStringLiteral("/abc.clb")).open(QIODevice::WriteOnly);
+        QCOMPARE(folderEntries(userFilesFolder()), QStringList{"Ford"});
+        QCOMPARE(settingsFileNames(*made, 0), QStringList{"abc"});
+    }
+
     void levelNamedLikeAFileIsNoFolder() {
         TempRoot root;
         QFile(userFilesFolder() + QStringLiteral("/Ford")).open(QIODevice::WriteOnly);
