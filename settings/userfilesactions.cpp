@@ -45,16 +45,6 @@ bool namesAccepted(Context &ctx) {
     return true;
 }
 
-// The failure notice for a write refused before anything was sent.
-void refusalNotice(Context &ctx) {
-    ctx.flags.TransferFailed = 1;
-    Form2 &form2 = ctx.form2;
-    for (auto *button : {form2.Command1, form2.Command2, form2.Command3})
-        button->hide();
-    const auto &text = ctx.texts.LangText;
-    form2.showNotice(text[46], text[47], text[48]);
-}
-
 QString shown(const QString &hostPath) { return QDir::toNativeSeparators(hostPath); }
 
 // One of our own messages in the chosen language.
@@ -67,13 +57,15 @@ void saveClicked(Context &ctx) {
     const UserFileNames names = p.takeNames();
     const auto &text = ctx.texts.LangText;
     platform::WriteError why = platform::WriteError::None;
-    switch (saveSettingsFile(ctx.blocks, ctx.link.ExtendedDataBlock, names, &why)) {
+    const SaveOutcome outcome = saveSettingsFile(ctx.blocks, ctx.link.ExtendedDataBlock, names, &why);
+    switch (outcome) {
     case SaveOutcome::Saved:
         break;
     case SaveOutcome::NotRead:
     case SaveOutcome::Unwritable:
-        refusalNotice(ctx);
-        p.Label7->setText(text[12]);
+        refusalNotice(ctx, ui::Msg::NothingSavedOrSent,
+                      outcome == SaveOutcome::NotRead ? ui::Msg::BlocksNotFilled : ui::Msg::ValueOutOfRange);
+        p.Label7->setText(own(ctx, ui::Msg::NothingSavedOrSent));
         return;
     case SaveOutcome::NoFolder:
         platform::messageBox(own(ctx, ui::Msg::FolderNotMade)

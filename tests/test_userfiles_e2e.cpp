@@ -139,9 +139,12 @@ private slots:
         page.Command25->click();
         QCOMPARE(ctx.flags.TransferFailed, 1);
         QVERIFY(ctx.form2.isVisible());
-        QCOMPARE(ctx.form2.Label1->text(), QStringLiteral("T46"));
+        // Said as a refusal: nothing saved or sent, and why; no cable advice.
+        QCOMPARE(ctx.form2.Label1->text(), ui::text(ui::Msg::NothingSavedOrSent, 0));
+        QCOMPARE(ctx.form2.Label2[0]->text(), ui::text(ui::Msg::ValueOutOfRange, 0));
+        QCOMPARE(ctx.form2.Label2[1]->text(), QString());
         QVERIFY(!ctx.form1.isEnabled());
-        QCOMPARE(page.Label7->text(), QStringLiteral("T12"));
+        QCOMPARE(page.Label7->text(), ui::text(ui::Msg::NothingSavedOrSent, 0));
         QVERIFY(rig.received().isEmpty());
         QVERIFY(folderEntries(userFilesFolder()).isEmpty());
         ctx.form2.Command4->click();
