@@ -10,6 +10,7 @@
 #include "shell/form9.h"
 #include "shell/languagepage.h"
 #include "shell/languages.h"
+#include "shell/mainmenu.h"
 #include "support/startupfiles.h"
 #include "support/temproot.h"
 #include <QApplication>
@@ -45,6 +46,18 @@ W *control(QWidget *window, const QString &name) {
         if (found->window() == window)
             return found;
     return nullptr;
+}
+
+// A button's or frame's caption as it shows: "&&" is one "&", a lone "&" only marks
+// the character after it.
+QString shownCaption(const QString &caption) {
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        shown += caption[i];
+    }
+    return shown;
 }
 
 // Records the message boxes a test causes.
@@ -521,8 +534,12 @@ private slots:
     void shippedFilesStart_data() {
         QTest::addColumn<int>("choice");
         QTest::addColumn<QString>("exitWord");
-        QTest::newRow("Turkish") << 0 << QStringLiteral("ÇIKIŞ");
-        QTest::newRow("English") << 1 << QStringLiteral("EXIT");
+        QTest::addColumn<QString>("languageButton");  // field 27, as it shows
+        QTest::addColumn<QString>("vehicleFrame");    // field 20, as it shows
+        QTest::newRow("Turkish") << 0 << QStringLiteral("ÇIKIŞ") << QStringLiteral("DIL & İLETİŞİM")
+                                 << QStringLiteral(" ARAÇ TİPİ & ENJEKTÖRLER");
+        QTest::newRow("English") << 1 << QStringLiteral("EXIT") << QStringLiteral("LANGUAGE & PORT")
+                                 << QStringLiteral(" VEHICLE & INJECTORS");
     }
     void shippedFilesStart() {
         QFETCH(int, choice);
@@ -539,6 +556,13 @@ private slots:
         for (int i = 0; i < 64; ++i)
             QVERIFY2(!texts.FaultTexts[i].isEmpty(), qPrintable(QString::number(i)));
         QVERIFY(!form1.form9()->Picture1->pixmap().isNull());
+        // A lone "&" and a doubled one both show as "&" on buttons and frames.
+        QTEST(shownCaption(form1.context().menu.Command18->text()), "languageButton");
+        auto *frame = new QGroupBox;
+        frame->setObjectName("Frame32");
+        form1.pageArea()->addWidget(frame, 0, 0);
+        applyShellTexts(texts, frame);
+        QTEST(shownCaption(frame->title()), "vehicleFrame");
     }
 };
 
