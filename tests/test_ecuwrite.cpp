@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 // The ECU write against the simulated ECU over a pseudo-terminal.
 class TestEcuWrite : public QObject {
@@ -35,12 +36,18 @@ private slots:
         Form1 form;
         QVERIFY(form.load());
         Context &ctx = form.context();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
         ctx.blocks.WordsKnown = wordsKnown;
         ctx.blocks.ConfigBlock[72] = position72;
         ecuyaz(ctx);
         QCOMPARE(ctx.flags.TransferFailed, 1);
         QVERIFY(ctx.form2.isVisible());
         QVERIFY(!form.isEnabled());
+        // The notice stays over the disabled main window: a click there cannot hide KAPAT.
+        QVERIFY(ctx.form2.windowHandle());
+        QCOMPARE(ctx.form2.windowHandle()->transientParent(), form.windowHandle());
+        QVERIFY(ctx.form2.isEnabled());
         QCOMPARE(ctx.form2.Label1->text(), ui::text(ui::Msg::NothingSent, 0));
         QCOMPARE(ctx.form2.Label2[0]->text(), ui::text(ui::Msg(why), 0));
         QCOMPARE(ctx.form2.Label2[1]->text(), QString());
