@@ -10,9 +10,7 @@ namespace {
 bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 bool isSeparator(QChar c) { return c == QLatin1Char(',') || isLineEnd(c); }
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
-}  // namespace
 
-namespace {
 // Editors that save UTF-8 may open the file with a byte-order mark; it is no text.
 QByteArray withoutByteOrderMark(const QByteArray &bytes) {
     return bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
