@@ -26,4 +26,9 @@ inline constexpr Command RpmSignalCommand{0xB3, 0xB4, 0xB5};
 inline constexpr Command ClearFaultsCommand{0x43, 0xA8, 0x45};
 inline constexpr Command ChannelModeEnter{0x21, 0x21, 0x05};
 inline constexpr Command ChannelRestoreAll{0x21, 0x21, 0x0A};
+inline constexpr Command ChannelModeLeave{0x21, 0x21, 0x00};
+inline constexpr Command ChannelSelect01{0x21, 0x21, 0x01};  // cylinders 2 and 3 to gas
+inline constexpr Command ChannelSelect02{0x21, 0x21, 0x02};  // cylinders 1 and 4 to gas
+inline constexpr Command PairRestore14{0x21, 0x21, 0x14};
+inline constexpr Command PairRestore23{0x21, 0x21, 0x15};
 }  // namespace cmd

@@ -96,18 +96,6 @@ void decodeSpeed(const LiveFrame &frame, const LiveDecodeInputs &in, LiveValues 
     v.GraphY[0] = graphHeight(303.0 - std::trunc(double(v.EngineRpm) / 22.0));
 }
 
-void decodeBattery(const LiveFrame &frame, const LiveDecodeInputs &in, LiveValues &v) {
-    if (in.VersionCode >= 60) {
-        // 32768 stands for 100 %; the ECU's enrichment is shown as the deviation.
-        const int w = word(frame.RawBatteryLo(), frame.RawBatteryHi());
-        v.EcuEnrichPercent = float(roundRatio(std::int64_t(w) * 100, 32768, 0) - 100);
-        return;
-    }
-    const auto nibble = std::int64_t(roundRatio(frame.RawBatteryLo(), 16, 0));
-    v.BatteryVoltage = float(roundRatio((16 * frame.RawBatteryHi() + nibble) * 4468, 1000000, 2));
-    v.LogRecord.Battery = v.BatteryVoltage;
-}
-
 void decodeMap(const LiveFrame &frame, const LiveDecodeInputs &in, LiveValues &v) {
     const int lo = frame.RawMapLo(), hi = frame.MapValue();
     if (in.OemLambda) {
@@ -178,6 +166,18 @@ void decodeNozzle(std::int64_t petrolWord, std::int64_t gasWord, LiveValues &v) 
 }
 
 }  // namespace
+
+void decodeBatteryOrEnrichment(const LiveFrame &frame, int versionCode, LiveValues &v) {
+    if (versionCode >= 60) {
+        // 32768 stands for 100 %; the ECU's enrichment is shown as the deviation.
+        const int w = word(frame.RawBatteryLo(), frame.RawBatteryHi());
+        v.EcuEnrichPercent = float(roundRatio(std::int64_t(w) * 100, 32768, 0) - 100);
+        return;
+    }
+    const auto nibble = std::int64_t(roundRatio(frame.RawBatteryLo(), 16, 0));
+    v.BatteryVoltage = float(roundRatio((16 * frame.RawBatteryHi() + nibble) * 4468, 1000000, 2));
+    v.LogRecord.Battery = v.BatteryVoltage;
+}
 
 int engineRpmFromPeriod(int periodLo, int periodHi) {
     int period = word(periodLo, periodHi);
@@ -251,7 +251,7 @@ void decodeLongFrame(const LiveFrame &received, const LiveDecodeInputs &in, Live
 
     decodeSpeed(frame, in, v);
     fillGroups(frame, in.GroupFill);
-    decodeBattery(frame, in, v);
+    decodeBatteryOrEnrichment(frame, in.VersionCode, v);
 
     // Petrol time of injector 1 and the MAP estimate drawn from it.
     const std::int64_t petrolWord = word(frame.RawPetrolTimeLo(), frame.RawPetrolTimeHi());

@@ -28,6 +28,10 @@ LiveDecodeInputs decodeInputsFrom(const EcuBlocks &blocks);
 // the petrol bit carry over to the next frame.
 void decodeLongFrame(const LiveFrame &frame, const LiveDecodeInputs &in, LiveValues &values);
 
+// Frame bytes 16/17: the ECU's enrichment from version code 60 on, the battery voltage
+// below it; the other value keeps what it held.
+void decodeBatteryOrEnrichment(const LiveFrame &frame, int versionCode, LiveValues &values);
+
 // Conversions the long and the short frame share. Words are low byte first.
 int engineRpmFromPeriod(int periodLo, int periodHi);  // a period of 0 reads as 1000 rpm
 double injectionTimeMs(int lo, int hi);                // ms, 2 decimals
