@@ -41,6 +41,8 @@ std::optional<ManualSliders> ManualCalibration::open(const EcuBlocks &blocks) {
     if (!within(sliders.multiplier, ranges.multiplier) || !within(sliders.offset, ranges.offset))
         return std::nullopt;
 
+    // Writes an earlier visit left waiting are not this visit's.
+    writes_.clear();
     // 12.
     LastValidMultiplier = blocks.GasMultiplier;
     LastValidOffset = blocks.GasOffset;

@@ -38,8 +38,8 @@ public:
     // The opening, right after the ECU read and before anything is sent. nullopt when
     // the ECU's pair does not fit the sliders of its firmware: the page then shows the
     // factory-settings message, sends nothing and is not shown, and nothing here
-    // changes. Otherwise the slider positions; the first opening of the run also takes
-    // the references of the percentages.
+    // changes. Otherwise the slider positions, with no write waiting; the first opening
+    // of the run also takes the references of the percentages.
     std::optional<ManualSliders> open(const EcuBlocks &blocks);
 
     // The write timer's first write of the pair: the multiplier within 0.1..3.95, the

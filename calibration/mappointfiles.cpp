@@ -3,7 +3,6 @@
 #include "platform/numbers.h"
 #include "settings/numberfile.h"
 #include <QFile>
-#include <algorithm>
 
 namespace {
 const QString PetrolX = QStringLiteral("petx.txt"), PetrolY = QStringLiteral("pety.txt");

@@ -22,7 +22,6 @@ public:
     void offsetChanged(float offset) { offset_ = offset; }
 
     bool empty() const { return !multiplier_ && !offset_; }
-    bool multiplierWaits() const { return multiplier_.has_value(); }
 
     // The command for the next frame, taken out of the queue.
     std::optional<GasWrite> takeNext() {

@@ -17,9 +17,6 @@ int mapPlotX(double mapMbar);
 double mapPlotY(double petrolTimeMs);
 QPointF mapPlotPoint(double mapMbar, double petrolTimeMs);
 
-// The cross-hair stands here when no point is recorded.
-inline constexpr int ParkedCrossX = 0, ParkedCrossY = 500;
-
 // Job 126 runs on every second frame while it is posted, starting with the first; a
 // frame that reached its turn with another job posted leaves the next frame due.
 class RoadFrameAlternation {

@@ -205,6 +205,11 @@ private slots:
         QCOMPARE(page.writes().takeNext()->kind, GasWrite::Multiplier);
         page.moveOffset(blocks, 160);
         QCOMPARE(writesText(page.writes()), "O1.6");
+
+        // A visit left before its writes went: the next visit starts without them.
+        page.moveOffset(blocks, 170);
+        QVERIFY(page.open(blocks));
+        QVERIFY(page.writes().empty());
     }
 
     void referencePetrolTime_data() {
