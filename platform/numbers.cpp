@@ -1,5 +1,6 @@
 #include "platform/numbers.h"
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
 #include <cfloat>
@@ -98,6 +99,21 @@ QString fixedText(double value, int decimals) {
     QString text = QString::number(roundHalfEven(value, decimals), 'f', decimals);
     text.replace(QLatin1Char('.'), decimalSeparator());
     return text;
+}
+
+std::optional<double> typedNumber(const QString &text) {
+    static const QRegularExpression form(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    QString number = text.trimmed();
+    if (!form.match(number).hasMatch())
+        return std::nullopt;
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (number.endsWith(QLatin1Char('.')))
+        number.chop(1);
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 }  // namespace platform

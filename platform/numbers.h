@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // The one home of number rounding and number text.
 namespace platform {
@@ -26,5 +27,10 @@ QString writtenNumberText(double value);
 QString fixedText(double value, int decimals);
 // The decimal separator of the system's number format.
 QChar decimalSeparator();
+
+// A number typed into a box: an optional sign, digits and at most one decimal point,
+// written "." or "," whatever the system's format ("3.5", "3,5", "12", ",5"); blanks
+// around it are allowed. nullopt for anything else, an empty text included.
+std::optional<double> typedNumber(const QString &text);
 
 }  // namespace platform

@@ -339,6 +339,35 @@ private slots:
         QCOMPARE(fixedText(1.135, 2), "1" + sep + "14");
     }
 
+    void typedNumbers_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");  // NaN: no number
+        const double none = std::nan("");
+        QTest::newRow("point") << "3.5" << 3.5;
+        QTest::newRow("comma") << "3,5" << 3.5;
+        QTest::newRow("two digits before the point") << "12.5" << 12.5;
+        QTest::newRow("whole") << "12" << 12.0;
+        QTest::newRow("leading separator") << ",25" << 0.25;
+        QTest::newRow("trailing separator") << "4." << 4.0;
+        QTest::newRow("sign and blanks") << " -2,5 " << -2.5;
+        QTest::newRow("empty") << "" << none;
+        QTest::newRow("separator alone") << "," << none;
+        QTest::newRow("two separators") << "1.2.3" << none;
+        QTest::newRow("thousands") << "1,000.5" << none;
+        QTest::newRow("letters after") << "3.5ms" << none;
+        QTest::newRow("exponent") << "1e3" << none;
+        QTest::newRow("word") << "inf" << none;
+    }
+    void typedNumbers() {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        const auto typed = typedNumber(text);
+        if (std::isnan(value))
+            QVERIFY2(!typed, qPrintable(QString::number(typed.value_or(0))));
+        else
+            QCOMPARE(typed.value_or(-999), value);
+    }
+
     // Install root ----------------------------------------------------------------------
     void hostPathIgnoresCase() {
         TempRoot root(false);
