@@ -27,4 +27,9 @@ QString fixedText(double value, int decimals);
 // The decimal separator of the system's number format.
 QChar decimalSeparator();
 
+// A number typed into a box: the leading number of its text after any blanks (a sign,
+// digits, a point or the system's decimal separator and more digits), 0 when the text
+// does not begin with one ("12abc" → 12, " -3.5 V" → -3.5, "abc" → 0).
+double leadingNumber(const QString &text);
+
 }  // namespace platform
