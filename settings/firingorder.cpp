@@ -4,18 +4,18 @@
 namespace {
 
 constexpr FiringOrderRow Rows[FiringOrderCount] = {
-    {128, 0, 4, 0},  // 0  sequential 1-3-4-2
-    {8, 0, 4, 1},    // 1  semi-sequential 14 - 23
-    {1, 0, 4, 1},    // 2  full group 1234
-    {16, 0, 4, 0},   // 3  sequential 1-2-3-4
-    {32, 0, 4, 0},   // 4  sequential 1-2-4-3
-    {64, 0, 4, 0},   // 5  sequential 1-3-2-4
-    {0, 1, 4, 0},    // 6  sequential 1-4-2-3
-    {0, 2, 4, 0},    // 7  sequential 1-4-3-2
-    {0, 4, 3, 1},    // 8  sequential 1-2-3, three cylinders
-    {0, 8, 3, 1},    // 9  sequential 1-3-2, three cylinders
-    {2, 0, 4, 1},    // 10 semi-sequential 12 - 34
-    {4, 0, 4, 1},    // 11 semi-sequential 13 - 24
+    {128, 0, 4},  // 0  sequential 1-3-4-2
+    {8, 0, 4},    // 1  semi-sequential 14 - 23
+    {1, 0, 4},    // 2  full group 1234
+    {16, 0, 4},   // 3  sequential 1-2-3-4
+    {32, 0, 4},   // 4  sequential 1-2-4-3
+    {64, 0, 4},   // 5  sequential 1-3-2-4
+    {0, 1, 4},    // 6  sequential 1-4-2-3
+    {0, 2, 4},    // 7  sequential 1-4-3-2
+    {0, 4, 3},    // 8  sequential 1-2-3, three cylinders
+    {0, 8, 3},    // 9  sequential 1-3-2, three cylinders
+    {2, 0, 4},    // 10 semi-sequential 12 - 34
+    {4, 0, 4},    // 11 semi-sequential 13 - 24
 };
 
 constexpr const char *Blue = "injblu.bmp", *Red = "injred.bmp", *Green = "injgrn.bmp",

@@ -14,11 +14,10 @@ inline constexpr int InjectionCodeA = 57, InjectionCodeB = 58;
 struct FiringOrderRow {
     int code57, code58;
     int cylinders;  // 4, or 3 for the three-cylinder orders
-    int semiGroup;  // injectors fire in groups, or three cylinders
 };
 
 inline constexpr int FiringOrderCount = 12;
-// Indexed by the Combo8 item.
+// Indexed by the Combo8 item, 0..11.
 const FiringOrderRow &firingOrderRow(int item);
 
 // The Combo8 item the stored code selects: the tests run on position 57, then on
@@ -51,6 +50,6 @@ using InjectionAnswer = std::array<int, 7>;
 // (bytes 4 and 5) byte for byte; nullopt for an answer no row knows.
 std::optional<DetectionRow> detectInjectionType(const InjectionAnswer &answer);
 
-// The cylinder count of a list item as the pages show it: "4", or "3" for the two
+// The cylinder count of list item 0..11 as the pages show it: "4", or "3" for the two
 // three-cylinder orders.
 QString cylinderText(int item);
