@@ -116,4 +116,28 @@ std::optional<double> typedNumber(const QString &text) {
     return value;
 }
 
+double leadingNumber(const QString &text) {
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n && text[i].isSpace())
+        ++i;
+    QString number;
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        number += text[i++];
+    bool digits = false, point = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            number += c;
+            digits = true;
+        } else if (!point && (c == QLatin1Char('.') || c == decimalSeparator())) {
+            number += QLatin1Char('.');
+            point = true;
+        } else {
+            break;
+        }
+    }
+    return digits ? number.toDouble() : 0.0;
+}
+
 }  // namespace platform

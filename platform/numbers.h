@@ -33,4 +33,9 @@ QChar decimalSeparator();
 // around it are allowed. nullopt for anything else, an empty text included.
 std::optional<double> typedNumber(const QString &text);
 
+// A number typed into a box: the leading number of its text after any blanks (a sign,
+// digits, a point or the system's decimal separator and more digits), 0 when the text
+// does not begin with one ("12abc" → 12, " -3.5 V" → -3.5, "abc" → 0).
+double leadingNumber(const QString &text);
+
 }  // namespace platform

@@ -368,6 +368,29 @@ private slots:
             QCOMPARE(typed.value_or(-999), value);
     }
 
+    void leadingNumbers_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("number");
+        QTest::newRow("plain") << "110" << 110.0;
+        QTest::newRow("trailing text") << "12abc" << 12.0;
+        QTest::newRow("blanks and sign") << "  -3.5 V" << -3.5;
+        QTest::newRow("fraction") << "12.5" << 12.5;
+        QTest::newRow("no leading digit") << "-.5" << -0.5;
+        QTest::newRow("second point ends it") << "1.2.3" << 1.2;
+        QTest::newRow("no number") << "abc" << 0.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("sign alone") << "-" << 0.0;
+        QTest::newRow("point alone") << "." << 0.0;
+    }
+    void leadingNumbers() {
+        QFETCH(QString, typed);
+        QFETCH(double, number);
+        QCOMPARE(leadingNumber(typed), number);
+        // The system's decimal separator is taken like the point.
+        typed.replace(QLatin1Char('.'), decimalSeparator());
+        QCOMPARE(leadingNumber(typed), number);
+    }
+
     // Install root ----------------------------------------------------------------------
     void hostPathIgnoresCase() {
         TempRoot root(false);
