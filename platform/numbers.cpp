@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace platform {
 
@@ -92,6 +93,43 @@ QString numberText(double value) {
     QString text = fileNumberText(value);
     text.replace(QLatin1Char('.'), decimalSeparator());
     return text;
+}
+
+double leadingNumber(const QString &text) {
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    std::string number;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        number += char(text[i++].unicode());
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digits = true;
+        } else if (c == QLatin1Char('.') && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        number += char(c.unicode());
+    }
+    if (!digits)
+        return 0;
+    if (number.front() == '+')
+        number.erase(0, 1);  // from_chars takes a minus only
+    double value = 0;
+    // Locale-free: the point is the separator even where the system's is a comma.
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Hundreds of digits: a whole part beyond a double reads as infinite (which
+        // every range check refuses), a fraction too small for one as 0.
+        const std::string whole = number.substr(0, number.find('.'));
+        if (whole.find_first_of("123456789") == std::string::npos)
+            return 0;
+        return number.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+    }
+    return value;
 }
 
 QString fixedText(double value, int decimals) {

@@ -27,4 +27,9 @@ QString fixedText(double value, int decimals);
 // The decimal separator of the system's number format.
 QChar decimalSeparator();
 
+// A number typed into an entry box: the leading number of its text (blanks before it
+// skipped, an optional sign, digits with a point as the decimal separator whatever the
+// system's format); what follows is ignored, and a text without one gives 0.
+double leadingNumber(const QString &text);
+
 }  // namespace platform

@@ -291,6 +291,30 @@ private slots:
         QCOMPARE(fixedText(1.135, 2), "1" + sep + "14");
     }
 
+    void typedNumbers_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("number");
+        QTest::newRow("whole") << "350" << 350.0;
+        QTest::newRow("blanks before, text after") << "  1000 mbar" << 1000.0;
+        QTest::newRow("point whatever the system's separator") << "8000.5" << 8000.5;
+        QTest::newRow("comma ends the number") << "9,9" << 9.0;
+        QTest::newRow("leading point") << ".5" << 0.5;
+        QTest::newRow("signs") << "-12.5x" << -12.5;
+        QTest::newRow("plus") << "+7" << 7.0;
+        QTest::newRow("second point ends it") << "1.2.3" << 1.2;
+        QTest::newRow("no number") << "abc" << 0.0;
+        QTest::newRow("sign alone") << "- 5" << 0.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("one blank") << " " << 0.0;
+        QTest::newRow("beyond a double") << QString(400, QLatin1Char('9')) << qInf();
+        QTest::newRow("below a double") << "0." + QString(400, QLatin1Char('0')) + "1" << 0.0;
+    }
+    void typedNumbers() {
+        QFETCH(QString, typed);
+        QFETCH(double, number);
+        QCOMPARE(leadingNumber(typed), number);
+    }
+
     // Install root ----------------------------------------------------------------------
     void hostPathIgnoresCase() {
         TempRoot root(false);
