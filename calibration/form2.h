@@ -11,7 +11,7 @@ struct Context;
 // The progress and prompt window: shown by the ECU transfers and the petrol switch,
 // not modal; the main window is disabled while it shows. It is a top-level window of
 // its own, not a child of the main window, so that disabling the main window leaves
-// its buttons usable.
+// its buttons usable; it is the main window's transient child, so it stays over it.
 class Form2 : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +25,8 @@ public:
     QPushButton *Command3;  // GERİ
     QPushButton *Command4;  // KAPAT
 
-    // Shows the window over the main window and disables the main window.
+    // Shows the window over the main window (as its transient child) and disables the
+    // main window.
     void showOverMain();
     // Hides the window and enables the main window again.
     void hideAndEnableMain();

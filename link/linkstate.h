@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <array>
 
 // What the receive side expects next and what it has received: the link state of the
@@ -25,6 +26,7 @@ struct LinkState {
     std::array<int, 50> DataReadB{};
     int ExtendedDataBlock = 0;
     QString PortLabel;
+    QStringList DeniedDevices; // devices this search cycle may not open, each once
     int EcuConnected = 0;
     int StreamStopped = 1;     // the last stream command sent was a stop
     int ProgressMark = 0;      // Form2's bar when a configuration read starts afresh

@@ -8,10 +8,20 @@
 #include "settings/ecublocks.h"
 #include "shell/form1.h"
 #include "shell/texts.h"
+#include "ui/messages.h"
 
 namespace {
 
 constexpr int LastPort = 18;
+
+// The status of a search that found nothing, with the devices it was denied and the fix.
+QString notFound(Context &ctx, const QString &text) {
+    const QStringList &denied = ctx.link.DeniedDevices;
+    if (denied.isEmpty())
+        return text;
+    return text + QStringLiteral("  ") +
+           ui::text(ui::Msg::PortDenied, ctx.texts.LangIndex).arg(denied.join(QStringLiteral(", ")));
+}
 
 // kombul1 .. kombul18: the probe of port N, which hands on to port N + 1. Any fault
 // from the open to the end (no such port, in use, gone during the probe) passes the
@@ -21,6 +31,9 @@ void kombul(Context &ctx) {
     LinkState &link = ctx.link;
     const QString &text51 = ctx.texts.LangText[51];
     bool opened = ctx.port.open(N);
+    const QString &denied = ctx.port.deniedDevice();
+    if (!denied.isEmpty() && !link.DeniedDevices.contains(denied))
+        link.DeniedDevices << denied;
     if (opened) {
         sor(ctx);
         if (link.ProbeAnswer == 1 && ctx.port.isOpen()) {
@@ -36,9 +49,9 @@ void kombul(Context &ctx) {
     if constexpr (N < LastPort) {
         kombul<N + 1>(ctx);
     } else if (opened) {
-        ctx.form1.showStatus(colours::LightRed, ctx.texts.LangText[52]);
+        ctx.form1.showStatus(colours::LightRed, notFound(ctx, ctx.texts.LangText[52]));
     } else {
-        ctx.form1.showStatus(colours::LightRed, ctx.texts.LangText[53]);
+        ctx.form1.showStatus(colours::LightRed, notFound(ctx, ctx.texts.LangText[53]));
         platform::Timer &cycle = ctx.timers[19];
         cycle.setEnabled(false);
         cycle.setInterval(1000);
@@ -52,6 +65,7 @@ constexpr auto kombul1 = &kombul<1>;
 // until a port answers.
 void searchCycle(Context &ctx) {
     ctx.blocks.EcuSettingsRead = 0;
+    ctx.link.DeniedDevices.clear();
     ctx.timers[19].setInterval(7000);
     ctx.form1.showStatus(colours::LightBlue, ctx.texts.LangText[42]);
     kombul1(ctx);

@@ -38,6 +38,15 @@ bool eventsAfterFrameByte(int k) {
 }
 }  // namespace
 
+void refusalNotice(Context &ctx, ui::Msg headline, ui::Msg why) {
+    ctx.flags.TransferFailed = 1;
+    Form2 &form2 = ctx.form2;
+    for (auto *button : {form2.Command1, form2.Command2, form2.Command3})
+        button->hide();
+    const int language = ctx.texts.LangIndex;
+    form2.showNotice(ui::text(headline, language), ui::text(why, language), QString(), QString());
+}
+
 void sendSettingsBlocks(Context &ctx, const WholeBlocks &blocks) {
     ctx.link.ReceiveMuted = 1;
     writeCommand(ctx, {0x46, 0x42, 0x02});
@@ -79,11 +88,13 @@ void ecuyaz(Context &ctx) {
     // go as the frame requires or the data words were never filled for this block size.
     applyBitZeroRule(blocks);
     const int words = dataWordCount(link.ExtendedDataBlock);
-    const auto whole = blocks.WordsKnown >= words ? wholeBlocks(blocks, words) : std::nullopt;
+    if (blocks.WordsKnown < words) {
+        refusalNotice(ctx, ui::Msg::NothingSent, ui::Msg::BlocksNotFilled);
+        return;
+    }
+    const auto whole = wholeBlocks(blocks, words);
     if (!whole) {
-        for (auto *button : {ctx.form2.Command1, ctx.form2.Command2, ctx.form2.Command3})
-            button->hide();
-        failureNotice(ctx);
+        refusalNotice(ctx, ui::Msg::NothingSent, ui::Msg::ValueOutOfRange);
         return;
     }
 

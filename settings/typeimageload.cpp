@@ -16,6 +16,7 @@
 #include "settings/numberfile.h"
 #include "shell/mainmenu.h"
 #include "shell/texts.h"
+#include "ui/messages.h"
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -59,14 +60,17 @@ void eventsTimes(int n) {
         platform::doEvents();
 }
 
-QString problemText(typeimage::Problem problem, int field) {
+// One of our own messages in the chosen language.
+QString own(const Context &ctx, ui::Msg message) { return ui::text(message, ctx.texts.LangIndex); }
+
+QString problemText(const Context &ctx, const QString &file, typeimage::Problem problem, int field) {
     switch (problem) {
     case typeimage::Problem::EndsEarly:
-        return QStringLiteral("The file ends before field %1 of %2.").arg(field).arg(typeimage::FileFields);
+        return own(ctx, ui::Msg::ImageEndsEarly).arg(file).arg(field).arg(typeimage::FileFields);
     case typeimage::Problem::NotANumber:
-        return QStringLiteral("Field %1 is not a whole number.").arg(field);
+        return own(ctx, ui::Msg::ImageNotANumber).arg(file).arg(field);
     case typeimage::Problem::NotAByte:
-        return QStringLiteral("Field %1 is not a byte value 0..255.").arg(field);
+        return own(ctx, ui::Msg::ImageNotAByte).arg(file).arg(field);
     case typeimage::Problem::None:
         break;
     }
@@ -154,7 +158,7 @@ void typeImageClicked(Context &ctx) {
         return;
     const auto family = typeimage::familyFor(code);
     if (!family) {
-        platform::messageBox(QStringLiteral("No type image serves version code %1; nothing was sent.").arg(code),
+        platform::messageBox(own(ctx, ui::Msg::NoImageFamily).arg(code),
                              platform::Buttons::Ok, QStringLiteral("VELNOR"), platform::Icon::Exclamation);
         return;
     }
@@ -162,17 +166,19 @@ void typeImageClicked(Context &ctx) {
                              platform::Icon::Exclamation) != platform::Answer::Ok)
         return;
     // 8. The whole image is read and checked before the ECU sees any of it.
-    const QString chosen = platform::fileDialog({false, {}, family->filter, family->initialName});
+    const QString chosen =
+        platform::fileDialog({false, {}, family->filter, platform::hostPath(family->initialName)});
     if (chosen.isEmpty())
         return;
     const auto fields = readFields(chosen);
-    if (!fields)
+    if (!fields) {
+        platform::messageBox(own(ctx, ui::Msg::ImageUnreadable).arg(QDir::toNativeSeparators(chosen)),
+                             platform::Buttons::Ok, QStringLiteral("VELNOR"), platform::Icon::Exclamation);
         return;
+    }
     const auto image = typeimage::checkImage(*fields);
     if (image.problem != typeimage::Problem::None) {
-        platform::messageBox(QDir::toNativeSeparators(chosen) + QLatin1Char('\n') +
-                                 problemText(image.problem, image.field) +
-                                 QStringLiteral(" Nothing was sent."),
+        platform::messageBox(problemText(ctx, QDir::toNativeSeparators(chosen), image.problem, image.field),
                              platform::Buttons::Ok, QStringLiteral("VELNOR"), platform::Icon::Exclamation);
         return;
     }
@@ -187,8 +193,7 @@ void typeImageClicked(Context &ctx) {
     if (!sendTypeImage(ctx, image.pages)) {
         link.ReceiveMuted = 0;
         form2.hideAndEnableMain();
-        platform::messageBox(QDir::toNativeSeparators(sentScratchPath()) +
-                             QStringLiteral("\nThe scratch file cannot be made; nothing was sent."));
+        platform::messageBox(own(ctx, ui::Msg::ScratchNotMade).arg(QDir::toNativeSeparators(sentScratchPath())));
         return;
     }
     // 15.

@@ -19,6 +19,7 @@
 #include "shell/form1.h"
 #include "shell/mainmenu.h"
 #include "shell/texts.h"
+#include "ui/messages.h"
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -44,17 +45,10 @@ bool namesAccepted(Context &ctx) {
     return true;
 }
 
-// The failure notice for a write refused before anything was sent.
-void refusalNotice(Context &ctx) {
-    ctx.flags.TransferFailed = 1;
-    Form2 &form2 = ctx.form2;
-    for (auto *button : {form2.Command1, form2.Command2, form2.Command3})
-        button->hide();
-    const auto &text = ctx.texts.LangText;
-    form2.showNotice(text[46], text[47], text[48]);
-}
-
 QString shown(const QString &hostPath) { return QDir::toNativeSeparators(hostPath); }
+
+// One of our own messages in the chosen language.
+QString own(const Context &ctx, ui::Msg message) { return ui::text(message, ctx.texts.LangIndex); }
 
 void saveClicked(Context &ctx) {
     if (!namesAccepted(ctx))
@@ -62,22 +56,27 @@ void saveClicked(Context &ctx) {
     UserFilesPage &p = page(ctx);
     const UserFileNames names = p.takeNames();
     const auto &text = ctx.texts.LangText;
-    switch (saveSettingsFile(ctx.blocks, ctx.link.ExtendedDataBlock, names)) {
+    platform::WriteError why = platform::WriteError::None;
+    const SaveOutcome outcome = saveSettingsFile(ctx.blocks, ctx.link.ExtendedDataBlock, names, &why);
+    switch (outcome) {
     case SaveOutcome::Saved:
         break;
     case SaveOutcome::NotRead:
     case SaveOutcome::Unwritable:
-        refusalNotice(ctx);
-        p.Label7->setText(text[12]);
+        refusalNotice(ctx, ui::Msg::NothingSavedOrSent,
+                      outcome == SaveOutcome::NotRead ? ui::Msg::BlocksNotFilled : ui::Msg::ValueOutOfRange);
+        p.Label7->setText(own(ctx, ui::Msg::NothingSavedOrSent));
         return;
     case SaveOutcome::NoFolder:
-        platform::messageBox(shown(userFilesFolder({names.level1, names.level2, names.level3})) +
-                             QStringLiteral("\nThe folder cannot be made; nothing was saved."));
+        platform::messageBox(own(ctx, ui::Msg::FolderNotMade)
+                                 .arg(shown(userFilesFolder({names.level1, names.level2, names.level3})),
+                                      ui::whyNotWritten(why, ctx.texts.LangIndex)));
         return;
     case SaveOutcome::NotWritten:
-        platform::messageBox(shown(userFilesFolder({names.level1, names.level2, names.level3})) +
-                             QLatin1Char('/') + names.file +
-                             QStringLiteral("\nThe file cannot be written; nothing was saved."));
+        platform::messageBox(own(ctx, ui::Msg::FileNotSaved)
+                                 .arg(shown(userFilesFolder({names.level1, names.level2, names.level3}) +
+                                            QLatin1Char('/') + names.file),
+                                      ui::whyNotWritten(why, ctx.texts.LangIndex)));
         return;
     }
     platform::doEvents();
@@ -100,11 +99,10 @@ void loadClicked(Context &ctx) {
     case LoadOutcome::Loaded:
         break;
     case LoadOutcome::Missing:
-        platform::messageBox(shown(path) + QStringLiteral("\nThe file cannot be read; nothing was loaded."));
+        platform::messageBox(own(ctx, ui::Msg::FileNotLoaded).arg(shown(path)));
         return;
     case LoadOutcome::Unsound:
-        platform::messageBox(shown(path) +
-                             QStringLiteral("\nThe file is not a complete settings file; nothing was loaded."));
+        platform::messageBox(own(ctx, ui::Msg::FileUnsound).arg(shown(path)));
         return;
     }
     platform::doEvents();
@@ -170,15 +168,14 @@ void defaultsClicked(Context &ctx) {
 
     const auto fileName = defaultFileName(blocks.VersionCode);
     if (!fileName) {
-        platform::messageBox(QStringLiteral("No default file serves version code %1; nothing was changed.")
-                                 .arg(blocks.VersionCode));
+        platform::messageBox(own(ctx, ui::Msg::NoDefaultFile).arg(blocks.VersionCode));
         return;
     }
     const QString path = platform::hostPath(QStringLiteral("C:\\VELNOR110\\SYSTEM FILES\\") + *fileName);
     const auto fields = readFields(path);
     const auto check = fields ? checkDefaults(*fields, blocks.VersionCode, blocks) : DefaultsCheck{};
     if (!check.content) {
-        platform::messageBox(shown(path) + QStringLiteral("\nThe default file is missing or not sound; nothing was changed."));
+        platform::messageBox(own(ctx, ui::Msg::DefaultsUnsound).arg(shown(path)));
         return;
     }
     takeOverDefaults(blocks, *check.content);

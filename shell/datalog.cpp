@@ -7,6 +7,7 @@
 #include "platform/numbers.h"
 #include "platform/wait.h"
 #include "shell/texts.h"
+#include "ui/messages.h"
 #include <QStringList>
 #include <QTimer>
 
@@ -33,9 +34,8 @@ QString rpmField(const DataLogRecord &record) {
     return {};  // no speed decoded yet in this run
 }
 
-QString cannotWriteText(const QString &fileName, const QString &reason) {
-    return QStringLiteral("Kayıt dosyası yazılamadı / The log file cannot be written:\n%1\n%2")
-        .arg(fileName, reason);
+QString cannotWriteText(const Context &ctx, const QString &fileName, const QString &reason) {
+    return ui::text(ui::Msg::LogNotWritten, ctx.texts.LangIndex).arg(fileName, reason);
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ void startDataLog(Context &ctx) {
             ctx.live.LogTime = 0;
             ctx.jobs.JobCode = JobDataLog;
         } else {
-            platform::messageBox(cannotWriteText(chosen, log.errorText()), platform::Buttons::Ok,
+            platform::messageBox(cannotWriteText(ctx, chosen, log.errorText()), platform::Buttons::Ok,
                                  {}, platform::Icon::Exclamation);
         }
     }
@@ -143,7 +143,7 @@ void writeDataLogLine(Context &ctx) {
     if (log.writeLine(dataLogLine(v.LogTime, v.LogRecord)))
         return;
     // Logging stops rather than going on without its lines; the stream runs on.
-    const QString text = cannotWriteText(log.fileName(), log.errorText());
+    const QString text = cannotWriteText(ctx, log.fileName(), log.errorText());
     log.close();
     ctx.jobs.JobCode = 0;
     // Said once the frame is done, not from inside the receive event.

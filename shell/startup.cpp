@@ -5,6 +5,7 @@
 #include "platform/fieldfile.h"
 #include "platform/files.h"
 #include "platform/installroot.h"
+#include "platform/portmap.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "shell/captions.h"
@@ -12,14 +13,16 @@
 #include "shell/form9.h"
 #include "shell/languages.h"
 #include "shell/texts.h"
+#include "ui/messages.h"
+#include <QDir>
 #include <QLabel>
 
 namespace {
 
 bool cannotStart(const LoadFault &fault) {
-    platform::messageBox(QStringLiteral("VELNOR başlatılamıyor: %1\n%2\n\n"
-                                        "VELNOR cannot start: %3\n%2")
-                             .arg(fault.turkish, fault.file, fault.english),
+    platform::messageBox(ui::turkish(ui::Msg::CannotStart).arg(fault.turkish, fault.file) +
+                             QStringLiteral("\n\n") +
+                             ui::english(ui::Msg::CannotStart).arg(fault.english, fault.file),
                          platform::Buttons::Ok, {}, platform::Icon::Critical);
     return false;
 }
@@ -32,8 +35,7 @@ LoadResult readHelpIndicator(Context &ctx) {
     const auto field = reader->next();
     const auto scratchValue = field ? platform::fieldNumber(*field) : std::nullopt;
     if (!scratchValue)
-        return LoadFault{path, QStringLiteral("Dosya bir sayı içermiyor."),
-                         QStringLiteral("The file holds no number.")};
+        return loadFault(path, ui::Msg::HelpNoNumber);
     ctx.texts.HelpAvailable = *scratchValue == 35;
     applyShellTexts(ctx.texts, &ctx.form1);
     return std::nullopt;
@@ -43,8 +45,7 @@ LoadResult loadDiagram(Context &ctx) {
     const QString path = platform::systemFile(
         ctx.texts.LangIndex != 0 ? QStringLiteral("sema4e.bmp") : QStringLiteral("sema4t.bmp"));
     if (!ctx.form1.form9()->loadPicture(path))
-        return LoadFault{path, QStringLiteral("Resim yok ya da okunamıyor."),
-                         QStringLiteral("The picture is missing or cannot be read.")};
+        return loadFault(path, ui::Msg::DiagramUnreadable);
     return std::nullopt;
 }
 
@@ -97,5 +98,13 @@ bool loadStep(Context &ctx) {
     ctx.jobs.JobCode = 0;
     ctx.link.ReceiveMuted = 0;
     ctx.link.RequestMode = 1;
+
+    // Lines of ports.txt that name no port are said once; their ports keep the default.
+    const QStringList unreadable = platform::unreadablePortLines();
+    if (!unreadable.isEmpty())
+        platform::messageBox(ui::text(ui::Msg::PortLinesUnreadable, ctx.texts.LangIndex)
+                                 .arg(QDir::toNativeSeparators(platform::portFilePath()),
+                                      unreadable.join(QLatin1Char('\n'))),
+                             platform::Buttons::Ok, {}, platform::Icon::Exclamation);
     return true;
 }

@@ -7,14 +7,15 @@
 #include "shell/form1.h"
 #include "shell/form9.h"
 #include "shell/mainmenu.h"
+#include "shell/texts.h"
+#include "ui/messages.h"
 #include <QPushButton>
 
-void startHelp() {
+void startHelp(int langIndex) {
     const QString path = platform::hostPath(HelpProgram);
     if (!platform::openExternal(path))
-        platform::messageBox(
-            QStringLiteral("Yardım açılamadı / Help cannot be opened:\n%1").arg(path),
-            platform::Buttons::Ok, {}, platform::Icon::Exclamation);
+        platform::messageBox(ui::text(ui::Msg::HelpNotOpened, langIndex).arg(path),
+                             platform::Buttons::Ok, {}, platform::Icon::Exclamation);
     platform::doEvents();
 }
 
@@ -27,7 +28,7 @@ void toolButtonClicked(Context &ctx, int index) {
         break;
     }
     case 2:
-        startHelp();
+        startHelp(ctx.texts.LangIndex);
         break;
     default:
         break;

@@ -7,8 +7,9 @@ struct Context;
 // a program of its own that may outlive the tool.
 inline const QString HelpProgram = QStringLiteral("C:\\VELNOR110\\SYSTEM FILES\\yardimvln.html");
 
-// Starts the help, not waiting for it; says so when it cannot be opened.
-void startHelp();
+// Starts the help, not waiting for it; says so, in the language at langIndex, when it
+// cannot be opened.
+void startHelp(int langIndex);
 
 // Command75(index) of the tools column: 1 shows the connection diagram, 2 starts the
 // help. Neither touches the menu or the ECU link.

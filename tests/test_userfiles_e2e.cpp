@@ -7,10 +7,12 @@
 #include "settings/userfilespage.h"
 #include "shell/mainmenu.h"
 #include "support/linkrig.h"
+#include "ui/messages.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 
 namespace {
 // An ECU whose calibration words survive the read's decoding and SAVE's encoding.
@@ -137,13 +139,68 @@ private slots:
         page.Command25->click();
         QCOMPARE(ctx.flags.TransferFailed, 1);
         QVERIFY(ctx.form2.isVisible());
-        QCOMPARE(ctx.form2.Label1->text(), QStringLiteral("T46"));
+        // Said as a refusal: nothing saved or sent, and why; no cable advice.
+        QCOMPARE(ctx.form2.Label1->text(), ui::text(ui::Msg::NothingSavedOrSent, 0));
+        QCOMPARE(ctx.form2.Label2[0]->text(), ui::text(ui::Msg::ValueOutOfRange, 0));
+        QCOMPARE(ctx.form2.Label2[1]->text(), QString());
         QVERIFY(!ctx.form1.isEnabled());
-        QCOMPARE(page.Label7->text(), QStringLiteral("T12"));
+        QCOMPARE(page.Label7->text(), ui::text(ui::Msg::NothingSavedOrSent, 0));
         QVERIFY(rig.received().isEmpty());
         QVERIFY(folderEntries(userFilesFolder()).isEmpty());
         ctx.form2.Command4->click();
         QVERIFY(ctx.form1.isEnabled());
+    }
+
+    // A SAVE whose file cannot be written keeps the old file byte for byte, says why,
+    // and does not go on to write the ECU.
+    void unwritableFileKeepsTheOldOne_data() {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("disk full") << ENOSPC << int(platform::WriteStep::Write) << ui::turkish(ui::Msg::DiskFull);
+        QTest::newRow("disk full at the flush") << ENOSPC << int(platform::WriteStep::Flush)
+                                                << ui::turkish(ui::Msg::DiskFull);
+        QTest::newRow("read-only") << EROFS << int(platform::WriteStep::Write) << ui::turkish(ui::Msg::ReadOnly);
+        QTest::newRow("no permission") << EACCES << int(platform::WriteStep::Write)
+                                       << ui::turkish(ui::Msg::NoPermission);
+    }
+    void unwritableFileKeepsTheOldOne() {
+        QFETCH(int, error);
+        QFETCH(int, step);
+        QFETCH(QString, why);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        fillEcu(rig.ecu(), 41, false);
+        Context &ctx = rig.ctx();
+        UserFilesPage &page = *ctx.form1.userFilesPage();
+        ctx.menu.Command48->show();
+        ctx.menu.Command48->click();
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        const QString folder = userFilesFolder({Names.level1, Names.level2, Names.level3});
+        QDir().mkpath(folder);
+        const QString file = folder + QStringLiteral("/34 XY 77.clb");
+        QVERIFY(writeLinesAtomically(file, QStringList(112, QStringLiteral("7"))));
+        const QByteArray old = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        chooseNames(page, Names);
+        answerMessages();
+        platform::setWriteFault([&](platform::WriteStep at) { return int(at) == step ? error : 0; });
+        rig.sim.clearLog();
+        page.Command25->click();
+        platform::setWriteFault({});
+        platform::setMessageAnswerer({});
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(why), qPrintable(messages.first()));
+        QVERIFY(messages.first().contains(QStringLiteral("34 XY 77")));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"34 XY 77.clb"});
+        QVERIFY(rig.received().filter(QRegularExpression("^(46|AA 58|AA 42)")).isEmpty());
+        QVERIFY(page.Label7->text().isEmpty());
+        QVERIFY(page.Command25->isEnabled());
     }
 
     void positionTheEcuChangesFailsTheWrite() {
@@ -239,6 +296,30 @@ private slots:
         QCOMPARE(ctx.blocks.DataBlock, before.DataBlock);
         QVERIFY(rig.received().isEmpty());
         platform::setMessageAnswerer({});
+    }
+
+    // Our own messages follow the language the fitter chose.
+    void ownMessagesFollowTheLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("Turkish") << 0 << QStringLiteral("hiçbir şey yüklenmedi");
+        QTest::newRow("English") << 1 << QStringLiteral("nothing was loaded");
+    }
+    void ownMessagesFollowTheLanguage() {
+        QFETCH(int, language);
+        QFETCH(QString, says);
+        LinkRig rig;
+        answerMessages();
+        Context &ctx = rig.ctx();
+        ctx.texts.LangIndex = language;
+        UserFilesPage &page = *ctx.form1.userFilesPage();
+        page.dosyaac();
+        chooseNames(page, Names);  // no such file
+        page.Command26->setEnabled(true);
+        page.Command26->click();
+        platform::setMessageAnswerer({});
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(says), qPrintable(messages.first()));
     }
 
     void factoryDefaultsForEachFamily_data() {
