@@ -35,7 +35,8 @@ void decodeBatteryOrEnrichment(const LiveFrame &frame, int versionCode, LiveValu
 // Conversions the long and the short frame share. Words are low byte first.
 int engineRpmFromPeriod(int periodLo, int periodHi);  // a period of 0 reads as 1000 rpm
 double injectionTimeMs(int lo, int hi);                // ms, 2 decimals
-double coolantTemp(int raw, int versionCode);          // °C, 1 decimal
+// °C, 1 decimal; the switchover threshold shows the same curve to whole degrees.
+double coolantTemp(int raw, int versionCode, int decimals = 1);
 double gasTemp(int raw, int versionCode);              // °C, 1 decimal
 int gasPressureMbar(int lo, int hi);                   // P1
 double rawMapReading(int lo, int hi);                  // ADC counts, not rounded

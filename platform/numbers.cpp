@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace platform {
 
@@ -121,23 +122,37 @@ double leadingNumber(const QString &text) {
     const int n = int(text.size());
     while (i < n && text[i].isSpace())
         ++i;
-    QString number;
+    std::string number;
+    if (i < n && text[i] == QLatin1Char('-'))
+        number += '-';
     if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        number += text[i++];
+        ++i;
     bool digits = false, point = false;
     for (; i < n; ++i) {
         const QChar c = text[i];
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            number += c;
+            number += char(c.unicode());
             digits = true;
         } else if (!point && (c == QLatin1Char('.') || c == decimalSeparator())) {
-            number += QLatin1Char('.');
+            number += '.';
             point = true;
         } else {
             break;
         }
     }
-    return digits ? number.toDouble() : 0.0;
+    if (!digits)
+        return 0;
+    double value = 0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Hundreds of digits: a whole part beyond a double is infinite, a fraction too
+        // small for one is 0.
+        const std::string whole = number.substr(0, number.find('.'));
+        if (whole.find_first_of("123456789") == std::string::npos)
+            return 0;
+        return number.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+    }
+    return value;
 }
 
 }  // namespace platform

@@ -35,7 +35,8 @@ std::optional<double> typedNumber(const QString &text);
 
 // A number typed into a box: the leading number of its text after any blanks (a sign,
 // digits, a point or the system's decimal separator and more digits), 0 when the text
-// does not begin with one ("12abc" → 12, " -3.5 V" → -3.5, "abc" → 0).
+// does not begin with one ("12abc" → 12, " -3.5 V" → -3.5, "abc" → 0). A whole part
+// beyond a double reads as infinite, which every range check refuses.
 double leadingNumber(const QString &text);
 
 }  // namespace platform

@@ -381,6 +381,11 @@ private slots:
         QTest::newRow("empty") << "" << 0.0;
         QTest::newRow("sign alone") << "-" << 0.0;
         QTest::newRow("point alone") << "." << 0.0;
+        QTest::newRow("plus") << "+7" << 7.0;
+        QTest::newRow("blank between sign and digits") << "- 5" << 0.0;
+        QTest::newRow("one blank") << " " << 0.0;
+        QTest::newRow("beyond a double") << QString(400, QLatin1Char('9')) << qInf();
+        QTest::newRow("below a double") << "0." + QString(400, QLatin1Char('0')) + "1" << 0.0;
     }
     void leadingNumbers() {
         QFETCH(QString, typed);
