@@ -511,6 +511,72 @@ private slots:
         QCOMPARE(e.log.size(), 4);
     }
 
+    // The engine model: the petrol time the car's controller settles at with the pair
+    // the tool gave, for the cylinders on gas. The car needs 3.0 ms on petrol; its true
+    // pair is 1.3 / 0.5 ms (subtractive) or 1.4 / 0.6 ms (semi, additive).
+    void engineModel_data() {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QList<int>>("commands");  // third bytes: 21 21 xx, or 16 16 01 as 0x101
+        QTest::addColumn<int>("multiplierWord");
+        QTest::addColumn<int>("offsetWord");
+        QTest::addColumn<double>("petrol");
+        QTest::addColumn<double>("gas1");
+        const QList<int> allOnGas{0x101};
+        QTest::newRow("model off: the times as set") << 62 << false << allOnGas << 16384 << 0 << 3.2 << 0.0;
+        QTest::newRow("on petrol") << 62 << true << QList<int>{} << 16384 << 0 << 3.0 << 0.0;
+        QTest::newRow("all on gas, pair 1 / 0") << 62 << true << allOnGas << 16384 << 0 << 3.25 << 3.25;
+        // (3.0 - 0.5 x 0.5) / (0.5 / 1.3 + 0.5) = 3.1087
+        QTest::newRow("cylinders 1 and 4 on gas") << 62 << true << QList<int>{0x05, 0x02} << 16384 << 0 << 3.11 << 3.11;
+        QTest::newRow("the true pair") << 62 << true << allOnGas << 21299 << 1000 << 3.0 << 3.25;
+        QTest::newRow("the true pair, half on gas") << 62 << true << QList<int>{0x05, 0x01} << 21299 << 1000 << 3.0 << 0.0;
+        QTest::newRow("semi, pair 1 / 0") << 65 << true << allOnGas << 16384 << 0 << 5.04 << 5.04;
+        QTest::newRow("semi, the true pair") << 65 << true << allOnGas << 22938 << 1200 << 3.0 << 5.04;
+        QTest::newRow("no gas delivered: the controller's end") << 62 << true << allOnGas << 0 << 0 << 32.0 << 0.0;
+    }
+    void engineModel() {
+        QFETCH(int, version);
+        QFETCH(bool, on);
+        QFETCH(QList<int>, commands);
+        QFETCH(int, multiplierWord);
+        QFETCH(int, offsetWord);
+        QFETCH(double, petrol);
+        QFETCH(double, gas1);
+        Engine e;
+        e.setVersionCode(version);
+        e.model = {on, 3.0, version == 65 ? 1.4 : 1.3, version == 65 ? 0.6 : 0.5, 0.0};
+        ask(e, {multiplierWord & 0xFF, 0x2C, multiplierWord >> 8});
+        ask(e, {offsetWord & 0xFF, 0x63, offsetWord >> 8});
+        for (const int c : commands)
+            ask(e, c == 0x101 ? Message{0x16, 0x16, 0x01} : Message{0x21, 0x21, c});
+        const QByteArray frame = ask(e, LiveStart, 3 + 40).mid(3);
+        QCOMPARE(decode(frame, QStringLiteral("petrol1"), version), petrol);
+        QCOMPARE(decode(frame, QStringLiteral("gas1"), version), gas1);
+    }
+
+    // The controller's jitter: a little, around the settled time, the same run after run.
+    void engineModelJitters() {
+        const auto petrolTimes = [] {
+            Engine e;
+            e.setVersionCode(62);
+            e.model = {true, 3.0, 1.3, 0.5, 0.02};
+            ask(e, CalStart, 3);
+            QList<double> times;
+            for (int i = 0; i < 200; ++i)
+                times << word(e.take(20, 0), 2) / 2000.0;
+            return times;
+        };
+        const QList<double> times = petrolTimes();
+        double sum = 0;
+        for (const double t : times) {
+            QVERIFY2(std::fabs(t - 3.0) <= 0.0205, qPrintable(QString::number(t)));
+            sum += t;
+        }
+        QVERIFY(std::fabs(sum / times.size() - 3.0) < 0.005);
+        QVERIFY(*std::max_element(times.begin(), times.end()) > 3.01);
+        QCOMPARE(petrolTimes(), times);
+    }
+
     void injectionTypeQueryGetsTheConfiguredAnswer() {
         Engine e;
         e.injectionAnswer = {1, 2, 3, 0x0F, 5, 6, 7};

@@ -1,6 +1,7 @@
 #include "tools/ecusim/engine.h"
 #include "tools/ecusim/encoding.h"
 #include <algorithm>
+#include <cmath>
 
 namespace ecusim {
 
@@ -193,6 +194,40 @@ void Engine::channelCommand(int code) {
     }
 }
 
+// The car's controller holds the fuel that all four cylinders get, f of them on gas
+// and 1 - f on petrol, at what it needs on petrol alone:
+//   f x fuel(gas(T)) + (1 - f) x T = petrolMs
+// where gas(T) is the ECU's gas time with the pair in force and fuel(g) the petrol
+// time the true pair turns into g. Both are straight lines, so fuel(gas(T)) = a T + b.
+void Engine::runEngineModel() {
+    const int code = versionCode();
+    const bool semi = (code >= 45 && code <= 49) || code == 51 || (code >= 65 && code <= 69);
+    const double m = gasMultiplier(), c = gasOffsetMs();
+    const auto gasTime = [&](double t) { return semi ? (t + c) * m : (t - c) * m; };
+    const auto fuelOf = [&](double g) {
+        return semi ? g / model.trueMultiplier - model.trueOffsetMs
+                    : g / model.trueMultiplier + model.trueOffsetMs;
+    };
+    const bool allOnGas = !(live.fuelState & FuelPetrolBit);
+    std::array<bool, 4> onGas = channels.gas;
+    if (allOnGas)
+        onGas.fill(true);
+    const double f = std::count(onGas.begin(), onGas.end(), true) / 4.0;
+    const double b = fuelOf(gasTime(0));
+    const double a = fuelOf(gasTime(1)) - b;
+    const double gain = f * a + (1 - f);
+    // A pair that delivers no gas leaves the controller at the end of its range.
+    constexpr double LongestMs = 32;
+    double t = gain > 1e-9 ? (model.petrolMs - f * b) / gain : LongestMs;
+    if (model.jitterMs > 0)
+        t += std::uniform_real_distribution<double>(-model.jitterMs, model.jitterMs)(jitter_);
+    t = std::clamp(t, 0.0, LongestMs);
+    for (int k = 0; k < 4; ++k) {
+        live.petrolMs[k] = t;
+        live.gasMs[k] = onGas[k] ? std::clamp(gasTime(t), 0.0, LongestMs) : 0;
+    }
+}
+
 // A cylinder switched to gas in channel mode has the gas injectors working.
 int Engine::ecuStateInFrames() const {
     const bool anyOnGas = std::find(channels.gas.begin(), channels.gas.end(), true) != channels.gas.end();
@@ -313,6 +348,8 @@ QByteArray Engine::shortFrame() const {
 
 QByteArray Engine::take(int maxBytes, qint64 nowMs) {
     while (out_.size() < maxBytes && stream_ != Stream::None && nowMs >= quietUntil_) {
+        if (model.on)
+            runEngineModel();
         QByteArray frame = stream_ == Stream::Long ? longFrame() : shortFrame();
         if (consume(faults.badMarkers))
             frame[19] = char(0x54);

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <random>
 
 // The simulated ECU: the controller's side of the serial link, without any I/O.
 // Bytes from the tool go in through receive(), bytes for the tool come out of
@@ -25,6 +26,8 @@
 //                         back. A cylinder on gas sets state bit 7 in the frames; the
 //                         fuel bit stays the engine's (16 16 xx)
 //   lo 2C hi / lo 63 hi   the gas multiplier / offset word, kept in `gasWrites`
+// With `model` on, the petrol and gas times of every frame come from the engine model
+// below instead of `live`.
 // A request answered with an echo drops output not yet sent; block and image reads
 // also end a running stream. Bytes of a message more
 // than 500 ms apart are dropped as stale; a block or image write that pauses too long
@@ -60,6 +63,24 @@ struct LiveValues {
     int ecuState = 0x0002;                    // status word B; bit 1 RPM signal, 2 switch on gas, 7 gas injectors active
     int resetCause = 0;                       // status word A
     int indicators = 0;                       // frame byte 38
+};
+
+// The car behind the ECU at one operating point, for the automatic calibration. On
+// petrol the car's own controller injects `petrolMs`. A cylinder on gas gets the gas
+// time the ECU computes from the petrol time with the multiplier and offset it was
+// given (semi firmware: (T + offset) x multiplier, every other: (T - offset) x
+// multiplier); the car needs the gas that the hidden true pair gives at `petrolMs`.
+// The car's controller closes its loop on the lambda sensor: it moves its petrol time
+// until the cylinders on gas and those on petrol together get the fuel they need, so
+// the frames report the petrol time at which the pair in force is right, with a little
+// jitter. Tests set the operating point (`petrolMs` with live.mapMbar and live.rpm)
+// and the true pair; the calibration should find the true pair.
+struct EngineModel {
+    bool on = false;             // off: the frames carry the times in `live` as set
+    double petrolMs = 3.1;       // the car's petrol time at this load, all on petrol
+    double trueMultiplier = 1.0;
+    double trueOffsetMs = 0.0;
+    double jitterMs = 0.01;      // uniform within ±jitterMs, from a fixed seed
 };
 
 // The injector channels as the channel commands leave them.
@@ -112,6 +133,7 @@ public:
     QByteArray image;                     // the stored type image (ImageSize bytes when loaded)
     std::array<int, 7> injectionAnswer{0x29, 0x79, 0x1F, 0x00, 0x21, 0x84, 0x00};
     LiveValues live;
+    EngineModel model;
     Channels channels;
     GasWrites gasWrites;
     Faults faults;
@@ -135,6 +157,7 @@ public:
 private:
     enum class Stream { None, Long, Short };
     void channelCommand(int code);
+    void runEngineModel();
     int ecuStateInFrames() const;
     enum class Payload { None, ConfigFrame, DataWords, Image };
     void handle(const Message &m);
@@ -157,6 +180,7 @@ private:
     int payloadLeft_ = 0;
     QByteArray payloadBytes_;
     int configReads_ = 0, dataReads_ = 0;
+    std::minstd_rand jitter_{1};
 };
 
 }  // namespace ecusim
