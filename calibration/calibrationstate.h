@@ -7,6 +7,10 @@
 inline constexpr int SampleSlots = 201;
 using SampleBuffer = std::array<float, SampleSlots>;
 
+// The unloaded gas step's measurement: entry i - 1 holds the i-th in-band frame.
+inline constexpr int GasStepSamples = 20;
+using GasStepBuffer = std::array<float, GasStepSamples>;
+
 // Where the averaged petrol time lies against the load model's, as the deviation box
 // shows it: in the error band (light green), outside it (light red, with the text for
 // its side), or no reading ("---") when there is no expected time to compare with.
@@ -71,6 +75,14 @@ struct CalibrationState {
     int GasStepRounds = 0;
     int GasRoundCount = 0;
     int StageTargetJob = 0;
+
+    // The unloaded gas step's samples and the means of its measurement. The averaged
+    // petrol time has a buffer of its own: the moving average keeps running in
+    // InjSamples while the step measures.
+    GasStepBuffer GasErrorSamples{}, GasMultiplierSamples{}, GasOffsetSamples{};
+    GasStepBuffer GasTimeSamples{}, GasTimeBSamples{}, GasPetrolTimeSamples{};
+    float MeanGasMultiplier = 0, MeanGasPetrolTime = 0, MeanGasOffset = 0;
+    float MeanGasTime = 0, MeanGasTimeB = 0, MeanGasError = 0;
 
     // Pages.
     int CalibrationChanged = 0;    // calibration values changed since the last save

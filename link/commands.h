@@ -29,6 +29,7 @@ inline constexpr Command ChannelRestoreAll{0x21, 0x21, 0x0A};
 inline constexpr Command ChannelModeLeave{0x21, 0x21, 0x00};
 inline constexpr Command ChannelSelect01{0x21, 0x21, 0x01};  // cylinders 2 and 3 to gas
 inline constexpr Command ChannelSelect02{0x21, 0x21, 0x02};  // cylinders 1 and 4 to gas
+inline constexpr Command ChannelSelect03{0x21, 0x21, 0x03};  // the automatic calibration's second group
 inline constexpr Command PairRestore14{0x21, 0x21, 0x14};
 inline constexpr Command PairRestore23{0x21, 0x21, 0x15};
 }  // namespace cmd

@@ -1,0 +1,46 @@
+#pragma once
+#include "calibration/autojobs.h"
+
+// The automatic calibration page's own actions on its state, without the widgets. Each
+// returns what its caller sends (the stream request) and repaints (the read-outs); the
+// page paints its controls from the view.
+
+// The opening (otomayar) once the ECU's blocks were read: the option flags unpacked
+// from the block just read, Check10 ticked for semi firmware, the step state and the
+// page's marks cleared, stage 1 selected. The lambda warning is due when the sensor's
+// flag in the block just read is 0: tested after the read, not on flags of an earlier
+// one.
+struct AutoOpening {
+    bool lambdaWarning = false;
+    StepEffects effects;  // the stream request, the blank read-outs
+};
+AutoOpening openAutoCalibration(AutoJobContext &ctx);
+
+// BAŞLA (Command60): clears CorrectionAtLimit, then baslatt.
+StepEffects startPressed(AutoJobContext &ctx);
+
+// baslatt, also run by job 113: locks the page's buttons and posts the first job of the
+// stage in CalStage (1, 2, 144, 145), then requests the stream. A stage it does not
+// know only locks the buttons.
+//
+// The loaded petrol stage (2) needs the unloaded result of this page visit, or its line
+// fit would pass through zero: without it the stage is refused, the status line asks
+// for the unloaded step in light red, and stage 1 is selected for BAŞLA.
+StepEffects startStage(AutoJobContext &ctx);
+
+// DURDUR (Command61), by the job it finds: a petrol step is dropped and selected again
+// (the stream keeps running); a gas step goes to the calibration exit (job 111: back to
+// petrol, leave channel mode, stop the stream) with its stage selected for BAŞLA; with
+// no step running the four panels are cleared.
+StepEffects stopStep(AutoJobContext &ctx);
+
+// Command43 (unloaded) and Command44 (loaded): select the pair again, clear its panels
+// and request the stream.
+StepEffects selectStage(AutoJobContext &ctx, bool loaded);
+
+// The reception watchdog's tick on the automatic calibration page (RequestMode 5),
+// after its blink: a petrol step counts its samples anew; a gas step is cancelled and
+// handed to the stage restart (job 112), which brings the engine back to petrol and
+// starts the step again. The stream is requested again, except on the tick that cancels
+// a loaded gas step (the next tick requests it).
+StepEffects watchdogStageTick(AutoJobContext &ctx);
