@@ -109,7 +109,7 @@ private slots:
             QVERIFY(runLoadedPair(rig));
         }
         const int startFrame = int(rig.jobAtFrame.indexOf(startJob));
-        rig.runUntil([] { return false; }, 5);
+        rig.runFrames(5);
         QCOMPARE(transcript(rig, startJob), expected);
         // The sampling job from the frame after the 36th.
         QCOMPARE(rig.jobAtFrame.mid(startFrame + 35, 2), (QList<int>{startJob, loaded ? 105 : 103}));
@@ -140,7 +140,7 @@ private slots:
         rig.cal.CalStage = 1;
         rig.apply(startPressed(rig.ctx));
         RUN_UNTIL(rig, rig.JobCode != 1, 200, "the end of the petrol step");
-        rig.runUntil([] { return false; }, 20);
+        rig.runFrames(20);
         QCOMPARE(rig.JobCode, 111);
         QCOMPARE(rig.page.statusText, 57);
         QCOMPARE(rig.page.statusLook, StatusLook::LightRed);
@@ -215,7 +215,7 @@ private slots:
         QVERIFY2(runUnloadedPair(rig), "never came: the end of the unloaded pair");
         QCOMPARE(rig.cal.CalStage, 2);
         QVERIFY2(runLoadedPair(rig), "never came: the end of the loaded pair");
-        rig.runUntil([] { return false; }, 3);  // the last offset write
+        rig.runFrames(3);  // the last offset write
 
         const float multiplier = rig.blocks.GasMultiplier, offset = rig.blocks.GasOffset;
         QCOMPARE(rig.ecu.gasWrites.multiplierWord, *gasMultiplierWord(multiplier));

@@ -39,6 +39,10 @@ public:
 
     // One short frame; false when the ECU sent none.
     bool frame();
+    // n more frames.
+    void runFrames(int n) {
+        for (int i = 0; i < n && frame(); ++i) {}
+    }
     // Frames until `done` holds, at most maxFrames; false when it never did.
     bool runUntil(const std::function<bool()> &done, int maxFrames);
 
