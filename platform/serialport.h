@@ -35,6 +35,7 @@ signals:
 
 private:
     void onReadyRead();
+    void resumeReading();
     QSerialPort *port_;
     int number_ = 0;
     std::function<void()> handler_;
