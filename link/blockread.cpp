@@ -16,7 +16,7 @@ bool requestCopy(Context &ctx, int mode, int expectedLength, const Command &requ
     sendRequest(ctx, mode, expectedLength, request);
     ctx.flags.ReplyTimedOut = 0;
     ctx.timers[9].setEnabled(true);
-    platform::waitUntil([&] { return passCounter != pass || ctx.flags.ReplyTimedOut == 1; });
+    platform::waitUntil("BlockCopy", [&] { return passCounter != pass || ctx.flags.ReplyTimedOut == 1; });
     return passCounter != pass;
 }
 
@@ -24,7 +24,7 @@ bool requestCopy(Context &ctx, int mode, int expectedLength, const Command &requ
 void pause(Context &ctx) {
     ctx.flags.DelayDone = 0;
     ctx.timers[12].setEnabled(true);
-    platform::waitUntil([&] { return ctx.flags.DelayDone != 0; });
+    platform::waitUntil("BlockReadPause", [&] { return ctx.flags.DelayDone != 0; });
 }
 
 // Compares the copies element by element, letting events run after each equal pair.

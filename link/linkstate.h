@@ -26,6 +26,7 @@ struct LinkState {
     int ExtendedDataBlock = 0;
     QString PortLabel;
     int EcuConnected = 0;
+    int SearchCycleRunning = 0; // a search cycle is probing the ports
     int StreamStopped = 1;     // the last stream command sent was a stop
     int ProgressMark = 0;      // Form2's bar when a configuration read starts afresh
 };

@@ -7,7 +7,6 @@
 #include "link/timerbank.h"
 #include "platform/numbers.h"
 #include "platform/serialport.h"
-#include "platform/wait.h"
 #include <QProgressBar>
 
 namespace {
@@ -15,22 +14,23 @@ namespace {
 // The byte fields hold whole numbers; a stored fraction is rounded, halves to even.
 int wholeByte(double value) { return int(platform::toWhole(value)) & 0xFF; }
 
-// A one-shot timer whose tick disables it, sets a flag and, where the tick does so,
-// lets pending events run.
+// A one-shot timer whose tick disables it and sets a flag. Like every tick it returns
+// to the event loop (or to the wait that watches the flag) instead of letting pending
+// events run inside itself: a job reached from those events could wait on this very
+// timer, whose next tick could then never come.
 struct OneShot {
     int timer;
     int WaitFlags::*flag;
     int value;
-    bool runsEvents;
 };
 
 constexpr OneShot OneShots[] = {
-    {1, &WaitFlags::DelayDone, 2, true},
-    {3, &WaitFlags::WriteStep, 1, true},
-    {9, &WaitFlags::ReplyTimedOut, 1, false},
-    {12, &WaitFlags::DelayDone, 4, true},
-    {18, &WaitFlags::DelayDone, 1, true},
-    {26, &WaitFlags::DelayDone, 11, false},
+    {1, &WaitFlags::DelayDone, 2},
+    {3, &WaitFlags::WriteStep, 1},
+    {9, &WaitFlags::ReplyTimedOut, 1},
+    {12, &WaitFlags::DelayDone, 4},
+    {18, &WaitFlags::DelayDone, 1},
+    {26, &WaitFlags::DelayDone, 11},
 };
 
 }  // namespace
@@ -42,8 +42,6 @@ void installLinkTimerTicks(Context &ctx) {
         t[shot.timer].setTick([&ctx, shot] {
             ctx.timers[shot.timer].setEnabled(false);
             ctx.flags.*shot.flag = shot.value;
-            if (shot.runsEvents)
-                platform::doEvents();
         });
     }
 
@@ -51,7 +49,6 @@ void installLinkTimerTicks(Context &ctx) {
         ctx.link.ReceiveMuted = 0;
         ctx.timers[4].setEnabled(false);
         ctx.flags.WriteStep = 2;
-        platform::doEvents();
     });
 
     t[10].setTick([&ctx] {
@@ -67,20 +64,17 @@ void installLinkTimerTicks(Context &ctx) {
         ctx.timers[11].setEnabled(false);
         ctx.link.ReceiveMuted = 0;
         emptyInputBetweenFrames(ctx);
-        platform::doEvents();
     });
 
     t[16].setTick([&ctx] {
         ctx.timers[16].setEnabled(false);
         sendMuted(ctx, {wholeByte(ctx.cal.GasOffsetLow), 0x63, wholeByte(ctx.cal.GasOffsetHigh)});
-        platform::doEvents();
     });
 
     t[17].setTick([&ctx] {
         ctx.timers[17].setEnabled(false);
         sendMuted(ctx, {wholeByte(ctx.cal.GasMultiplierLow), 0x2C,
                         wholeByte(ctx.cal.GasMultiplierHigh)});
-        platform::doEvents();
     });
 
     t[20].setTick([&ctx] {
@@ -88,7 +82,6 @@ void installLinkTimerTicks(Context &ctx) {
         bar->setValue(bar->value() + 1);
         if (bar->value() == 40)
             bar->setValue(39);
-        platform::doEvents();
     });
 
     t[22].setTick([&ctx] {

@@ -23,17 +23,17 @@ void benzkontrol(Context &ctx) {
     // mode is set only afterwards, together with the job: set before, a late frame would
     // run whatever job was left posted (23 stops the stream and sets mode 0, and the
     // request below would then go unheard for ever).
-    platform::waitUntil([&] { return ctx.link.UnsolicitedBusy != 1; });
+    platform::waitUntil("UnsolicitedQuiet", [&] { return ctx.link.UnsolicitedBusy != 1; });
     // 4, 5.
     ctx.jobs.JobCode = 21;
     sendRequest(ctx, 3, 40, cmd::LiveStreamStart);
     // 6, 7.
     ctx.timers[25].setEnabled(true);
-    platform::waitUntil([&] { return ctx.flags.PetrolSwitchDone != 0; });
+    platform::waitUntil("PetrolSwitchDone", [&] { return ctx.flags.PetrolSwitchDone != 0; });
     // 8.
     ctx.timers[25].setEnabled(false);
     // 9. 500 ms after job 22 stopped the stream.
-    platform::waitUntil([&] { return ctx.flags.DelayDone != 0; });
+    platform::waitUntil("PetrolSwitchStreamStopped", [&] { return ctx.flags.DelayDone != 0; });
 }
 
 void installPetrolSwitch(Context &ctx) {

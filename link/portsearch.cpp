@@ -64,12 +64,24 @@ void sor(Context &ctx) {
     ctx.jobs.JobCode = 0;
     sendRequest(ctx, 3, 40, cmd::LiveStreamStart);
     ctx.timers[6].setEnabled(true);
-    platform::waitUntil([&] { return ctx.link.ProbeAnswer != 0; });
+    platform::waitUntil("ProbeAnswer", [&] { return ctx.link.ProbeAnswer != 0; });
     ctx.jobs.JobCode = 23;
 }
 
 void installPortSearch(Context &ctx) {
-    ctx.timers[19].setTick([&ctx] { searchCycle(ctx); });
+    // A cycle waits for each probe's answer, and a tick never waits: the tick starts the
+    // cycle after it has returned. A tick that comes while a cycle still probes is
+    // passed over.
+    platform::Timer &cycle = ctx.timers[19];
+    cycle.setTick([&ctx, &cycle] {
+        if (ctx.link.SearchCycleRunning == 1)
+            return;
+        ctx.link.SearchCycleRunning = 1;
+        platform::later(&cycle, [&ctx] {
+            searchCycle(ctx);
+            ctx.link.SearchCycleRunning = 0;
+        });
+    });
     // The probe's time-out. An answer the receive event has accepted stands: the
     // boot-loader's message box may still be open when the time-out comes.
     ctx.timers[6].setTick([&ctx] {
@@ -85,6 +97,6 @@ bool awaitPortSearch(Context &ctx) {
         return false;
     if (ctx.link.EcuConnected == 0)
         search.setEnabled(true);
-    platform::waitUntil([&] { return !search.enabled(); });
+    platform::waitUntil("PortSearchEnded", [&] { return !search.enabled(); });
     return true;
 }

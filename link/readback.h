@@ -15,7 +15,7 @@ struct ReadbackState {
 
     int ReceivedBytes = 0;  // bytes logged since the request
     QFile log;              // the read-back scratch file (file 2 of the load)
-    platform::Timer silence{SilenceMs};
+    platform::Timer silence{QStringLiteral("ReadbackSilence"), SilenceMs};
 
     // The verification, run after the receive event that completed the read-back has
     // returned (it waits for later frames itself). Supplied by the type-image load.

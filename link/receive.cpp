@@ -55,7 +55,7 @@ void liveFrame(Context &ctx, bool isLong) {
     pause.setInterval(isLong ? 100 : 50);
     ctx.flags.WriteStep = 0;
     pause.setEnabled(true);
-    platform::waitUntil([&] { return ctx.flags.WriteStep != 0; });
+    platform::waitUntil("BadFramePause", [&] { return ctx.flags.WriteStep != 0; });
     pause.setInterval(250);
     ctx.port.clearInput();
 }

@@ -36,7 +36,7 @@ void sendMuted(Context &ctx, const Command &command) {
 void sendSettled(Context &ctx, const Command &command) {
     ctx.link.ReceiveMuted = 1;
     ctx.timers[11].setEnabled(true);
-    platform::waitUntil([&] { return ctx.link.ReceiveMuted == 0; });
+    platform::waitUntil("SettleBeforeCommand", [&] { return ctx.link.ReceiveMuted == 0; });
     sendMuted(ctx, command);
 }
 

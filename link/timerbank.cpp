@@ -35,5 +35,5 @@ constexpr std::array<int, 27> DesignInterval{
 
 TimerBank::TimerBank() {
     for (int n = 1; n < int(timers_.size()); ++n)
-        timers_[n] = std::make_unique<platform::Timer>(DesignInterval[n]);
+        timers_[n] = std::make_unique<platform::Timer>(QStringLiteral("Timer%1").arg(n), DesignInterval[n]);
 }

@@ -20,7 +20,7 @@ void pauseOnTimer1(Context &ctx, int ms) {
     ctx.timers[1].setInterval(ms);
     ctx.timers[1].setEnabled(true);
     ctx.flags.DelayDone = 1;
-    platform::waitUntil([&] { return ctx.flags.DelayDone != 1; });
+    platform::waitUntil("WritePause", [&] { return ctx.flags.DelayDone != 1; });
 }
 
 // 17. The failure notice; the main window stays disabled until KAPAT.
@@ -58,7 +58,7 @@ void sendSettingsBlocks(Context &ctx, const WholeBlocks &blocks) {
     for (int i = 0; i < 3; ++i)
         ctx.port.writeByte(data[i]);
     ctx.timers[3].setEnabled(true);
-    platform::waitUntil([&] { return ctx.flags.WriteStep != 0; });
+    platform::waitUntil("WriteStep1", [&] { return ctx.flags.WriteStep != 0; });
 
     platform::doEvents();
     for (size_t i = 3; i < data.size(); ++i)
@@ -66,7 +66,7 @@ void sendSettingsBlocks(Context &ctx, const WholeBlocks &blocks) {
 
     platform::doEvents();
     ctx.timers[4].setEnabled(true);
-    platform::waitUntil([&] { return ctx.flags.WriteStep != 1; });
+    platform::waitUntil("WriteStep2", [&] { return ctx.flags.WriteStep != 1; });
     ctx.flags.WriteStep = 0;
 }
 

@@ -34,7 +34,7 @@ void startPacing(Context &ctx) {
     ctx.timers[22].setEnabled(true);
 }
 void endPacing(Context &ctx) {
-    platform::waitUntil([&] { return ctx.flags.PacingBusy == 0; });
+    platform::waitUntil("ImagePacing", [&] { return ctx.flags.PacingBusy == 0; });
 }
 
 // A paced pause of its own: Timer22 stopped, re-timed, started and waited for.
@@ -50,7 +50,7 @@ void pauseOnTimer9(Context &ctx, int ms) {
     ctx.flags.ReplyTimedOut = 0;
     ctx.timers[9].setInterval(ms);
     ctx.timers[9].setEnabled(true);
-    platform::waitUntil([&] { return ctx.flags.ReplyTimedOut != 0; });
+    platform::waitUntil("ImagePause", [&] { return ctx.flags.ReplyTimedOut != 0; });
     ctx.timers[9].setInterval(1500);
 }
 

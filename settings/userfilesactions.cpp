@@ -143,7 +143,7 @@ void exitClicked(Context &ctx) {
         writeCommand(ctx, cmd::LiveStreamStop);
         ctx.flags.DelayDone = 0;
         ctx.timers[26].setEnabled(true);
-        platform::waitUntil([&] { return ctx.flags.DelayDone != 0; });
+        platform::waitUntil("Delay50ms", [&] { return ctx.flags.DelayDone != 0; });
     }
     menuac(ctx);
     page(ctx).hide();

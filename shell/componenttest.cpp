@@ -58,13 +58,11 @@ void TestPanel::pulseTick() {
         TestPulseCount = 0;
         Command38->setEnabled(true);
         ctx_.timers[5].setEnabled(false);
-        platform::doEvents();
         return;
     }
     for (int i = 1; i < int(ComponentChoices.size()); ++i) {
         if (Option9[i]->isChecked()) {
             writeCommand(ctx_, cmd::ActuatorPulseCommand(ComponentChoices[i].component));
-            platform::doEvents();
             return;
         }
     }

@@ -106,7 +106,7 @@ void startDataLog(Context &ctx) {
 
     // 1. Stop the stream so that no frame arrives while the file is chosen.
     ctx.jobs.JobCode = JobLiveStop;
-    platform::waitUntil([&] { return ctx.jobs.JobCode != JobLiveStop || log.StartAbandoned; });
+    platform::waitUntil("LogStreamStopped", [&] { return ctx.jobs.JobCode != JobLiveStop || log.StartAbandoned; });
     if (log.StartAbandoned) {
         // The page was left meanwhile; its exit owns the stream from here.
         log.Starting = false;

@@ -2,7 +2,6 @@
 #include "link/linkstate.h"
 #include "link/livevalues.h"
 #include "platform/timer.h"
-#include "platform/wait.h"
 #include "shell/boxcolours.h"
 #include <QCloseEvent>
 #include <QLabel>
@@ -92,7 +91,7 @@ Form5::Form5(const LiveValues &live, JobState &jobs, QWidget *parent)
     Command2->setGeometry(584, 464, 81, 33);
     setTabOrder(Command1, Command2);
 
-    Timer1 = new platform::Timer(500, this);
+    Timer1 = new platform::Timer(QStringLiteral("Form5.Timer1"), 500, this);
     Timer1->setTick([this] { refresh(); });
 
     connect(Command1, &QPushButton::clicked, this, [this] {
@@ -122,7 +121,6 @@ void Form5::refresh() {
         else
             showFlag(Text1[k], row.offText, !row.onGreen);
     }
-    platform::doEvents();
 }
 
 void Form5::closeEvent(QCloseEvent *event) {

@@ -30,7 +30,7 @@ namespace {
 void wait50ms(Context &ctx) {
     ctx.flags.DelayDone = 0;
     ctx.timers[26].setEnabled(true);
-    platform::waitUntil([&] { return ctx.flags.DelayDone != 0; });
+    platform::waitUntil("Delay50ms", [&] { return ctx.flags.DelayDone != 0; });
 }
 
 // The stream request and its repeat 50 ms later, for an ECU that missed the first.

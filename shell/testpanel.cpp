@@ -90,13 +90,13 @@ bool TestPanel::anyCylinderOnGas() const {
 }
 
 void TestPanel::waitWhileUnsolicited() {
-    platform::waitUntil([this] { return ctx_.link.UnsolicitedBusy != 1; });
+    platform::waitUntil("UnsolicitedQuiet", [this] { return ctx_.link.UnsolicitedBusy != 1; });
 }
 
 void TestPanel::timedWait() {
     ctx_.flags.DelayDone = 0;
     ctx_.timers[1].setEnabled(true);
-    platform::waitUntil([this] { return ctx_.flags.DelayDone != 0; });
+    platform::waitUntil("TestStepPause", [this] { return ctx_.flags.DelayDone != 0; });
 }
 
 void TestPanel::run(const Sequence &steps) {
