@@ -85,6 +85,8 @@ void SerialPort::writeByte(int value) {
         return;
     const char c = char(quint8(value));
     port_->write(&c, 1);
+    if (writeObserver_)
+        writeObserver_(quint8(value));
 }
 
 void SerialPort::flushOutput() {
@@ -103,6 +105,10 @@ void SerialPort::resumeReading() {
 }
 
 void SerialPort::setReceiveHandler(std::function<void()> handler) { handler_ = std::move(handler); }
+
+void SerialPort::setWriteObserver(std::function<void(int)> observer) {
+    writeObserver_ = std::move(observer);
+}
 
 void SerialPort::onReadyRead() {
     reraisePosted_ = false;

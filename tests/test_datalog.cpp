@@ -7,7 +7,9 @@
 #include "shell/form1.h"
 #include "shell/frame12.h"
 #include "shell/mainmenu.h"
+#include "support/frameclock.h"
 #include "support/linkrig.h"
+#include "support/testclock.h"
 #include "support/temproot.h"
 #include "tools/ecusim/engine.h"
 #include <QFile>
@@ -350,23 +352,12 @@ void DataLogTest::logOfTheLiveStream() {
     platform::setFileAnswerer({});
     QCOMPARE(ctx.jobs.JobCode, 29);
 
-    // Counts taken while the ECU is quiet and every frame it sent has been handled. The
-    // frames the tool handled are told by the keep-alive, which counts every one of
-    // them and sends 3F 96 29 on every sixth.
-    struct Count { int keepAlives; int keepAliveCount; int lines; };
-    auto quietCount = [&] {
-        rig.ecu().silence(400, rig.sim.nowMs());
-        QTest::qWait(150);
-        return Count{int(rig.received(true).count(QStringLiteral("3F 96 29"))),
-                     ctx.jobs.KeepAliveCount, int(fileLines(path).size())};
-    };
+    // Every frame the tool decodes from here on writes one line.
     QVERIFY(rig.sim.waitUntil([&] { return fileLines(path).size() >= 3; }));
-    const Count before = quietCount();
-    QVERIFY(rig.sim.waitUntil([&] { return fileLines(path).size() >= before.lines + 12; }));
-    const Count after = quietCount();
-    const int framesHandled =
-        6 * (after.keepAlives - before.keepAlives) + after.keepAliveCount - before.keepAliveCount;
-    QCOMPARE(after.lines - before.lines, framesHandled);
+    FrameClock clock(rig);
+    const int linesBefore = int(fileLines(path).size());
+    QVERIFY(rig.sim.waitUntil([&] { return clock.decoded() >= 12; }));
+    QCOMPARE(int(fileLines(path).size()) - linesBefore, clock.decoded());
 
     const QStringList lines = fileLines(path);
     QCOMPARE(lines[0], dataLogHeader());

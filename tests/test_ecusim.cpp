@@ -515,7 +515,7 @@ private slots:
         platform::SerialPort port;
         QVERIFY(port.open(5));
         int frames = 0, framesAtFirst = 0;
-        bool echoRead = false;
+        bool echoRead = false, secondSent = false;
         port.setReceiveHandler([&] {
             if (!echoRead) {
                 if (port.bytesWaiting() < 3)
@@ -531,12 +531,14 @@ private slots:
                     port.readByte();
                 ++frames;
             }
-            // Each command right after the frames read so far; the second two frames on.
+            // Each command right after the frames read so far; the second two frames on
+            // (or more, when one event found several frames waiting).
             if (framesAtFirst == 0 && frames >= 2) {
                 framesAtFirst = frames;
                 for (int b : {0x16, 0x16, 0x0F})
                     port.writeByte(b);
-            } else if (framesAtFirst > 0 && frames == framesAtFirst + 2) {
+            } else if (framesAtFirst > 0 && frames >= framesAtFirst + 2 && !secondSent) {
+                secondSent = true;
                 for (int b : {0x21, 0x21, 0x0A})
                     port.writeByte(b);
             }

@@ -6,7 +6,7 @@
 #include "shell/form1.h"
 #include "support/temproot.h"
 #include "tools/ecusim/ptysim.h"
-#include <QElapsedTimer>
+#include "support/testclock.h"
 #include <QTest>
 
 // The ECU write against the simulated ECU over a pseudo-terminal.
@@ -37,12 +37,11 @@ private slots:
         for (int w = 0; w < (extended ? 50 : 22); ++w)
             blocks.words.push_back((w * 2477 + 300) % 65536);
 
-        QElapsedTimer clock;
-        clock.start();
+        testclock::Stopwatch clock;
         sendSettingsBlocks(ctx, blocks);
         // 250 ms after the request, 800 ms after the frame, 250 ms after the data
         // request and 800 ms after the data.
-        QVERIFY(clock.elapsed() >= 2100);
+        QVERIFY(clock.toolMs() >= 2100);
         QCOMPARE(ctx.link.ReceiveMuted, 0);
         QCOMPARE(ctx.timers[1].interval(), 800);
 

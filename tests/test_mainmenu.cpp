@@ -3,6 +3,7 @@
 #include "shell/form1.h"
 #include "shell/mainmenu.h"
 #include "support/linkrig.h"
+#include "support/testclock.h"
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -42,7 +43,8 @@ private slots:
         Form1 &form = *rig.form;
         bool sampled = false, disabledDuring = false;
         QColor colourDuring;
-        QTimer::singleShot(50, [&] {
+        // Sampled on the first events the wait lets run.
+        QTimer::singleShot(0, [&] {
             sampled = ctx.timers[19].enabled();
             disabledDuring = !form.Command1->isEnabled() && !form.Command4->isEnabled() &&
                              form.Command5->isEnabled();
@@ -66,7 +68,7 @@ private slots:
         QVERIFY(!ctx.timers[19].enabled());
         QCOMPARE(ctx.menu.CurrentMenu, 2);
         QCOMPARE(visibleColumn(ctx).size(), 6);
-        QTest::qWait(100);
+        QTest::qWait(testclock::wallMs(100));
         QVERIFY(rig.received().isEmpty());
     }
 

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include "support/testclock.h"
 
 // The petrol switch before a transfer, against the simulated ECU: the commands the ECU
 // receives and the frames they follow.
@@ -67,7 +68,7 @@ private slots:
         rig.ecu().live.ecuState = 0x0006;
         rig.sim.clearLog();
         bool prompted = false, mainDisabled = false;
-        QTimer::singleShot(1200, [&] {
+        QTimer::singleShot(testclock::wallMs(1200), [&] {
             prompted = ctx.form2.isVisible() && ctx.form2.Label1->text() == QLatin1String("T24") &&
                        !ctx.form2.ProgressBar1->isVisible();
             mainDisabled = !ctx.form1.isEnabled();
@@ -110,7 +111,7 @@ private slots:
             ctx.flags.PetrolSwitchDone = 1;
             ctx.flags.DelayDone = 1;
         });
-        guard.start(8000);
+        guard.start(testclock::wallMs(8000));
         benzkontrol(ctx);
         guard.stop();
         QVERIFY(!rescued);

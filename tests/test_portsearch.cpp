@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include "support/testclock.h"
 
 // Finding the ECU's port: the probe of COM1..COM18, the status box, the boot-loader
 // answer.
@@ -39,7 +40,7 @@ private slots:
         // Found once: the next caller goes on at once, without a search.
         rig.sim.clearLog();
         QVERIFY(awaitPortSearch(ctx));
-        QTest::qWait(150);
+        QTest::qWait(testclock::wallMs(150));
         QVERIFY(rig.received().isEmpty());
     }
 
@@ -98,7 +99,7 @@ private slots:
         QStringList messages;
         platform::setMessageAnswerer([&](const platform::MessageRequest &request) {
             messages << request.text;
-            QTest::qWait(1000);
+            QTest::qWait(testclock::wallMs(1000));
             return platform::Answer::Ok;
         });
         Context &ctx = rig.ctx();

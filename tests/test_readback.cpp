@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include "support/testclock.h"
 
 // The type-image read-back as the receive event logs it.
 class TestReadback : public QObject {
@@ -35,16 +36,19 @@ private slots:
 
         int verifications = 0;
         bool switched = false, rescued = false;
+        QTimer rescue;  // goes with the test
+        rescue.setSingleShot(true);
+        connect(&rescue, &QTimer::timeout, [&] {
+            rescued = !switched;
+            ctx.flags.PetrolSwitchDone = 1;
+            ctx.flags.DelayDone = 1;
+        });
         ctx.readback.dakont = [&] {
             ++verifications;
             QCOMPARE(ctx.link.ImageReadback, 0);
             // As the verification does: back to petrol before the acknowledgement.
             ctx.link.ReceiveMuted = 0;
-            QTimer::singleShot(5000, [&] {
-                rescued = !switched;
-                ctx.flags.PetrolSwitchDone = 1;
-                ctx.flags.DelayDone = 1;
-            });
+            rescue.start(testclock::wallMs(5000));
             benzkontrol(ctx);
             switched = true;
         };

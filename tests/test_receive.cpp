@@ -1,10 +1,12 @@
 #include "link/linkstate.h"
 #include "link/livevalues.h"
+#include "link/receive.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "shell/form1.h"
 #include "support/temproot.h"
-#include <QElapsedTimer>
+#include "platform/wait.h"
+#include "support/testclock.h"
 #include <QTest>
 #include <fcntl.h>
 #include <termios.h>
@@ -118,10 +120,8 @@ private slots:
         rig.expect(3, 40);
         rig.link().EchoPending = 0;
         rig.ctx().jobs.JobCode = 23;
-        QElapsedTimer clock;
-        clock.start();
         rig.line.send(longFrame(0x54) + QByteArray(10, '\x11'));
-        QTest::qWaitFor([&] { return rig.link().ProbeAnswer == 1; }, 1000);
+        QVERIFY(QTest::qWaitFor([&] { return rig.link().ProbeAnswer == 1; }, 1000));
         rig.settle(200);
         QCOMPARE(rig.link().RequestMode, 3);  // the frame engine did not run
         QCOMPARE(rig.ctx().port.bytesWaiting(), 0);  // the rest thrown away
@@ -179,17 +179,30 @@ private slots:
         QCOMPARE(rig.link().DataReadA[49], 0x8000 + 49);
     }
 
-    // Input nobody asked for keeps UnsolicitedBusy up until 300 ms after the last burst.
+    // Input nobody asked for keeps UnsolicitedBusy up until 300 ms after the last burst:
+    // bursts 200 ms apart, and it falls no sooner than 300 ms after the fourth.
     void unsolicitedInput() {
         Rig rig;
+        Context &ctx = rig.ctx();
         rig.link().RequestMode = 0;
+        int events = 0;
+        ctx.port.setReceiveHandler([&] {
+            ++events;
+            receiveEvent(ctx);
+        });
+        testclock::Stopwatch sinceLast;
         for (int burst = 0; burst < 4; ++burst) {
+            if (burst > 0)
+                rig.settle(testclock::wallMs(200));
+            const int before = events;
             rig.line.send(longFrame());
-            rig.settle(200);
+            QVERIFY(QTest::qWaitFor([&] { return events > before; }, 1000));
+            sinceLast.restart();
             QCOMPARE(rig.link().UnsolicitedBusy, 1);
+            QCOMPARE(ctx.port.bytesWaiting(), 0);
         }
-        QCOMPARE(rig.ctx().port.bytesWaiting(), 0);
-        QVERIFY(QTest::qWaitFor([&] { return rig.link().UnsolicitedBusy == 0; }, 1000));
+        platform::waitUntil("UnsolicitedQuiet", [&] { return rig.link().UnsolicitedBusy == 0; });
+        QVERIFY2(sinceLast.toolMs() >= 290, qPrintable(QString::number(sinceLast.toolMs())));
     }
 
     // Start-up mode: the input stays in the buffer for a sender to empty.

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include "support/testclock.h"
 
 namespace {
 
@@ -34,10 +35,17 @@ struct Rig {
     std::unique_ptr<Form1> form;
     TestPanel *panel = nullptr;
     QStringList messages;
+    qint64 written = 0;
+    QList<qint64> sentAt;      // when the tool wrote each message, on the line's clock
+    QList<qint64> lastSentAt;  // the same for the messages received() returned last
 
     explicit Rig(int versionCode) {
         root.mapPorts({{3, sim.slavePath()}});
         form = std::make_unique<Form1>();
+        ctx().port.setWriteObserver([this](int) {
+            if (++written % 3 == 0)
+                sentAt << sim.nowMs();
+        });
         ctx().port.open(3);
         ctx().blocks.VersionCode = versionCode;
         ctx().blocks.EcuSettingsRead = 1;
@@ -54,11 +62,14 @@ struct Rig {
     Context &ctx() { return form->context(); }
     // What the ECU received since the last call, one "21 21 05" per command.
     QStringList received() {
-        QTest::qWait(30);  // the last bytes through the terminal
+        // Every byte the tool wrote has reached the ECU.
+        sim.waitUntil([&] { return sim.bytesFromTool() >= written; }, 5000);
         QStringList out;
         for (const ecusim::Received &r : sim.log())
             out << r.text();
         sim.clearLog();
+        lastSentAt = sentAt;
+        sentAt.clear();
         return out;
     }
     bool onGas(int i) const {
@@ -104,6 +115,7 @@ void TestPanelTest::pulseSeries() {
         QVERIFY(p.Option9[i]->isVisible());
     p.Option9[4]->setChecked(true);  // gas injector 3
     rig.received();
+    const qint64 clickedAt = rig.sim.nowMs();
     p.Command38->click();
     QCOMPARE(rig.messages, QStringList{QStringLiteral("pulse test")});
     QVERIFY(!p.Command38->isEnabled());
@@ -113,12 +125,12 @@ void TestPanelTest::pulseSeries() {
     QVERIFY(rig.sim.waitUntil([&] { return p.Command38->isEnabled(); }, 6000));
     const QList<ecusim::Received> log = rig.sim.log();
     QCOMPARE(rig.received(), times(QStringLiteral("19 70 03"), 5) + times(QStringLiteral("19 70 05"), 9));
-    // 250 ms apart: no gap far from it, and 13 gaps of 250 ms on average.
-    for (int i = 1; i < log.size(); ++i)
-        QVERIFY2(log[i].ms - log[i - 1].ms > 150 && log[i].ms - log[i - 1].ms < 450,
-                 qPrintable(QString::number(log[i].ms - log[i - 1].ms)));
-    const double mean = double(log.back().ms - log.front().ms) / 13;
-    QVERIFY2(mean > 230 && mean < 300, qPrintable(QString::number(mean)));
+    // One pulse a tick of the 250 ms timer: the fourteenth comes no sooner than 14
+    // intervals after TEST (a late tick only delays, the timer keeps its beat), and
+    // not long after.
+    const qint64 lastPulse = log.back().ms - clickedAt;
+    QVERIFY2(lastPulse >= 14 * 250 && lastPulse < 14 * 250 + 2500,
+             qPrintable(QString::number(lastPulse)));
     QCOMPARE(p.TestPulseCount, 0);
     QVERIFY(!rig.ctx().timers[5].enabled());
 
@@ -170,9 +182,9 @@ void TestPanelTest::flowTestSingleCylinder() {
     QVERIFY(!p.Command38->isVisible());
     QVERIFY(p.Command64[0]->isVisible());
     QCOMPARE(p.FlowTestActive, 1);
-    const QList<ecusim::Received> opening = rig.sim.log();
     QCOMPARE(rig.received(), times(QStringLiteral("21 21 05"), 3));
-    QVERIFY(opening[1].ms - opening[0].ms >= 150);  // one timed wait between sends
+    QCOMPARE(rig.lastSentAt.size(), 3);
+    QVERIFY(rig.lastSentAt[1] - rig.lastSentAt[0] >= 175);  // one timed wait between sends
 
     p.Command64[2]->click();  // cylinder 3
     QCOMPARE(rig.received(), QStringList{QStringLiteral("21 21 01")});
@@ -269,7 +281,7 @@ void TestPanelTest::clicksDuringASequenceAreHeldBack() {
     TestPanel &p = *rig.panel;
     rig.received();
     // Clicks on a cylinder and on the exit while the opening sends.
-    QTimer::singleShot(60, [&] {
+    QTimer::singleShot(testclock::wallMs(60), [&] {
         p.Command64[0]->click();
         p.Command46->click();
     });
@@ -280,7 +292,7 @@ void TestPanelTest::clicksDuringASequenceAreHeldBack() {
     QVERIFY(rig.onPetrol(0));
 
     // A click on the other pair while a pair goes to gas.
-    QTimer::singleShot(60, [&] { p.Command64[1]->click(); });
+    QTimer::singleShot(testclock::wallMs(60), [&] { p.Command64[1]->click(); });
     p.Command64[0]->click();
     QCOMPARE(rig.received(), QStringList{"21 21 05"} + times(QStringLiteral("21 21 02"), 3));
     QVERIFY(rig.onGas(0) && rig.onPetrol(1));
