@@ -1,5 +1,6 @@
 #include "calibration/form2.h"
 #include "link/context.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "platform/wait.h"
 #include <QHBoxLayout>
@@ -14,7 +15,7 @@ Form2::Form2(QWidget *mainWindow) : QWidget(nullptr, Qt::Window), mainWindow_(ma
     setWindowTitle(QString());
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0, 102, 255));
+    palette.setColor(QPalette::Window, colours::ProgressWindow);
     setPalette(palette);
     auto *layout = new QVBoxLayout(this);
 
@@ -96,7 +97,7 @@ void installForm2Buttons(Context &ctx) {
     });
     for (QPushButton *leave : {form2.Command2, form2.Command3}) {
         QObject::connect(leave, &QPushButton::clicked, &form2, [&ctx] {
-            ctx.jobs.JobCode = 0;
+            ctx.jobs.JobCode = JobNone;
             ctx.form2.hideAndEnableMain();
         });
     }

@@ -2,6 +2,7 @@
 #include "calibration/form2.h"
 #include "link/context.h"
 #include "link/linkstate.h"
+#include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/wait.h"
@@ -43,14 +44,14 @@ bool copiesEqual(const std::array<int, N> &a, const std::array<int, N> &b, int c
 void datal(Context &ctx) {
     LinkState &link = ctx.link;
     // 1, 2.
-    link.RequestMode = 51;
+    link.RequestMode = ModeDataRead;
     link.DataPass = 0;
     ctx.form2.ProgressBar1->setValue(0);
     ctx.flags.TransferFailed = 0;
     const int words = link.ExtendedDataBlock == 1 ? 50 : 22;
-    const int length = link.ExtendedDataBlock == 1 ? 101 : 45;
+    const int length = link.ExtendedDataBlock == 1 ? ExtendedDataReplyLength : DataReplyLength;
     // 3, 4. First copy.
-    if (!requestCopy(ctx, 51, length, cmd::DataBlockRead, link.DataPass, 0)) {
+    if (!requestCopy(ctx, ModeDataRead, length, cmd::DataBlockRead, link.DataPass, 0)) {
         ctx.flags.TransferFailed = 1;
         return;
     }
@@ -58,7 +59,7 @@ void datal(Context &ctx) {
     ctx.timers[9].setEnabled(false);
     pause(ctx);
     // 6. Second copy.
-    if (!requestCopy(ctx, 51, length, cmd::DataBlockRead, link.DataPass, 1)) {
+    if (!requestCopy(ctx, ModeDataRead, length, cmd::DataBlockRead, link.DataPass, 1)) {
         ctx.flags.TransferFailed = 1;
         return;
     }
@@ -75,7 +76,7 @@ void confal(Context &ctx) {
     LinkState &link = ctx.link;
     QProgressBar *bar = ctx.form2.ProgressBar1;
     // 1, 2.
-    link.RequestMode = 4;
+    link.RequestMode = ModeConfigRead;
     link.ConfigPass = 0;
     if (ctx.flags.TransferFailed == 1) {
         bar->setValue(link.ProgressMark);
@@ -84,7 +85,7 @@ void confal(Context &ctx) {
         link.ProgressMark = bar->value();
     }
     // 3. First copy.
-    if (!requestCopy(ctx, 4, 76, cmd::ConfigBlockRead, link.ConfigPass, 0)) {
+    if (!requestCopy(ctx, ModeConfigRead, ConfigReplyLength, cmd::ConfigBlockRead, link.ConfigPass, 0)) {
         ctx.flags.TransferFailed = 1;
         return;
     }
@@ -92,7 +93,7 @@ void confal(Context &ctx) {
     ctx.timers[9].setEnabled(false);
     pause(ctx);
     // 5. Second copy.
-    if (!requestCopy(ctx, 4, 76, cmd::ConfigBlockRead, link.ConfigPass, 1)) {
+    if (!requestCopy(ctx, ModeConfigRead, ConfigReplyLength, cmd::ConfigBlockRead, link.ConfigPass, 1)) {
         ctx.flags.TransferFailed = 1;
         return;
     }

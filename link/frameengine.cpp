@@ -1,31 +1,32 @@
 #include "link/frameengine.h"
 #include "link/context.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/linktimers.h"
 #include "link/livedecode.h"
 #include "link/livejobs.h"
 #include "link/livepagejobs.h"
+#include "link/requestmodes.h"
 #include "platform/wait.h"
 #include "shell/livedisplay.h"
 
 namespace {
 
-// The long-frame branch's jobs in their test order (29, 134, 133, 22, 21, 75, 23, 27,
-// 115, 331, 330, 327, 328); each code appears once.
+// The long-frame branch's jobs in their test order; each code appears once.
 constexpr JobEntry LongBranchJobs[] = {
-    {29, jobDataLog},
-    {134, jobRpmSignalSecond},
-    {133, jobRpmSignalFirst},
-    {22, jobPetrolSwitchEnd},
-    {21, jobPetrolSwitch},
-    {75, jobPetrolForce},
-    {23, jobLiveStop},
-    {27, jobLiveStopForSensor},
-    {115, jobClearFaults},
-    {331, jobLiveGas},
-    {330, jobLiveGasEnter},
-    {327, jobLivePetrolRelease},
-    {328, jobLivePetrol},
+    {JobDataLog, jobDataLog},
+    {JobRpmSignalSecond, jobRpmSignalSecond},
+    {JobRpmSignalFirst, jobRpmSignalFirst},
+    {JobPetrolSwitchEnd, jobPetrolSwitchEnd},
+    {JobPetrolSwitch, jobPetrolSwitch},
+    {JobPetrolForce, jobPetrolForce},
+    {JobLiveStop, jobLiveStop},
+    {JobLiveStopForSensor, jobLiveStopForSensor},
+    {JobClearFaults, jobClearFaults},
+    {JobLiveGas, jobLiveGas},
+    {JobLiveGasEnter, jobLiveGasEnter},
+    {JobLivePetrolRelease, jobLivePetrolRelease},
+    {JobLivePetrol, jobLivePetrol},
 };
 
 // Tests the posted code against each entry in order. JobCode is read afresh at each
@@ -60,7 +61,7 @@ void commonTail(Context &ctx) {
 
 void calcul(Context &ctx, const LiveFrame &frame) {
     switch (ctx.link.RequestMode) {
-    case 3:
+    case ModeLiveStream:
         if (longBranch(ctx, frame) == FrameFlow::End)
             return;
         break;

@@ -68,13 +68,14 @@ void installLinkTimerTicks(Context &ctx) {
 
     t[16].setTick([&ctx] {
         ctx.timers[16].setEnabled(false);
-        sendMuted(ctx, {wholeByte(ctx.cal.GasOffsetLow), 0x63, wholeByte(ctx.cal.GasOffsetHigh)});
+        sendMuted(ctx, cmd::GasOffsetWrite(wholeByte(ctx.cal.GasOffsetLow),
+                                           wholeByte(ctx.cal.GasOffsetHigh)));
     });
 
     t[17].setTick([&ctx] {
         ctx.timers[17].setEnabled(false);
-        sendMuted(ctx, {wholeByte(ctx.cal.GasMultiplierLow), 0x2C,
-                        wholeByte(ctx.cal.GasMultiplierHigh)});
+        sendMuted(ctx, cmd::GasMultiplierWrite(wholeByte(ctx.cal.GasMultiplierLow),
+                                               wholeByte(ctx.cal.GasMultiplierHigh)));
     });
 
     t[20].setTick([&ctx] {

@@ -1,9 +1,11 @@
 #include "link/livejobs.h"
 #include "calibration/form2.h"
 #include "link/context.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/liveframe.h"
 #include "link/livevalues.h"
+#include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/wait.h"
@@ -12,7 +14,7 @@
 
 FrameFlow jobPetrolSwitchEnd(Context &ctx, const LiveFrame &frame) {
     ctx.jobs.PetrolRequestSent = 0;
-    ctx.jobs.JobCode = 0;
+    ctx.jobs.JobCode = JobNone;
     ctx.link.ExtendedDataBlock = frame.RawBlockSizeCode() == 29 ? 1 : 0;
     sendJobCommand(ctx, cmd::LiveStreamStop);
     ctx.timers[21].setEnabled(false);
@@ -25,7 +27,7 @@ FrameFlow jobPetrolSwitchEnd(Context &ctx, const LiveFrame &frame) {
 FrameFlow jobPetrolSwitch(Context &ctx, const LiveFrame &) {
     ctx.flags.PetrolSwitchDone = 1;
     if (ctx.live.EcuStateBits[2] == 0) {
-        ctx.jobs.JobCode = 75;
+        ctx.jobs.JobCode = JobPetrolForce;
         return FrameFlow::Continue;
     }
     ctx.form2.Label1->setText(ctx.texts.LangText[24]);
@@ -40,19 +42,19 @@ FrameFlow jobPetrolSwitch(Context &ctx, const LiveFrame &) {
 
 FrameFlow jobPetrolForce(Context &ctx, const LiveFrame &) {
     if (ctx.live.EcuStateBits[7] == 0) {
-        ctx.jobs.JobCode = 22;
+        ctx.jobs.JobCode = JobPetrolSwitchEnd;
         return FrameFlow::Continue;
     }
     sendJobCommand(ctx, cmd::FuelSwitchToPetrol);
-    ctx.jobs.JobCode = 22;
+    ctx.jobs.JobCode = JobPetrolSwitchEnd;
     return FrameFlow::End;
 }
 
 FrameFlow jobLiveStop(Context &ctx, const LiveFrame &) {
-    ctx.jobs.JobCode = 0;
+    ctx.jobs.JobCode = JobNone;
     ctx.jobs.KeepAliveCount = 0;
     writeCommand(ctx, cmd::LiveStreamStop);
-    ctx.link.RequestMode = 0;
+    ctx.link.RequestMode = ModeIdle;
     ctx.timers[21].setEnabled(false);
     platform::doEvents();
     return FrameFlow::Continue;

@@ -1,8 +1,10 @@
 #include "link/livepagejobs.h"
 #include "link/context.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/livepagestate.h"
 #include "link/livevalues.h"
+#include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/numbers.h"
@@ -20,7 +22,10 @@ void enableFuelButton(Context &ctx) { ctx.form1.livePage->Command54->setEnabled(
 
 }  // namespace
 
-bool isLiveSwitchJob(int code) { return code >= 327 && code <= 331; }
+bool isLiveSwitchJob(int code) {
+    return code == JobLivePetrolRelease || code == JobLivePetrol || code == JobLiveGasEnter ||
+           code == JobLiveGas;
+}
 
 void saveJobToResume(JobState &jobs) {
     if (!isLiveSwitchJob(jobs.JobCode))
@@ -38,7 +43,7 @@ FrameFlow jobDataLog(Context &ctx, const LiveFrame &) {
 }
 
 FrameFlow jobRpmSignalSecond(Context &ctx, const LiveFrame &) {
-    ctx.jobs.JobCode = 0;
+    ctx.jobs.JobCode = JobNone;
     ctx.jobs.KeepAliveCount = 0;
     writeCommand(ctx, cmd::RpmSignalCommand);
     platform::doEvents();
@@ -47,7 +52,7 @@ FrameFlow jobRpmSignalSecond(Context &ctx, const LiveFrame &) {
 
 FrameFlow jobRpmSignalFirst(Context &ctx, const LiveFrame &) {
     // 134 is tested before 133, so the second command goes out on the next frame.
-    ctx.jobs.JobCode = 134;
+    ctx.jobs.JobCode = JobRpmSignalSecond;
     ctx.jobs.KeepAliveCount = 0;
     writeCommand(ctx, cmd::RpmSignalCommand);
     platform::doEvents();
@@ -58,7 +63,7 @@ FrameFlow jobLiveStopForSensor(Context &ctx, const LiveFrame &) {
     // The MAP sensor calibration posts its next job itself: the code stays 27.
     ctx.jobs.KeepAliveCount = 0;
     writeCommand(ctx, cmd::LiveStreamStop);
-    ctx.link.RequestMode = 0;
+    ctx.link.RequestMode = ModeIdle;
     ctx.timers[21].setEnabled(false);
     platform::doEvents();
     return FrameFlow::Continue;
@@ -66,7 +71,7 @@ FrameFlow jobLiveStopForSensor(Context &ctx, const LiveFrame &) {
 
 FrameFlow jobClearFaults(Context &ctx, const LiveFrame &) {
     ctx.form1.form6()->List1->clear();
-    ctx.jobs.JobCode = 0;
+    ctx.jobs.JobCode = JobNone;
     sendJobCommand(ctx, cmd::ClearFaultsCommand);
     return FrameFlow::End;
 }
@@ -79,7 +84,7 @@ FrameFlow jobLiveGas(Context &ctx, const LiveFrame &) {
 }
 
 FrameFlow jobLiveGasEnter(Context &ctx, const LiveFrame &) {
-    ctx.jobs.JobCode = 331;
+    ctx.jobs.JobCode = JobLiveGas;
     sendJobCommand(ctx, cmd::ChannelModeEnter);
     enableFuelButton(ctx);
     return FrameFlow::End;
@@ -88,7 +93,7 @@ FrameFlow jobLiveGasEnter(Context &ctx, const LiveFrame &) {
 FrameFlow jobLivePetrolRelease(Context &ctx, const LiveFrame &) {
     if (ctx.livePage.LiveExitPending == 1) {
         ctx.livePage.LiveExitPending = 0;
-        ctx.jobs.JobCode = 23;
+        ctx.jobs.JobCode = JobLiveStop;
     } else {
         ctx.jobs.JobCode = jobToResume(ctx.jobs);
     }
@@ -98,7 +103,7 @@ FrameFlow jobLivePetrolRelease(Context &ctx, const LiveFrame &) {
 }
 
 FrameFlow jobLivePetrol(Context &ctx, const LiveFrame &) {
-    ctx.jobs.JobCode = 327;
+    ctx.jobs.JobCode = JobLivePetrolRelease;
     sendJobCommand(ctx, cmd::FuelSwitchToPetrol);
     enableFuelButton(ctx);
     return FrameFlow::End;

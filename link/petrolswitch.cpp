@@ -1,7 +1,9 @@
 #include "link/petrolswitch.h"
 #include "calibration/form2.h"
 #include "link/context.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
+#include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
@@ -25,8 +27,8 @@ void benzkontrol(Context &ctx) {
     // request below would then go unheard for ever).
     platform::waitUntil("UnsolicitedQuiet", [&] { return ctx.link.UnsolicitedBusy != 1; });
     // 4, 5.
-    ctx.jobs.JobCode = 21;
-    sendRequest(ctx, 3, 40, cmd::LiveStreamStart);
+    ctx.jobs.JobCode = JobPetrolSwitch;
+    sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
     // 6, 7.
     ctx.timers[25].setEnabled(true);
     platform::waitUntil("PetrolSwitchDone", [&] { return ctx.flags.PetrolSwitchDone != 0; });
@@ -38,10 +40,10 @@ void benzkontrol(Context &ctx) {
 
 void installPetrolSwitch(Context &ctx) {
     ctx.timers[25].setTick([&ctx] {
-        ctx.jobs.JobCode = 21;
+        ctx.jobs.JobCode = JobPetrolSwitch;
         ctx.port.clearInput();
         ctx.link.EchoPending = 1;
-        ctx.link.ExpectedLength = 40;
+        ctx.link.ExpectedLength = LongFrameLength;
         writeCommand(ctx, cmd::LiveStreamStart);
     });
 }

@@ -1,6 +1,8 @@
 #include "link/portsearch.h"
 #include "link/context.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
+#include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
@@ -61,11 +63,11 @@ void searchCycle(Context &ctx) {
 
 void sor(Context &ctx) {
     ctx.link.ProbeAnswer = 0;
-    ctx.jobs.JobCode = 0;
-    sendRequest(ctx, 3, 40, cmd::LiveStreamStart);
+    ctx.jobs.JobCode = JobNone;
+    sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
     ctx.timers[6].setEnabled(true);
     platform::waitUntil("ProbeAnswer", [&] { return ctx.link.ProbeAnswer != 0; });
-    ctx.jobs.JobCode = 23;
+    ctx.jobs.JobCode = JobLiveStop;
 }
 
 void installPortSearch(Context &ctx) {

@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString ScratchFile = QStringLiteral("C:\\marbestanic1.txt");
-
 // The bar rises by 2 for each block the ECU sends (963 bytes, then 960 each), so it
 // stands at 38 when the 19th block is in, whatever the events that carried them.
 int barForBytes(int bytes) {
@@ -28,7 +26,7 @@ void beginReadback(Context &ctx) {
     ctx.link.ReadbackChunk = 963;
     rb.ReceivedBytes = 0;
     rb.log.close();
-    rb.log.setFileName(platform::hostPath(ScratchFile));
+    rb.log.setFileName(platform::hostPath(ReadbackScratchFile));
     rb.log.open(QIODevice::WriteOnly | QIODevice::Truncate);
     ctx.form2.ProgressBar1->setValue(0);
     rb.silence.restart();

@@ -5,6 +5,9 @@
 
 struct Context;
 
+// The read-back scratch file: one line per byte the ECU sends back.
+inline const QString ReadbackScratchFile = QStringLiteral("C:\\marbestanic1.txt");
+
 // The read-back of a type image: after TypeImageReadback the ECU sends the 3 echo
 // bytes and the 18,240 image bytes, and the receive event logs each byte as one line
 // of the read-back scratch file. The read-back is complete when all 18,243 bytes are

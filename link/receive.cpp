@@ -1,9 +1,11 @@
 #include "link/receive.h"
 #include "link/context.h"
 #include "link/frameengine.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/liveframe.h"
 #include "link/readback.h"
+#include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
@@ -100,13 +102,13 @@ void bootloaderPath(Context &ctx) {
     ctx.link.BootloaderSeen = 1;
     platform::doEvents();
     platform::messageBox(ctx.texts.LangText[61]);
-    ctx.jobs.JobCode = 23;
+    ctx.jobs.JobCode = JobLiveStop;
     const QColor buttonFace = QGuiApplication::palette().color(QPalette::Button);
     setBackColour(form1.Command1, buttonFace);
     setBackColour(form1.Command2, buttonFace);
     setBackColour(form1.Command3, buttonFace);
-    setBackColour(form1.Command12, QColor(51, 51, 153));
-    setBackColour(form1.Command4, QColor(192, 255, 192));
+    setBackColour(form1.Command12, colours::PageBlue);
+    setBackColour(form1.Command4, colours::MainRowPressed);
     menu.CurrentMenu = 5;
     menu.altkapat();
     for (QPushButton *button : {form1.Command1, form1.Command2, form1.Command3, form1.Command12})
@@ -131,14 +133,15 @@ void receive(Context &ctx) {
         return;
     }
     // 3. Input nobody asked for.
-    if (link.RequestMode == 0) {
+    if (link.RequestMode == ModeIdle) {
         port.clearInput();
         link.UnsolicitedBusy = 1;
         ctx.timers[24].restart();
     }
     // 4.
     const int mode = link.RequestMode;
-    if (mode != 3 && mode != 4 && mode != 5 && mode != 51)
+    if (mode != ModeLiveStream && mode != ModeConfigRead && mode != ModeCalibrationStream &&
+        mode != ModeDataRead)
         return;
     // 5.
     if (port.bytesWaiting() < link.ExpectedLength)
@@ -154,7 +157,7 @@ void receive(Context &ctx) {
     // 7.
     link.ReplyCode = readByte(ctx);
     // 8.
-    const bool streamEcho = link.EchoBytes == std::array<int, 3>{0xAA, 0x37, 0x02};
+    const bool streamEcho = link.EchoBytes == cmd::LiveStreamStart;
     if (streamEcho && link.ReplyCode == BootloaderCode && link.BootloaderSeen == 0) {
         bootloaderPath(ctx);
         return;
@@ -163,13 +166,13 @@ void receive(Context &ctx) {
     // takes the next byte as a reply code.
     link.EchoBytes[0] = 0;
     link.EchoBytes[1] = 0;
-    if (mode == 3 && link.ReplyCode == LiveFrameCode)
+    if (mode == ModeLiveStream && link.ReplyCode == LiveFrameCode)
         liveFrame(ctx, true);
-    else if (mode == 4 && link.ReplyCode == ConfigBlockCode)
+    else if (mode == ModeConfigRead && link.ReplyCode == ConfigBlockCode)
         configBlock(ctx);
-    else if (mode == 5 && link.ReplyCode == LiveFrameCode)
+    else if (mode == ModeCalibrationStream && link.ReplyCode == LiveFrameCode)
         liveFrame(ctx, false);
-    else if (mode == 51 && link.ReplyCode == DataBlockCode)
+    else if (mode == ModeDataRead && link.ReplyCode == DataBlockCode)
         dataBlock(ctx);
 }
 

@@ -1,6 +1,7 @@
 #include "link/sending.h"
 #include "link/context.h"
 #include "link/linkstate.h"
+#include "link/requestmodes.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
@@ -42,7 +43,7 @@ void sendSettled(Context &ctx, const Command &command) {
 
 void emptyInputBetweenFrames(Context &ctx) {
     const LinkState &link = ctx.link;
-    const bool streaming = (link.RequestMode == 3 || link.RequestMode == 5) &&
+    const bool streaming = (link.RequestMode == ModeLiveStream || link.RequestMode == ModeCalibrationStream) &&
                            link.EchoPending == 0 && link.StreamStopped == 0;
     if (streaming && ctx.port.peekByte() == LiveFrameCode)
         return;

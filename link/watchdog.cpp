@@ -1,6 +1,7 @@
 #include "link/watchdog.h"
 #include "link/context.h"
 #include "link/linkstate.h"
+#include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
@@ -24,13 +25,13 @@ void blinkStatus(Context &ctx) {
 
 void installReceptionWatchdog(Context &ctx) {
     ctx.timers[21].setTick([&ctx] {
-        if (ctx.link.RequestMode != 3)
+        if (ctx.link.RequestMode != ModeLiveStream)
             return;
         ctx.blocks.EcuSettingsRead = 0;
         blinkStatus(ctx);
         ctx.port.clearInput();
         ctx.link.EchoPending = 1;
-        ctx.link.ExpectedLength = 40;
+        ctx.link.ExpectedLength = LongFrameLength;
         writeCommand(ctx, cmd::LiveStreamStart);
     });
 }

@@ -40,7 +40,7 @@ bool eventsAfterFrameByte(int k) {
 
 void sendSettingsBlocks(Context &ctx, const WholeBlocks &blocks) {
     ctx.link.ReceiveMuted = 1;
-    writeCommand(ctx, {0x46, 0x42, 0x02});
+    writeCommand(ctx, cmd::ConfigBlockWrite);
     pauseOnTimer1(ctx, 250);
 
     const ConfigFrame frame = packConfigFrame(blocks.positions);

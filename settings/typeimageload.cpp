@@ -23,7 +23,7 @@
 #include <QPushButton>
 
 QString sentScratchPath() { return platform::hostPath(QStringLiteral("C:\\marbestanic2.txt")); }
-QString readbackScratchPath() { return platform::hostPath(QStringLiteral("C:\\marbestanic1.txt")); }
+QString readbackScratchPath() { return platform::hostPath(ReadbackScratchFile); }
 
 namespace {
 void writeLine(QFile &file, int value) { file.write(QByteArray::number(value) + "\r\n"); }
@@ -80,7 +80,7 @@ bool sendTypeImage(Context &ctx, const std::vector<typeimage::Page> &pages) {
         return false;
     ctx.timers[22].setInterval(2000);
     ctx.flags.PacingBusy = 1;
-    writeCommand(ctx, {0xA3, 0xA3, 0xA3});
+    writeCommand(ctx, cmd::TypeImageStart);
     platform::doEvents();
     ctx.timers[22].setEnabled(true);
     endPacing(ctx);
@@ -211,7 +211,7 @@ void typeImageClicked(Context &ctx) {
     form2.showBusy(text[50]);
     // 18.
     ctx.port.clearInput();
-    writeCommand(ctx, {0x3F, 0x3F, 0x3F});
+    writeCommand(ctx, cmd::TypeImageReadback);
     platform::doEvents();
 }
 
@@ -245,7 +245,7 @@ void dakont(Context &ctx) {
     pauseOnTimer9(ctx, 500);
     ctx.port.clearInput();
     platform::doEvents();
-    writeCommand(ctx, {0xE9, 0xE9, 0xE9});
+    writeCommand(ctx, cmd::TypeImageDone);
     platform::doEvents();
     form2.Label1->setText(text[39]);
     form2.Command4->show();

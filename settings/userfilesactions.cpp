@@ -174,7 +174,7 @@ void defaultsClicked(Context &ctx) {
                                  .arg(blocks.VersionCode));
         return;
     }
-    const QString path = platform::hostPath(QStringLiteral("C:\\VELNOR110\\SYSTEM FILES\\") + *fileName);
+    const QString path = platform::systemFile(*fileName);
     const auto fields = readFields(path);
     const auto check = fields ? checkDefaults(*fields, blocks.VersionCode, blocks) : DefaultsCheck{};
     if (!check.content) {

@@ -1,7 +1,7 @@
 #include "settings/userfilespage.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
-#include "shell/controls.h"
+#include "ui/controls.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>

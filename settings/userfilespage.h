@@ -1,6 +1,6 @@
 #pragma once
 #include "settings/userfiles.h"
-#include "shell/controls.h"
+#include "ui/controls.h"
 #include <QComboBox>
 #include <QFrame>
 

@@ -1,5 +1,5 @@
 #include "shell/captions.h"
-#include "shell/controls.h"
+#include "ui/controls.h"
 #include "shell/texts.h"
 #include <QComboBox>
 #include <QRegularExpression>

@@ -1,7 +1,9 @@
 #include "shell/datalog.h"
 #include "link/commands.h"
 #include "link/context.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
+#include "link/requestmodes.h"
 #include "link/sending.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -11,11 +13,6 @@
 #include <QTimer>
 
 namespace {
-
-constexpr int JobLiveStop = 23;
-constexpr int JobDataLog = 29;
-constexpr int ModeLiveStream = 3;
-constexpr int LongFrameLength = 40;
 
 QString quoted(const QString &text) {
     QString inner = text;
@@ -145,7 +142,7 @@ void writeDataLogLine(Context &ctx) {
     // Logging stops rather than going on without its lines; the stream runs on.
     const QString text = cannotWriteText(log.fileName(), log.errorText());
     log.close();
-    ctx.jobs.JobCode = 0;
+    ctx.jobs.JobCode = JobNone;
     // Said once the frame is done, not from inside the receive event.
     QTimer::singleShot(0, [text] {
         platform::messageBox(text, platform::Buttons::Ok, {}, platform::Icon::Exclamation);

@@ -1,6 +1,8 @@
 #include "link/context.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/petrolswitch.h"
+#include "link/requestmodes.h"
 #include "link/sending.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
@@ -21,7 +23,7 @@ void TestPanel::openFlowTest() {
     if (ctx_.blocks.EcuSettingsRead == 0) {
         benzkontrol(ctx_);
         ecuoku(ctx_);
-        ctx_.link.RequestMode = 0;
+        ctx_.link.RequestMode = ModeIdle;
         if (ctx_.flags.TransferFailed == 1)
             return;
         ctx_.blocks.EcuSettingsRead = 1;
@@ -41,7 +43,7 @@ void TestPanel::openFlowTest() {
 
     platform::doEvents();
     waitWhileUnsolicited();
-    ctx_.jobs.JobCode = 0;
+    ctx_.jobs.JobCode = JobNone;
     ctx_.port.clearInput();
     run(openingSequence());
     FlowTestActive = 1;
@@ -66,7 +68,7 @@ void TestPanel::cylinderClicked(int i) {
         const CylinderPair &pair = CylinderPairs[pairOfButton(i)];
         const bool toGas = !CylinderOnGas[pair.firstButton];
         waitWhileUnsolicited();
-        ctx_.jobs.JobCode = 0;
+        ctx_.jobs.JobCode = JobNone;
         run(toGas ? pairToGasSequence(pair) : pairToPetrolSequence(pair));
         showCylinder(pair.firstButton, toGas);
         showCylinder(pair.secondButton, toGas);
@@ -86,7 +88,7 @@ void TestPanel::restoreCylinders() {
         return;
     SequenceRunning = true;
     if (!pairMode(ctx_)) {
-        writeCommand(ctx_, cmd::ChannelCommand(channel::RestoreAll));
+        writeCommand(ctx_, cmd::ChannelRestoreAll);
     } else {
         for (const CylinderPair &pair : CylinderPairs)
             if (CylinderOnGas[pair.firstButton])
@@ -107,14 +109,14 @@ void TestPanel::leaveChannelModeAtProgramEnd() {
         return;
     if (anyCylinderOnGas()) {
         if (!pairMode(ctx_)) {
-            writeCommand(ctx_, cmd::ChannelCommand(channel::RestoreAll));
+            writeCommand(ctx_, cmd::ChannelRestoreAll);
         } else {
             for (const CylinderPair &pair : CylinderPairs)
                 if (CylinderOnGas[pair.firstButton])
                     writeCommand(ctx_, cmd::ChannelCommand(pair.restore));
         }
     }
-    writeCommand(ctx_, cmd::ChannelCommand(channel::ModeLeave));
+    writeCommand(ctx_, cmd::ChannelModeLeave);
     FlowTestActive = 0;
     ctx_.port.flushOutput();
 }

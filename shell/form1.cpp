@@ -6,7 +6,7 @@
 #include "link/receive.h"
 #include "link/sending.h"
 #include "link/watchdog.h"
-#include "shell/boxcolours.h"
+#include "ui/controls.h"
 #include "shell/form5.h"
 #include "shell/frame12.h"
 #include "shell/frame4.h"

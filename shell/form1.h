@@ -9,7 +9,7 @@
 #include "platform/serialport.h"
 #include "settings/ecublocks.h"
 #include "shell/datalog.h"
-#include "shell/controls.h"
+#include "ui/controls.h"
 #include "shell/mainmenu.h"
 #include "shell/texts.h"
 #include <memory>

@@ -1,8 +1,9 @@
+#include "link/jobcodes.h"
 #include "shell/form5.h"
 #include "link/linkstate.h"
 #include "link/livevalues.h"
 #include "platform/timer.h"
-#include "shell/boxcolours.h"
+#include "ui/controls.h"
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,7 +99,7 @@ Form5::Form5(const LiveValues &live, JobState &jobs, QWidget *parent)
         hide();
         Timer1->setEnabled(false);
     });
-    connect(Command2, &QPushButton::clicked, this, [this] { jobs_.JobCode = 115; });
+    connect(Command2, &QPushButton::clicked, this, [this] { jobs_.JobCode = JobClearFaults; });
 }
 
 void Form5::showAndRefresh() {

@@ -1,12 +1,14 @@
 #include "shell/form6.h"
 #include "link/context.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/petrolswitch.h"
+#include "link/requestmodes.h"
 #include "link/sending.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
-#include "shell/controls.h"
+#include "ui/controls.h"
 #include "shell/faultcodes.h"
 #include "shell/form1.h"
 #include "shell/texts.h"
@@ -15,11 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int JobClearFaults = 115;
-constexpr int ModeLiveStream = 3;
-constexpr int LongFrameLength = 40;
-}
 
 Form6::Form6(Context &ctx, QWidget *parent) : QWidget(parent, Qt::Window), ctx_(ctx) {
     setObjectName(QStringLiteral("Form6"));
@@ -52,7 +49,7 @@ void showFaultCodes(Context &ctx) {
     tkonvert(ctx.blocks);
 
     // The long stream runs on behind the window: SİL's job goes out on its frames.
-    ctx.jobs.JobCode = 0;
+    ctx.jobs.JobCode = JobNone;
     sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
     ctx.jobs.KeepAliveCount = 0;
     platform::doEvents();

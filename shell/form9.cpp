@@ -1,6 +1,6 @@
 #include "shell/form9.h"
 #include "platform/dialogs.h"
-#include "shell/controls.h"
+#include "ui/controls.h"
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>

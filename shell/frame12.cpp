@@ -1,6 +1,6 @@
 #include "shell/frame12.h"
 #include "platform/installroot.h"
-#include "shell/boxcolours.h"
+#include "ui/controls.h"
 #include "shell/picturebox.h"
 #include <QEvent>
 #include <QGridLayout>
@@ -27,8 +27,8 @@ constexpr BoxCaption Boxes[] = {
 constexpr int PaneWidth = 395;
 constexpr int PaneHeight = 306;
 
-const QString GraphPicture = QStringLiteral("C:\\VELNOR110\\SYSTEM FILES\\graf.bmp");
-const QString NozzlePicture = QStringLiteral("C:\\VELNOR110\\SYSTEM FILES\\graf2.bmp");
+const QString GraphPicture = QStringLiteral("graf.bmp");    // in SYSTEM FILES
+const QString NozzlePicture = QStringLiteral("graf2.bmp");
 
 // Label indices of each pane: the title, then the scale labels from the top.
 struct PaneLabels {
@@ -49,7 +49,7 @@ constexpr PaneLabels PaneLabelIndex[5] = {
 Frame12::Frame12(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Frame12"));
     setAutoFillBackground(true);
-    setBackColour(this, QColor(51, 51, 153));
+    setBackColour(this, colours::PageBlue);
 
     auto *layout = new QHBoxLayout(this);
 
@@ -173,7 +173,7 @@ void Frame12::setUpPane(int pane) {
     if (!paneScaleFor(graphs.PaneChannel[pane], scale))
         return;
     if (scale.nozzleBackground) {
-        panePicture(pane)->loadPicture(platform::hostPath(NozzlePicture));
+        panePicture(pane)->loadPicture(platform::systemFile(NozzlePicture));
         panePicture(pane)->setDrawWidth(3);
     }
     paneTitle(pane)->setText(scale.title);
@@ -182,7 +182,7 @@ void Frame12::setUpPane(int pane) {
 }
 
 void Frame12::releasePane(int pane) {
-    panePicture(pane)->loadPicture(platform::hostPath(GraphPicture));
+    panePicture(pane)->loadPicture(platform::systemFile(GraphPicture));
     panePicture(pane)->setDrawWidth(2);
     paneTitle(pane)->setText(QStringLiteral(" "));
     for (int k = 1; k <= 7; ++k)

@@ -1,5 +1,5 @@
 #include "shell/frame4.h"
-#include "shell/boxcolours.h"
+#include "ui/controls.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,7 +9,7 @@
 Frame4::Frame4(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Frame4"));
     setAutoFillBackground(true);
-    setBackColour(this, QColor(51, 51, 153));
+    setBackColour(this, colours::PageBlue);
 
     auto *layout = new QVBoxLayout(this);
     Label14 = named<QLabel>("Label14", QStringLiteral("INJECTION TIME"));

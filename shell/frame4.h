@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/controls.h"
+#include "ui/controls.h"
 #include <QWidget>
 
 class QLabel;

@@ -1,4 +1,5 @@
 #include "shell/languagepage.h"
+#include "ui/colours.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -8,10 +9,10 @@ LanguagePage::LanguagePage(QWidget *parent) : QFrame(parent) {
     setObjectName(QStringLiteral("Frame34"));
     // The page colour of every panel of the main window.
     setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(51, 51, 153));
-    colours.setColor(QPalette::WindowText, Qt::white);
-    setPalette(colours);
+    QPalette page = palette();
+    page.setColor(QPalette::Window, colours::PageBlue);
+    page.setColor(QPalette::WindowText, colours::White);
+    setPalette(page);
 
     auto *layout = new QGridLayout(this);
     auto *caption = Label21.add(2, new QLabel(QStringLiteral("Language")));

@@ -6,7 +6,7 @@
 #include "platform/numbers.h"
 #include "platform/wait.h"
 #include "shell/captions.h"
-#include "shell/controls.h"
+#include "ui/controls.h"
 #include "shell/form1.h"
 #include "shell/languagepage.h"
 #include "shell/texts.h"

@@ -4,7 +4,7 @@
 #include "link/livevalues.h"
 #include "platform/numbers.h"
 #include "settings/ecublocks.h"
-#include "shell/boxcolours.h"
+#include "ui/controls.h"
 #include "shell/form1.h"
 #include "shell/mainmenu.h"
 #include "shell/frame12.h"

@@ -1,10 +1,12 @@
 #include "shell/livepages.h"
 #include "link/context.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/livepagejobs.h"
 #include "link/livepagestate.h"
 #include "link/livevalues.h"
 #include "link/petrolswitch.h"
+#include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/wait.h"
@@ -21,7 +23,7 @@ void fuelSwitchClicked(Context &ctx) {
     Frame12 &page = *ctx.form1.livePage;
     page.Command54->setEnabled(false);
     saveJobToResume(ctx.jobs);
-    ctx.jobs.JobCode = page.FuelButtonOnPetrol ? 330 : 328;
+    ctx.jobs.JobCode = page.FuelButtonOnPetrol ? JobLiveGasEnter : JobLivePetrol;
 }
 
 namespace {
@@ -35,7 +37,7 @@ void wait50ms(Context &ctx) {
 
 // The stream request and its repeat 50 ms later, for an ECU that missed the first.
 void startLiveStream(Context &ctx) {
-    sendRequest(ctx, 3, 40, cmd::LiveStreamStart);
+    sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
     ctx.jobs.KeepAliveCount = 0;
     wait50ms(ctx);
     writeCommand(ctx, cmd::LiveStreamStart);
@@ -58,7 +60,7 @@ void openLiveDataPage(Context &ctx) {
     ctx.form1.livePage->show();
     menukapat(ctx);
     hideDiagnosticsColumn(ctx);
-    ctx.jobs.JobCode = 0;
+    ctx.jobs.JobCode = JobNone;
     startLiveStream(ctx);
 }
 
@@ -66,8 +68,8 @@ void openInjectionTimesPage(Context &ctx) {
     ctx.form1.timesPage->show();
     menukapat(ctx);
     hideDiagnosticsColumn(ctx);
-    ctx.jobs.JobCode = 0;
-    if (ctx.link.RequestMode == 3)
+    ctx.jobs.JobCode = JobNone;
+    if (ctx.link.RequestMode == ModeLiveStream)
         return;  // the long stream already runs
     startLiveStream(ctx);
     platform::doEvents();
@@ -79,10 +81,10 @@ void leaveLiveDataPage(Context &ctx) {
     menuac(ctx);
     showDiagnosticsColumn(ctx);
     if (ctx.live.EcuStateBits[2] == 1) {
-        ctx.jobs.JobCode = 23;
+        ctx.jobs.JobCode = JobLiveStop;
     } else {
         // Back to petrol and the injector channels restored before the stream stops.
-        ctx.jobs.JobCode = 328;
+        ctx.jobs.JobCode = JobLivePetrol;
         ctx.livePage.LiveExitPending = 1;
     }
 }
@@ -91,7 +93,7 @@ void leaveInjectionTimesPage(Context &ctx) {
     ctx.form1.timesPage->hide();
     menuac(ctx);
     showDiagnosticsColumn(ctx);
-    ctx.jobs.JobCode = 23;
+    ctx.jobs.JobCode = JobLiveStop;
 }
 
 void installLivePages(Context &ctx) {

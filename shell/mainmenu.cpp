@@ -4,7 +4,7 @@
 #include "link/portsearch.h"
 #include "link/timerbank.h"
 #include "platform/wait.h"
-#include "shell/boxcolours.h"
+#include "ui/controls.h"
 #include "shell/form1.h"
 #include "shell/languagepage.h"
 #include "shell/livepages.h"
@@ -15,10 +15,6 @@
 
 namespace {
 
-const QColor SubMenuColour{187, 224, 227};
-const QColor PressedColour{192, 255, 192};
-const QColor RowColour{129, 205, 245};
-
 // A sub-menu button: its design top (twips) places it in the column; the columns all
 // end on the same bottom row.
 struct Placed {
@@ -28,7 +24,7 @@ struct Placed {
 
 QPushButton *subMenuButton(const char *name, const char *caption) {
     auto *button = named<QPushButton>(name, QString::fromUtf8(caption));
-    setBackColour(button, SubMenuColour);
+    setBackColour(button, colours::SubMenu);
     button->setMinimumHeight(36);
     button->hide();
     button->setEnabled(false);  // until its page exists
@@ -95,7 +91,7 @@ void MainMenu::showSubMenu(int k) {
 
 void MainMenu::showFaultButton(bool lit) {
     FaultButtonLit = lit;
-    setBackColour(Command71, lit ? colours::LightRed : SubMenuColour);
+    setBackColour(Command71, lit ? colours::LightRed : colours::SubMenu);
 }
 
 void MainMenu::altkapat() {
@@ -122,7 +118,7 @@ std::vector<QPushButton *> menuButtons(Form1 &form1) {
 void colourRow(Form1 &form1, int pressed) {
     const std::vector<QPushButton *> buttons = menuButtons(form1);
     for (int k = 1; k <= 5; ++k)
-        setBackColour(buttons[k - 1], k == pressed ? PressedColour : RowColour);
+        setBackColour(buttons[k - 1], k == pressed ? colours::MainRowPressed : colours::MainRow);
 }
 
 // The language and communication page's opener and exit leave CurrentMenu alone.
@@ -215,8 +211,8 @@ void installMainMenu(Context &ctx) {
                          [&ctx, k] { ecuMenuClicked(ctx, k); });
     QObject::connect(form1.Command4, &QPushButton::clicked, &form1, [&ctx] { toolsClicked(ctx); });
     for (QPushButton *button : buttons)
-        setBackColour(button, RowColour);
-    setBackColour(form1.Command5, RowColour);  // the design colour of all six
+        setBackColour(button, colours::MainRow);
+    setBackColour(form1.Command5, colours::MainRow);  // the design colour of all six
     QObject::connect(ctx.menu.Command18, &QPushButton::clicked, &form1,
                      [&ctx] { openLanguagePage(ctx); });
     QObject::connect(form1.languagePage()->Command19, &QPushButton::clicked, &form1,

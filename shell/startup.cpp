@@ -1,6 +1,8 @@
 #include "shell/startup.h"
 #include "link/context.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
+#include "link/requestmodes.h"
 #include "platform/dialogs.h"
 #include "platform/fieldfile.h"
 #include "platform/files.h"
@@ -94,8 +96,8 @@ bool loadStep(Context &ctx) {
     ctx.blocks.SettingsChanged = 0;
     ctx.flags.DelayDone = 0;
     ctx.link.DataPass = 0;
-    ctx.jobs.JobCode = 0;
+    ctx.jobs.JobCode = JobNone;
     ctx.link.ReceiveMuted = 0;
-    ctx.link.RequestMode = 1;
+    ctx.link.RequestMode = ModeStartup;
     return true;
 }

@@ -9,16 +9,12 @@
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "shell/mainmenu.h"
+#include "ui/colours.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-
-namespace {
-const QColor LightRed{255, 0, 0};     // on petrol
-const QColor LightGreen{0, 255, 0};   // on gas
-}  // namespace
 
 TestPanel::TestPanel(Context &ctx, QWidget *parent)
     : QGroupBox(QStringLiteral("Eleman Testi"), parent), ctx_(ctx) {
@@ -75,7 +71,7 @@ void TestPanel::showCylinder(int i, bool onGas) {
     CylinderOnGas[i] = onGas;
     QPushButton *button = Command64[i];
     QPalette palette = button->palette();
-    const QColor &colour = onGas ? LightGreen : LightRed;
+    const QColor &colour = onGas ? colours::LightGreen : colours::LightRed;
     palette.setColor(QPalette::Button, colour);
     palette.setColor(QPalette::Window, colour);
     button->setPalette(palette);
@@ -121,7 +117,7 @@ void TestPanel::exitClicked() {
         // Cylinders left on gas go back to petrol before the channel mode ends, so the
         // ECU never keeps a cylinder on gas after the test.
         restoreCylinders();
-        writeCommand(ctx_, cmd::ChannelCommand(channel::ModeLeave));
+        writeCommand(ctx_, cmd::ChannelModeLeave);
         FlowTestActive = 0;
     }
 }

@@ -10,7 +10,7 @@
 #include <QPushButton>
 
 void startHelp() {
-    const QString path = platform::hostPath(HelpProgram);
+    const QString path = platform::systemFile(HelpProgram);
     if (!platform::openExternal(path))
         platform::messageBox(
             QStringLiteral("Yardım açılamadı / Help cannot be opened:\n%1").arg(path),

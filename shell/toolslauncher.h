@@ -5,7 +5,7 @@ struct Context;
 
 // The help of the tools column: a document we ship, opened by the desktop's viewer as
 // a program of its own that may outlive the tool.
-inline const QString HelpProgram = QStringLiteral("C:\\VELNOR110\\SYSTEM FILES\\yardimvln.html");
+inline const QString HelpProgram = QStringLiteral("yardimvln.html");  // in SYSTEM FILES
 
 // Starts the help, not waiting for it; says so when it cannot be opened.
 void startHelp();

@@ -7,7 +7,7 @@
 #include "link/livevalues.h"
 #include "platform/numbers.h"
 #include "settings/ecublocks.h"
-#include "shell/boxcolours.h"
+#include "ui/controls.h"
 #include "shell/form1.h"
 #include "shell/form5.h"
 #include "shell/frame12.h"
@@ -260,7 +260,7 @@ private slots:
         v.ResetCauseBits[12] = flag;
         f.show(v);
         QCOMPARE(f.ctx.menu.FaultButtonLit, lit);
-        QCOMPARE(backColour(f.ctx.menu.Command71), lit ? colours::LightRed : colours::ButtonGrey);
+        QCOMPARE(backColour(f.ctx.menu.Command71), lit ? colours::LightRed : colours::SubMenu);
     }
 
     // Two alarmed boxes share one counter: each changes colour every two frames.

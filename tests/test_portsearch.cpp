@@ -4,7 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
-#include "shell/controls.h"
+#include "ui/controls.h"
 #include "support/linkrig.h"
 #include <QLineEdit>
 #include <QPushButton>
