@@ -1,5 +1,7 @@
 #include "link/context.h"
+#include "link/jobcodes.h"
 #include "link/livedecode.h"
+#include "link/requestmodes.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "settings/ecublocks.h"
@@ -9,8 +11,8 @@
 #include "shell/mainmenu.h"
 #include "support/frameclock.h"
 #include "support/linkrig.h"
-#include "support/testclock.h"
 #include "support/temproot.h"
+#include "support/testclock.h"
 #include "tools/ecusim/engine.h"
 #include <QFile>
 #include <QPushButton>
@@ -186,30 +188,30 @@ void DataLogTest::unwritableFileIsSaidAndStopsLogging() {
     platform::setFileAnswerer([](const platform::FileRequest &) {
         return QStringLiteral("/nonexistent-folder/run.dta");
     });
-    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = 0; });  // the stream stop's frame
+    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = JobNone; });  // the stream stop's frame
     startDataLog(ctx);
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages[0].contains(QStringLiteral("/nonexistent-folder/run.dta")));
-    QCOMPARE(ctx.jobs.JobCode, 0);
+    QCOMPARE(ctx.jobs.JobCode, JobNone);
     QVERIFY(!ctx.dataLog.isOpen());
-    QCOMPARE(ctx.link.RequestMode, 3);
+    QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
 
     // A log whose lines stop fitting on the medium: logging stops, the file is closed
     // and it is said once the frame is done, not from inside it.
     const QString path = root.path() + QStringLiteral("/x.dta");
     QVERIFY(ctx.dataLog.open(path, platform::CodePage::Win1254));
-    ctx.jobs.JobCode = 29;
+    ctx.jobs.JobCode = JobDataLog;
     rlimit previous{};
     getrlimit(RLIMIT_FSIZE, &previous);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = previous;
     small.rlim_cur = rlim_t(QFileInfo(path).size() + 150);
     setrlimit(RLIMIT_FSIZE, &small);
-    for (int n = 0; n < 10 && ctx.jobs.JobCode == 29; ++n)
+    for (int n = 0; n < 10 && ctx.jobs.JobCode == JobDataLog; ++n)
         writeDataLogLine(ctx);
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
-    QCOMPARE(ctx.jobs.JobCode, 0);
+    QCOMPARE(ctx.jobs.JobCode, JobNone);
     QVERIFY(!ctx.dataLog.isOpen());
     QCOMPARE(messages.size(), 1);
     QTRY_COMPARE(messages.size(), 2);
@@ -236,16 +238,16 @@ void DataLogTest::startFlow() {
     });
     ctx.live.LogTime = 7;
     QTimer::singleShot(20, [&] {
-        QCOMPARE(ctx.jobs.JobCode, 23);
-        ctx.jobs.JobCode = 0;
+        QCOMPARE(ctx.jobs.JobCode, JobLiveStop);
+        ctx.jobs.JobCode = JobNone;
     });
     startDataLog(ctx);
     QCOMPARE(filter, QStringLiteral("*.dta|*.dta"));
     QVERIFY(save);
     QCOMPARE(jobWhileAsked, 0);  // the stream was stopped while the name was chosen
-    QCOMPARE(ctx.jobs.JobCode, 29);
+    QCOMPARE(ctx.jobs.JobCode, JobDataLog);
     QCOMPARE(ctx.live.LogTime, 0.0f);
-    QCOMPARE(ctx.link.RequestMode, 3);
+    QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
     QCOMPARE(ctx.link.ExpectedLength, 40);
     QCOMPARE(ctx.link.EchoPending, 1);
     for (int n = 0; n < 3; ++n)
@@ -258,12 +260,12 @@ void DataLogTest::startFlow() {
 
     // Cancel: nothing opened, no log, the stream again.
     platform::setFileAnswerer([](const platform::FileRequest &) { return QString(); });
-    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = 0; });
-    ctx.link.RequestMode = 0;
+    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = JobNone; });
+    ctx.link.RequestMode = ModeIdle;
     startDataLog(ctx);
-    QCOMPARE(ctx.jobs.JobCode, 0);
+    QCOMPARE(ctx.jobs.JobCode, JobNone);
     QVERIFY(!ctx.dataLog.isOpen());
-    QCOMPARE(ctx.link.RequestMode, 3);
+    QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
     platform::setFileAnswerer({});
 }
 
@@ -275,7 +277,7 @@ void DataLogTest::secondStartClosesFirstLog() {
     const QString second = root.path() + QStringLiteral("/second.dta");
     QString next = first;
     platform::setFileAnswerer([&](const platform::FileRequest &) { return next; });
-    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = 0; });
+    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = JobNone; });
     startDataLog(ctx);
     writeDataLogLine(ctx);
     writeDataLogLine(ctx);
@@ -285,10 +287,10 @@ void DataLogTest::secondStartClosesFirstLog() {
         // The first log is already closed and complete while the stream stops.
         QCOMPARE(fileLines(first).size(), 3);
         QVERIFY(!ctx.dataLog.isOpen());
-        ctx.jobs.JobCode = 0;
+        ctx.jobs.JobCode = JobNone;
     });
     startDataLog(ctx);
-    QCOMPARE(ctx.jobs.JobCode, 29);
+    QCOMPARE(ctx.jobs.JobCode, JobDataLog);
     QCOMPARE(ctx.dataLog.fileName(), second);
     writeDataLogLine(ctx);
     QCOMPARE(fileLines(first).size(), 3);
@@ -311,13 +313,13 @@ void DataLogTest::pageExitDuringStartEndsIt() {
     // exit posts its own job.
     QTimer::singleShot(30, [&] {
         closeDataLog(ctx);
-        ctx.jobs.JobCode = 328;
+        ctx.jobs.JobCode = JobLivePetrol;
     });
-    ctx.link.RequestMode = 0;
+    ctx.link.RequestMode = ModeIdle;
     startDataLog(ctx);
     QVERIFY(!asked);
-    QCOMPARE(ctx.jobs.JobCode, 328);
-    QCOMPARE(ctx.link.RequestMode, 0);
+    QCOMPARE(ctx.jobs.JobCode, JobLivePetrol);
+    QCOMPARE(ctx.link.RequestMode, ModeIdle);
     QVERIFY(!ctx.dataLog.isOpen());
     QVERIFY(!ctx.dataLog.Starting);
     platform::setFileAnswerer({});
@@ -350,7 +352,7 @@ void DataLogTest::logOfTheLiveStream() {
     platform::setFileAnswerer([&](const platform::FileRequest &) { return path; });
     page.Command67->click();
     platform::setFileAnswerer({});
-    QCOMPARE(ctx.jobs.JobCode, 29);
+    QCOMPARE(ctx.jobs.JobCode, JobDataLog);
 
     // Every frame the tool decodes from here on writes one line.
     QVERIFY(rig.sim.waitUntil([&] { return fileLines(path).size() >= 3; }));
@@ -381,7 +383,7 @@ void DataLogTest::logOfTheLiveStream() {
     // The page's exit closes the log; nothing more is written to it.
     page.Command58->click();
     QVERIFY(!ctx.dataLog.isOpen());
-    QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == 0; }, 5000));
+    QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 5000));
     QCOMPARE(fileLines(path), lines);
 }
 

@@ -1,8 +1,10 @@
 #include "calibration/form2.h"
 #include "link/blockread.h"
 #include "link/ecuversion.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/petrolswitch.h"
+#include "link/requestmodes.h"
 #include "link/timerbank.h"
 #include "settings/ecuread.h"
 #include "shell/frame12.h"
@@ -47,7 +49,7 @@ private slots:
             QCOMPARE(ctx.link.ConfigReadA[i], rig.ecu().config[i]);
         QCOMPARE(rig.received(),
                  (QStringList{"AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02"}));
-        QCOMPARE(ctx.link.RequestMode, 4);
+        QCOMPARE(ctx.link.RequestMode, ModeConfigRead);
     }
 
     void ecuReadFillsAndDecodesTheBlocks() {
@@ -196,11 +198,11 @@ private slots:
         LinkRig rig;
         Context &ctx = rig.ctx();
         for (QPushButton *leave : {ctx.form2.Command2, ctx.form2.Command3}) {
-            ctx.jobs.JobCode = 21;
+            ctx.jobs.JobCode = JobPetrolSwitch;
             leave->show();
             ctx.form2.showOverMain();
             QTest::mouseClick(leave, Qt::LeftButton);
-            QCOMPARE(ctx.jobs.JobCode, 0);
+            QCOMPARE(ctx.jobs.JobCode, JobNone);
             QVERIFY(!ctx.form2.isVisible());
             QVERIFY(ctx.form1.isEnabled());
         }

@@ -5,8 +5,8 @@
 #include "settings/ecuwrite.h"
 #include "shell/form1.h"
 #include "support/temproot.h"
-#include "tools/ecusim/ptysim.h"
 #include "support/testclock.h"
+#include "tools/ecusim/ptysim.h"
 #include <QTest>
 
 // The ECU write against the simulated ECU over a pseudo-terminal.

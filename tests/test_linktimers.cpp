@@ -1,7 +1,9 @@
 #include "calibration/calibrationstate.h"
 #include "calibration/form2.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/linktimers.h"
+#include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
@@ -83,11 +85,11 @@ private slots:
     // comes, with reception muted for good).
     void settleTickLeavesTheNextFrameToItsOwnEvent() {
         Context &ctx = form->context();
-        ctx.link.RequestMode = 3;
+        ctx.link.RequestMode = ModeLiveStream;
         ctx.link.EchoPending = 0;
         ctx.link.ExpectedLength = 40;
         ctx.link.StreamStopped = 0;
-        ctx.jobs.JobCode = 328;  // the fuel switch: 16 16 0F with the settle pattern
+        ctx.jobs.JobCode = JobLivePetrol;  // the fuel switch: 16 16 0F with the settle pattern
         // A keep-alive has just gone out: reception is muted while the frame arrives.
         ctx.link.ReceiveMuted = 1;
         const QByteArray frame = sim->engine().longFrame();
@@ -106,7 +108,7 @@ private slots:
 
         QVERIFY(sim->waitForCommand({0x16, 0x16, 0x0F}, 5000));
         QVERIFY(sim->waitUntil([&] { return ctx.link.ReceiveMuted == 0; }));
-        QCOMPARE(ctx.jobs.JobCode, 327);
+        QCOMPARE(ctx.jobs.JobCode, JobLivePetrolRelease);
         // The next frame runs the next job.
         sim->sendRaw(frame);
         QVERIFY(sim->waitForCommand({0x21, 0x21, 0x0A}, 5000));

@@ -1,24 +1,26 @@
 #include "link/context.h"
 #include "link/frameengine.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
-#include "link/livepagestate.h"
 #include "link/livedecode.h"
 #include "link/livepagejobs.h"
+#include "link/livepagestate.h"
 #include "link/livevalues.h"
+#include "link/requestmodes.h"
 #include "platform/numbers.h"
 #include "settings/ecublocks.h"
-#include "ui/controls.h"
 #include "shell/form1.h"
 #include "shell/form5.h"
 #include "shell/frame12.h"
 #include "shell/frame4.h"
 #include "shell/graphpanes.h"
-#include "shell/texts.h"
 #include "shell/livedisplay.h"
 #include "shell/livepages.h"
 #include "shell/mainmenu.h"
 #include "shell/picturebox.h"
+#include "shell/texts.h"
 #include "support/temproot.h"
+#include "ui/controls.h"
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -470,9 +472,9 @@ private slots:
         QCOMPARE(w.Label1[4]->text(), QStringLiteral("Anormal basınç "));
         QCOMPARE(w.Label2[14]->text(), QStringLiteral("Illegal opcode"));
 
-        f.ctx.jobs.JobCode = 29;
+        f.ctx.jobs.JobCode = JobDataLog;
         w.Command2->click();
-        QCOMPARE(f.ctx.jobs.JobCode, 115);
+        QCOMPARE(f.ctx.jobs.JobCode, JobClearFaults);
     }
 
     // The fuel button saves the job to resume, but never a switch still under way: a
@@ -534,7 +536,7 @@ private slots:
         f.ctx.jobs.JobCode = job;
         f.ctx.jobs.SavedJobCode = saved;
         f.ctx.livePage.LiveExitPending = exitPending;
-        f.ctx.link.RequestMode = 3;
+        f.ctx.link.RequestMode = ModeLiveStream;
         f.page.Command54->setEnabled(false);
         const FrameFlow flow = handlers.at(job)(f.ctx, LiveFrame{});
         QTEST(f.ctx.jobs.JobCode, "next");
@@ -543,7 +545,7 @@ private slots:
         if (job >= 327)
             QVERIFY(f.page.Command54->isEnabled());
         if (job == 27)
-            QCOMPARE(f.ctx.link.RequestMode, 0);
+            QCOMPARE(f.ctx.link.RequestMode, ModeIdle);
     }
 
     // The long branch's order: a code posted for a later test runs in the same frame,
@@ -567,9 +569,9 @@ private slots:
         QFETCH(QList<int>, columns);
         Fixture f;
         f.page.valueBoxDoubleClicked(0);
-        f.ctx.link.RequestMode = 3;
+        f.ctx.link.RequestMode = ModeLiveStream;
         f.ctx.jobs.JobCode = job;
-        f.ctx.jobs.SavedJobCode = 29;
+        f.ctx.jobs.SavedJobCode = JobDataLog;
         f.ctx.livePage.LiveExitPending = job == 328 ? 1 : 0;
         LiveFrame frame;
         frame.bytes[0] = 0xE1;
@@ -577,7 +579,7 @@ private slots:
         frame.bytes[36] = stateBits;
         QList<int> seenCodes, seenColumns;
         for (int i = 0; i < 3; ++i) {
-            f.ctx.link.RequestMode = 3;  // job 23 ends the stream; later frames still test
+            f.ctx.link.RequestMode = ModeLiveStream;  // job 23 ends the stream; later frames still test
             calcul(f.ctx, frame);
             seenCodes << f.ctx.jobs.JobCode;
             seenColumns << f.page.graphs.GraphX;

@@ -1,9 +1,11 @@
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/livevalues.h"
 #include "link/receive.h"
-#include "platform/serialport.h"
+#include "link/requestmodes.h"
 #include "link/timerbank.h"
 #include "platform/numbers.h"
+#include "platform/serialport.h"
 #include "shell/form1.h"
 #include "shell/frame12.h"
 #include "shell/frame4.h"
@@ -107,7 +109,7 @@ private slots:
         QCOMPARE(clock.sent(), (QStringList{"21 21 05@1", "16 16 01@2"}));
         QVERIFY(ecuReceived(rig, {"21 21 05", "16 16 01"}));
         QVERIFY(page.Command54->isEnabled());
-        QCOMPARE(ctx.jobs.JobCode, 0);
+        QCOMPARE(ctx.jobs.JobCode, JobNone);
 
         // On gas: petrol, then the channels restored.
         rig.ecu().live.fuelState = 0;
@@ -138,11 +140,11 @@ private slots:
 
         // Exit while the switch is not on gas: petrol, channels, stop on three frames.
         clock.restart();
-        clock.zeroAtJob(328);
+        clock.zeroAtJob(JobLivePetrol);
         page.Command58->click();
         QVERIFY(!page.isVisible());
         QVERIFY(ctx.menu.Command16->isVisible());
-        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == 0; }, 2000));
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 2000));
         QCOMPARE(clock.sent(), (QStringList{"16 16 0F@1", "21 21 0A@2", "AA 37 00@3"}));
         QVERIFY(ecuReceived(rig, {"16 16 0F", "21 21 0A", "AA 37 00"}));
         QCOMPARE(ctx.livePage.LiveExitPending, 0);
@@ -167,7 +169,7 @@ private slots:
             [&] { return times.Text1[12]->text() == platform::fixedText(3.2, 2); }, 3000));
         rig.sim.clearLog();
         times.Command56->click();
-        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == 0; }, 2000));
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 2000));
         QCOMPARE(rig.received(), QStringList{"AA 37 00"});
 
     }
@@ -185,7 +187,7 @@ private slots:
         rig.sim.clearLog();
         rig.form->livePage->Command58->click();
         QCOMPARE(ctx.livePage.LiveExitPending, 0);
-        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == 0; }, 2000));
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 2000));
         QCOMPARE(rig.received(), QStringList{"AA 37 00"});
     }
 };

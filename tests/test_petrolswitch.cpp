@@ -1,6 +1,8 @@
 #include "calibration/form2.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/petrolswitch.h"
+#include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "support/linkrig.h"
@@ -35,8 +37,8 @@ private slots:
         QVERIFY(frameOf(rig, "AA 37 00") >= frameOf(rig, "AA 37 02") + 2);
         Context &ctx = rig.ctx();
         QCOMPARE(ctx.flags.PetrolSwitchDone, 1);
-        QCOMPARE(ctx.jobs.JobCode, 0);
-        QCOMPARE(ctx.link.RequestMode, 3);
+        QCOMPARE(ctx.jobs.JobCode, JobNone);
+        QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
         QCOMPARE(ctx.link.ExtendedDataBlock, 0);
         QVERIFY(!ctx.timers[25].enabled());
         QVERIFY(!ctx.timers[21].enabled());
@@ -94,14 +96,14 @@ private slots:
         Context &ctx = rig.ctx();
         rig.ecu().faults.framesAfterStop = 6;
         rig.sim.clearLog();
-        ctx.link.RequestMode = 0;
+        ctx.link.RequestMode = ModeIdle;
         writeCommand(ctx, cmd::LiveStreamStart);
         QVERIFY(rig.sim.waitUntil([&] { return ctx.link.UnsolicitedBusy == 1; }, 2000));
         writeCommand(ctx, cmd::LiveStreamStop);
         QVERIFY(rig.sim.waitForCommand({0xAA, 0x37, 0x00}));
         rig.sim.clearLog();
         QVERIFY(rig.ecu().busy());
-        ctx.jobs.JobCode = 23;  // left posted: stops the stream and sets mode 0
+        ctx.jobs.JobCode = JobLiveStop;  // left posted: stops the stream and sets mode 0
 
         bool rescued = false;
         QTimer guard;

@@ -1,11 +1,13 @@
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/portsearch.h"
+#include "link/requestmodes.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
-#include "ui/controls.h"
 #include "support/linkrig.h"
+#include "ui/controls.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -35,7 +37,7 @@ private slots:
         // The probe, then job 23 on the next frame stops the stream; nothing after.
         QCOMPARE(rig.received(), (QStringList{"AA 37 02", "AA 37 00"}));
         QVERIFY(rig.sim.log()[1].frame >= 1);  // after the probe's frame and one more
-        QCOMPARE(ctx.link.RequestMode, 0);
+        QCOMPARE(ctx.link.RequestMode, ModeIdle);
 
         // Found once: the next caller goes on at once, without a search.
         rig.sim.clearLog();
@@ -113,7 +115,7 @@ private slots:
 
         // The tools menu, forced.
         QCOMPARE(ctx.menu.CurrentMenu, 5);
-        QCOMPARE(ctx.jobs.JobCode, 23);
+        QCOMPARE(ctx.jobs.JobCode, JobLiveStop);
         for (QPushButton *main : {ctx.form1.Command1, ctx.form1.Command2, ctx.form1.Command3,
                                   ctx.form1.Command12})
             QVERIFY(!main->isEnabled());

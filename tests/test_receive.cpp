@@ -1,11 +1,13 @@
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/livevalues.h"
 #include "link/receive.h"
+#include "link/requestmodes.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
+#include "platform/wait.h"
 #include "shell/form1.h"
 #include "support/temproot.h"
-#include "platform/wait.h"
 #include "support/testclock.h"
 #include <QTest>
 #include <fcntl.h>
@@ -100,7 +102,7 @@ private slots:
     void echoAndFrameTakenTogether() {
         Rig rig;
         rig.expect(3, 40);
-        rig.ctx().jobs.JobCode = 23;  // a frame that reaches the frame engine stops the stream
+        rig.ctx().jobs.JobCode = JobLiveStop;  // a frame that reaches the frame engine stops the stream
         const QByteArray reply = bytes({0xAA, 0x37, 0x02}) + longFrame();
         rig.line.send(reply.left(42));
         rig.settle();
@@ -110,7 +112,7 @@ private slots:
         rig.settle();
         QCOMPARE(rig.link().ProbeAnswer, 1);
         QCOMPARE(rig.link().EchoPending, 0);
-        QCOMPARE(rig.link().RequestMode, 0);
+        QCOMPARE(rig.link().RequestMode, ModeIdle);
         QCOMPARE(rig.ctx().port.bytesWaiting(), 0);
     }
 
@@ -119,15 +121,15 @@ private slots:
         Rig rig;
         rig.expect(3, 40);
         rig.link().EchoPending = 0;
-        rig.ctx().jobs.JobCode = 23;
+        rig.ctx().jobs.JobCode = JobLiveStop;
         rig.line.send(longFrame(0x54) + QByteArray(10, '\x11'));
         QVERIFY(QTest::qWaitFor([&] { return rig.link().ProbeAnswer == 1; }, 1000));
         rig.settle(200);
-        QCOMPARE(rig.link().RequestMode, 3);  // the frame engine did not run
+        QCOMPARE(rig.link().RequestMode, ModeLiveStream);  // the frame engine did not run
         QCOMPARE(rig.ctx().port.bytesWaiting(), 0);  // the rest thrown away
         QCOMPARE(rig.ctx().timers[3].interval(), 250);
         rig.line.send(longFrame());
-        QVERIFY(QTest::qWaitFor([&] { return rig.link().RequestMode == 0; }, 1000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.link().RequestMode == ModeIdle; }, 1000));
     }
 
     // A reply code that does not fit the mode: the echo and the code are consumed,
@@ -184,7 +186,7 @@ private slots:
     void unsolicitedInput() {
         Rig rig;
         Context &ctx = rig.ctx();
-        rig.link().RequestMode = 0;
+        rig.link().RequestMode = ModeIdle;
         int events = 0;
         ctx.port.setReceiveHandler([&] {
             ++events;
@@ -208,7 +210,7 @@ private slots:
     // Start-up mode: the input stays in the buffer for a sender to empty.
     void startupModeLeavesTheInput() {
         Rig rig;
-        QCOMPARE(rig.link().RequestMode, 1);
+        QCOMPARE(rig.link().RequestMode, ModeStartup);
         rig.line.send(longFrame());
         rig.settle();
         QCOMPARE(rig.ctx().port.bytesWaiting(), 40);

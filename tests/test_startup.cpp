@@ -1,8 +1,9 @@
 #include "calibration/form2.h"
+#include "link/jobcodes.h"
+#include "link/requestmodes.h"
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/programend.h"
-#include "tools/ecusim/ptysim.h"
 #include "shell/captions.h"
 #include "shell/form1.h"
 #include "shell/form3.h"
@@ -11,6 +12,7 @@
 #include "shell/languages.h"
 #include "support/startupfiles.h"
 #include "support/temproot.h"
+#include "tools/ecusim/ptysim.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -121,8 +123,8 @@ private slots:
         QCOMPARE(fileBytes(s.root.systemFile("status.lng")), QByteArray("0\r\n"));
         // Nothing opened, nothing sent; the link holds its input for the port search.
         QVERIFY(!f.context().port.isOpen());
-        QCOMPARE(f.context().link.RequestMode, 1);
-        QCOMPARE(f.context().jobs.JobCode, 0);
+        QCOMPARE(f.context().link.RequestMode, ModeStartup);
+        QCOMPARE(f.context().jobs.JobCode, JobNone);
         QVERIFY(!f.isVisible() && !f.form3()->isVisible() && !f.form9()->isVisible());
     }
 

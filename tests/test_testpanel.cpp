@@ -1,5 +1,6 @@
 #include "link/context.h"
 #include "link/linkstate.h"
+#include "link/requestmodes.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/serialport.h"
@@ -259,7 +260,7 @@ void TestPanelTest::flowTestReadsTheEcuFirstOnce() {
     QVERIFY(p.isVisible());
     QCOMPARE(rig.ctx().blocks.EcuSettingsRead, 1);
     QCOMPARE(rig.ctx().blocks.VersionCode, 2);  // the mode follows what was read
-    QCOMPARE(rig.ctx().link.RequestMode, 0);
+    QCOMPARE(rig.ctx().link.RequestMode, ModeIdle);
     const QStringList sent = rig.received();
     QVERIFY2(sent.contains(QStringLiteral("AA 58 02")) && sent.contains(QStringLiteral("AA 42 02")),
              qPrintable(sent.join(',')));
