@@ -16,7 +16,7 @@ bool requestCopy(Context &ctx, int mode, int expectedLength, const Command &requ
                  const int &passCounter, int pass) {
     sendRequest(ctx, mode, expectedLength, request);
     ctx.flags.ReplyTimedOut = 0;
-    ctx.timers[9].setEnabled(true);
+    ctx.timers[Timer9ReplyTimeout].setEnabled(true);
     platform::waitUntil("BlockCopy", [&] { return passCounter != pass || ctx.flags.ReplyTimedOut == 1; });
     return passCounter != pass;
 }
@@ -24,7 +24,7 @@ bool requestCopy(Context &ctx, int mode, int expectedLength, const Command &requ
 // 500 ms on Timer12.
 void pause(Context &ctx) {
     ctx.flags.DelayDone = 0;
-    ctx.timers[12].setEnabled(true);
+    ctx.timers[Timer12Pause].setEnabled(true);
     platform::waitUntil("BlockReadPause", [&] { return ctx.flags.DelayDone != 0; });
 }
 
@@ -56,7 +56,7 @@ void datal(Context &ctx) {
         return;
     }
     // 5.
-    ctx.timers[9].setEnabled(false);
+    ctx.timers[Timer9ReplyTimeout].setEnabled(false);
     pause(ctx);
     // 6. Second copy.
     if (!requestCopy(ctx, ModeDataRead, length, cmd::DataBlockRead, link.DataPass, 1)) {
@@ -64,7 +64,7 @@ void datal(Context &ctx) {
         return;
     }
     // 7.
-    ctx.timers[9].setEnabled(false);
+    ctx.timers[Timer9ReplyTimeout].setEnabled(false);
     pause(ctx);
     // 8.
     link.DataPass = 0;
@@ -90,7 +90,7 @@ void confal(Context &ctx) {
         return;
     }
     // 4.
-    ctx.timers[9].setEnabled(false);
+    ctx.timers[Timer9ReplyTimeout].setEnabled(false);
     pause(ctx);
     // 5. Second copy.
     if (!requestCopy(ctx, ModeConfigRead, ConfigReplyLength, cmd::ConfigBlockRead, link.ConfigPass, 1)) {
@@ -98,7 +98,7 @@ void confal(Context &ctx) {
         return;
     }
     // 6.
-    ctx.timers[9].setEnabled(false);
+    ctx.timers[Timer9ReplyTimeout].setEnabled(false);
     pause(ctx);
     // 7.
     link.ConfigPass = 0;

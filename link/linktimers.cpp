@@ -19,18 +19,18 @@ int wholeByte(double value) { return int(platform::toWhole(value)) & 0xFF; }
 // events run inside itself: a job reached from those events could wait on this very
 // timer, whose next tick could then never come.
 struct OneShot {
-    int timer;
+    TimerId timer;
     int WaitFlags::*flag;
     int value;
 };
 
 constexpr OneShot OneShots[] = {
-    {1, &WaitFlags::DelayDone, 2},
-    {3, &WaitFlags::WriteStep, 1},
-    {9, &WaitFlags::ReplyTimedOut, 1},
-    {12, &WaitFlags::DelayDone, 4},
-    {18, &WaitFlags::DelayDone, 1},
-    {26, &WaitFlags::DelayDone, 11},
+    {Timer1Pause, &WaitFlags::DelayDone, 2},
+    {Timer3WriteStep, &WaitFlags::WriteStep, 1},
+    {Timer9ReplyTimeout, &WaitFlags::ReplyTimedOut, 1},
+    {Timer12Pause, &WaitFlags::DelayDone, 4},
+    {Timer18PetrolSwitchPause, &WaitFlags::DelayDone, 1},
+    {Timer26ShortPause, &WaitFlags::DelayDone, 11},
 };
 
 }  // namespace
@@ -45,14 +45,14 @@ void installLinkTimerTicks(Context &ctx) {
         });
     }
 
-    t[4].setTick([&ctx] {
+    t[Timer4WriteUnmute].setTick([&ctx] {
         ctx.link.ReceiveMuted = 0;
-        ctx.timers[4].setEnabled(false);
+        ctx.timers[Timer4WriteUnmute].setEnabled(false);
         ctx.flags.WriteStep = 2;
     });
 
-    t[10].setTick([&ctx] {
-        ctx.timers[10].setEnabled(false);
+    t[Timer10KeepAlive].setTick([&ctx] {
+        ctx.timers[Timer10KeepAlive].setEnabled(false);
         ctx.jobs.KeepAliveCount += 1;
         if (ctx.jobs.KeepAliveCount == 6) {
             ctx.jobs.KeepAliveCount = 0;
@@ -60,42 +60,42 @@ void installLinkTimerTicks(Context &ctx) {
         }
     });
 
-    t[11].setTick([&ctx] {
-        ctx.timers[11].setEnabled(false);
+    t[Timer11Settle].setTick([&ctx] {
+        ctx.timers[Timer11Settle].setEnabled(false);
         ctx.link.ReceiveMuted = 0;
         emptyInputBetweenFrames(ctx);
     });
 
-    t[16].setTick([&ctx] {
-        ctx.timers[16].setEnabled(false);
+    t[Timer16GasOffsetWrite].setTick([&ctx] {
+        ctx.timers[Timer16GasOffsetWrite].setEnabled(false);
         sendMuted(ctx, cmd::GasOffsetWrite(wholeByte(ctx.cal.GasOffsetLow),
                                            wholeByte(ctx.cal.GasOffsetHigh)));
     });
 
-    t[17].setTick([&ctx] {
-        ctx.timers[17].setEnabled(false);
+    t[Timer17GasMultiplierWrite].setTick([&ctx] {
+        ctx.timers[Timer17GasMultiplierWrite].setEnabled(false);
         sendMuted(ctx, cmd::GasMultiplierWrite(wholeByte(ctx.cal.GasMultiplierLow),
                                                wholeByte(ctx.cal.GasMultiplierHigh)));
     });
 
-    t[20].setTick([&ctx] {
+    t[Timer20ProgressAnimation].setTick([&ctx] {
         QProgressBar *bar = ctx.form2.ProgressBar1;
         bar->setValue(bar->value() + 1);
         if (bar->value() == 40)
             bar->setValue(39);
     });
 
-    t[22].setTick([&ctx] {
+    t[Timer22ImagePacing].setTick([&ctx] {
         ctx.flags.PacingBusy = 0;
         QProgressBar *bar = ctx.form2.ProgressBar1;
         bar->setValue(bar->value() + 1);
-        ctx.timers[22].setEnabled(false);
+        ctx.timers[Timer22ImagePacing].setEnabled(false);
     });
 
-    t[24].setTick([&ctx] {
-        ctx.timers[24].setEnabled(false);
+    t[Timer24UnsolicitedQuiet].setTick([&ctx] {
+        ctx.timers[Timer24UnsolicitedQuiet].setEnabled(false);
         ctx.link.UnsolicitedBusy = 0;
     });
 }
 
-void armKeepAlive(Context &ctx) { ctx.timers[10].setEnabled(true); }
+void armKeepAlive(Context &ctx) { ctx.timers[Timer10KeepAlive].setEnabled(true); }

@@ -17,8 +17,8 @@ FrameFlow jobPetrolSwitchEnd(Context &ctx, const LiveFrame &frame) {
     ctx.jobs.JobCode = JobNone;
     ctx.link.ExtendedDataBlock = frame.RawBlockSizeCode() == 29 ? 1 : 0;
     sendJobCommand(ctx, cmd::LiveStreamStop);
-    ctx.timers[21].setEnabled(false);
-    ctx.timers[18].setEnabled(true);
+    ctx.timers[Timer21Watchdog].setEnabled(false);
+    ctx.timers[Timer18PetrolSwitchPause].setEnabled(true);
     ctx.form2.hideAndEnableMain();
     platform::doEvents();
     return FrameFlow::Continue;
@@ -55,7 +55,7 @@ FrameFlow jobLiveStop(Context &ctx, const LiveFrame &) {
     ctx.jobs.KeepAliveCount = 0;
     writeCommand(ctx, cmd::LiveStreamStop);
     ctx.link.RequestMode = ModeIdle;
-    ctx.timers[21].setEnabled(false);
+    ctx.timers[Timer21Watchdog].setEnabled(false);
     platform::doEvents();
     return FrameFlow::Continue;
 }

@@ -64,7 +64,7 @@ FrameFlow jobLiveStopForSensor(Context &ctx, const LiveFrame &) {
     ctx.jobs.KeepAliveCount = 0;
     writeCommand(ctx, cmd::LiveStreamStop);
     ctx.link.RequestMode = ModeIdle;
-    ctx.timers[21].setEnabled(false);
+    ctx.timers[Timer21Watchdog].setEnabled(false);
     platform::doEvents();
     return FrameFlow::Continue;
 }

@@ -30,16 +30,16 @@ void benzkontrol(Context &ctx) {
     ctx.jobs.JobCode = JobPetrolSwitch;
     sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
     // 6, 7.
-    ctx.timers[25].setEnabled(true);
+    ctx.timers[Timer25PetrolSwitchRepeat].setEnabled(true);
     platform::waitUntil("PetrolSwitchDone", [&] { return ctx.flags.PetrolSwitchDone != 0; });
     // 8.
-    ctx.timers[25].setEnabled(false);
+    ctx.timers[Timer25PetrolSwitchRepeat].setEnabled(false);
     // 9. 500 ms after job 22 stopped the stream.
     platform::waitUntil("PetrolSwitchStreamStopped", [&] { return ctx.flags.DelayDone != 0; });
 }
 
 void installPetrolSwitch(Context &ctx) {
-    ctx.timers[25].setTick([&ctx] {
+    ctx.timers[Timer25PetrolSwitchRepeat].setTick([&ctx] {
         ctx.jobs.JobCode = JobPetrolSwitch;
         ctx.port.clearInput();
         ctx.link.EchoPending = 1;

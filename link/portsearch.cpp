@@ -29,7 +29,7 @@ void kombul(Context &ctx) {
             link.PortLabel = text51 + QStringLiteral(" (COM%1)").arg(N);
             ctx.form1.showStatus(colours::Green, link.PortLabel);
             link.EcuConnected = 1;
-            ctx.timers[19].setEnabled(false);
+            ctx.timers[Timer19PortSearch].setEnabled(false);
             return;
         }
         opened = ctx.port.isOpen();
@@ -41,7 +41,7 @@ void kombul(Context &ctx) {
         ctx.form1.showStatus(colours::LightRed, ctx.texts.LangText[52]);
     } else {
         ctx.form1.showStatus(colours::LightRed, ctx.texts.LangText[53]);
-        platform::Timer &cycle = ctx.timers[19];
+        platform::Timer &cycle = ctx.timers[Timer19PortSearch];
         cycle.setEnabled(false);
         cycle.setInterval(1000);
         cycle.setEnabled(true);
@@ -54,7 +54,7 @@ constexpr auto kombul1 = &kombul<1>;
 // until a port answers.
 void searchCycle(Context &ctx) {
     ctx.blocks.EcuSettingsRead = 0;
-    ctx.timers[19].setInterval(7000);
+    ctx.timers[Timer19PortSearch].setInterval(7000);
     ctx.form1.showStatus(colours::LightBlue, ctx.texts.LangText[42]);
     kombul1(ctx);
 }
@@ -65,7 +65,7 @@ void sor(Context &ctx) {
     ctx.link.ProbeAnswer = 0;
     ctx.jobs.JobCode = JobNone;
     sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
-    ctx.timers[6].setEnabled(true);
+    ctx.timers[Timer6ProbeTimeout].setEnabled(true);
     platform::waitUntil("ProbeAnswer", [&] { return ctx.link.ProbeAnswer != 0; });
     ctx.jobs.JobCode = JobLiveStop;
 }
@@ -74,7 +74,7 @@ void installPortSearch(Context &ctx) {
     // A cycle waits for each probe's answer, and a tick never waits: the tick starts the
     // cycle after it has returned. A tick that comes while a cycle still probes is
     // passed over.
-    platform::Timer &cycle = ctx.timers[19];
+    platform::Timer &cycle = ctx.timers[Timer19PortSearch];
     cycle.setTick([&ctx, &cycle] {
         if (ctx.link.SearchCycleRunning == 1)
             return;
@@ -86,15 +86,15 @@ void installPortSearch(Context &ctx) {
     });
     // The probe's time-out. An answer the receive event has accepted stands: the
     // boot-loader's message box may still be open when the time-out comes.
-    ctx.timers[6].setTick([&ctx] {
-        ctx.timers[6].setEnabled(false);
+    ctx.timers[Timer6ProbeTimeout].setTick([&ctx] {
+        ctx.timers[Timer6ProbeTimeout].setEnabled(false);
         if (ctx.link.ProbeAnswer == 0)
             ctx.link.ProbeAnswer = 2;
     });
 }
 
 bool awaitPortSearch(Context &ctx) {
-    platform::Timer &search = ctx.timers[19];
+    platform::Timer &search = ctx.timers[Timer19PortSearch];
     if (search.enabled())
         return false;
     if (ctx.link.EcuConnected == 0)

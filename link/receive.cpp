@@ -34,7 +34,7 @@ void liveFrame(Context &ctx, bool isLong) {
     LinkState &link = ctx.link;
     // 1..3: the watchdog, the status box and the probe's answer come before the
     // markers are looked at.
-    ctx.timers[21].restart();
+    ctx.timers[Timer21Watchdog].restart();
     ctx.form1.showStatus(colours::Green, link.PortLabel);
     link.ProbeAnswer = 1;
 
@@ -53,7 +53,7 @@ void liveFrame(Context &ctx, bool isLong) {
     }
 
     // 6. Bad frame: let the rest of the stream arrive, then throw it all away.
-    platform::Timer &pause = ctx.timers[3];
+    platform::Timer &pause = ctx.timers[Timer3WriteStep];
     pause.setInterval(isLong ? 100 : 50);
     ctx.flags.WriteStep = 0;
     pause.setEnabled(true);
@@ -136,7 +136,7 @@ void receive(Context &ctx) {
     if (link.RequestMode == ModeIdle) {
         port.clearInput();
         link.UnsolicitedBusy = 1;
-        ctx.timers[24].restart();
+        ctx.timers[Timer24UnsolicitedQuiet].restart();
     }
     // 4.
     const int mode = link.RequestMode;

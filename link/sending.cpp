@@ -31,12 +31,12 @@ void sendJobCommand(Context &ctx, const Command &command) {
 void sendMuted(Context &ctx, const Command &command) {
     ctx.link.ReceiveMuted = 1;
     writeCommand(ctx, command);
-    ctx.timers[11].setEnabled(true);
+    ctx.timers[Timer11Settle].setEnabled(true);
 }
 
 void sendSettled(Context &ctx, const Command &command) {
     ctx.link.ReceiveMuted = 1;
-    ctx.timers[11].setEnabled(true);
+    ctx.timers[Timer11Settle].setEnabled(true);
     platform::waitUntil("SettleBeforeCommand", [&] { return ctx.link.ReceiveMuted == 0; });
     sendMuted(ctx, command);
 }

@@ -24,7 +24,7 @@ void blinkStatus(Context &ctx) {
 }  // namespace
 
 void installReceptionWatchdog(Context &ctx) {
-    ctx.timers[21].setTick([&ctx] {
+    ctx.timers[Timer21Watchdog].setTick([&ctx] {
         if (ctx.link.RequestMode != ModeLiveStream)
             return;
         ctx.blocks.EcuSettingsRead = 0;

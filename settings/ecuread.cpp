@@ -20,7 +20,7 @@ namespace {
 
 // 9. The failure notice; the main window stays disabled until KAPAT.
 void failureView(Context &ctx) {
-    ctx.timers[20].setEnabled(false);
+    ctx.timers[Timer20ProgressAnimation].setEnabled(false);
     const auto &text = ctx.texts.LangText;
     ctx.form2.showNotice(text[46], text[47], text[48]);
 }
@@ -34,8 +34,8 @@ void ecuoku(Context &ctx) {
     const auto &text = ctx.texts.LangText;
 
     // 1. Busy view.
-    ctx.timers[20].setInterval(80);
-    ctx.timers[20].setEnabled(true);
+    ctx.timers[Timer20ProgressAnimation].setInterval(80);
+    ctx.timers[Timer20ProgressAnimation].setEnabled(true);
     form2.showBusy(text[45]);
 
     // 2. Data block.
@@ -63,7 +63,7 @@ void ecuoku(Context &ctx) {
         blocks.ConfigBlock[i] = float(link.ConfigReadA[i]);
     blocks.WordsKnown = words;
     platform::doEvents();
-    ctx.timers[20].setEnabled(false);
+    ctx.timers[Timer20ProgressAnimation].setEnabled(false);
     form2.hideAndEnableMain();
 
     // 7. Three-cylinder orders hide the fourth injector's times.

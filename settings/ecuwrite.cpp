@@ -17,8 +17,8 @@
 namespace {
 // A pause on Timer1, which keeps the interval it is given here.
 void pauseOnTimer1(Context &ctx, int ms) {
-    ctx.timers[1].setInterval(ms);
-    ctx.timers[1].setEnabled(true);
+    ctx.timers[Timer1Pause].setInterval(ms);
+    ctx.timers[Timer1Pause].setEnabled(true);
     ctx.flags.DelayDone = 1;
     platform::waitUntil("WritePause", [&] { return ctx.flags.DelayDone != 1; });
 }
@@ -26,7 +26,7 @@ void pauseOnTimer1(Context &ctx, int ms) {
 // 17. The failure notice; the main window stays disabled until KAPAT.
 void failureNotice(Context &ctx) {
     ctx.flags.TransferFailed = 1;
-    ctx.timers[20].setEnabled(false);
+    ctx.timers[Timer20ProgressAnimation].setEnabled(false);
     const auto &text = ctx.texts.LangText;
     ctx.form2.showNotice(text[46], text[47], text[48]);
 }
@@ -57,7 +57,7 @@ void sendSettingsBlocks(Context &ctx, const WholeBlocks &blocks) {
     const std::vector<int> data = dataBlockWriteBytes(blocks.words);
     for (int i = 0; i < 3; ++i)
         ctx.port.writeByte(data[i]);
-    ctx.timers[3].setEnabled(true);
+    ctx.timers[Timer3WriteStep].setEnabled(true);
     platform::waitUntil("WriteStep1", [&] { return ctx.flags.WriteStep != 0; });
 
     platform::doEvents();
@@ -65,7 +65,7 @@ void sendSettingsBlocks(Context &ctx, const WholeBlocks &blocks) {
         ctx.port.writeByte(data[i]);
 
     platform::doEvents();
-    ctx.timers[4].setEnabled(true);
+    ctx.timers[Timer4WriteUnmute].setEnabled(true);
     platform::waitUntil("WriteStep2", [&] { return ctx.flags.WriteStep != 1; });
     ctx.flags.WriteStep = 0;
 }
@@ -89,22 +89,22 @@ void ecuyaz(Context &ctx) {
 
     // 2. Busy view.
     ctx.form2.showBusy(text[49]);
-    ctx.timers[20].setInterval(60);
-    ctx.timers[20].setEnabled(true);
+    ctx.timers[Timer20ProgressAnimation].setInterval(60);
+    ctx.timers[Timer20ProgressAnimation].setEnabled(true);
 
     // 3..9.
     sendSettingsBlocks(ctx, *whole);
 
     // 10. Read-back view.
     ctx.form2.hideAndEnableMain();
-    ctx.timers[20].setEnabled(false);
-    ctx.timers[20].setInterval(70);
+    ctx.timers[Timer20ProgressAnimation].setEnabled(false);
+    ctx.timers[Timer20ProgressAnimation].setInterval(70);
     ctx.form2.showBusy(text[50]);
     platform::doEvents();
 
     // 11.
     pauseOnTimer1(ctx, 400);
-    ctx.timers[20].setEnabled(true);
+    ctx.timers[Timer20ProgressAnimation].setEnabled(true);
 
     // 12.
     if (!readWithRetries(ctx, datal)) {
@@ -133,7 +133,7 @@ void ecuyaz(Context &ctx) {
             return;
         }
     platform::doEvents();
-    ctx.timers[20].setEnabled(false);
+    ctx.timers[Timer20ProgressAnimation].setEnabled(false);
     ctx.form2.hideAndEnableMain();
     UserFilesPage *page = ctx.form1.userFilesPage();
     page->Label7->setText(text[39]);

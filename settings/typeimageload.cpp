@@ -31,7 +31,7 @@ void writeLine(QFile &file, int value) { file.write(QByteArray::number(value) + 
 // A paced wait on Timer22: started before the work, waited for after it.
 void startPacing(Context &ctx) {
     ctx.flags.PacingBusy = 1;
-    ctx.timers[22].setEnabled(true);
+    ctx.timers[Timer22ImagePacing].setEnabled(true);
 }
 void endPacing(Context &ctx) {
     platform::waitUntil("ImagePacing", [&] { return ctx.flags.PacingBusy == 0; });
@@ -39,8 +39,8 @@ void endPacing(Context &ctx) {
 
 // A paced pause of its own: Timer22 stopped, re-timed, started and waited for.
 void pacedPause(Context &ctx, int ms) {
-    ctx.timers[22].setEnabled(false);
-    ctx.timers[22].setInterval(ms);
+    ctx.timers[Timer22ImagePacing].setEnabled(false);
+    ctx.timers[Timer22ImagePacing].setInterval(ms);
     startPacing(ctx);
     endPacing(ctx);
 }
@@ -48,10 +48,10 @@ void pacedPause(Context &ctx, int ms) {
 // A pause on Timer9, whose interval goes back to the block reads' time-out.
 void pauseOnTimer9(Context &ctx, int ms) {
     ctx.flags.ReplyTimedOut = 0;
-    ctx.timers[9].setInterval(ms);
-    ctx.timers[9].setEnabled(true);
+    ctx.timers[Timer9ReplyTimeout].setInterval(ms);
+    ctx.timers[Timer9ReplyTimeout].setEnabled(true);
     platform::waitUntil("ImagePause", [&] { return ctx.flags.ReplyTimedOut != 0; });
-    ctx.timers[9].setInterval(1500);
+    ctx.timers[Timer9ReplyTimeout].setInterval(1500);
 }
 
 void eventsTimes(int n) {
@@ -78,14 +78,14 @@ bool sendTypeImage(Context &ctx, const std::vector<typeimage::Page> &pages) {
     QFile sent(sentScratchPath());
     if (!sent.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    ctx.timers[22].setInterval(2000);
+    ctx.timers[Timer22ImagePacing].setInterval(2000);
     ctx.flags.PacingBusy = 1;
     writeCommand(ctx, cmd::TypeImageStart);
     platform::doEvents();
-    ctx.timers[22].setEnabled(true);
+    ctx.timers[Timer22ImagePacing].setEnabled(true);
     endPacing(ctx);
 
-    ctx.timers[22].setInterval(650);
+    ctx.timers[Timer22ImagePacing].setInterval(650);
     for (size_t p = 0; p < pages.size(); ++p) {
         startPacing(ctx);
         for (int byte : pages[p]) {

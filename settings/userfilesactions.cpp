@@ -142,7 +142,7 @@ void exitClicked(Context &ctx) {
     for (int i = 0; i < 2; ++i) {
         writeCommand(ctx, cmd::LiveStreamStop);
         ctx.flags.DelayDone = 0;
-        ctx.timers[26].setEnabled(true);
+        ctx.timers[Timer26ShortPause].setEnabled(true);
         platform::waitUntil("Delay50ms", [&] { return ctx.flags.DelayDone != 0; });
     }
     menuac(ctx);

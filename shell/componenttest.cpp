@@ -48,7 +48,7 @@ void TestPanel::testClicked() {
         Command38->setEnabled(true);
     } else {
         platform::messageBox(ctx_.texts.LangText[5]);
-        ctx_.timers[5].setEnabled(true);
+        ctx_.timers[Timer5ComponentPulse].setEnabled(true);
     }
 }
 
@@ -57,7 +57,7 @@ void TestPanel::pulseTick() {
     if (TestPulseCount == PulsesPerSeries + 1) {
         TestPulseCount = 0;
         Command38->setEnabled(true);
-        ctx_.timers[5].setEnabled(false);
+        ctx_.timers[Timer5ComponentPulse].setEnabled(false);
         return;
     }
     for (int i = 1; i < int(ComponentChoices.size()); ++i) {

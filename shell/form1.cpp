@@ -150,7 +150,7 @@ void Form1::showStatus(const QColor &colour, const QString &text) {
 void Form1::exitProgram() {
     if (port_.isOpen()) {
         writeCommand(ctx_, cmd::LiveStreamStop);
-        timers_[21].setEnabled(false);
+        timers_[Timer21Watchdog].setEnabled(false);
     }
     platform::endProgram(0);
 }

@@ -31,7 +31,7 @@ namespace {
 // The 50 ms one-shot wait of the openers.
 void wait50ms(Context &ctx) {
     ctx.flags.DelayDone = 0;
-    ctx.timers[26].setEnabled(true);
+    ctx.timers[Timer26ShortPause].setEnabled(true);
     platform::waitUntil("Delay50ms", [&] { return ctx.flags.DelayDone != 0; });
 }
 

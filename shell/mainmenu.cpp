@@ -185,7 +185,7 @@ void ecuMenuClicked(Context &ctx, int menu) {
     // A search already running (ECU RESET starts one without locking the row) is
     // awaited like our own: returning here would leave the row disabled for good.
     if (!awaitPortSearch(ctx))
-        platform::waitUntil("PortSearchEnded", [&] { return !ctx.timers[19].enabled(); });
+        platform::waitUntil("PortSearchEnded", [&] { return !ctx.timers[Timer19PortSearch].enabled(); });
 
     // The ECU answered with its boot loader meanwhile: the tools-only state it chose
     // stays, with the tools button usable.

@@ -52,7 +52,7 @@ TestPanel::TestPanel(Context &ctx, QWidget *parent)
 
     connect(Command38, &QPushButton::clicked, this, &TestPanel::testClicked);
     connect(Command46, &QPushButton::clicked, this, &TestPanel::exitClicked);
-    ctx_.timers[5].setTick([this] { pulseTick(); });
+    ctx_.timers[Timer5ComponentPulse].setTick([this] { pulseTick(); });
     MainMenu &menu = ctx_.menu;
     connect(menu.Command17, &QPushButton::clicked, this, &TestPanel::openComponentTest);
     connect(menu.Command65, &QPushButton::clicked, this, &TestPanel::openFlowTest);
@@ -91,7 +91,7 @@ void TestPanel::waitWhileUnsolicited() {
 
 void TestPanel::timedWait() {
     ctx_.flags.DelayDone = 0;
-    ctx_.timers[1].setEnabled(true);
+    ctx_.timers[Timer1Pause].setEnabled(true);
     platform::waitUntil("TestStepPause", [this] { return ctx_.flags.DelayDone != 0; });
 }
 

@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(ctx.form1.Label33[3]->text(), QStringLiteral("1.10"));
         QVERIFY(!ctx.form2.isVisible());
         QVERIFY(ctx.form1.isEnabled());
-        QVERIFY(!ctx.timers[20].enabled());
+        QVERIFY(!ctx.timers[Timer20ProgressAnimation].enabled());
 
         // An unknown code leaves the version text as it was.
         ctx.blocks.VersionCode = 30;
@@ -173,7 +173,7 @@ private slots:
         QVERIFY(ctx.form2.Command4->isVisibleTo(&ctx.form2));
         QVERIFY(!ctx.form2.ProgressBar1->isVisibleTo(&ctx.form2));
         QVERIFY(!ctx.form1.isEnabled());
-        QVERIFY(!ctx.timers[20].enabled());
+        QVERIFY(!ctx.timers[Timer20ProgressAnimation].enabled());
     }
 
     // No reply to the first configuration request: the retry puts the bar back.

@@ -43,7 +43,7 @@ private slots:
         // request and 800 ms after the data.
         QVERIFY(clock.toolMs() >= 2100);
         QCOMPARE(ctx.link.ReceiveMuted, 0);
-        QCOMPARE(ctx.timers[1].interval(), 800);
+        QCOMPARE(ctx.timers[Timer1Pause].interval(), 800);
 
         QVERIFY(sim.waitUntil([&] { return sim.engine().config[74] == blocks.positions[74]; }));
         for (int n = 0; n < 75; ++n)

@@ -44,7 +44,7 @@ private slots:
         Context &ctx = form->context();
         for (int frame = 1; frame <= 7; ++frame) {
             armKeepAlive(ctx);
-            platform::waitUntil("KeepAliveTick", [&] { return !ctx.timers[10].enabled(); });
+            platform::waitUntil("KeepAliveTick", [&] { return !ctx.timers[Timer10KeepAlive].enabled(); });
             if (frame == 5)
                 QVERIFY(sim->log().isEmpty());
         }
@@ -57,22 +57,23 @@ private slots:
     }
 
     void deferredWritesSendLowCodeHigh_data() {
-        QTest::addColumn<int>("timer");
+        QTest::addColumn<TimerId>("timer");
         QTest::addColumn<double>("low");
         QTest::addColumn<double>("high");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("offset") << 16 << 48.0 << 248.0 << "30 63 F8";
-        QTest::newRow("multiplier") << 17 << 0.0 << 64.0 << "00 2C 40";
-        QTest::newRow("halves round to even") << 16 << 2.5 << 3.5 << "02 63 04";
+        QTest::newRow("offset") << Timer16GasOffsetWrite << 48.0 << 248.0 << "30 63 F8";
+        QTest::newRow("multiplier") << Timer17GasMultiplierWrite << 0.0 << 64.0 << "00 2C 40";
+        QTest::newRow("halves round to even") << Timer16GasOffsetWrite << 2.5 << 3.5 << "02 63 04";
     }
     void deferredWritesSendLowCodeHigh() {
-        QFETCH(int, timer);
+        QFETCH(TimerId, timer);
         QFETCH(double, low);
         QFETCH(double, high);
         QFETCH(QString, sent);
         Context &ctx = form->context();
-        (timer == 16 ? ctx.cal.GasOffsetLow : ctx.cal.GasMultiplierLow) = low;
-        (timer == 16 ? ctx.cal.GasOffsetHigh : ctx.cal.GasMultiplierHigh) = high;
+        const bool offset = timer == Timer16GasOffsetWrite;
+        (offset ? ctx.cal.GasOffsetLow : ctx.cal.GasMultiplierLow) = low;
+        (offset ? ctx.cal.GasOffsetHigh : ctx.cal.GasMultiplierHigh) = high;
         ctx.timers[timer].setEnabled(true);
         QVERIFY(sim->waitUntil([&] { return !sim->log().isEmpty(); }, 1000));
         QCOMPARE(sim->log()[0].text(), sent);
@@ -103,7 +104,7 @@ private slots:
         lastByte.setSingleShot(true);
         connect(&lastByte, &QTimer::timeout, [&] { sim->sendRaw(frame.right(1)); });
         lastByte.start(1);
-        ctx.timers[11].setEnabled(true);
+        ctx.timers[Timer11Settle].setEnabled(true);
         QThread::msleep(testclock::wallMs(20) + 15);
 
         QVERIFY(sim->waitForCommand({0x16, 0x16, 0x0F}, 5000));
@@ -118,12 +119,12 @@ private slots:
     void progressAnimationStopsOneShortOfFull() {
         Context &ctx = form->context();
         ctx.form2.ProgressBar1->setValue(0);
-        ctx.timers[20].setInterval(5);
-        ctx.timers[20].setEnabled(true);
+        ctx.timers[Timer20ProgressAnimation].setInterval(5);
+        ctx.timers[Timer20ProgressAnimation].setEnabled(true);
         QTRY_COMPARE_WITH_TIMEOUT(ctx.form2.ProgressBar1->value(), 39, 3000);
         QTest::qWait(200);  // many more ticks
         QCOMPARE(ctx.form2.ProgressBar1->value(), 39);
-        ctx.timers[20].setEnabled(false);
+        ctx.timers[Timer20ProgressAnimation].setEnabled(false);
     }
 };
 

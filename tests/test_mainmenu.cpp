@@ -45,7 +45,7 @@ private slots:
         QColor colourDuring;
         // Sampled on the first events the wait lets run.
         QTimer::singleShot(0, [&] {
-            sampled = ctx.timers[19].enabled();
+            sampled = ctx.timers[Timer19PortSearch].enabled();
             disabledDuring = !form.Command1->isEnabled() && !form.Command4->isEnabled() &&
                              form.Command5->isEnabled();
             colourDuring = backColour(form.Command3);
@@ -65,7 +65,7 @@ private slots:
 
         rig.sim.clearLog();
         form.Command12->click();
-        QVERIFY(!ctx.timers[19].enabled());
+        QVERIFY(!ctx.timers[Timer19PortSearch].enabled());
         QCOMPARE(ctx.menu.CurrentMenu, 2);
         QCOMPARE(visibleColumn(ctx).size(), 6);
         QTest::qWait(testclock::wallMs(100));
@@ -77,7 +77,7 @@ private slots:
         LinkRig rig;
         Context &ctx = rig.ctx();
         rig.form->Command4->click();
-        QVERIFY(!ctx.timers[19].enabled());
+        QVERIFY(!ctx.timers[Timer19PortSearch].enabled());
         QCOMPARE(ctx.menu.CurrentMenu, 5);
         QCOMPARE(backColour(rig.form->Command4), Pressed);
         QCOMPARE(visibleColumn(ctx), (QStringList{"Command18", "Command20", "Command75(0)", "Command75(1)", "Command75(2)"}));
@@ -88,7 +88,7 @@ private slots:
     void pressDuringARunningSearch() {
         LinkRig rig;
         Context &ctx = rig.ctx();
-        ctx.timers[19].setEnabled(true);
+        ctx.timers[Timer19PortSearch].setEnabled(true);
         rig.form->Command2->click();
         QCOMPARE(ctx.link.EcuConnected, 1);
         QVERIFY(rowEnabled(*rig.form));

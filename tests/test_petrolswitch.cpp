@@ -40,8 +40,8 @@ private slots:
         QCOMPARE(ctx.jobs.JobCode, JobNone);
         QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
         QCOMPARE(ctx.link.ExtendedDataBlock, 0);
-        QVERIFY(!ctx.timers[25].enabled());
-        QVERIFY(!ctx.timers[21].enabled());
+        QVERIFY(!ctx.timers[Timer25PetrolSwitchRepeat].enabled());
+        QVERIFY(!ctx.timers[Timer21Watchdog].enabled());
         QVERIFY(!ctx.form2.isVisible());
         QVERIFY(ctx.form1.isEnabled());
         QVERIFY(rig.settle());

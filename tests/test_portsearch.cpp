@@ -30,7 +30,7 @@ private slots:
         QCOMPARE(statusBox(rig)->text(), QStringLiteral("T51 (COM3)"));
         QCOMPARE(textColour(statusBox(rig)), colours::Green);
         QCOMPARE(ctx.link.PortLabel, QStringLiteral("T51 (COM3)"));
-        QVERIFY(!ctx.timers[19].enabled());
+        QVERIFY(!ctx.timers[Timer19PortSearch].enabled());
         QCOMPARE(ctx.link.EcuConnected, 1);
         QVERIFY(ctx.port.isOpen());
         QCOMPARE(ctx.port.portNumber(), 3);
@@ -63,20 +63,20 @@ private slots:
         connect(statusBox(rig), &QLineEdit::textChanged, this, [&](const QString &text) {
             shown << text + QLatin1Char(' ') + textColour(statusBox(rig)).name();
         });
-        ctx.timers[19].setEnabled(true);
+        ctx.timers[Timer19PortSearch].setEnabled(true);
         QVERIFY(rig.sim.waitUntil([&] { return statusBox(rig)->text() == QLatin1String("T52"); }, 3000));
         QCOMPARE(shown, (QStringList{"T42 #0000ff", "T52 #ff0000"}));
         QCOMPARE(textColour(statusBox(rig)), colours::LightRed);
         QVERIFY(!ctx.port.isOpen());
         QCOMPARE(rig.received(), QStringList{"AA 37 02"});
-        QCOMPARE(ctx.timers[19].interval(), 7000);
-        QVERIFY(ctx.timers[19].enabled());
+        QCOMPARE(ctx.timers[Timer19PortSearch].interval(), 7000);
+        QVERIFY(ctx.timers[Timer19PortSearch].enabled());
 
         // 7 s after the first cycle began, the next one probes again.
         QVERIFY(rig.sim.waitUntil([&] { return rig.received().size() == 2; }, 9000));
         QCOMPARE(shown, (QStringList{"T42 #0000ff", "T52 #ff0000", "T42 #0000ff", "T52 #ff0000"}));
         QCOMPARE(ctx.link.EcuConnected, 0);
-        ctx.timers[19].setEnabled(false);
+        ctx.timers[Timer19PortSearch].setEnabled(false);
     }
 
     void noCom18RetriesAfterOneSecond() {
@@ -84,13 +84,13 @@ private slots:
         rig.root.mapPorts({});
         Context &ctx = rig.ctx();
         ctx.blocks.EcuSettingsRead = 1;
-        ctx.timers[19].setEnabled(true);
+        ctx.timers[Timer19PortSearch].setEnabled(true);
         QVERIFY(rig.sim.waitUntil([&] { return statusBox(rig)->text() == QLatin1String("T53"); }, 2000));
         QCOMPARE(textColour(statusBox(rig)), colours::LightRed);
         QCOMPARE(ctx.blocks.EcuSettingsRead, 0);
-        QCOMPARE(ctx.timers[19].interval(), 1000);
-        QVERIFY(ctx.timers[19].enabled());
-        ctx.timers[19].setEnabled(false);
+        QCOMPARE(ctx.timers[Timer19PortSearch].interval(), 1000);
+        QVERIFY(ctx.timers[Timer19PortSearch].enabled());
+        ctx.timers[Timer19PortSearch].setEnabled(false);
     }
 
     // The probe's time-out comes while the boot-loader message still waits for the
@@ -129,7 +129,7 @@ private slots:
         // A second boot-loader answer in the run is dropped as a stray reply code.
         rig.ecu().faults.bootloader = 1;
         ctx.link.ProbeAnswer = 0;
-        ctx.timers[6].setEnabled(false);
+        ctx.timers[Timer6ProbeTimeout].setEnabled(false);
         sor(ctx);
         QCOMPARE(ctx.link.ProbeAnswer, 2);
         QCOMPARE(messages.size(), 1);

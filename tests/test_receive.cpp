@@ -127,7 +127,7 @@ private slots:
         rig.settle(200);
         QCOMPARE(rig.link().RequestMode, ModeLiveStream);  // the frame engine did not run
         QCOMPARE(rig.ctx().port.bytesWaiting(), 0);  // the rest thrown away
-        QCOMPARE(rig.ctx().timers[3].interval(), 250);
+        QCOMPARE(rig.ctx().timers[Timer3WriteStep].interval(), 250);
         rig.line.send(longFrame());
         QVERIFY(QTest::qWaitFor([&] { return rig.link().RequestMode == ModeIdle; }, 1000));
     }

@@ -461,7 +461,7 @@ private slots:
         s.root.mapPorts({{3, sim.slavePath()}});
         Context &ctx = s.form1->context();
         QVERIFY(ctx.port.open(3));
-        ctx.timers[21].setEnabled(true);
+        ctx.timers[Timer21Watchdog].setEnabled(true);
         struct Ended { int status; };
         platform::setProgramEnding([](int status) { throw Ended{status}; });
         int status = -1;
@@ -472,7 +472,7 @@ private slots:
         }
         platform::setProgramEnding({});
         QCOMPARE(status, 0);
-        QVERIFY(!ctx.timers[21].enabled());
+        QVERIFY(!ctx.timers[Timer21Watchdog].enabled());
         QVERIFY(sim.waitForCommand({0xAA, 0x37, 0x00}, 2000));
         ctx.port.close();
     }

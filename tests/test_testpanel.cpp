@@ -133,7 +133,7 @@ void TestPanelTest::pulseSeries() {
     QVERIFY2(lastPulse >= 14 * 250 && lastPulse < 14 * 250 + 2500,
              qPrintable(QString::number(lastPulse)));
     QCOMPARE(p.TestPulseCount, 0);
-    QVERIFY(!rig.ctx().timers[5].enabled());
+    QVERIFY(!rig.ctx().timers[Timer5ComponentPulse].enabled());
 
     // The exit of a page opened as the component test sends nothing.
     p.Command46->click();

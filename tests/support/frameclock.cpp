@@ -13,7 +13,7 @@ FrameClock::FrameClock(LinkRig &rig) : rig_(rig) {
             zeroAtJob_ = -1;
         }
         ringBefore_ = ctx.live.NozzleRingIndex;
-        const bool tickDue = ctx.timers[10].enabled();
+        const bool tickDue = ctx.timers[Timer10KeepAlive].enabled();
         receiveEvent(ctx);
         if (ctx.live.NozzleRingIndex != ringBefore_) {  // moves on every decoded frame
             ++decoded_;
