@@ -15,12 +15,14 @@ class MainMenu;
 struct LivePageState;
 class Form1;
 class Form2;
+class FrameEngine;
 
 // References to the owners of the tool's state, handed to each subsystem's
 // procedures. The main window creates the owners once; they live until the end.
 struct Context {
     platform::SerialPort &port;
     TimerBank &timers;
+    FrameEngine &engine;
     LinkState &link;
     WaitFlags &flags;
     JobState &jobs;

@@ -1,53 +1,37 @@
 #include "link/frameengine.h"
 #include "link/context.h"
-#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/linktimers.h"
 #include "link/livedecode.h"
-#include "link/livejobs.h"
-#include "link/livepagejobs.h"
 #include "link/requestmodes.h"
+#include "platform/fault.h"
 #include "platform/wait.h"
-#include "shell/livedisplay.h"
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
-// The long-frame branch's jobs in their test order; each code appears once.
-constexpr JobEntry LongBranchJobs[] = {
-    {JobDataLog, jobDataLog},
-    {JobRpmSignalSecond, jobRpmSignalSecond},
-    {JobRpmSignalFirst, jobRpmSignalFirst},
-    {JobPetrolSwitchEnd, jobPetrolSwitchEnd},
-    {JobPetrolSwitch, jobPetrolSwitch},
-    {JobPetrolForce, jobPetrolForce},
-    {JobLiveStop, jobLiveStop},
-    {JobLiveStopForSensor, jobLiveStopForSensor},
-    {JobClearFaults, jobClearFaults},
-    {JobLiveGas, jobLiveGas},
-    {JobLiveGasEnter, jobLiveGasEnter},
-    {JobLivePetrolRelease, jobLivePetrolRelease},
-    {JobLivePetrol, jobLivePetrol},
-};
+const char *branchName(Branch branch) { return branch == Branch::Long ? "long" : "short"; }
 
-// Tests the posted code against each entry in order. JobCode is read afresh at each
-// test, so a code a handler posts for a later test runs in this frame, and one for an
-// earlier test on the next frame.
 template <std::size_t N>
-FrameFlow runJobs(Context &ctx, const LiveFrame &frame, const JobEntry (&jobs)[N]) {
-    for (const JobEntry &job : jobs)
-        if (ctx.jobs.JobCode == job.code && job.run(ctx, frame) == FrameFlow::End)
-            return FrameFlow::End;
-    return FrameFlow::Continue;
+bool lists(const JobCode (&order)[N], JobCode code) {
+    return std::find(std::begin(order), std::end(order), code) != std::end(order);
 }
 
-// Decoded from the frame's own copy and shown whole before any job runs; a frame that
-// arrives meanwhile waits for the next receive event.
-FrameFlow longBranch(Context &ctx, const LiveFrame &frame) {
-    decodeLongFrame(frame, decodeInputsFrom(ctx.blocks), ctx.live);
-    displayLongFrame(ctx);
-    if (runJobs(ctx, frame, LongBranchJobs) == FrameFlow::End)
+bool orderLists(Branch branch, JobCode code) {
+    return branch == Branch::Long ? lists(LongBranchOrder, code) : lists(ShortBranchOrder, code);
+}
+
+// The display's show, the jobs, and the display's after-jobs part unless a job ended the
+// frame.
+FrameFlow runBranch(Context &ctx, Branch branch, const LiveFrame &frame) {
+    const FrameEngine::Display &display = ctx.engine.display(branch);
+    if (display.show)
+        display.show();
+    if (ctx.engine.runJobs(branch, ctx.jobs.JobCode, frame) == FrameFlow::End)
         return FrameFlow::End;
-    drawGraphSegment(ctx);
+    if (display.afterJobs)
+        display.afterJobs();
     return FrameFlow::Continue;
 }
 
@@ -59,10 +43,56 @@ void commonTail(Context &ctx) {
 
 }  // namespace
 
+void FrameEngine::addJob(Branch branch, JobCode code, Job job) {
+    if (!orderLists(branch, code))
+        platform::programmingError(QStringLiteral("job %1 is not in the %2 branch's order")
+                                       .arg(int(code))
+                                       .arg(QLatin1String(branchName(branch))));
+    if (!jobs_[int(branch)].emplace(code, std::move(job)).second)
+        platform::programmingError(QStringLiteral("job %1 of the %2 branch is registered twice")
+                                       .arg(int(code))
+                                       .arg(QLatin1String(branchName(branch))));
+}
+
+void FrameEngine::setDisplay(Branch branch, Display display) {
+    Display &slot = displays_[int(branch)];
+    if (slot.show || slot.afterJobs)
+        platform::programmingError(
+            QStringLiteral("the %1 branch has a display already").arg(QLatin1String(branchName(branch))));
+    slot = std::move(display);
+}
+
+FrameFlow FrameEngine::runJobs(Branch branch, const int &jobCode, const LiveFrame &frame) const {
+    const auto run = [&](const auto &order) {
+        for (const JobCode code : order) {
+            if (jobCode != code)
+                continue;
+            const Job *handler = job(branch, code);
+            if (handler && (*handler)(frame) == FrameFlow::End)
+                return FrameFlow::End;
+        }
+        return FrameFlow::Continue;
+    };
+    return branch == Branch::Long ? run(LongBranchOrder) : run(ShortBranchOrder);
+}
+
+const FrameEngine::Job *FrameEngine::job(Branch branch, JobCode code) const {
+    const auto &jobs = jobs_[int(branch)];
+    const auto it = jobs.find(code);
+    return it == jobs.end() ? nullptr : &it->second;
+}
+
 void calcul(Context &ctx, const LiveFrame &frame) {
     switch (ctx.link.RequestMode) {
     case ModeLiveStream:
-        if (longBranch(ctx, frame) == FrameFlow::End)
+        // Decoded from the frame's own copy and shown whole before any job runs; a frame
+        // that arrives meanwhile waits for the next receive event.
+        decodeLongFrame(frame, decodeInputsFrom(ctx.blocks), ctx.live);
+        if (runBranch(ctx, Branch::Long, frame) == FrameFlow::End)
+            return;
+        break;
+    case ModeCalibrationStream:
+        if (runBranch(ctx, Branch::Short, frame) == FrameFlow::End)
             return;
         break;
     default:

@@ -1,6 +1,7 @@
 #include "link/livejobs.h"
 #include "calibration/form2.h"
 #include "link/context.h"
+#include "link/frameengine.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/liveframe.h"
@@ -12,6 +13,10 @@
 #include "shell/texts.h"
 #include <QLabel>
 
+namespace {
+
+// 22: records the data block's size, stops the stream and releases benzkontrol 500 ms
+// later.
 FrameFlow jobPetrolSwitchEnd(Context &ctx, const LiveFrame &frame) {
     ctx.jobs.PetrolRequestSent = 0;
     ctx.jobs.JobCode = JobNone;
@@ -24,6 +29,8 @@ FrameFlow jobPetrolSwitchEnd(Context &ctx, const LiveFrame &frame) {
     return FrameFlow::Continue;
 }
 
+// 21: the petrol switch before an ECU transfer. Waits (prompting the fitter) while the
+// ECU's switch is on gas, asking once for petrol; then job 75 in the same frame.
 FrameFlow jobPetrolSwitch(Context &ctx, const LiveFrame &) {
     ctx.flags.PetrolSwitchDone = 1;
     if (ctx.live.EcuStateBits[2] == 0) {
@@ -40,6 +47,8 @@ FrameFlow jobPetrolSwitch(Context &ctx, const LiveFrame &) {
     return FrameFlow::Continue;
 }
 
+// 75: forces the petrol injectors while the gas injectors are active (ending the
+// frame); job 22 follows on the next frame.
 FrameFlow jobPetrolForce(Context &ctx, const LiveFrame &) {
     if (ctx.live.EcuStateBits[7] == 0) {
         ctx.jobs.JobCode = JobPetrolSwitchEnd;
@@ -50,6 +59,7 @@ FrameFlow jobPetrolForce(Context &ctx, const LiveFrame &) {
     return FrameFlow::End;
 }
 
+// 23: stops the stream; no more frames reach the frame engine.
 FrameFlow jobLiveStop(Context &ctx, const LiveFrame &) {
     ctx.jobs.JobCode = JobNone;
     ctx.jobs.KeepAliveCount = 0;
@@ -58,4 +68,30 @@ FrameFlow jobLiveStop(Context &ctx, const LiveFrame &) {
     ctx.timers[Timer21Watchdog].setEnabled(false);
     platform::doEvents();
     return FrameFlow::Continue;
+}
+
+// 27: as 23 for the MAP sensor calibration, which posts its next job itself: the code
+// stays 27.
+FrameFlow jobLiveStopForSensor(Context &ctx, const LiveFrame &) {
+    ctx.jobs.KeepAliveCount = 0;
+    writeCommand(ctx, cmd::LiveStreamStop);
+    ctx.link.RequestMode = ModeIdle;
+    ctx.timers[Timer21Watchdog].setEnabled(false);
+    platform::doEvents();
+    return FrameFlow::Continue;
+}
+
+}  // namespace
+
+void installLinkJobs(Context &ctx) {
+    const std::pair<JobCode, FrameFlow (*)(Context &, const LiveFrame &)> jobs[] = {
+        {JobPetrolSwitch, jobPetrolSwitch},
+        {JobPetrolForce, jobPetrolForce},
+        {JobPetrolSwitchEnd, jobPetrolSwitchEnd},
+        {JobLiveStop, jobLiveStop},
+        {JobLiveStopForSensor, jobLiveStopForSensor},
+    };
+    for (const auto &[code, run] : jobs)
+        ctx.engine.addJob(Branch::Long, code,
+                          [&ctx, run = run](const LiveFrame &frame) { return run(ctx, frame); });
 }

@@ -1,6 +1,7 @@
 #include "shell/datalog.h"
 #include "link/commands.h"
 #include "link/context.h"
+#include "link/frameengine.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
@@ -146,6 +147,14 @@ void writeDataLogLine(Context &ctx) {
     // Said once the frame is done, not from inside the receive event.
     QTimer::singleShot(0, [text] {
         platform::messageBox(text, platform::Buttons::Ok, {}, platform::Icon::Exclamation);
+    });
+}
+
+void installDataLog(Context &ctx) {
+    ctx.engine.addJob(Branch::Long, JobDataLog, [&ctx](const LiveFrame &) {
+        // One line per frame while the log runs; the code stays 29.
+        writeDataLogLine(ctx);
+        return FrameFlow::Continue;
     });
 }
 

@@ -48,6 +48,8 @@ void startDataLog(Context &ctx);
 // Job 29, once per long frame: advances LogTime and writes the line. A line that
 // cannot be written ends the log and says so once the frame is done.
 void writeDataLogLine(Context &ctx);
+// Registers job 29 with the frame engine.
+void installDataLog(Context &ctx);
 
 // The live data page's exit: closes the log, and ends a log start that still waits
 // for its stream stop.

@@ -1,30 +1,31 @@
 #include "shell/form1.h"
 #include "calibration/form2.h"
 #include "link/linktimers.h"
+#include "link/livejobs.h"
 #include "link/petrolswitch.h"
 #include "link/portsearch.h"
 #include "link/receive.h"
 #include "link/sending.h"
 #include "link/watchdog.h"
-#include "ui/controls.h"
-#include "shell/form5.h"
-#include "shell/frame12.h"
-#include "shell/frame4.h"
-#include "shell/livepages.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
-#include "shell/form6.h"
 #include "settings/typeimageload.h"
 #include "settings/userfilesactions.h"
 #include "settings/userfilespage.h"
 #include "shell/form3.h"
+#include "shell/form5.h"
+#include "shell/form6.h"
 #include "shell/form9.h"
+#include "shell/frame12.h"
+#include "shell/frame4.h"
 #include "shell/languagepage.h"
-#include "shell/mainpicture.h"
 #include "shell/languages.h"
+#include "shell/livepages.h"
+#include "shell/mainpicture.h"
 #include "shell/startup.h"
 #include "shell/testpanel.h"
 #include "shell/toolslauncher.h"
+#include "ui/controls.h"
 #include <QComboBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -40,7 +41,7 @@ Form1::Form1()
       form3_(new Form3(this)),
       form9_(new Form9(this)),
       menu_(std::make_unique<MainMenu>(new QVBoxLayout)),
-      ctx_{port_, timers_, link_, flags_, jobs_, cal_, blocks_, live_, dataLog_, texts_, readback_, *menu_,
+      ctx_{port_, timers_, engine_, link_, flags_, jobs_, cal_, blocks_, live_, dataLog_, texts_, readback_, *menu_,
            livePageState_,
            *this, *form2_} {
     setObjectName(QStringLiteral("Form1"));
@@ -122,6 +123,7 @@ Form1::Form1()
     connect(menu_->Command71, &QPushButton::clicked, this, [this] { showFaultCodes(ctx_); });
     menu_->Command71->setEnabled(true);
     installLinkTimerTicks(ctx_);
+    installLinkJobs(ctx_);
     installReceiveEvent(ctx_);
     installReadbackWatch(ctx_);
     installPortSearch(ctx_);

@@ -1,6 +1,7 @@
 #pragma once
 #include "calibration/calibrationstate.h"
 #include "link/context.h"
+#include "link/frameengine.h"
 #include "link/linkstate.h"
 #include "link/livepagestate.h"
 #include "link/livevalues.h"
@@ -83,6 +84,7 @@ protected:
 private:
     platform::SerialPort port_;
     TimerBank timers_;
+    FrameEngine engine_;
     LinkState link_;
     WaitFlags flags_;
     JobState jobs_;

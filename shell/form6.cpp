@@ -1,5 +1,6 @@
 #include "shell/form6.h"
 #include "link/context.h"
+#include "link/frameengine.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/petrolswitch.h"
@@ -8,10 +9,10 @@
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
-#include "ui/controls.h"
 #include "shell/faultcodes.h"
 #include "shell/form1.h"
 #include "shell/texts.h"
+#include "ui/controls.h"
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -34,6 +35,14 @@ Form6::Form6(Context &ctx, QWidget *parent) : QWidget(parent, Qt::Window), ctx_(
     resize(480, 320);
 
     connect(Command1, &QPushButton::clicked, this, [this] { ctx_.jobs.JobCode = JobClearFaults; });
+
+    // 115, on the next long frame: the list emptied and the ECU's faults cleared.
+    ctx.engine.addJob(Branch::Long, JobClearFaults, [this](const LiveFrame &) {
+        List1->clear();
+        ctx_.jobs.JobCode = JobNone;
+        sendJobCommand(ctx_, cmd::ClearFaultsCommand);
+        return FrameFlow::End;
+    });
     connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
 }
 

@@ -1,8 +1,8 @@
 #include "shell/livepages.h"
 #include "link/context.h"
+#include "link/frameengine.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
-#include "link/livepagejobs.h"
 #include "link/livepagestate.h"
 #include "link/livevalues.h"
 #include "link/petrolswitch.h"
@@ -16,6 +16,8 @@
 #include "shell/form1.h"
 #include "shell/frame12.h"
 #include "shell/frame4.h"
+#include "shell/livedisplay.h"
+#include "shell/livepagejobs.h"
 #include "shell/mainmenu.h"
 #include <QPushButton>
 
@@ -97,6 +99,10 @@ void leaveInjectionTimesPage(Context &ctx) {
 }
 
 void installLivePages(Context &ctx) {
+    installLivePageJobs(ctx);
+    installDataLog(ctx);
+    ctx.engine.setDisplay(Branch::Long, {[&ctx] { displayLongFrame(ctx); },
+                                         [&ctx] { drawGraphSegment(ctx); }});
     Frame12 *page = ctx.form1.livePage;
     QObject::connect(page->Command54, &QPushButton::clicked, page,
                      [&ctx] { fuelSwitchClicked(ctx); });

@@ -3,7 +3,6 @@
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/livedecode.h"
-#include "link/livepagejobs.h"
 #include "link/livepagestate.h"
 #include "link/livevalues.h"
 #include "link/requestmodes.h"
@@ -528,17 +527,14 @@ private slots:
         QFETCH(int, saved);
         QFETCH(int, exitPending);
         Fixture f;
-        const std::map<int, FrameFlow (*)(Context &, const LiveFrame &)> handlers{
-            {29, jobDataLog},         {134, jobRpmSignalSecond}, {133, jobRpmSignalFirst},
-            {27, jobLiveStopForSensor}, {115, jobClearFaults},   {331, jobLiveGas},
-            {330, jobLiveGasEnter},   {327, jobLivePetrolRelease}, {328, jobLivePetrol},
-        };
+        const FrameEngine::Job *handler = f.ctx.engine.job(Branch::Long, JobCode(job));
+        QVERIFY(handler);
         f.ctx.jobs.JobCode = job;
         f.ctx.jobs.SavedJobCode = saved;
         f.ctx.livePage.LiveExitPending = exitPending;
         f.ctx.link.RequestMode = ModeLiveStream;
         f.page.Command54->setEnabled(false);
-        const FrameFlow flow = handlers.at(job)(f.ctx, LiveFrame{});
+        const FrameFlow flow = (*handler)(LiveFrame{});
         QTEST(f.ctx.jobs.JobCode, "next");
         QTEST(flow == FrameFlow::End, "endsFrame");
         QCOMPARE(f.ctx.livePage.LiveExitPending, 0);

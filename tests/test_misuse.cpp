@@ -1,3 +1,4 @@
+#include "link/frameengine.h"
 #include "platform/dialogs.h"
 #include "platform/timer.h"
 #include "platform/wait.h"
@@ -31,6 +32,25 @@ const std::map<QString, std::function<void()>> &mistakes() {
          [] { insideATick([] { platform::waitUntil("ReceiveUnmuted", [] { return true; }); }); }},
         {"events in a tick", [] { insideATick([] { platform::doEvents(); }); }},
         {"message box in a tick", [] { insideATick([] { platform::messageBox("x"); }); }},
+        {"job registered twice",
+         [] {
+             FrameEngine engine;
+             const auto job = [](const LiveFrame &) { return FrameFlow::Continue; };
+             engine.addJob(Branch::Long, JobLivePetrol, job);
+             engine.addJob(Branch::Long, JobLivePetrol, job);
+         }},
+        {"job of the other branch",
+         [] {
+             FrameEngine engine;
+             engine.addJob(Branch::Short, JobLivePetrol,
+                           [](const LiveFrame &) { return FrameFlow::Continue; });
+         }},
+        {"second display",
+         [] {
+             FrameEngine engine;
+             engine.setDisplay(Branch::Long, {[] {}, {}});
+             engine.setDisplay(Branch::Long, {[] {}, {}});
+         }},
     };
     return all;
 }
@@ -55,6 +75,11 @@ private slots:
             << "events in a tick" << QStringList{"doEvents", "tick of Timer11"};
         QTest::newRow("message box in a tick")
             << "message box in a tick" << QStringList{"messageBox", "tick of Timer11"};
+        QTest::newRow("job registered twice")
+            << "job registered twice" << QStringList{"job 328", "registered twice"};
+        QTest::newRow("job of the other branch")
+            << "job of the other branch" << QStringList{"job 328", "not in the short branch's order"};
+        QTest::newRow("second display") << "second display" << QStringList{"long branch", "display already"};
     }
     void mistakeStopsTheProgram() {
         QFETCH(QString, mistake);

@@ -1,5 +1,6 @@
-#include "link/livepagejobs.h"
+#include "shell/livepagejobs.h"
 #include "link/context.h"
+#include "link/frameengine.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/livepagestate.h"
@@ -9,18 +10,11 @@
 #include "link/timerbank.h"
 #include "platform/numbers.h"
 #include "platform/wait.h"
-#include "shell/datalog.h"
 #include "shell/form1.h"
 #include "shell/form6.h"
 #include "shell/frame12.h"
 #include <QListWidget>
 #include <QPushButton>
-
-namespace {
-
-void enableFuelButton(Context &ctx) { ctx.form1.livePage->Command54->setEnabled(true); }
-
-}  // namespace
 
 bool isLiveSwitchJob(int code) {
     return code == JobLivePetrolRelease || code == JobLivePetrol || code == JobLiveGasEnter ||
@@ -36,11 +30,9 @@ int jobToResume(const JobState &jobs) {
     return isLiveSwitchJob(jobs.SavedJobCode) ? 0 : jobs.SavedJobCode;
 }
 
-FrameFlow jobDataLog(Context &ctx, const LiveFrame &) {
-    // One line per frame while the log runs; the code stays 29.
-    writeDataLogLine(ctx);
-    return FrameFlow::Continue;
-}
+namespace {
+
+void enableFuelButton(Context &ctx) { ctx.form1.livePage->Command54->setEnabled(true); }
 
 FrameFlow jobRpmSignalSecond(Context &ctx, const LiveFrame &) {
     ctx.jobs.JobCode = JobNone;
@@ -57,23 +49,6 @@ FrameFlow jobRpmSignalFirst(Context &ctx, const LiveFrame &) {
     writeCommand(ctx, cmd::RpmSignalCommand);
     platform::doEvents();
     return FrameFlow::Continue;
-}
-
-FrameFlow jobLiveStopForSensor(Context &ctx, const LiveFrame &) {
-    // The MAP sensor calibration posts its next job itself: the code stays 27.
-    ctx.jobs.KeepAliveCount = 0;
-    writeCommand(ctx, cmd::LiveStreamStop);
-    ctx.link.RequestMode = ModeIdle;
-    ctx.timers[Timer21Watchdog].setEnabled(false);
-    platform::doEvents();
-    return FrameFlow::Continue;
-}
-
-FrameFlow jobClearFaults(Context &ctx, const LiveFrame &) {
-    ctx.form1.form6()->List1->clear();
-    ctx.jobs.JobCode = JobNone;
-    sendJobCommand(ctx, cmd::ClearFaultsCommand);
-    return FrameFlow::End;
 }
 
 FrameFlow jobLiveGas(Context &ctx, const LiveFrame &) {
@@ -107,4 +82,17 @@ FrameFlow jobLivePetrol(Context &ctx, const LiveFrame &) {
     sendJobCommand(ctx, cmd::FuelSwitchToPetrol);
     enableFuelButton(ctx);
     return FrameFlow::End;
+}
+
+}  // namespace
+
+void installLivePageJobs(Context &ctx) {
+    const std::pair<JobCode, FrameFlow (*)(Context &, const LiveFrame &)> jobs[] = {
+        {JobRpmSignalSecond, jobRpmSignalSecond}, {JobRpmSignalFirst, jobRpmSignalFirst},
+        {JobLiveGas, jobLiveGas},                 {JobLiveGasEnter, jobLiveGasEnter},
+        {JobLivePetrolRelease, jobLivePetrolRelease}, {JobLivePetrol, jobLivePetrol},
+    };
+    for (const auto &[code, run] : jobs)
+        ctx.engine.addJob(Branch::Long, code,
+                          [&ctx, run = run](const LiveFrame &frame) { return run(ctx, frame); });
 }
