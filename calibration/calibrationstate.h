@@ -1,10 +1,7 @@
 #pragma once
+#include "link/deferredwrites.h"
 
-// Calibration state of the main window shared with the link: the bytes of the next
-// deferred gas multiplier and offset writes (whole numbers 0..255).
-struct CalibrationState {
-    double GasOffsetLow = 0;
-    double GasOffsetHigh = 0;
-    double GasMultiplierLow = 0;
-    double GasMultiplierHigh = 0;
-};
+// Calibration state of the main window. The bytes of the next deferred gas multiplier
+// and offset writes (GasOffsetLow .. GasMultiplierHigh) are the link's: they are
+// declared in DeferredWrites, so the link's timers send what the calibration sets.
+struct CalibrationState : DeferredWrites {};

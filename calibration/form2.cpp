@@ -1,8 +1,9 @@
 #include "calibration/form2.h"
-#include "link/context.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "platform/wait.h"
+#include "ui/context.h"
+#include "ui/pages.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -85,8 +86,20 @@ void Form2::showNotice(const QString &headline, const QString &line0, const QStr
     showOverMain();
 }
 
+void Form2::setHeadline(const QString &text) { Label1->setText(text); }
+
+void Form2::hidePromptButtons() {
+    for (auto *button : {Command1, Command2, Command3})
+        button->hide();
+}
+
+void Form2::setCloseButtonShown(bool shown) { Command4->setVisible(shown); }
+void Form2::setBarShown(bool shown) { ProgressBar1->setVisible(shown); }
+int Form2::barValue() const { return ProgressBar1->value(); }
+void Form2::setBarValue(int value) { ProgressBar1->setValue(value); }
+
 void installForm2Buttons(Context &ctx) {
-    Form2 &form2 = ctx.form2;
+    Form2 &form2 = ctx.pages.get<Form2>();
     QObject::connect(form2.Command4, &QPushButton::clicked, &form2, [&form2] {
         form2.Command4->hide();
         form2.Label1->setText(QStringLiteral(" "));
@@ -96,9 +109,9 @@ void installForm2Buttons(Context &ctx) {
         platform::doEvents();
     });
     for (QPushButton *leave : {form2.Command2, form2.Command3}) {
-        QObject::connect(leave, &QPushButton::clicked, &form2, [&ctx] {
+        QObject::connect(leave, &QPushButton::clicked, &form2, [&ctx, &form2] {
             ctx.jobs.JobCode = JobNone;
-            ctx.form2.hideAndEnableMain();
+            form2.hideAndEnableMain();
         });
     }
 }

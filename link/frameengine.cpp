@@ -1,5 +1,5 @@
 #include "link/frameengine.h"
-#include "link/context.h"
+#include "link/linkcontext.h"
 #include "link/linkstate.h"
 #include "link/linktimers.h"
 #include "link/livedecode.h"
@@ -24,7 +24,7 @@ bool orderLists(Branch branch, JobCode code) {
 
 // The display's show, the jobs, and the display's after-jobs part unless a job ended the
 // frame.
-FrameFlow runBranch(Context &ctx, Branch branch, const LiveFrame &frame) {
+FrameFlow runBranch(LinkContext &ctx, Branch branch, const LiveFrame &frame) {
     const FrameEngine::Display &display = ctx.engine.display(branch);
     if (display.show)
         display.show();
@@ -36,7 +36,7 @@ FrameFlow runBranch(Context &ctx, Branch branch, const LiveFrame &frame) {
 }
 
 // Every frame that no job ended: the keep-alive count, then pending events.
-void commonTail(Context &ctx) {
+void commonTail(LinkContext &ctx) {
     armKeepAlive(ctx);
     platform::doEvents();
 }
@@ -82,12 +82,12 @@ const FrameEngine::Job *FrameEngine::job(Branch branch, JobCode code) const {
     return it == jobs.end() ? nullptr : &it->second;
 }
 
-void calcul(Context &ctx, const LiveFrame &frame) {
+void calcul(LinkContext &ctx, const LiveFrame &frame) {
     switch (ctx.link.RequestMode) {
     case ModeLiveStream:
         // Decoded from the frame's own copy and shown whole before any job runs; a frame
         // that arrives meanwhile waits for the next receive event.
-        decodeLongFrame(frame, decodeInputsFrom(ctx.blocks), ctx.live);
+        decodeLongFrame(frame, ctx.decodeInputs(), ctx.live);
         if (runBranch(ctx, Branch::Long, frame) == FrameFlow::End)
             return;
         break;

@@ -3,13 +3,13 @@
 #include <functional>
 #include <map>
 
-struct Context;
+struct LinkContext;
 struct LiveFrame;
 
 // The frame engine: run once for every live frame the receive event accepts, with that
 // frame's own copy. It decodes the frame, shows it, runs the posted job and arms the
 // keep-alive.
-void calcul(Context &ctx, const LiveFrame &frame);
+void calcul(LinkContext &ctx, const LiveFrame &frame);
 
 // What a job handler leaves for the rest of the frame.
 enum class FrameFlow {

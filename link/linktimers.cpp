@@ -1,13 +1,12 @@
 #include "link/linktimers.h"
-#include "calibration/calibrationstate.h"
-#include "calibration/form2.h"
-#include "link/context.h"
+#include "link/deferredwrites.h"
+#include "link/linkcontext.h"
 #include "link/linkstate.h"
+#include "link/screen.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/numbers.h"
 #include "platform/serialport.h"
-#include <QProgressBar>
 
 namespace {
 
@@ -35,7 +34,7 @@ constexpr OneShot OneShots[] = {
 
 }  // namespace
 
-void installLinkTimerTicks(Context &ctx) {
+void installLinkTimerTicks(LinkContext &ctx) {
     TimerBank &t = ctx.timers;
 
     for (const OneShot &shot : OneShots) {
@@ -68,27 +67,26 @@ void installLinkTimerTicks(Context &ctx) {
 
     t[Timer16GasOffsetWrite].setTick([&ctx] {
         ctx.timers[Timer16GasOffsetWrite].setEnabled(false);
-        sendMuted(ctx, cmd::GasOffsetWrite(wholeByte(ctx.cal.GasOffsetLow),
-                                           wholeByte(ctx.cal.GasOffsetHigh)));
+        sendMuted(ctx, cmd::GasOffsetWrite(wholeByte(ctx.deferred.GasOffsetLow),
+                                           wholeByte(ctx.deferred.GasOffsetHigh)));
     });
 
     t[Timer17GasMultiplierWrite].setTick([&ctx] {
         ctx.timers[Timer17GasMultiplierWrite].setEnabled(false);
-        sendMuted(ctx, cmd::GasMultiplierWrite(wholeByte(ctx.cal.GasMultiplierLow),
-                                               wholeByte(ctx.cal.GasMultiplierHigh)));
+        sendMuted(ctx, cmd::GasMultiplierWrite(wholeByte(ctx.deferred.GasMultiplierLow),
+                                               wholeByte(ctx.deferred.GasMultiplierHigh)));
     });
 
     t[Timer20ProgressAnimation].setTick([&ctx] {
-        QProgressBar *bar = ctx.form2.ProgressBar1;
-        bar->setValue(bar->value() + 1);
-        if (bar->value() == 40)
-            bar->setValue(39);
+        ProgressWindow &window = ctx.progress;
+        window.setBarValue(window.barValue() + 1);
+        if (window.barValue() == 40)
+            window.setBarValue(39);
     });
 
     t[Timer22ImagePacing].setTick([&ctx] {
         ctx.flags.PacingBusy = 0;
-        QProgressBar *bar = ctx.form2.ProgressBar1;
-        bar->setValue(bar->value() + 1);
+        ctx.progress.setBarValue(ctx.progress.barValue() + 1);
         ctx.timers[Timer22ImagePacing].setEnabled(false);
     });
 
@@ -98,4 +96,4 @@ void installLinkTimerTicks(Context &ctx) {
     });
 }
 
-void armKeepAlive(Context &ctx) { ctx.timers[Timer10KeepAlive].setEnabled(true); }
+void armKeepAlive(LinkContext &ctx) { ctx.timers[Timer10KeepAlive].setEnabled(true); }

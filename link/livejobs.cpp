@@ -1,44 +1,42 @@
 #include "link/livejobs.h"
-#include "calibration/form2.h"
-#include "link/context.h"
 #include "link/frameengine.h"
 #include "link/jobcodes.h"
+#include "link/linkcontext.h"
 #include "link/linkstate.h"
 #include "link/liveframe.h"
 #include "link/livevalues.h"
 #include "link/requestmodes.h"
+#include "link/screen.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/wait.h"
-#include "shell/texts.h"
-#include <QLabel>
 
 namespace {
 
 // 22: records the data block's size, stops the stream and releases benzkontrol 500 ms
 // later.
-FrameFlow jobPetrolSwitchEnd(Context &ctx, const LiveFrame &frame) {
+FrameFlow jobPetrolSwitchEnd(LinkContext &ctx, const LiveFrame &frame) {
     ctx.jobs.PetrolRequestSent = 0;
     ctx.jobs.JobCode = JobNone;
     ctx.link.ExtendedDataBlock = frame.RawBlockSizeCode() == 29 ? 1 : 0;
     sendJobCommand(ctx, cmd::LiveStreamStop);
     ctx.timers[Timer21Watchdog].setEnabled(false);
     ctx.timers[Timer18PetrolSwitchPause].setEnabled(true);
-    ctx.form2.hideAndEnableMain();
+    ctx.progress.hideAndEnableMain();
     platform::doEvents();
     return FrameFlow::Continue;
 }
 
 // 21: the petrol switch before an ECU transfer. Waits (prompting the fitter) while the
 // ECU's switch is on gas, asking once for petrol; then job 75 in the same frame.
-FrameFlow jobPetrolSwitch(Context &ctx, const LiveFrame &) {
+FrameFlow jobPetrolSwitch(LinkContext &ctx, const LiveFrame &) {
     ctx.flags.PetrolSwitchDone = 1;
     if (ctx.live.EcuStateBits[2] == 0) {
         ctx.jobs.JobCode = JobPetrolForce;
         return FrameFlow::Continue;
     }
-    ctx.form2.Label1->setText(ctx.texts.LangText[24]);
-    ctx.form2.showOverMain();
+    ctx.progress.setHeadline(ctx.lang[24]);
+    ctx.progress.showOverMain();
     if (ctx.jobs.PetrolRequestSent == 0) {
         ctx.jobs.PetrolRequestSent = 1;
         sendJobCommand(ctx, cmd::PetrolSwitchRequest);
@@ -49,7 +47,7 @@ FrameFlow jobPetrolSwitch(Context &ctx, const LiveFrame &) {
 
 // 75: forces the petrol injectors while the gas injectors are active (ending the
 // frame); job 22 follows on the next frame.
-FrameFlow jobPetrolForce(Context &ctx, const LiveFrame &) {
+FrameFlow jobPetrolForce(LinkContext &ctx, const LiveFrame &) {
     if (ctx.live.EcuStateBits[7] == 0) {
         ctx.jobs.JobCode = JobPetrolSwitchEnd;
         return FrameFlow::Continue;
@@ -60,7 +58,7 @@ FrameFlow jobPetrolForce(Context &ctx, const LiveFrame &) {
 }
 
 // 23: stops the stream; no more frames reach the frame engine.
-FrameFlow jobLiveStop(Context &ctx, const LiveFrame &) {
+FrameFlow jobLiveStop(LinkContext &ctx, const LiveFrame &) {
     ctx.jobs.JobCode = JobNone;
     ctx.jobs.KeepAliveCount = 0;
     writeCommand(ctx, cmd::LiveStreamStop);
@@ -72,7 +70,7 @@ FrameFlow jobLiveStop(Context &ctx, const LiveFrame &) {
 
 // 27: as 23 for the MAP sensor calibration, which posts its next job itself: the code
 // stays 27.
-FrameFlow jobLiveStopForSensor(Context &ctx, const LiveFrame &) {
+FrameFlow jobLiveStopForSensor(LinkContext &ctx, const LiveFrame &) {
     ctx.jobs.KeepAliveCount = 0;
     writeCommand(ctx, cmd::LiveStreamStop);
     ctx.link.RequestMode = ModeIdle;
@@ -83,8 +81,8 @@ FrameFlow jobLiveStopForSensor(Context &ctx, const LiveFrame &) {
 
 }  // namespace
 
-void installLinkJobs(Context &ctx) {
-    const std::pair<JobCode, FrameFlow (*)(Context &, const LiveFrame &)> jobs[] = {
+void installLinkJobs(LinkContext &ctx) {
+    const std::pair<JobCode, FrameFlow (*)(LinkContext &, const LiveFrame &)> jobs[] = {
         {JobPetrolSwitch, jobPetrolSwitch},
         {JobPetrolForce, jobPetrolForce},
         {JobPetrolSwitchEnd, jobPetrolSwitchEnd},

@@ -1,26 +1,21 @@
 #include "link/petrolswitch.h"
-#include "calibration/form2.h"
-#include "link/context.h"
 #include "link/jobcodes.h"
+#include "link/linkcontext.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
+#include "link/screen.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
-#include <QProgressBar>
-#include <QPushButton>
 
-void benzkontrol(Context &ctx) {
-    Form2 &form2 = ctx.form2;
+void benzkontrol(LinkContext &ctx) {
     // 1.
     ctx.flags.PetrolSwitchDone = 0;
     ctx.flags.DelayDone = 0;
     // 2.
-    form2.Command1->hide();
-    form2.Command2->hide();
-    form2.Command3->hide();
-    form2.ProgressBar1->hide();
+    ctx.progress.hidePromptButtons();
+    ctx.progress.setBarShown(false);
     // 3. Late input of a stream that is still stopping goes through first. The stream
     // mode is set only afterwards, together with the job: set before, a late frame would
     // run whatever job was left posted (23 stops the stream and sets mode 0, and the
@@ -38,7 +33,7 @@ void benzkontrol(Context &ctx) {
     platform::waitUntil("PetrolSwitchStreamStopped", [&] { return ctx.flags.DelayDone != 0; });
 }
 
-void installPetrolSwitch(Context &ctx) {
+void installPetrolSwitch(LinkContext &ctx) {
     ctx.timers[Timer25PetrolSwitchRepeat].setTick([&ctx] {
         ctx.jobs.JobCode = JobPetrolSwitch;
         ctx.port.clearInput();

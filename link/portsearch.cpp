@@ -1,15 +1,13 @@
 #include "link/portsearch.h"
-#include "link/context.h"
 #include "link/jobcodes.h"
+#include "link/linkcontext.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
+#include "link/screen.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
-#include "settings/ecublocks.h"
-#include "shell/form1.h"
-#include "shell/texts.h"
 
 namespace {
 
@@ -19,15 +17,15 @@ constexpr int LastPort = 18;
 // from the open to the end (no such port, in use, gone during the probe) passes the
 // port over, as one that cannot be opened.
 template <int N>
-void kombul(Context &ctx) {
+void kombul(LinkContext &ctx) {
     LinkState &link = ctx.link;
-    const QString &text51 = ctx.texts.LangText[51];
+    const QString &text51 = ctx.lang[51];
     bool opened = ctx.port.open(N);
     if (opened) {
         sor(ctx);
         if (link.ProbeAnswer == 1 && ctx.port.isOpen()) {
             link.PortLabel = text51 + QStringLiteral(" (COM%1)").arg(N);
-            ctx.form1.showStatus(colours::Green, link.PortLabel);
+            ctx.status.showStatus(StatusTone::Connected, link.PortLabel);
             link.EcuConnected = 1;
             ctx.timers[Timer19PortSearch].setEnabled(false);
             return;
@@ -38,9 +36,9 @@ void kombul(Context &ctx) {
     if constexpr (N < LastPort) {
         kombul<N + 1>(ctx);
     } else if (opened) {
-        ctx.form1.showStatus(colours::LightRed, ctx.texts.LangText[52]);
+        ctx.status.showStatus(StatusTone::Failed, ctx.lang[52]);
     } else {
-        ctx.form1.showStatus(colours::LightRed, ctx.texts.LangText[53]);
+        ctx.status.showStatus(StatusTone::Failed, ctx.lang[53]);
         platform::Timer &cycle = ctx.timers[Timer19PortSearch];
         cycle.setEnabled(false);
         cycle.setInterval(1000);
@@ -52,16 +50,16 @@ constexpr auto kombul1 = &kombul<1>;
 
 // One search cycle; the tick leaves Timer19 running, so a new cycle starts every 7 s
 // until a port answers.
-void searchCycle(Context &ctx) {
-    ctx.blocks.EcuSettingsRead = 0;
+void searchCycle(LinkContext &ctx) {
+    ctx.link.EcuSettingsRead = 0;
     ctx.timers[Timer19PortSearch].setInterval(7000);
-    ctx.form1.showStatus(colours::LightBlue, ctx.texts.LangText[42]);
+    ctx.status.showStatus(StatusTone::Searching, ctx.lang[42]);
     kombul1(ctx);
 }
 
 }  // namespace
 
-void sor(Context &ctx) {
+void sor(LinkContext &ctx) {
     ctx.link.ProbeAnswer = 0;
     ctx.jobs.JobCode = JobNone;
     sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
@@ -70,7 +68,7 @@ void sor(Context &ctx) {
     ctx.jobs.JobCode = JobLiveStop;
 }
 
-void installPortSearch(Context &ctx) {
+void installPortSearch(LinkContext &ctx) {
     // A cycle waits for each probe's answer, and a tick never waits: the tick starts the
     // cycle after it has returned. A tick that comes while a cycle still probes is
     // passed over.
@@ -93,7 +91,7 @@ void installPortSearch(Context &ctx) {
     });
 }
 
-bool awaitPortSearch(Context &ctx) {
+bool awaitPortSearch(LinkContext &ctx) {
     platform::Timer &search = ctx.timers[Timer19PortSearch];
     if (search.enabled())
         return false;

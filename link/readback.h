@@ -3,7 +3,7 @@
 #include <QFile>
 #include <functional>
 
-struct Context;
+struct LinkContext;
 
 // The read-back scratch file: one line per byte the ECU sends back.
 inline const QString ReadbackScratchFile = QStringLiteral("C:\\marbestanic1.txt");
@@ -28,11 +28,11 @@ struct ReadbackState {
 // Gets the read-back ready before TypeImageReadback is sent: ReadbackChunk 963, the
 // count at 0, the scratch file created anew, Form2's bar at 0, the silence watch
 // started. The caller sets ImageReadback and sends the request.
-void beginReadback(Context &ctx);
+void beginReadback(LinkContext &ctx);
 
 // The receive event's branch while ImageReadback = 1.
-void readbackBranch(Context &ctx);
+void readbackBranch(LinkContext &ctx);
 
 // Installs the silence watch: no byte for SilenceMs while the read-back runs ends it
 // with the verification's failure notice.
-void installReadbackWatch(Context &ctx);
+void installReadbackWatch(LinkContext &ctx);

@@ -1,21 +1,17 @@
 #include "link/receive.h"
-#include "link/context.h"
 #include "link/frameengine.h"
 #include "link/jobcodes.h"
+#include "link/linkcontext.h"
 #include "link/linkstate.h"
 #include "link/liveframe.h"
 #include "link/readback.h"
 #include "link/requestmodes.h"
+#include "link/screen.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
-#include "shell/form1.h"
-#include "shell/mainmenu.h"
-#include "shell/texts.h"
-#include <QGuiApplication>
-#include <QPushButton>
 
 namespace {
 
@@ -23,19 +19,19 @@ namespace {
 // away): the event ends quietly, keeping what it stored so far.
 struct InputLost {};
 
-int readByte(Context &ctx) {
+int readByte(LinkContext &ctx) {
     const int byte = ctx.port.readByte();
     if (byte < 0)
         throw InputLost{};
     return byte;
 }
 
-void liveFrame(Context &ctx, bool isLong) {
+void liveFrame(LinkContext &ctx, bool isLong) {
     LinkState &link = ctx.link;
     // 1..3: the watchdog, the status box and the probe's answer come before the
     // markers are looked at.
     ctx.timers[Timer21Watchdog].restart();
-    ctx.form1.showStatus(colours::Green, link.PortLabel);
+    ctx.status.showStatus(StatusTone::Connected, link.PortLabel);
     link.ProbeAnswer = 1;
 
     // 4. The frame into its own copy.
@@ -62,7 +58,7 @@ void liveFrame(Context &ctx, bool isLong) {
     ctx.port.clearInput();
 }
 
-void configBlock(Context &ctx) {
+void configBlock(LinkContext &ctx) {
     LinkState &link = ctx.link;
     link.ProbeAnswer = 1;
     for (int i = 0; i < 75; ++i) {
@@ -76,7 +72,7 @@ void configBlock(Context &ctx) {
     link.ConfigPass = link.ConfigPass == 0 ? 1 : 2;
 }
 
-void dataBlock(Context &ctx) {
+void dataBlock(LinkContext &ctx) {
     LinkState &link = ctx.link;
     link.ProbeAnswer = 1;
     const int words = link.ExtendedDataBlock != 0 ? 50 : 22;
@@ -95,32 +91,20 @@ void dataBlock(Context &ctx) {
 
 // The ECU holds no valid program: it answers the stream request with FF. The tool
 // then offers its tools menu only.
-void bootloaderPath(Context &ctx) {
-    Form1 &form1 = ctx.form1;
-    MainMenu &menu = ctx.menu;
+void bootloaderPath(LinkContext &ctx) {
+    // 1.
     ctx.link.ProbeAnswer = 1;
     ctx.link.BootloaderSeen = 1;
     platform::doEvents();
-    platform::messageBox(ctx.texts.LangText[61]);
+    // 2.
+    platform::messageBox(ctx.lang[61]);
+    // 3.
     ctx.jobs.JobCode = JobLiveStop;
-    const QColor buttonFace = QGuiApplication::palette().color(QPalette::Button);
-    setBackColour(form1.Command1, buttonFace);
-    setBackColour(form1.Command2, buttonFace);
-    setBackColour(form1.Command3, buttonFace);
-    setBackColour(form1.Command12, colours::PageBlue);
-    setBackColour(form1.Command4, colours::MainRowPressed);
-    menu.CurrentMenu = 5;
-    menu.altkapat();
-    for (QPushButton *button : {form1.Command1, form1.Command2, form1.Command3, form1.Command12})
-        button->setEnabled(false);
-    menu.Command18->show();
-    menu.Command20->show();
-    for (int i = 0; i < 3; ++i)
-        menu.Command75[i]->show();
-    platform::doEvents();
+    // 4..6.
+    ctx.menuRow.toolsOnly();
 }
 
-void receive(Context &ctx) {
+void receive(LinkContext &ctx) {
     LinkState &link = ctx.link;
     platform::SerialPort &port = ctx.port;
 
@@ -178,13 +162,13 @@ void receive(Context &ctx) {
 
 }  // namespace
 
-void receiveEvent(Context &ctx) {
+void receiveEvent(LinkContext &ctx) {
     try {
         receive(ctx);
     } catch (const InputLost &) {
     }
 }
 
-void installReceiveEvent(Context &ctx) {
+void installReceiveEvent(LinkContext &ctx) {
     ctx.port.setReceiveHandler([&ctx] { receiveEvent(ctx); });
 }

@@ -1,16 +1,17 @@
 #include "settings/ecuwrite.h"
-#include "calibration/form2.h"
 #include "link/blockread.h"
-#include "link/context.h"
+#include "link/commands.h"
 #include "link/linkstate.h"
+#include "link/screen.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/userfilespage.h"
-#include "shell/form1.h"
-#include "shell/texts.h"
+#include "ui/context.h"
+#include "ui/pages.h"
+#include "ui/texts.h"
 #include <QLabel>
 #include <QPushButton>
 
@@ -28,7 +29,7 @@ void failureNotice(Context &ctx) {
     ctx.flags.TransferFailed = 1;
     ctx.timers[Timer20ProgressAnimation].setEnabled(false);
     const auto &text = ctx.texts.LangText;
-    ctx.form2.showNotice(text[46], text[47], text[48]);
+    ctx.progress.showNotice(text[46], text[47], text[48]);
 }
 
 // Events run after the second byte, after P1, after each filler that follows P4..P14
@@ -81,14 +82,13 @@ void ecuyaz(Context &ctx) {
     const int words = dataWordCount(link.ExtendedDataBlock);
     const auto whole = blocks.WordsKnown >= words ? wholeBlocks(blocks, words) : std::nullopt;
     if (!whole) {
-        for (auto *button : {ctx.form2.Command1, ctx.form2.Command2, ctx.form2.Command3})
-            button->hide();
+        ctx.progress.hidePromptButtons();
         failureNotice(ctx);
         return;
     }
 
     // 2. Busy view.
-    ctx.form2.showBusy(text[49]);
+    ctx.progress.showBusy(text[49]);
     ctx.timers[Timer20ProgressAnimation].setInterval(60);
     ctx.timers[Timer20ProgressAnimation].setEnabled(true);
 
@@ -96,10 +96,10 @@ void ecuyaz(Context &ctx) {
     sendSettingsBlocks(ctx, *whole);
 
     // 10. Read-back view.
-    ctx.form2.hideAndEnableMain();
+    ctx.progress.hideAndEnableMain();
     ctx.timers[Timer20ProgressAnimation].setEnabled(false);
     ctx.timers[Timer20ProgressAnimation].setInterval(70);
-    ctx.form2.showBusy(text[50]);
+    ctx.progress.showBusy(text[50]);
     platform::doEvents();
 
     // 11.
@@ -134,11 +134,11 @@ void ecuyaz(Context &ctx) {
         }
     platform::doEvents();
     ctx.timers[Timer20ProgressAnimation].setEnabled(false);
-    ctx.form2.hideAndEnableMain();
-    UserFilesPage *page = ctx.form1.userFilesPage();
-    page->Label7->setText(text[39]);
-    page->Command25->setEnabled(false);
-    page->Command26->setEnabled(false);
+    ctx.progress.hideAndEnableMain();
+    UserFilesPage &page = ctx.pages.get<UserFilesPage>();
+    page.Label7->setText(text[39]);
+    page.Command25->setEnabled(false);
+    page.Command26->setEnabled(false);
     platform::doEvents();
     ctx.flags.TransferFailed = 0;
 }

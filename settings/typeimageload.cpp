@@ -1,10 +1,10 @@
 #include "settings/typeimageload.h"
-#include "calibration/form2.h"
-#include "link/context.h"
+#include "link/commands.h"
 #include "link/linkstate.h"
 #include "link/petrolswitch.h"
 #include "link/portsearch.h"
 #include "link/readback.h"
+#include "link/screen.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
@@ -14,13 +14,11 @@
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
 #include "settings/numberfile.h"
-#include "shell/mainmenu.h"
-#include "shell/texts.h"
+#include "ui/context.h"
+#include "ui/pages.h"
+#include "ui/texts.h"
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 
 QString sentScratchPath() { return platform::hostPath(QStringLiteral("C:\\marbestanic2.txt")); }
 QString readbackScratchPath() { return platform::hostPath(ReadbackScratchFile); }
@@ -100,9 +98,9 @@ bool sendTypeImage(Context &ctx, const std::vector<typeimage::Page> &pages) {
     }
     sent.close();
 
-    ctx.form2.ProgressBar1->setValue(0);
+    ctx.progress.setBarValue(0);
     pacedPause(ctx, 1000);
-    ctx.form2.ProgressBar1->setValue(0);
+    ctx.progress.setBarValue(0);
     return true;
 }
 
@@ -125,25 +123,21 @@ namespace {
 void typeImageClicked(Context &ctx) {
     EcuBlocks &blocks = ctx.blocks;
     LinkState &link = ctx.link;
-    Form2 &form2 = ctx.form2;
+    ProgressWindow &progress = ctx.progress;
     const auto &text = ctx.texts.LangText;
 
     // 1., 2.
     if (!awaitPortSearch(ctx))
         return;
     // 3.
-    for (auto *button : {form2.Command1, form2.Command2, form2.Command3, form2.Command4})
-        button->hide();
-    form2.ProgressBar1->setValue(0);
-    form2.ProgressBar1->show();
-    // 4.
-    benzkontrol(ctx);
-    ecuoku(ctx);
-    if (ctx.flags.TransferFailed == 1)
+    progress.hidePromptButtons();
+    progress.setCloseButtonShown(false);
+    progress.setBarValue(0);
+    progress.setBarShown(true);
+    // 4, 5.
+    if (readSettings(ctx) == SettingsRead::Failed)
         return;
-    // 5.
-    blocks.EcuSettingsRead = 1;
-    form2.ProgressBar1->setValue(0);
+    progress.setBarValue(0);
     // 6.
     const int code = blocks.VersionCode;
     if (const auto message = typeimage::versionMessage(code, [&](int n) { return text[n]; }))
@@ -180,13 +174,13 @@ void typeImageClicked(Context &ctx) {
     benzkontrol(ctx);
     pauseOnTimer9(ctx, 500);
     // 10.
-    blocks.EcuSettingsRead = 0;
+    link.EcuSettingsRead = 0;
     link.ReceiveMuted = 1;
-    form2.showBusy(text[49]);
+    progress.showBusy(text[49]);
     // 11..14.
     if (!sendTypeImage(ctx, image.pages)) {
         link.ReceiveMuted = 0;
-        form2.hideAndEnableMain();
+        progress.hideAndEnableMain();
         platform::messageBox(QDir::toNativeSeparators(sentScratchPath()) +
                              QStringLiteral("\nThe scratch file cannot be made; nothing was sent."));
         return;
@@ -208,7 +202,7 @@ void typeImageClicked(Context &ctx) {
     // 17. The main window stays disabled until the verification has reported.
     ctx.readback.dakont = [&ctx] { dakont(ctx); };
     beginReadback(ctx);
-    form2.showBusy(text[50]);
+    progress.showBusy(text[50]);
     // 18.
     ctx.port.clearInput();
     writeCommand(ctx, cmd::TypeImageReadback);
@@ -218,13 +212,12 @@ void typeImageClicked(Context &ctx) {
 }  // namespace
 
 void installTypeImageLoad(Context &ctx) {
-    QObject::connect(ctx.menu.Command20, &QPushButton::clicked, ctx.menu.Command20, [&ctx] { typeImageClicked(ctx); });
-    ctx.menu.Command20->setEnabled(true);
+    ctx.pages.addOpener(QStringLiteral("TypeImageLoad"), [&ctx] { typeImageClicked(ctx); });
 }
 
 void dakont(Context &ctx) {
     LinkState &link = ctx.link;
-    Form2 &form2 = ctx.form2;
+    ProgressWindow &progress = ctx.progress;
     const auto &text = ctx.texts.LangText;
 
     // 1..3. The echo is not compared; a scratch file that cannot be read fails.
@@ -232,7 +225,7 @@ void dakont(Context &ctx) {
     const auto sent = scratchValues(sentScratchPath());
     if (!readBack || !sent || !typeimage::readbackMatches(*sent, *readBack)) {
         // 4.
-        form2.showNotice(text[12], text[47], text[48]);
+        progress.showNotice(text[12], text[47], text[48]);
         link.ReceiveMuted = 0;
         return;
     }
@@ -247,10 +240,10 @@ void dakont(Context &ctx) {
     platform::doEvents();
     writeCommand(ctx, cmd::TypeImageDone);
     platform::doEvents();
-    form2.Label1->setText(text[39]);
-    form2.Command4->show();
-    form2.ProgressBar1->hide();
-    form2.showOverMain();
+    progress.setHeadline(text[39]);
+    progress.setCloseButtonShown(true);
+    progress.setBarShown(false);
+    progress.showOverMain();
     pacedPause(ctx, 200);
     link.ReceiveMuted = 0;
     platform::doEvents();

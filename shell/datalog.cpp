@@ -1,6 +1,5 @@
 #include "shell/datalog.h"
 #include "link/commands.h"
-#include "link/context.h"
 #include "link/frameengine.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
@@ -9,9 +8,11 @@
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/wait.h"
-#include "shell/texts.h"
+#include "ui/context.h"
+#include "ui/screen.h"
+#include "ui/texts.h"
 #include <QStringList>
-#include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -92,8 +93,7 @@ void DataLog::close() {
         file_.close();
 }
 
-void startDataLog(Context &ctx) {
-    DataLog &log = ctx.dataLog;
+void startDataLog(Context &ctx, DataLog &log) {
     // A press while a start is under way (its wait lets clicks in) starts nothing.
     if (log.Starting)
         return;
@@ -132,8 +132,7 @@ void startDataLog(Context &ctx) {
     log.Starting = false;
 }
 
-void writeDataLogLine(Context &ctx) {
-    DataLog &log = ctx.dataLog;
+void writeDataLogLine(Context &ctx, DataLog &log) {
     if (!log.isOpen())
         return;
     LiveValues &v = ctx.live;
@@ -145,21 +144,20 @@ void writeDataLogLine(Context &ctx) {
     log.close();
     ctx.jobs.JobCode = JobNone;
     // Said once the frame is done, not from inside the receive event.
-    QTimer::singleShot(0, [text] {
+    platform::later(&ctx.screen.mainWindow(), [text] {
         platform::messageBox(text, platform::Buttons::Ok, {}, platform::Icon::Exclamation);
     });
 }
 
-void installDataLog(Context &ctx) {
-    ctx.engine.addJob(Branch::Long, JobDataLog, [&ctx](const LiveFrame &) {
+void installDataLog(Context &ctx, DataLog &log) {
+    ctx.engine.addJob(Branch::Long, JobDataLog, [&ctx, &log](const LiveFrame &) {
         // One line per frame while the log runs; the code stays 29.
-        writeDataLogLine(ctx);
+        writeDataLogLine(ctx, log);
         return FrameFlow::Continue;
     });
 }
 
-void closeDataLog(Context &ctx) {
-    DataLog &log = ctx.dataLog;
+void closeDataLog(DataLog &log) {
     log.close();
     if (log.Starting)
         log.StartAbandoned = true;

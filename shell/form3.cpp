@@ -1,12 +1,15 @@
 #include "shell/form3.h"
 #include "platform/wait.h"
 #include "ui/colours.h"
+#include "ui/context.h"
+#include "ui/controls.h"
+#include "ui/pages.h"
+#include "ui/screen.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Form3::Form3(QWidget *parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("Form3"));
+Form3::Form3(Context &ctx) : Page(ctx, QStringLiteral("Form3"), Kind::Window) {
     setWindowTitle(QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
     auto *layout = new QVBoxLayout(this);
 
@@ -28,12 +31,14 @@ Form3::Form3(QWidget *parent) : QWidget(parent, Qt::Window) {
     }
     Command1 = named<QPushButton>("Command1", QStringLiteral("KAPAT"));
     layout->addWidget(Command1, 0, Qt::AlignHCenter);
+    resize(460, 320);
+}
 
+void Form3::install() {
+    ctx.pages.addOpener(QStringLiteral("About"), [this] { show(); });
     connect(Command1, &QPushButton::clicked, this, [this] {
         hide();
-        if (parentWidget())
-            parentWidget()->setEnabled(true);
+        ctx.screen.mainWindow().setEnabled(true);
         platform::doEvents();
     });
-    resize(460, 320);
 }

@@ -1,7 +1,21 @@
 #include "shell/frame12.h"
+#include "link/frameengine.h"
+#include "link/jobcodes.h"
+#include "link/linkstate.h"
+#include "link/livevalues.h"
+#include "link/petrolswitch.h"
+#include "link/sending.h"
 #include "platform/installroot.h"
-#include "ui/controls.h"
+#include "settings/ecublocks.h"
+#include "settings/ecuread.h"
+#include "shell/frame4.h"
+#include "shell/livedisplay.h"
+#include "shell/livepagejobs.h"
 #include "shell/picturebox.h"
+#include "ui/context.h"
+#include "ui/controls.h"
+#include "ui/pages.h"
+#include "ui/screen.h"
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -46,8 +60,7 @@ constexpr PaneLabels PaneLabelIndex[5] = {
 
 }  // namespace
 
-Frame12::Frame12(QWidget *parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Frame12"));
+Frame12::Frame12(Context &ctx) : Page(ctx, QStringLiteral("Frame12")) {
     setAutoFillBackground(true);
     setBackColour(this, colours::PageBlue);
 
@@ -153,7 +166,7 @@ void Frame12::valueBoxDoubleClicked(int box) {
     const PaneClick click = clickValueBox(graphs, box);
     switch (click.action) {
     case PaneClick::StatusWindow:
-        emit statusWindowWanted();
+        ctx.pages.open(QStringLiteral("StatusWindow"));
         break;
     case PaneClick::Assigned:
         setTextColour(Text6[box], paneColour(click.pane));
@@ -198,5 +211,71 @@ bool Frame12::eventFilter(QObject *watched, QEvent *event) {
             }
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return Page::eventFilter(watched, event);
+}
+
+void Frame12::install() {
+    ctx.pages.addOpener(QStringLiteral("LiveData"), [this] { open(); });
+    connect(Command54, &QPushButton::clicked, this, [this] { fuelSwitchClicked(); });
+    connect(Command58, &QPushButton::clicked, this, [this] { leave(); });
+    connect(Command67, &QPushButton::clicked, this, [this] { startDataLog(ctx, dataLog); });
+    installLivePageJobs(ctx, *this);
+    installDataLog(ctx, dataLog);
+    // What a long frame shows: the boxes of both live pages, then, unless a job ended
+    // the frame, a column of the graphs.
+    Frame4 &times = ctx.pages.get<Frame4>();
+    ctx.engine.setDisplay(Branch::Long, {[this, &times] { displayLongFrame(ctx, *this, times); },
+                                         [this] { drawGraphSegment(*this, ctx.live); }});
+}
+
+void Frame12::settingsRead() {
+    const EcuBlocks &blocks = ctx.blocks;
+    const bool battery = blocks.VersionCode < 60;
+    const bool enrichment = !battery && int(blocks.DataBlock[11]) == 440;
+    Text6[9]->setVisible(battery || enrichment);
+    Label23[9]->setVisible(battery || enrichment);
+    if (battery)
+        Label23[9]->setText(QStringLiteral("Vbatt"));
+    else if (enrichment)
+        Label23[9]->setText(QStringLiteral("Zen.%"));
+}
+
+void Frame12::open() {
+    // 1..4.
+    ctx.jobs.KeepAliveCount = 0;
+    benzkontrol(ctx);
+    if (readSettingsUnlessRead(ctx, PetrolSwitch::AlreadyDone) == SettingsRead::Failed)
+        return;
+    ctx.jobs.KeepAliveCount = 0;
+    tkonvert(ctx.blocks);
+    // 5.
+    show();
+    menukapat(ctx);
+    ctx.screen.hideSubMenu(MenuDiagnostics);
+    // 6..10.
+    ctx.jobs.JobCode = JobNone;
+    startLiveStream(ctx);
+}
+
+void Frame12::leave() {
+    // 1.
+    closeDataLog(dataLog);
+    // 2.
+    hide();
+    menuac(ctx);
+    ctx.screen.showSubMenu(MenuDiagnostics);
+    // 3.
+    if (ctx.live.EcuStateBits[2] == 1) {
+        ctx.jobs.JobCode = JobLiveStop;
+    } else {
+        // Back to petrol and the injector channels restored before the stream stops.
+        ctx.jobs.JobCode = JobLivePetrol;
+        LiveExitPending = 1;
+    }
+}
+
+void Frame12::fuelSwitchClicked() {
+    Command54->setEnabled(false);
+    saveJobToResume(ctx.jobs);
+    ctx.jobs.JobCode = FuelButtonOnPetrol ? JobLiveGasEnter : JobLivePetrol;
 }

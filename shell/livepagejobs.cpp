@@ -1,19 +1,11 @@
 #include "shell/livepagejobs.h"
-#include "link/context.h"
 #include "link/frameengine.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
-#include "link/livepagestate.h"
-#include "link/livevalues.h"
-#include "link/requestmodes.h"
 #include "link/sending.h"
-#include "link/timerbank.h"
-#include "platform/numbers.h"
 #include "platform/wait.h"
-#include "shell/form1.h"
-#include "shell/form6.h"
 #include "shell/frame12.h"
-#include <QListWidget>
+#include "ui/context.h"
 #include <QPushButton>
 
 bool isLiveSwitchJob(int code) {
@@ -32,9 +24,7 @@ int jobToResume(const JobState &jobs) {
 
 namespace {
 
-void enableFuelButton(Context &ctx) { ctx.form1.livePage->Command54->setEnabled(true); }
-
-FrameFlow jobRpmSignalSecond(Context &ctx, const LiveFrame &) {
+FrameFlow jobRpmSignalSecond(Context &ctx, Frame12 &) {
     ctx.jobs.JobCode = JobNone;
     ctx.jobs.KeepAliveCount = 0;
     writeCommand(ctx, cmd::RpmSignalCommand);
@@ -42,7 +32,7 @@ FrameFlow jobRpmSignalSecond(Context &ctx, const LiveFrame &) {
     return FrameFlow::Continue;
 }
 
-FrameFlow jobRpmSignalFirst(Context &ctx, const LiveFrame &) {
+FrameFlow jobRpmSignalFirst(Context &ctx, Frame12 &) {
     // 134 is tested before 133, so the second command goes out on the next frame.
     ctx.jobs.JobCode = JobRpmSignalSecond;
     ctx.jobs.KeepAliveCount = 0;
@@ -51,48 +41,48 @@ FrameFlow jobRpmSignalFirst(Context &ctx, const LiveFrame &) {
     return FrameFlow::Continue;
 }
 
-FrameFlow jobLiveGas(Context &ctx, const LiveFrame &) {
+FrameFlow jobLiveGas(Context &ctx, Frame12 &page) {
     ctx.jobs.JobCode = jobToResume(ctx.jobs);
     sendJobCommand(ctx, cmd::FuelSwitchToGas);
-    enableFuelButton(ctx);
+    page.Command54->setEnabled(true);
     return FrameFlow::End;
 }
 
-FrameFlow jobLiveGasEnter(Context &ctx, const LiveFrame &) {
+FrameFlow jobLiveGasEnter(Context &ctx, Frame12 &page) {
     ctx.jobs.JobCode = JobLiveGas;
     sendJobCommand(ctx, cmd::ChannelModeEnter);
-    enableFuelButton(ctx);
+    page.Command54->setEnabled(true);
     return FrameFlow::End;
 }
 
-FrameFlow jobLivePetrolRelease(Context &ctx, const LiveFrame &) {
-    if (ctx.livePage.LiveExitPending == 1) {
-        ctx.livePage.LiveExitPending = 0;
+FrameFlow jobLivePetrolRelease(Context &ctx, Frame12 &page) {
+    if (page.LiveExitPending == 1) {
+        page.LiveExitPending = 0;
         ctx.jobs.JobCode = JobLiveStop;
     } else {
         ctx.jobs.JobCode = jobToResume(ctx.jobs);
     }
     sendJobCommand(ctx, cmd::ChannelRestoreAll);
-    enableFuelButton(ctx);
+    page.Command54->setEnabled(true);
     return FrameFlow::End;
 }
 
-FrameFlow jobLivePetrol(Context &ctx, const LiveFrame &) {
+FrameFlow jobLivePetrol(Context &ctx, Frame12 &page) {
     ctx.jobs.JobCode = JobLivePetrolRelease;
     sendJobCommand(ctx, cmd::FuelSwitchToPetrol);
-    enableFuelButton(ctx);
+    page.Command54->setEnabled(true);
     return FrameFlow::End;
 }
 
 }  // namespace
 
-void installLivePageJobs(Context &ctx) {
-    const std::pair<JobCode, FrameFlow (*)(Context &, const LiveFrame &)> jobs[] = {
+void installLivePageJobs(Context &ctx, Frame12 &page) {
+    const std::pair<JobCode, FrameFlow (*)(Context &, Frame12 &)> jobs[] = {
         {JobRpmSignalSecond, jobRpmSignalSecond}, {JobRpmSignalFirst, jobRpmSignalFirst},
         {JobLiveGas, jobLiveGas},                 {JobLiveGasEnter, jobLiveGasEnter},
         {JobLivePetrolRelease, jobLivePetrolRelease}, {JobLivePetrol, jobLivePetrol},
     };
     for (const auto &[code, run] : jobs)
         ctx.engine.addJob(Branch::Long, code,
-                          [&ctx, run = run](const LiveFrame &frame) { return run(ctx, frame); });
+                          [&ctx, &page, run = run](const LiveFrame &) { return run(ctx, page); });
 }

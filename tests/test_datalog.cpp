@@ -1,4 +1,3 @@
-#include "link/context.h"
 #include "link/jobcodes.h"
 #include "link/livedecode.h"
 #include "link/requestmodes.h"
@@ -13,7 +12,9 @@
 #include "support/linkrig.h"
 #include "support/temproot.h"
 #include "support/testclock.h"
+#include "support/windows.h"
 #include "tools/ecusim/engine.h"
+#include "ui/context.h"
 #include <QFile>
 #include <QPushButton>
 #include <QFileInfo>
@@ -24,6 +25,9 @@
 #include <sys/resource.h>
 
 namespace {
+// KAYDET's log file, which the live data page holds.
+DataLog &dataLogOf(Context &ctx) { return form1(ctx).page<Frame12>().dataLog; }
+
 
 QStringList fileLines(const QString &path) {
     QFile file(path);
@@ -189,17 +193,17 @@ void DataLogTest::unwritableFileIsSaidAndStopsLogging() {
         return QStringLiteral("/nonexistent-folder/run.dta");
     });
     QTimer::singleShot(20, [&] { ctx.jobs.JobCode = JobNone; });  // the stream stop's frame
-    startDataLog(ctx);
+    startDataLog(ctx, dataLogOf(ctx));
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages[0].contains(QStringLiteral("/nonexistent-folder/run.dta")));
     QCOMPARE(ctx.jobs.JobCode, JobNone);
-    QVERIFY(!ctx.dataLog.isOpen());
+    QVERIFY(!dataLogOf(ctx).isOpen());
     QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
 
     // A log whose lines stop fitting on the medium: logging stops, the file is closed
     // and it is said once the frame is done, not from inside it.
     const QString path = root.path() + QStringLiteral("/x.dta");
-    QVERIFY(ctx.dataLog.open(path, platform::CodePage::Win1254));
+    QVERIFY(dataLogOf(ctx).open(path, platform::CodePage::Win1254));
     ctx.jobs.JobCode = JobDataLog;
     rlimit previous{};
     getrlimit(RLIMIT_FSIZE, &previous);
@@ -208,11 +212,11 @@ void DataLogTest::unwritableFileIsSaidAndStopsLogging() {
     small.rlim_cur = rlim_t(QFileInfo(path).size() + 150);
     setrlimit(RLIMIT_FSIZE, &small);
     for (int n = 0; n < 10 && ctx.jobs.JobCode == JobDataLog; ++n)
-        writeDataLogLine(ctx);
+        writeDataLogLine(ctx, dataLogOf(ctx));
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
     QCOMPARE(ctx.jobs.JobCode, JobNone);
-    QVERIFY(!ctx.dataLog.isOpen());
+    QVERIFY(!dataLogOf(ctx).isOpen());
     QCOMPARE(messages.size(), 1);
     QTRY_COMPARE(messages.size(), 2);
     QVERIFY(messages[1].contains(path));
@@ -241,7 +245,7 @@ void DataLogTest::startFlow() {
         QCOMPARE(ctx.jobs.JobCode, JobLiveStop);
         ctx.jobs.JobCode = JobNone;
     });
-    startDataLog(ctx);
+    startDataLog(ctx, dataLogOf(ctx));
     QCOMPARE(filter, QStringLiteral("*.dta|*.dta"));
     QVERIFY(save);
     QCOMPARE(jobWhileAsked, 0);  // the stream was stopped while the name was chosen
@@ -251,8 +255,8 @@ void DataLogTest::startFlow() {
     QCOMPARE(ctx.link.ExpectedLength, 40);
     QCOMPARE(ctx.link.EchoPending, 1);
     for (int n = 0; n < 3; ++n)
-        writeDataLogLine(ctx);
-    closeDataLog(ctx);
+        writeDataLogLine(ctx, dataLogOf(ctx));
+    closeDataLog(dataLogOf(ctx));
     const QStringList lines = fileLines(path);
     QCOMPARE(lines.size(), 4);
     QVERIFY(lines[1].startsWith(QStringLiteral(".2,")));
@@ -262,9 +266,9 @@ void DataLogTest::startFlow() {
     platform::setFileAnswerer([](const platform::FileRequest &) { return QString(); });
     QTimer::singleShot(20, [&] { ctx.jobs.JobCode = JobNone; });
     ctx.link.RequestMode = ModeIdle;
-    startDataLog(ctx);
+    startDataLog(ctx, dataLogOf(ctx));
     QCOMPARE(ctx.jobs.JobCode, JobNone);
-    QVERIFY(!ctx.dataLog.isOpen());
+    QVERIFY(!dataLogOf(ctx).isOpen());
     QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
     platform::setFileAnswerer({});
 }
@@ -278,25 +282,25 @@ void DataLogTest::secondStartClosesFirstLog() {
     QString next = first;
     platform::setFileAnswerer([&](const platform::FileRequest &) { return next; });
     QTimer::singleShot(20, [&] { ctx.jobs.JobCode = JobNone; });
-    startDataLog(ctx);
-    writeDataLogLine(ctx);
-    writeDataLogLine(ctx);
+    startDataLog(ctx, dataLogOf(ctx));
+    writeDataLogLine(ctx, dataLogOf(ctx));
+    writeDataLogLine(ctx, dataLogOf(ctx));
 
     next = second;
     QTimer::singleShot(20, [&] {
         // The first log is already closed and complete while the stream stops.
         QCOMPARE(fileLines(first).size(), 3);
-        QVERIFY(!ctx.dataLog.isOpen());
+        QVERIFY(!dataLogOf(ctx).isOpen());
         ctx.jobs.JobCode = JobNone;
     });
-    startDataLog(ctx);
+    startDataLog(ctx, dataLogOf(ctx));
     QCOMPARE(ctx.jobs.JobCode, JobDataLog);
-    QCOMPARE(ctx.dataLog.fileName(), second);
-    writeDataLogLine(ctx);
+    QCOMPARE(dataLogOf(ctx).fileName(), second);
+    writeDataLogLine(ctx, dataLogOf(ctx));
     QCOMPARE(fileLines(first).size(), 3);
     QCOMPARE(fileLines(second).size(), 2);
     QVERIFY(fileLines(second)[1].startsWith(QStringLiteral(".2,")));
-    closeDataLog(ctx);
+    closeDataLog(dataLogOf(ctx));
     platform::setFileAnswerer({});
 }
 
@@ -312,16 +316,16 @@ void DataLogTest::pageExitDuringStartEndsIt() {
     // No frame comes to run the stream stop; the user leaves the page meanwhile and the
     // exit posts its own job.
     QTimer::singleShot(30, [&] {
-        closeDataLog(ctx);
+        closeDataLog(dataLogOf(ctx));
         ctx.jobs.JobCode = JobLivePetrol;
     });
     ctx.link.RequestMode = ModeIdle;
-    startDataLog(ctx);
+    startDataLog(ctx, dataLogOf(ctx));
     QVERIFY(!asked);
     QCOMPARE(ctx.jobs.JobCode, JobLivePetrol);
     QCOMPARE(ctx.link.RequestMode, ModeIdle);
-    QVERIFY(!ctx.dataLog.isOpen());
-    QVERIFY(!ctx.dataLog.Starting);
+    QVERIFY(!dataLogOf(ctx).isOpen());
+    QVERIFY(!dataLogOf(ctx).Starting);
     platform::setFileAnswerer({});
 }
 
@@ -343,8 +347,8 @@ void DataLogTest::logOfTheLiveStream() {
     ecu.fuelState = 0;  // on gas
     rig.form->show();
     rig.form->Command3->click();
-    ctx.menu.Command16->click();
-    Frame12 &page = *rig.form->livePage;
+    menu(ctx).button("Command16")->click();
+    Frame12 &page = rig.form->page<Frame12>();
     QVERIFY(page.isVisible());
     QVERIFY(rig.sim.waitUntil([&] { return ctx.live.LogRecord.FuelText == QLatin1String("T19"); }));
 
@@ -382,7 +386,7 @@ void DataLogTest::logOfTheLiveStream() {
 
     // The page's exit closes the log; nothing more is written to it.
     page.Command58->click();
-    QVERIFY(!ctx.dataLog.isOpen());
+    QVERIFY(!dataLogOf(ctx).isOpen());
     QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 5000));
     QCOMPARE(fileLines(path), lines);
 }

@@ -1,4 +1,3 @@
-#include "link/context.h"
 #include "link/linkstate.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
@@ -7,6 +6,7 @@
 #include "support/temproot.h"
 #include "support/testclock.h"
 #include "tools/ecusim/ptysim.h"
+#include "ui/context.h"
 #include <QTest>
 
 // The ECU write against the simulated ECU over a pseudo-terminal.

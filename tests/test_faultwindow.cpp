@@ -5,8 +5,9 @@
 #include "shell/form1.h"
 #include "shell/form6.h"
 #include "shell/mainmenu.h"
-#include "shell/texts.h"
 #include "support/linkrig.h"
+#include "support/windows.h"
+#include "ui/texts.h"
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -40,11 +41,11 @@ void TestFaultWindow::faultsOfTheEcuAreListedAndCleared() {
     rig.ecu().config[57] = 128;
     rig.sim.clearLog();
 
-    ctx.menu.Command71->click();
-    Form6 &window = *rig.form->form6();
+    menu(ctx).button("Command71")->click();
+    Form6 &window = rig.form->page<Form6>();
     QVERIFY(window.isVisible());
     QCOMPARE(items(window.List1), (QStringList{"F0", "F2", "F31", "F48"}));
-    QCOMPARE(ctx.blocks.EcuSettingsRead, 1);
+    QCOMPARE(ctx.link.EcuSettingsRead, 1);
     // The long stream runs on behind the window.
     QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
     QVERIFY(rig.received().endsWith(QStringLiteral("AA 37 02")));
@@ -53,7 +54,7 @@ void TestFaultWindow::faultsOfTheEcuAreListedAndCleared() {
     rig.ecu().data[7] = 0;
     rig.ecu().data[8] = 0;
     rig.ecu().config[57] = 64;
-    showFaultCodes(ctx);
+    window.open();
     QCOMPARE(items(window.List1), QStringList());
 
     // KAPAT hides the window and leaves the stream running.

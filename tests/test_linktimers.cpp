@@ -11,6 +11,7 @@
 #include "shell/form1.h"
 #include "support/temproot.h"
 #include "support/testclock.h"
+#include "support/windows.h"
 #include "tools/ecusim/ptysim.h"
 #include <QProgressBar>
 #include <QTest>
@@ -118,12 +119,12 @@ private slots:
 
     void progressAnimationStopsOneShortOfFull() {
         Context &ctx = form->context();
-        ctx.form2.ProgressBar1->setValue(0);
+        form2(ctx).ProgressBar1->setValue(0);
         ctx.timers[Timer20ProgressAnimation].setInterval(5);
         ctx.timers[Timer20ProgressAnimation].setEnabled(true);
-        QTRY_COMPARE_WITH_TIMEOUT(ctx.form2.ProgressBar1->value(), 39, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(form2(ctx).ProgressBar1->value(), 39, 3000);
         QTest::qWait(200);  // many more ticks
-        QCOMPARE(ctx.form2.ProgressBar1->value(), 39);
+        QCOMPARE(form2(ctx).ProgressBar1->value(), 39);
         ctx.timers[Timer20ProgressAnimation].setEnabled(false);
     }
 };

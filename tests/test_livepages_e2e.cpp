@@ -13,6 +13,7 @@
 #include "support/frameclock.h"
 #include "support/linkrig.h"
 #include "support/testclock.h"
+#include "support/windows.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -41,10 +42,10 @@ bool ecuReceived(LinkRig &rig, const QStringList &expected) {
 // Opens the live data page from the main menu: TESHIS, then VERI DENETLEME.
 bool openLiveDataPage(LinkRig &rig) {
     rig.form->Command3->click();
-    if (!rig.ctx().menu.Command16->isVisible())
+    if (!menu(rig.ctx()).button("Command16")->isVisible())
         return false;
-    rig.ctx().menu.Command16->click();
-    return rig.form->livePage->isVisible();
+    menu(rig.ctx()).button("Command16")->click();
+    return rig.form->page<Frame12>().isVisible();
 }
 
 }  // namespace
@@ -59,7 +60,7 @@ private slots:
         LinkRig rig;
         QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
-        Frame12 &page = *rig.form->livePage;
+        Frame12 &page = rig.form->page<Frame12>();
         rig.form->show();
         rig.sim.clearLog();
         QVERIFY(openLiveDataPage(rig));
@@ -68,7 +69,7 @@ private slots:
         QCOMPARE(opening.first(), QStringLiteral("AA 37 02"));  // benzkontrol's stream
         QVERIFY(opening.contains(QStringLiteral("AA 37 00")));  // job 22
         QCOMPARE(opening.mid(opening.size() - 2), (QStringList{"AA 37 02", "AA 37 02"}));
-        QCOMPARE(ctx.blocks.EcuSettingsRead, 1);
+        QCOMPARE(ctx.link.EcuSettingsRead, 1);
         QVERIFY(!rig.form->Command3->isVisible());
 
         // The simulator's values on the page. The opener's second request reaches the
@@ -135,7 +136,7 @@ private slots:
         QCOMPARE(afterSilence.first(), QStringLiteral("AA 37 02@0"));
         QCOMPARE(rig.form->Text1[0]->text(), QStringLiteral("T42"));
         QCOMPARE(textColour(rig.form->Text1[0]), colours::LightBlue);
-        QCOMPARE(ctx.blocks.EcuSettingsRead, 0);
+        QCOMPARE(ctx.link.EcuSettingsRead, 0);
         QVERIFY(rig.sim.waitUntil([&] { return textColour(rig.form->Text1[0]) == colours::Green; }, 3000));
 
         // Exit while the switch is not on gas: petrol, channels, stop on three frames.
@@ -143,11 +144,11 @@ private slots:
         clock.zeroAtJob(JobLivePetrol);
         page.Command58->click();
         QVERIFY(!page.isVisible());
-        QVERIFY(ctx.menu.Command16->isVisible());
+        QVERIFY(menu(ctx).button("Command16")->isVisible());
         QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 2000));
         QCOMPARE(clock.sent(), (QStringList{"16 16 0F@1", "21 21 0A@2", "AA 37 00@3"}));
         QVERIFY(ecuReceived(rig, {"16 16 0F", "21 21 0A", "AA 37 00"}));
-        QCOMPARE(ctx.livePage.LiveExitPending, 0);
+        QCOMPARE(rig.form->page<Frame12>().LiveExitPending, 0);
     }
 
     // The injection times page starts the stream itself; the live data page's exit with
@@ -159,10 +160,10 @@ private slots:
         rig.form->show();
         rig.form->Command3->click();
         rig.sim.clearLog();
-        ctx.menu.Command55->click();
-        QVERIFY(rig.form->timesPage->isVisible());
+        menu(ctx).button("Command55")->click();
+        QVERIFY(rig.form->page<Frame4>().isVisible());
         QCOMPARE(rig.received(), (QStringList{"AA 37 02", "AA 37 02"}));
-        Frame4 &times = *rig.form->timesPage;
+        Frame4 &times = rig.form->page<Frame4>();
         // As on the live data page, a frame around the second request can be garbled:
         // the page settles on the ECU's value with the frames that follow.
         QVERIFY(rig.sim.waitUntil(
@@ -185,8 +186,8 @@ private slots:
         rig.ecu().live.ecuState = 0x0006;
         QVERIFY(rig.sim.waitUntil([&] { return ctx.live.EcuStateBits[2] == 1; }, 2000));
         rig.sim.clearLog();
-        rig.form->livePage->Command58->click();
-        QCOMPARE(ctx.livePage.LiveExitPending, 0);
+        rig.form->page<Frame12>().Command58->click();
+        QCOMPARE(rig.form->page<Frame12>().LiveExitPending, 0);
         QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 2000));
         QCOMPARE(rig.received(), QStringList{"AA 37 00"});
     }

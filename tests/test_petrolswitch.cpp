@@ -6,6 +6,7 @@
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "support/linkrig.h"
+#include "support/windows.h"
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -42,8 +43,8 @@ private slots:
         QCOMPARE(ctx.link.ExtendedDataBlock, 0);
         QVERIFY(!ctx.timers[Timer25PetrolSwitchRepeat].enabled());
         QVERIFY(!ctx.timers[Timer21Watchdog].enabled());
-        QVERIFY(!ctx.form2.isVisible());
-        QVERIFY(ctx.form1.isEnabled());
+        QVERIFY(!form2(ctx).isVisible());
+        QVERIFY(form1(ctx).isEnabled());
         QVERIFY(rig.settle());
         QCOMPARE(ctx.link.ReceiveMuted, 0);
     }
@@ -71,9 +72,9 @@ private slots:
         rig.sim.clearLog();
         bool prompted = false, mainDisabled = false;
         QTimer::singleShot(testclock::wallMs(1200), [&] {
-            prompted = ctx.form2.isVisible() && ctx.form2.Label1->text() == QLatin1String("T24") &&
-                       !ctx.form2.ProgressBar1->isVisible();
-            mainDisabled = !ctx.form1.isEnabled();
+            prompted = form2(ctx).isVisible() && form2(ctx).Label1->text() == QLatin1String("T24") &&
+                       !form2(ctx).ProgressBar1->isVisible();
+            mainDisabled = !form1(ctx).isEnabled();
             rig.ecu().live.ecuState = 0x0002;  // turned to petrol
         });
         benzkontrol(ctx);
@@ -82,8 +83,8 @@ private slots:
         const QStringList got = rig.received();
         QCOMPARE(got, (QStringList{"AA 37 02", "4E D3 E7", "AA 37 00"}));
         QVERIFY(frameOf(rig, "AA 37 00") >= 20);  // many frames went by meanwhile
-        QVERIFY(!ctx.form2.isVisible());
-        QVERIFY(ctx.form1.isEnabled());
+        QVERIFY(!form2(ctx).isVisible());
+        QVERIFY(form1(ctx).isEnabled());
         QCOMPARE(ctx.jobs.PetrolRequestSent, 0);
     }
 

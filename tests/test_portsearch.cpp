@@ -7,6 +7,7 @@
 #include "platform/serialport.h"
 #include "platform/wait.h"
 #include "support/linkrig.h"
+#include "support/windows.h"
 #include "ui/controls.h"
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,11 +84,11 @@ private slots:
         LinkRig rig(5);
         rig.root.mapPorts({});
         Context &ctx = rig.ctx();
-        ctx.blocks.EcuSettingsRead = 1;
+        ctx.link.EcuSettingsRead = 1;
         ctx.timers[Timer19PortSearch].setEnabled(true);
         QVERIFY(rig.sim.waitUntil([&] { return statusBox(rig)->text() == QLatin1String("T53"); }, 2000));
         QCOMPARE(textColour(statusBox(rig)), colours::LightRed);
-        QCOMPARE(ctx.blocks.EcuSettingsRead, 0);
+        QCOMPARE(ctx.link.EcuSettingsRead, 0);
         QCOMPARE(ctx.timers[Timer19PortSearch].interval(), 1000);
         QVERIFY(ctx.timers[Timer19PortSearch].enabled());
         ctx.timers[Timer19PortSearch].setEnabled(false);
@@ -114,17 +115,17 @@ private slots:
         QCOMPARE(rig.received(), QStringList{"AA 37 02"});
 
         // The tools menu, forced.
-        QCOMPARE(ctx.menu.CurrentMenu, 5);
+        QCOMPARE(menu(ctx).CurrentMenu, 5);
         QCOMPARE(ctx.jobs.JobCode, JobLiveStop);
-        for (QPushButton *main : {ctx.form1.Command1, ctx.form1.Command2, ctx.form1.Command3,
-                                  ctx.form1.Command12})
+        for (QPushButton *main : {form1(ctx).Command1, form1(ctx).Command2, form1(ctx).Command3,
+                                  form1(ctx).Command12})
             QVERIFY(!main->isEnabled());
-        QCOMPARE(backColour(ctx.form1.Command4), QColor(192, 255, 192));
-        QCOMPARE(backColour(ctx.form1.Command12), QColor(51, 51, 153));
-        QVERIFY(ctx.menu.Command18->isVisibleTo(ctx.form1.window()));
-        QVERIFY(ctx.menu.Command20->isVisibleTo(ctx.form1.window()));
+        QCOMPARE(backColour(form1(ctx).Command4), QColor(192, 255, 192));
+        QCOMPARE(backColour(form1(ctx).Command12), QColor(51, 51, 153));
+        QVERIFY(menu(ctx).button("Command18")->isVisibleTo(form1(ctx).window()));
+        QVERIFY(menu(ctx).button("Command20")->isVisibleTo(form1(ctx).window()));
         for (int i = 0; i < 3; ++i)
-            QVERIFY(ctx.menu.Command75[i]->isVisibleTo(ctx.form1.window()));
+            QVERIFY(menu(ctx).button(QStringLiteral("Command75(%1)").arg(i))->isVisibleTo(form1(ctx).window()));
 
         // A second boot-loader answer in the run is dropped as a stray reply code.
         rig.ecu().faults.bootloader = 1;

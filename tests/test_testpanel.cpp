@@ -1,4 +1,3 @@
-#include "link/context.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
 #include "platform/dialogs.h"
@@ -7,9 +6,10 @@
 #include "settings/ecublocks.h"
 #include "shell/form1.h"
 #include "shell/testpanel.h"
-#include "shell/texts.h"
 #include "support/temproot.h"
 #include "tools/ecusim/ptysim.h"
+#include "ui/context.h"
+#include "ui/texts.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,9 +49,9 @@ struct Rig {
         });
         ctx().port.open(3);
         ctx().blocks.VersionCode = versionCode;
-        ctx().blocks.EcuSettingsRead = 1;
+        ctx().link.EcuSettingsRead = 1;
         setLanguageTexts(ctx().texts.LangText);
-        panel = form->testPanel();
+        panel = &form->page<TestPanel>();
         form->show();
         platform::setMessageAnswerer([this](const platform::MessageRequest &m) {
             messages << m.text;
@@ -253,12 +253,12 @@ void TestPanelTest::flowTestPairs() {
 void TestPanelTest::flowTestReadsTheEcuFirstOnce() {
     Rig rig(0);
     rig.sim.engine().setVersionCode(2);
-    rig.ctx().blocks.EcuSettingsRead = 0;
+    rig.ctx().link.EcuSettingsRead = 0;
     TestPanel &p = *rig.panel;
     rig.received();
     p.openFlowTest();
     QVERIFY(p.isVisible());
-    QCOMPARE(rig.ctx().blocks.EcuSettingsRead, 1);
+    QCOMPARE(rig.ctx().link.EcuSettingsRead, 1);
     QCOMPARE(rig.ctx().blocks.VersionCode, 2);  // the mode follows what was read
     QCOMPARE(rig.ctx().link.RequestMode, ModeIdle);
     const QStringList sent = rig.received();

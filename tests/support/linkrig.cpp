@@ -1,9 +1,9 @@
 #include "support/linkrig.h"
-#include "support/testclock.h"
 #include "link/linkstate.h"
 #include "link/portsearch.h"
 #include "platform/dialogs.h"
-#include "shell/texts.h"
+#include "support/testclock.h"
+#include "ui/texts.h"
 #include <QTest>
 
 LinkRig::LinkRig(int comPort) {

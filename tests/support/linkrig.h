@@ -1,8 +1,8 @@
 #pragma once
-#include "link/context.h"
 #include "shell/form1.h"
 #include "support/temproot.h"
 #include "tools/ecusim/ptysim.h"
+#include "ui/context.h"
 #include <QStringList>
 
 // The tool's main window, offscreen, with the simulated ECU on a pseudo-terminal as

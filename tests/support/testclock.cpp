@@ -24,8 +24,3 @@ void setUpTestClock() {
 }  // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(setUpTestClock)
-
-namespace testclock {
-int wallMs(int toolMs) { return platform::wallMs(toolMs); }
-qint64 Stopwatch::toolMs() const { return qint64(double(clock_.elapsed()) * platform::timeScale()); }
-}  // namespace testclock

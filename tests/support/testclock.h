@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/timer.h"
 #include <QElapsedTimer>
 
 // Every test binary runs the tool's clock and the simulated ECU's clock faster than the
@@ -9,14 +10,14 @@ namespace testclock {
 
 // A span of the tool's and the simulator's clocks in wall-clock ms, for a test's own
 // timers and pauses that stand for time passing on the line.
-int wallMs(int toolMs);
+inline int wallMs(int toolMs) { return platform::wallMs(toolMs); }
 
 // Measures in the tool's milliseconds.
 class Stopwatch {
 public:
     Stopwatch() { clock_.start(); }
     void restart() { clock_.restart(); }
-    qint64 toolMs() const;
+    qint64 toolMs() const { return qint64(double(clock_.elapsed()) * platform::timeScale()); }
 
 private:
     QElapsedTimer clock_;
