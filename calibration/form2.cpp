@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 Form2::Form2(QWidget *mainWindow) : QWidget(nullptr, Qt::Window), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("Form2"));
@@ -54,6 +55,13 @@ Form2::Form2(QWidget *mainWindow) : QWidget(nullptr, Qt::Window), mainWindow_(ma
 }
 
 void Form2::showOverMain() {
+    // Held over the main window (its transient child) wherever the window system puts
+    // it: a click on the disabled main window can never hide the only KAPAT.
+    if (mainWindow_ && mainWindow_->windowHandle()) {
+        if (!windowHandle())
+            create();
+        windowHandle()->setTransientParent(mainWindow_->windowHandle());
+    }
     show();
     if (mainWindow_)
         mainWindow_->setEnabled(false);

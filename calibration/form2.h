@@ -12,7 +12,7 @@ struct Context;
 // The progress and prompt window: shown by the ECU transfers and the petrol switch,
 // not modal; the main window is disabled while it shows. It is a top-level window of
 // its own, not a child of the main window, so that disabling the main window leaves
-// its buttons usable.
+// its buttons usable; it is the main window's transient child, so it stays over it.
 class Form2 : public QWidget, public ProgressWindow {
     Q_OBJECT
 public:

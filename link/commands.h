@@ -54,6 +54,8 @@ inline constexpr Command ChannelModeLeave = ChannelCommand(channel::ModeLeave);
 inline constexpr Command ChannelRestoreAll = ChannelCommand(channel::RestoreAll);
 inline constexpr Command PairRestore14 = ChannelCommand(channel::PairRestore14);
 inline constexpr Command PairRestore23 = ChannelCommand(channel::PairRestore23);
+inline constexpr Command ChannelSelect01 = ChannelCommand(0x01);  // cylinders 2 and 3 to gas
+inline constexpr Command ChannelSelect02 = ChannelCommand(0x02);  // cylinders 1 and 4 to gas
 
 // 19 70 nn: one pulse of a component (05 the electrovalve, 01..04 gas injectors 1..4).
 constexpr Command ActuatorPulseCommand(int component) { return {0x19, 0x70, component}; }

@@ -2,6 +2,7 @@
 #include "link/jobcodes.h"
 #include "link/requestmodes.h"
 #include <QString>
+#include <QStringList>
 #include <array>
 
 // What the receive side expects next and what it has received: the link state of the
@@ -27,6 +28,7 @@ struct LinkState {
     std::array<int, 50> DataReadB{};
     int ExtendedDataBlock = 0;
     QString PortLabel;
+    QStringList DeniedDevices; // devices this search cycle may not open, each once
     int EcuConnected = 0;
     // The ECU's blocks were read in this connection: the page openers set it after a good
     // read; the port search, the watchdog and the pages that change the ECU behind the

@@ -32,12 +32,12 @@ struct CurvePiece {
 
 // Evaluated exactly in millionths, so a result on a half of the last decimal goes to
 // the even neighbour as the rounding rule says, not by the binary fraction's accident.
-double curveValue(std::initializer_list<CurvePiece> curve, int raw) {
+double curveValue(std::initializer_list<CurvePiece> curve, int raw, int decimals = 1) {
     for (const CurvePiece &piece : curve) {
         if (raw <= piece.upTo) {
             const std::int64_t intercept = std::llround(piece.intercept * 1e6);
             const std::int64_t slope = std::llround(piece.slope * 1e6);
-            return roundRatio(intercept - slope * raw, 1000000, 1);
+            return roundRatio(intercept - slope * raw, 1000000, decimals);
         }
     }
     return 0;  // the last piece of every curve reaches 255
@@ -93,18 +93,6 @@ void decodeSpeed(const LiveFrame &frame, const LiveDecodeInputs &in, LiveValues 
         v.LogRecord.Rpm = v.EngineRpm;
     }
     v.GraphY[0] = graphHeight(303.0 - std::trunc(double(v.EngineRpm) / 22.0));
-}
-
-void decodeBattery(const LiveFrame &frame, const LiveDecodeInputs &in, LiveValues &v) {
-    if (in.VersionCode >= 60) {
-        // 32768 stands for 100 %; the ECU's enrichment is shown as the deviation.
-        const int w = word(frame.RawBatteryLo(), frame.RawBatteryHi());
-        v.EcuEnrichPercent = float(roundRatio(std::int64_t(w) * 100, 32768, 0) - 100);
-        return;
-    }
-    const auto nibble = std::int64_t(roundRatio(frame.RawBatteryLo(), 16, 0));
-    v.BatteryVoltage = float(roundRatio((16 * frame.RawBatteryHi() + nibble) * 4468, 1000000, 2));
-    v.LogRecord.Battery = v.BatteryVoltage;
 }
 
 void decodeMap(const LiveFrame &frame, const LiveDecodeInputs &in, LiveValues &v) {
@@ -178,6 +166,18 @@ void decodeNozzle(std::int64_t petrolWord, std::int64_t gasWord, LiveValues &v) 
 
 }  // namespace
 
+void decodeBatteryOrEnrichment(const LiveFrame &frame, int versionCode, LiveValues &v) {
+    if (versionCode >= 60) {
+        // 32768 stands for 100 %; the ECU's enrichment is shown as the deviation.
+        const int w = word(frame.RawBatteryLo(), frame.RawBatteryHi());
+        v.EcuEnrichPercent = float(roundRatio(std::int64_t(w) * 100, 32768, 0) - 100);
+        return;
+    }
+    const auto nibble = std::int64_t(roundRatio(frame.RawBatteryLo(), 16, 0));
+    v.BatteryVoltage = float(roundRatio((16 * frame.RawBatteryHi() + nibble) * 4468, 1000000, 2));
+    v.LogRecord.Battery = v.BatteryVoltage;
+}
+
 int engineRpmFromPeriod(int periodLo, int periodHi) {
     int period = word(periodLo, periodHi);
     if (period == 0)
@@ -187,14 +187,14 @@ int engineRpmFromPeriod(int periodLo, int periodHi) {
 
 double injectionTimeMs(int lo, int hi) { return roundRatio(word(lo, hi), 2000, 2); }
 
-double coolantTemp(int raw, int versionCode) {
+double coolantTemp(int raw, int versionCode, int decimals) {
     if (versionCode == 0)
         return curveValue({{132, 193, 0.941},
                            {171, 153, 0.632},
                            {216, 143, 0.568},
                            {240, 198, 0.826},
                            {255, 320, 1.33}},
-                          raw);
+                          raw, decimals);
     if (versionCode == 1)
         return curveValue({{56, 204, 1.7357},
                            {99, 141.4, 0.621},
@@ -203,8 +203,8 @@ double coolantTemp(int raw, int versionCode) {
                            {235, 181.2, 0.728},
                            {244, 286.4, 1.175},
                            {255, 480, 1.966}},
-                          raw);
-    return curveValue({{171, 121.9, 0.4762}, {255, 145.85, 0.6154}}, raw);
+                          raw, decimals);
+    return curveValue({{171, 121.9, 0.4762}, {255, 145.85, 0.6154}}, raw, decimals);
 }
 
 double gasTemp(int raw, int versionCode) {
@@ -239,7 +239,7 @@ void decodeLongFrame(const LiveFrame &received, const LiveDecodeInputs &in, Live
 
     decodeSpeed(frame, in, v);
     fillGroups(frame, in.GroupFill);
-    decodeBattery(frame, in, v);
+    decodeBatteryOrEnrichment(frame, in.VersionCode, v);
 
     // Petrol time of injector 1 and the MAP estimate drawn from it.
     const std::int64_t petrolWord = word(frame.RawPetrolTimeLo(), frame.RawPetrolTimeHi());

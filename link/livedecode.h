@@ -22,10 +22,15 @@ struct LiveDecodeInputs {
 // the petrol bit carry over to the next frame.
 void decodeLongFrame(const LiveFrame &frame, const LiveDecodeInputs &in, LiveValues &values);
 
+// Frame bytes 16/17: the ECU's enrichment from version code 60 on, the battery voltage
+// below it; the other value keeps what it held.
+void decodeBatteryOrEnrichment(const LiveFrame &frame, int versionCode, LiveValues &values);
+
 // Conversions the long and the short frame share. Words are low byte first.
 int engineRpmFromPeriod(int periodLo, int periodHi);  // a period of 0 reads as 1000 rpm
 double injectionTimeMs(int lo, int hi);                // ms, 2 decimals
-double coolantTemp(int raw, int versionCode);          // °C, 1 decimal
+// °C, 1 decimal; the switchover threshold shows the same curve to whole degrees.
+double coolantTemp(int raw, int versionCode, int decimals = 1);
 double gasTemp(int raw, int versionCode);              // °C, 1 decimal
 int gasPressureMbar(int lo, int hi);                   // P1
 double rawMapReading(int lo, int hi);                  // ADC counts, not rounded

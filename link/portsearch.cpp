@@ -21,6 +21,9 @@ void kombul(LinkContext &ctx) {
     LinkState &link = ctx.link;
     const QString &text51 = ctx.lang[51];
     bool opened = ctx.port.open(N);
+    const QString &denied = ctx.port.deniedDevice();
+    if (!denied.isEmpty() && !link.DeniedDevices.contains(denied))
+        link.DeniedDevices << denied;
     if (opened) {
         sor(ctx);
         if (link.ProbeAnswer == 1 && ctx.port.isOpen()) {
@@ -36,9 +39,9 @@ void kombul(LinkContext &ctx) {
     if constexpr (N < LastPort) {
         kombul<N + 1>(ctx);
     } else if (opened) {
-        ctx.status.showStatus(StatusTone::Failed, ctx.lang[52]);
+        ctx.status.showSearchFailed(ctx.lang[52], link.DeniedDevices);
     } else {
-        ctx.status.showStatus(StatusTone::Failed, ctx.lang[53]);
+        ctx.status.showSearchFailed(ctx.lang[53], link.DeniedDevices);
         platform::Timer &cycle = ctx.timers[Timer19PortSearch];
         cycle.setEnabled(false);
         cycle.setInterval(1000);
@@ -52,6 +55,7 @@ constexpr auto kombul1 = &kombul<1>;
 // until a port answers.
 void searchCycle(LinkContext &ctx) {
     ctx.link.EcuSettingsRead = 0;
+    ctx.link.DeniedDevices.clear();
     ctx.timers[Timer19PortSearch].setInterval(7000);
     ctx.status.showStatus(StatusTone::Searching, ctx.lang[42]);
     kombul1(ctx);

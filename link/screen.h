@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // What the link needs of the screen, as small interfaces the main window's side
 // implements: the link itself knows no widget.
@@ -41,6 +42,9 @@ class StatusBox {
 public:
     virtual ~StatusBox() = default;
     virtual void showStatus(StatusTone tone, const QString &text) = 0;
+    // The search found no ECU (light red): the text, then the devices it was not
+    // allowed to open, named with the fix.
+    virtual void showSearchFailed(const QString &text, const QStringList &deniedDevices) = 0;
     virtual StatusTone statusTone() const = 0;
 };
 

@@ -1,7 +1,6 @@
 #include "platform/fieldfile.h"
 #include "platform/numbers.h"
 #include <QFile>
-#include <QSaveFile>
 #include <charconv>
 #include <cmath>
 
@@ -11,10 +10,15 @@ namespace {
 bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 bool isSeparator(QChar c) { return c == QLatin1Char(',') || isLineEnd(c); }
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+// Editors that save UTF-8 may open the file with a byte-order mark; it is no text.
+QByteArray withoutByteOrderMark(const QByteArray &bytes) {
+    return bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+}
 }  // namespace
 
 FieldReader::FieldReader(const QByteArray &bytes, CodePage codePage)
-    : text_(decode(bytes, codePage)) {}
+    : text_(decode(withoutByteOrderMark(bytes), codePage)) {}
 
 std::optional<FieldReader> FieldReader::open(const QString &hostPath, CodePage codePage) {
     QFile file(hostPath);
@@ -131,18 +135,11 @@ void FieldWriter::writeRaw(const QString &line) {
     bytes_ += "\r\n";
 }
 
-bool FieldWriter::commit(const QString &hostPath) const {
-    // The read-only mark is honoured for every user, root included.
-    if (QFile::exists(hostPath) && !(QFile::permissions(hostPath) & QFileDevice::WriteOwner))
-        return false;
-    QSaveFile file(hostPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes_) != bytes_.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+bool FieldWriter::commit(const QString &hostPath, WriteError *why) const {
+    const WriteError error = writeFileAtomically(hostPath, bytes_);
+    if (why)
+        *why = error;
+    return error == WriteError::None;
 }
 
 }  // namespace platform

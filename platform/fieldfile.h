@@ -3,10 +3,12 @@
 #include <QString>
 #include <optional>
 #include "platform/codepage.h"
+#include "platform/files.h"
 
 // Field text files: fields separated by commas or line ends, a field may be enclosed
 // in double quotes (and then hold commas), numbers use a point. Written one value a
-// line, texts quoted, numbers bare, CR LF; LF alone is also read.
+// line, texts quoted, numbers bare, CR LF; LF alone is also read, and a UTF-8
+// byte-order mark opening the file is skipped.
 namespace platform {
 
 struct Field {
@@ -44,10 +46,10 @@ public:
     void writeNumber(double value);        // whole numbers exactly, else the shortest point text; CR LF
     void writeRaw(const QString &line);    // line CR LF, as it is
     const QByteArray &bytes() const { return bytes_; }
-    // Writes the bytes to hostPath through a temporary file and a rename, so a crash or
-    // a full disk never leaves a half-written file. A file marked read-only is left
-    // alone. false on failure.
-    bool commit(const QString &hostPath) const;
+    // Writes the bytes to hostPath through the atomic path (writeFileAtomically): a
+    // crash or a full disk never leaves a half-written file. false on failure, and why
+    // in *why when asked.
+    bool commit(const QString &hostPath, WriteError *why = nullptr) const;
 
 private:
     CodePage codePage_;

@@ -1,5 +1,7 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
+#include <functional>
 
 // File system services beyond Qt's own.
 namespace platform {
@@ -8,5 +10,23 @@ namespace platform {
 // Windows-style path ("C:\VELNOR110\SYSTEM FILES\TK tip\v109semi.*"), without regard to
 // letter case. A pattern that matches nothing is no error. Returns how many went.
 int removeMatching(const QString &windowsPattern);
+
+// Why a file or folder could not be written.
+enum class WriteError { None, DiskFull, ReadOnly, NoPermission, Other };
+
+// Writes bytes to hostPath through a temporary file beside it and a rename. Every
+// write and the flush to the disk are checked before the rename: on any failure the
+// old file stays as it was and the temporary file goes. A file marked read-only is
+// left alone. The new file keeps the old one's permissions.
+WriteError writeFileAtomically(const QString &hostPath, const QByteArray &bytes);
+
+// Makes one folder (its parent must exist).
+WriteError makeFolder(const QString &hostPath);
+
+// Test seam: stands in for the disk before each write of the atomic path and before
+// its flush; a result other than 0 is the errno that step fails with. An empty
+// function gives the steps back to the system.
+enum class WriteStep { Write, Flush };
+void setWriteFault(std::function<int(WriteStep)> fault);
 
 }  // namespace platform

@@ -10,6 +10,8 @@ namespace platform {
 namespace {
 const QString SystemFiles = QStringLiteral("VELNOR110/SYSTEM FILES");
 const QString UserFiles = QStringLiteral("VELNOR110/USER FILES");
+// Where the type-image load's file dialog opens, by the family of the image.
+const QString ImageFolders[] = {QStringLiteral("K_TK tip"), QStringLiteral("TK tip")};
 
 // One component under dir, an exact match first, then one that differs only in case.
 QString resolveComponent(const QDir &dir, const QString &name) {
@@ -34,6 +36,8 @@ void seedRoot(const QString &root) {
     QDir rootDir(root);
     rootDir.mkpath(SystemFiles);
     rootDir.mkpath(UserFiles);
+    for (const QString &folder : ImageFolders)
+        rootDir.mkpath(SystemFiles + QLatin1Char('/') + folder);
     const QDir source(shippedSupportDir());
     QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {

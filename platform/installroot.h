@@ -28,7 +28,8 @@ inline const QString UserFilesFolder = QStringLiteral("C:\\VELNOR110\\USER FILES
 QString systemFile(const QString &name);
 
 // Copies the shipped support files into "<root>/VELNOR110/SYSTEM FILES" and creates
-// "USER FILES"; files already present are left alone.
+// "USER FILES" and the type-image folders "K_TK tip" and "TK tip"; files already
+// present are left alone.
 void seedRoot(const QString &root);
 
 }  // namespace platform

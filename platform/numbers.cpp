@@ -1,10 +1,12 @@
 #include "platform/numbers.h"
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace platform {
 
@@ -98,6 +100,59 @@ QString fixedText(double value, int decimals) {
     QString text = QString::number(roundHalfEven(value, decimals), 'f', decimals);
     text.replace(QLatin1Char('.'), decimalSeparator());
     return text;
+}
+
+std::optional<double> typedNumber(const QString &text) {
+    static const QRegularExpression form(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    QString number = text.trimmed();
+    if (!form.match(number).hasMatch())
+        return std::nullopt;
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (number.endsWith(QLatin1Char('.')))
+        number.chop(1);
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+double leadingNumber(const QString &text) {
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n && text[i].isSpace())
+        ++i;
+    std::string number;
+    if (i < n && text[i] == QLatin1Char('-'))
+        number += '-';
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        ++i;
+    bool digits = false, point = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            number += char(c.unicode());
+            digits = true;
+        } else if (!point && (c == QLatin1Char('.') || c == decimalSeparator())) {
+            number += '.';
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return 0;
+    double value = 0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Hundreds of digits: a whole part beyond a double is infinite, a fraction too
+        // small for one is 0.
+        const std::string whole = number.substr(0, number.find('.'));
+        if (whole.find_first_of("123456789") == std::string::npos)
+            return 0;
+        return number.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+    }
+    return value;
 }
 
 }  // namespace platform

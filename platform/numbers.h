@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // The one home of number rounding and number text.
 namespace platform {
@@ -26,5 +27,16 @@ QString writtenNumberText(double value);
 QString fixedText(double value, int decimals);
 // The decimal separator of the system's number format.
 QChar decimalSeparator();
+
+// A number typed into a box: an optional sign, digits and at most one decimal point,
+// written "." or "," whatever the system's format ("3.5", "3,5", "12", ",5"); blanks
+// around it are allowed. nullopt for anything else, an empty text included.
+std::optional<double> typedNumber(const QString &text);
+
+// A number typed into a box: the leading number of its text after any blanks (a sign,
+// digits, a point or the system's decimal separator and more digits), 0 when the text
+// does not begin with one ("12abc" → 12, " -3.5 V" → -3.5, "abc" → 0). A whole part
+// beyond a double reads as infinite, which every range check refuses.
+double leadingNumber(const QString &text);
 
 }  // namespace platform

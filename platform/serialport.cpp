@@ -1,10 +1,27 @@
 #include "platform/serialport.h"
 #include "platform/portmap.h"
+#include <QFile>
 #include <QSerialPort>
 #include <QTimer>
 #include <cerrno>
+#include <unistd.h>
 
 namespace platform {
+
+namespace {
+std::function<bool(const QString &)> deviceAccessCheck;
+
+// false only for a device that is there and that this user may not read and write.
+bool mayOpen(const QString &device) {
+    if (deviceAccessCheck)
+        return deviceAccessCheck(device);
+    return ::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0 || errno != EACCES;
+}
+}  // namespace
+
+void setDeviceAccessCheck(std::function<bool(const QString &device)> check) {
+    deviceAccessCheck = std::move(check);
+}
 
 SerialPort::SerialPort(QObject *parent) : QObject(parent), port_(new QSerialPort(this)) {
     connect(port_, &QSerialPort::readyRead, this, &SerialPort::onReadyRead);
@@ -29,9 +46,14 @@ SerialPort::~SerialPort() = default;
 
 bool SerialPort::open(int portNumber) {
     close();
+    deniedDevice_.clear();
     const QString device = deviceForPort(portNumber);
     if (device.isEmpty())
         return false;
+    if (!mayOpen(device)) {
+        deniedDevice_ = device;
+        return false;
+    }
     port_->setPortName(device);
     if (!port_->open(QIODevice::ReadWrite))
         return false;

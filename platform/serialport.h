@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QString>
 #include <functional>
 
 class QSerialPort;
@@ -15,10 +16,13 @@ public:
     explicit SerialPort(QObject *parent = nullptr);
     ~SerialPort() override;
 
-    bool open(int portNumber);  // false when the device is missing or busy
+    bool open(int portNumber);  // false when the device is missing, busy or denied
     void close();
     bool isOpen() const;
     int portNumber() const;     // 0 while closed
+    // The device the last open() found but may not open (this user lacks the
+    // permission to read and write it); empty otherwise.
+    const QString &deniedDevice() const { return deniedDevice_; }
 
     void clearInput();          // input only; unsent output is kept
     int bytesWaiting() const;
@@ -40,6 +44,7 @@ private:
     void resumeReading();
     QSerialPort *port_;
     int number_ = 0;
+    QString deniedDevice_;
     std::function<void()> handler_;
     std::function<void(int)> writeObserver_;
     bool inHandler_ = false;
@@ -47,5 +52,9 @@ private:
     quint64 reads_ = 0;
     quint64 clears_ = 0;
 };
+
+// Test seam: stands in for the system's answer whether this user may read and write a
+// device; an empty function gives the question back to the system.
+void setDeviceAccessCheck(std::function<bool(const QString &device)> check);
 
 }  // namespace platform

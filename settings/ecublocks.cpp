@@ -32,6 +32,15 @@ float wordOfSigned(double value) {
 
 }  // namespace
 
+int configPair(const EcuBlocks &blocks, int low) {
+    return int(256 * wordOf(blocks.ConfigBlock[low + 1]) + wordOf(blocks.ConfigBlock[low]));
+}
+
+void setConfigPair(EcuBlocks &blocks, int low, int value) {
+    blocks.ConfigBlock[low] = float(value % 256);
+    blocks.ConfigBlock[low + 1] = float(value / 256);
+}
+
 void konvert(EcuBlocks &blocks) {
     blocks.ConfigBlock[OptionByteA] = float(packBits(&blocks.OptionFlags[0]));
     blocks.ConfigBlock[OptionByteB] = float(packBits(&blocks.OptionFlags[8]));

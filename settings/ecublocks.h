@@ -34,6 +34,12 @@ struct EcuBlocks {
 // Positions of the option bytes in the configuration block.
 inline constexpr int OptionByteA = 19, OptionByteB = 20, OptionByteC = 51;
 
+// A 16-bit setting of the configuration block, the low byte at `low`:
+// 256 x high + low, each position taken as a whole number.
+int configPair(const EcuBlocks &blocks, int low);
+// Splits a whole 0..65535 into its two positions: low = value mod 256, high = value \ 256.
+void setConfigPair(EcuBlocks &blocks, int low, int value);
+
 // Packs OptionFlags and OptionFlags2 into positions 19, 20 and 51.
 void konvert(EcuBlocks &blocks);
 // Unpacks positions 19, 20 and 51 into the flag arrays; bits above bit 7 are dropped.

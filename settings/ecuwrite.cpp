@@ -39,6 +39,14 @@ bool eventsAfterFrameByte(int k) {
 }
 }  // namespace
 
+void refusalNotice(Context &ctx, ui::Msg headline, ui::Msg why) {
+    ctx.flags.TransferFailed = 1;
+    ctx.progress.hidePromptButtons();
+    const int language = ctx.texts.LangIndex;
+    ctx.progress.showNotice(ui::text(headline, language), ui::text(why, language), QString(),
+                            QString());
+}
+
 void sendSettingsBlocks(Context &ctx, const WholeBlocks &blocks) {
     ctx.link.ReceiveMuted = 1;
     writeCommand(ctx, cmd::ConfigBlockWrite);
@@ -80,10 +88,13 @@ void ecuyaz(Context &ctx) {
     // go as the frame requires or the data words were never filled for this block size.
     applyBitZeroRule(blocks);
     const int words = dataWordCount(link.ExtendedDataBlock);
-    const auto whole = blocks.WordsKnown >= words ? wholeBlocks(blocks, words) : std::nullopt;
+    if (blocks.WordsKnown < words) {
+        refusalNotice(ctx, ui::Msg::NothingSent, ui::Msg::BlocksNotFilled);
+        return;
+    }
+    const auto whole = wholeBlocks(blocks, words);
     if (!whole) {
-        ctx.progress.hidePromptButtons();
-        failureNotice(ctx);
+        refusalNotice(ctx, ui::Msg::NothingSent, ui::Msg::ValueOutOfRange);
         return;
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "settings/blockwrite.h"
+#include "ui/messages.h"
 
 struct Context;
 
@@ -7,8 +8,14 @@ struct Context;
 // Outcome in TransferFailed: 0 written and read back equal (the status line of the user
 // files page says so and SAVE and LOAD are disabled); 1 refused or failed, with the
 // failure notice up. Blocks that no read or LOAD filled, or whose positions or words
-// cannot be sent as bytes and words, are refused before anything is sent.
+// cannot be sent as bytes and words, are refused before anything is sent, with the
+// refusal notice.
 void ecuyaz(Context &ctx);
+
+// The notice of a save or write refused before anything went out: what was not done
+// and why, under KAPAT; TransferFailed is 1. The cable advice of a silent ECU has no
+// place here.
+void refusalNotice(Context &ctx, ui::Msg headline, ui::Msg why);
 
 // The sending half: 46 42 02 and the configuration frame, then 46 58 02 and the data
 // words, reception muted throughout and paced by Timer1, Timer3 and Timer4; reception

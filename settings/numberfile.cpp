@@ -27,9 +27,9 @@ std::optional<double> numberField(const QString &field) {
     return platform::fieldNumber(platform::Field{field, false});
 }
 
-bool writeLinesAtomically(const QString &hostPath, const QStringList &lines) {
+bool writeLinesAtomically(const QString &hostPath, const QStringList &lines, platform::WriteError *why) {
     platform::FieldWriter writer;
     for (const QString &line : lines)
         writer.writeRaw(line);
-    return writer.commit(hostPath);
+    return writer.commit(hostPath, why);
 }

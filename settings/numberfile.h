@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include "platform/files.h"
 #include <QStringList>
 #include <optional>
 
@@ -17,5 +18,7 @@ QStringList splitFields(const QString &text);
 std::optional<double> numberField(const QString &field);
 
 // One line each, CR LF, through a temporary file and a rename: a crash or a full disk
-// leaves the old file or none, never half of the new one. false on failure.
-bool writeLinesAtomically(const QString &hostPath, const QStringList &lines);
+// leaves the old file or none, never half of the new one. false on failure, and why in
+// *why when asked.
+bool writeLinesAtomically(const QString &hostPath, const QStringList &lines,
+                          platform::WriteError *why = nullptr);

@@ -27,12 +27,17 @@ std::array<int, ConfigFrameSize> framePositions() {
 
 SettingsFileCheck checkSettingsFile(const QStringList &fields) {
     SettingsFileCheck check;
-    const int count = int(fields.size());
-    if (count != SettingsFileLines && count != ExtendedSettingsFileLines) {
+    // 112 lines, and 28 more when the file goes on; whatever follows line 140 is left
+    // unread, as every reader of the format does. A file that ends before line 112 or
+    // between 113 and 140 is cut short.
+    const int available = int(fields.size());
+    if (available < SettingsFileLines ||
+        (available > SettingsFileLines && available < ExtendedSettingsFileLines)) {
         check.problem = SettingsFileProblem::WrongLength;
-        check.line = std::min(count, SettingsFileLines) + 1;
+        check.line = std::min(available, SettingsFileLines) + 1;
         return check;
     }
+    const int count = available == SettingsFileLines ? SettingsFileLines : ExtendedSettingsFileLines;
     static const auto positionAt = framePositions();
     SettingsFileContent content;
     content.wordCount = count == ExtendedSettingsFileLines ? 50 : 22;

@@ -27,8 +27,9 @@ struct SettingsFileCheck {
     int line = 0;  // the first bad line, 1-based
 };
 
-// 112 or 140 numbers, every word 0..65535 and every position 0..255 once rounded;
-// the frame's fixed bytes and fillers must be numbers but are not kept.
+// 112 or 140 numbers (fields after the 140th are not read), every word 0..65535 and
+// every position 0..255 once rounded; the frame's fixed bytes and fillers must be
+// numbers but are not kept.
 SettingsFileCheck checkSettingsFile(const QStringList &fields);
 
 // LOAD's take-over: words and positions, the version word into VersionCode, the working

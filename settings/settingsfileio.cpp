@@ -4,18 +4,19 @@
 #include "settings/numberfile.h"
 #include <algorithm>
 
-SaveOutcome saveSettingsFile(EcuBlocks &blocks, int extendedDataBlock, const UserFileNames &names) {
+SaveOutcome saveSettingsFile(EcuBlocks &blocks, int extendedDataBlock, const UserFileNames &names,
+                             platform::WriteError *why) {
     if (blocks.WordsKnown < dataWordCount(extendedDataBlock))
         return SaveOutcome::NotRead;
     EcuBlocks saved = blocks;
     prepareBlocksForSave(saved);
     if (!wholeBlocks(saved, dataWordCount(extendedDataBlock)))
         return SaveOutcome::Unwritable;
-    const auto folder = makeLevelFolders(names);
+    const auto folder = makeLevelFolders(names, why);
     if (!folder)
         return SaveOutcome::NoFolder;
     const QString path = saveFilePath(*folder, names.file, blocks.SemiEcu);
-    if (!writeLinesAtomically(path, settingsFileLines(saved, extendedDataBlock)))
+    if (!writeLinesAtomically(path, settingsFileLines(saved, extendedDataBlock), why))
         return SaveOutcome::NotWritten;
     blocks = saved;
     return SaveOutcome::Saved;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/files.h"
 #include "settings/settingsfile.h"
 #include "settings/userfiles.h"
 
@@ -16,8 +17,11 @@ enum class SaveOutcome {
 
 // Encodes the working values, clears the fault words and applies the bit-0 rule on a
 // copy of the blocks, checks it, makes the folders and writes the file; only then do
-// the blocks take the encoded values. The names must be acceptable.
-SaveOutcome saveSettingsFile(EcuBlocks &blocks, int extendedDataBlock, const UserFileNames &names);
+// the blocks take the encoded values. A file that could not be written is left as it
+// was; why a folder or the file could not be written goes to *why when asked. The
+// names must be acceptable.
+SaveOutcome saveSettingsFile(EcuBlocks &blocks, int extendedDataBlock, const UserFileNames &names,
+                             platform::WriteError *why = nullptr);
 
 enum class LoadOutcome { Loaded, Missing, Unsound };
 

@@ -17,6 +17,7 @@
 #include "ui/context.h"
 #include "ui/pages.h"
 #include "ui/texts.h"
+#include "ui/messages.h"
 #include <QDir>
 #include <QFile>
 
@@ -57,14 +58,17 @@ void eventsTimes(int n) {
         platform::doEvents();
 }
 
-QString problemText(typeimage::Problem problem, int field) {
+// One of our own messages in the chosen language.
+QString own(const Context &ctx, ui::Msg message) { return ui::text(message, ctx.texts.LangIndex); }
+
+QString problemText(const Context &ctx, const QString &file, typeimage::Problem problem, int field) {
     switch (problem) {
     case typeimage::Problem::EndsEarly:
-        return QStringLiteral("The file ends before field %1 of %2.").arg(field).arg(typeimage::FileFields);
+        return own(ctx, ui::Msg::ImageEndsEarly).arg(file).arg(field).arg(typeimage::FileFields);
     case typeimage::Problem::NotANumber:
-        return QStringLiteral("Field %1 is not a whole number.").arg(field);
+        return own(ctx, ui::Msg::ImageNotANumber).arg(file).arg(field);
     case typeimage::Problem::NotAByte:
-        return QStringLiteral("Field %1 is not a byte value 0..255.").arg(field);
+        return own(ctx, ui::Msg::ImageNotAByte).arg(file).arg(field);
     case typeimage::Problem::None:
         break;
     }
@@ -148,7 +152,7 @@ void typeImageClicked(Context &ctx) {
         return;
     const auto family = typeimage::familyFor(code);
     if (!family) {
-        platform::messageBox(QStringLiteral("No type image serves version code %1; nothing was sent.").arg(code),
+        platform::messageBox(own(ctx, ui::Msg::NoImageFamily).arg(code),
                              platform::Buttons::Ok, QStringLiteral("VELNOR"), platform::Icon::Exclamation);
         return;
     }
@@ -156,17 +160,19 @@ void typeImageClicked(Context &ctx) {
                              platform::Icon::Exclamation) != platform::Answer::Ok)
         return;
     // 8. The whole image is read and checked before the ECU sees any of it.
-    const QString chosen = platform::fileDialog({false, {}, family->filter, family->initialName});
+    const QString chosen =
+        platform::fileDialog({false, {}, family->filter, platform::hostPath(family->initialName)});
     if (chosen.isEmpty())
         return;
     const auto fields = readFields(chosen);
-    if (!fields)
+    if (!fields) {
+        platform::messageBox(own(ctx, ui::Msg::ImageUnreadable).arg(QDir::toNativeSeparators(chosen)),
+                             platform::Buttons::Ok, QStringLiteral("VELNOR"), platform::Icon::Exclamation);
         return;
+    }
     const auto image = typeimage::checkImage(*fields);
     if (image.problem != typeimage::Problem::None) {
-        platform::messageBox(QDir::toNativeSeparators(chosen) + QLatin1Char('\n') +
-                                 problemText(image.problem, image.field) +
-                                 QStringLiteral(" Nothing was sent."),
+        platform::messageBox(problemText(ctx, QDir::toNativeSeparators(chosen), image.problem, image.field),
                              platform::Buttons::Ok, QStringLiteral("VELNOR"), platform::Icon::Exclamation);
         return;
     }
@@ -181,8 +187,7 @@ void typeImageClicked(Context &ctx) {
     if (!sendTypeImage(ctx, image.pages)) {
         link.ReceiveMuted = 0;
         progress.hideAndEnableMain();
-        platform::messageBox(QDir::toNativeSeparators(sentScratchPath()) +
-                             QStringLiteral("\nThe scratch file cannot be made; nothing was sent."));
+        platform::messageBox(own(ctx, ui::Msg::ScratchNotMade).arg(QDir::toNativeSeparators(sentScratchPath())));
         return;
     }
     // 15.

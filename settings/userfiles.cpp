@@ -55,40 +55,52 @@ QString userFilesFolder(const QStringList &levels) {
 }
 
 QStringList folderEntries(const QString &folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Unsorted);
+    // Hidden entries are the system's and other programs' (a dot first), not the fitter's.
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted);
 }
 
 QStringList settingsFileNames(const QString &folder, int semiEcu) {
     QStringList names;
     const QStringList files = QDir(folder).entryList(
-        {QLatin1Char('*') + settingsExtension(semiEcu)}, QDir::Files | QDir::Hidden, QDir::Unsorted);
+        {QLatin1Char('*') + settingsExtension(semiEcu)}, QDir::Files, QDir::Unsorted);
     for (const QString &file : files)
         names << file.left(file.size() - 4);
     return names;
 }
 
-std::optional<QString> makeLevelFolders(const UserFileNames &names) {
+std::optional<QString> makeLevelFolders(const UserFileNames &names, platform::WriteError *why) {
+    auto failed = [why](platform::WriteError error) -> std::optional<QString> {
+        if (why)
+            *why = error;
+        return std::nullopt;
+    };
     QString folder = userFilesFolder();
     if (!QDir().mkpath(folder))
-        return std::nullopt;
+        return failed(platform::WriteError::Other);
     for (const QString &level : {names.level1, names.level2, names.level3}) {
         const auto existing = matchingEntry(folder, level);
-        if (!existing && !QDir(folder).mkdir(level))
-            return std::nullopt;
+        if (!existing)
+            if (const auto error = platform::makeFolder(folder + QLatin1Char('/') + level);
+                error != platform::WriteError::None)
+                return failed(error);
         folder += QLatin1Char('/') + existing.value_or(level);
         if (!QFileInfo(folder).isDir())
-            return std::nullopt;
+            return failed(platform::WriteError::Other);
     }
     return folder;
 }
 
 QString saveFilePath(const QString &level3Folder, const QString &fileName, int semiEcu) {
-    const auto existing =
-        matchingEntry(level3Folder, fileName, {QLatin1Char('*') + settingsExtension(semiEcu)});
+    const QString extension = settingsExtension(semiEcu);
+    const QStringList filter{QLatin1Char('*') + extension};
+    // A name typed with its extension, then the name with the extension added; either
+    // matches a file without regard to letter case, so "CAR" replaces "car.clb".
+    auto existing = matchingEntry(level3Folder, fileName, filter);
+    if (!existing)
+        existing = matchingEntry(level3Folder, fileName + extension, filter);
     if (existing)
         return level3Folder + QLatin1Char('/') + *existing;
-    return level3Folder + QLatin1Char('/') + fileName + settingsExtension(semiEcu);
+    return level3Folder + QLatin1Char('/') + fileName + extension;
 }
 
 QString loadFilePath(const QString &level3Folder, const QString &fileName, int semiEcu) {

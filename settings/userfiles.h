@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/files.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -24,17 +25,20 @@ QString settingsExtension(int semiEcu);
 QString userFilesFolder(const QStringList &levels = {});
 
 // A folder's entries, folders and files alike, in the order the file system gives them
-// (its own and its parent entry left out); empty when it cannot be listed.
+// (its own and its parent entry and hidden entries left out); empty when it cannot be
+// listed.
 QStringList folderEntries(const QString &folder);
-// The settings files of a folder, names without their extension.
+// The settings files of a folder, names without their extension; hidden ones left out.
 QStringList settingsFileNames(const QString &folder, int semiEcu);
 
 // SAVE: makes each level folder that does not exist yet (a differently cased one
-// counts as existing); the level-3 folder, or nullopt when one could not be made.
-std::optional<QString> makeLevelFolders(const UserFileNames &names);
+// counts as existing); the level-3 folder, or nullopt when one could not be made (and
+// why in *why when asked).
+std::optional<QString> makeLevelFolders(const UserFileNames &names, platform::WriteError *why = nullptr);
 
-// SAVE's file: a settings file of the folder whose whole name matches the typed name
-// is replaced; otherwise the typed name gets the extension.
+// SAVE's file: a settings file of the folder whose whole name, or whose name without
+// its extension, matches the typed name regardless of letter case is replaced;
+// otherwise the typed name gets the extension.
 QString saveFilePath(const QString &level3Folder, const QString &fileName, int semiEcu);
 // LOAD's file: the typed name with the extension.
 QString loadFilePath(const QString &level3Folder, const QString &fileName, int semiEcu);

@@ -15,6 +15,7 @@
 #include "settings/settingsfileio.h"
 #include "settings/userfilespage.h"
 #include "ui/context.h"
+#include "ui/messages.h"
 #include "ui/pages.h"
 #include "ui/screen.h"
 #include "ui/texts.h"
@@ -26,6 +27,9 @@
 
 namespace {
 QString shown(const QString &hostPath) { return QDir::toNativeSeparators(hostPath); }
+
+// One of our own messages in the chosen language.
+QString own(const Context &ctx, ui::Msg message) { return ui::text(message, ctx.texts.LangIndex); }
 }  // namespace
 
 void UserFilesPage::install() {
@@ -53,35 +57,32 @@ bool UserFilesPage::namesAccepted() {
     return true;
 }
 
-// The failure notice for a write refused before anything was sent.
-void UserFilesPage::refusalNotice() {
-    ctx.flags.TransferFailed = 1;
-    ctx.progress.hidePromptButtons();
-    const auto &text = ctx.texts.LangText;
-    ctx.progress.showNotice(text[46], text[47], text[48]);
-}
-
 void UserFilesPage::saveClicked() {
     if (!namesAccepted())
         return;
     const UserFileNames names = takeNames();
     const auto &text = ctx.texts.LangText;
-    switch (saveSettingsFile(ctx.blocks, ctx.link.ExtendedDataBlock, names)) {
+    platform::WriteError why = platform::WriteError::None;
+    const SaveOutcome outcome = saveSettingsFile(ctx.blocks, ctx.link.ExtendedDataBlock, names, &why);
+    switch (outcome) {
     case SaveOutcome::Saved:
         break;
     case SaveOutcome::NotRead:
     case SaveOutcome::Unwritable:
-        refusalNotice();
-        Label7->setText(text[12]);
+        refusalNotice(ctx, ui::Msg::NothingSavedOrSent,
+                      outcome == SaveOutcome::NotRead ? ui::Msg::BlocksNotFilled : ui::Msg::ValueOutOfRange);
+        Label7->setText(own(ctx, ui::Msg::NothingSavedOrSent));
         return;
     case SaveOutcome::NoFolder:
-        platform::messageBox(shown(userFilesFolder({names.level1, names.level2, names.level3})) +
-                             QStringLiteral("\nThe folder cannot be made; nothing was saved."));
+        platform::messageBox(own(ctx, ui::Msg::FolderNotMade)
+                                 .arg(shown(userFilesFolder({names.level1, names.level2, names.level3})),
+                                      ui::whyNotWritten(why, ctx.texts.LangIndex)));
         return;
     case SaveOutcome::NotWritten:
-        platform::messageBox(shown(userFilesFolder({names.level1, names.level2, names.level3})) +
-                             QLatin1Char('/') + names.file +
-                             QStringLiteral("\nThe file cannot be written; nothing was saved."));
+        platform::messageBox(own(ctx, ui::Msg::FileNotSaved)
+                                 .arg(shown(userFilesFolder({names.level1, names.level2, names.level3}) +
+                                            QLatin1Char('/') + names.file),
+                                      ui::whyNotWritten(why, ctx.texts.LangIndex)));
         return;
     }
     platform::doEvents();
@@ -103,11 +104,10 @@ void UserFilesPage::loadClicked() {
     case LoadOutcome::Loaded:
         break;
     case LoadOutcome::Missing:
-        platform::messageBox(shown(path) + QStringLiteral("\nThe file cannot be read; nothing was loaded."));
+        platform::messageBox(own(ctx, ui::Msg::FileNotLoaded).arg(shown(path)));
         return;
     case LoadOutcome::Unsound:
-        platform::messageBox(shown(path) +
-                             QStringLiteral("\nThe file is not a complete settings file; nothing was loaded."));
+        platform::messageBox(own(ctx, ui::Msg::FileUnsound).arg(shown(path)));
         return;
     }
     platform::doEvents();
@@ -169,15 +169,14 @@ void UserFilesPage::factoryDefaults() {
 
     const auto fileName = defaultFileName(blocks.VersionCode);
     if (!fileName) {
-        platform::messageBox(QStringLiteral("No default file serves version code %1; nothing was changed.")
-                                 .arg(blocks.VersionCode));
+        platform::messageBox(own(ctx, ui::Msg::NoDefaultFile).arg(blocks.VersionCode));
         return;
     }
     const QString path = platform::systemFile(*fileName);
     const auto fields = readFields(path);
     const auto check = fields ? checkDefaults(*fields, blocks.VersionCode, blocks) : DefaultsCheck{};
     if (!check.content) {
-        platform::messageBox(shown(path) + QStringLiteral("\nThe default file is missing or not sound; nothing was changed."));
+        platform::messageBox(own(ctx, ui::Msg::DefaultsUnsound).arg(shown(path)));
         return;
     }
     takeOverDefaults(blocks, *check.content);

@@ -57,5 +57,4 @@ public:
 private:
     void listLevel(DropDownCombo *combo, const QStringList &levels);
     bool namesAccepted();
-    void refusalNotice();
 };

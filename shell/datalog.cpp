@@ -11,6 +11,7 @@
 #include "ui/context.h"
 #include "ui/screen.h"
 #include "ui/texts.h"
+#include "ui/messages.h"
 #include <QStringList>
 #include <QWidget>
 
@@ -32,9 +33,8 @@ QString rpmField(const DataLogRecord &record) {
     return {};  // no speed decoded yet in this run
 }
 
-QString cannotWriteText(const QString &fileName, const QString &reason) {
-    return QStringLiteral("Kayıt dosyası yazılamadı / The log file cannot be written:\n%1\n%2")
-        .arg(fileName, reason);
+QString cannotWriteText(const Context &ctx, const QString &fileName, const QString &reason) {
+    return ui::text(ui::Msg::LogNotWritten, ctx.texts.LangIndex).arg(fileName, reason);
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ void startDataLog(Context &ctx, DataLog &log) {
             ctx.live.LogTime = 0;
             ctx.jobs.JobCode = JobDataLog;
         } else {
-            platform::messageBox(cannotWriteText(chosen, log.errorText()), platform::Buttons::Ok,
+            platform::messageBox(cannotWriteText(ctx, chosen, log.errorText()), platform::Buttons::Ok,
                                  {}, platform::Icon::Exclamation);
         }
     }
@@ -140,7 +140,7 @@ void writeDataLogLine(Context &ctx, DataLog &log) {
     if (log.writeLine(dataLogLine(v.LogTime, v.LogRecord)))
         return;
     // Logging stops rather than going on without its lines; the stream runs on.
-    const QString text = cannotWriteText(log.fileName(), log.errorText());
+    const QString text = cannotWriteText(ctx, log.fileName(), log.errorText());
     log.close();
     ctx.jobs.JobCode = JobNone;
     // Said once the frame is done, not from inside the receive event.

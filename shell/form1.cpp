@@ -24,6 +24,7 @@
 #include "shell/startup.h"
 #include "shell/testpanel.h"
 #include "shell/toolslauncher.h"
+#include "ui/messages.h"
 #include "ui/page.h"
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -184,6 +185,17 @@ void Form1::showStatus(StatusTone tone, const QString &text) {
     case StatusTone::Failed: setTextColour(status, colours::LightRed); break;
     }
     status->setText(text);
+}
+
+void Form1::showSearchFailed(const QString &text, const QStringList &deniedDevices) {
+    if (deniedDevices.isEmpty()) {
+        showStatus(StatusTone::Failed, text);
+        return;
+    }
+    showStatus(StatusTone::Failed,
+               text + QStringLiteral("  ") +
+                   ui::text(ui::Msg::PortDenied, texts_.LangIndex)
+                       .arg(deniedDevices.join(QStringLiteral(", "))));
 }
 
 void Form1::exitProgram() {

@@ -75,6 +75,7 @@ public:
 
     // StatusBox
     void showStatus(StatusTone tone, const QString &text) override;
+    void showSearchFailed(const QString &text, const QStringList &deniedDevices) override;
     StatusTone statusTone() const override { return statusTone_; }
 
     // MenuRow

@@ -18,10 +18,16 @@ const QString LanguageList = QStringLiteral("header.lng");
 const QString LanguageChoice = QStringLiteral("status.lng");
 }  // namespace
 
-LoadFault unreadableFile(const QString &path) {
-    return {path, QStringLiteral("Dosya yok ya da okunamıyor."),
-            QStringLiteral("The file is missing or cannot be read.")};
+LoadFault loadFault(const QString &path, ui::Msg message, const QString &value) {
+    QString turkish = ui::turkish(message), english = ui::english(message);
+    if (!value.isNull()) {
+        turkish = turkish.arg(value);
+        english = english.arg(value);
+    }
+    return {path, turkish, english};
 }
+
+LoadFault unreadableFile(const QString &path) { return loadFault(path, ui::Msg::FileUnreadable); }
 
 LoadResult readLanguageList(Context &ctx) {
     LanguageTexts &texts = ctx.texts;
@@ -30,8 +36,7 @@ LoadResult readLanguageList(Context &ctx) {
     auto reader = platform::FieldReader::open(path);
     if (!reader)
         return unreadableFile(path);
-    const LoadFault noEnd{path, QStringLiteral("Dil listesinin ilk 11 alanında \"EOF\" yok."),
-                          QStringLiteral("The language list has no \"EOF\" among its first 11 fields.")};
+    const LoadFault noEnd = loadFault(path, ui::Msg::ListHasNoEnd);
     // The first field is a name whatever it says.
     auto field = reader->next();
     if (!field)
@@ -64,14 +69,10 @@ LoadResult readLanguageChoice(Context &ctx) {
     const auto field = reader->next();
     const auto number = field ? platform::fieldNumber(*field) : std::nullopt;
     if (!number)
-        return LoadFault{path, QStringLiteral("Dosya bir dil numarası içermiyor."),
-                         QStringLiteral("The file holds no language number.")};
+        return loadFault(path, ui::Msg::ChoiceNoNumber);
     const auto position = platform::toWhole(*number);
     if (position < 0 || position >= texts.LangNameCount)
-        return LoadFault{path,
-                         QStringLiteral("Dil seçimi %1, dil listesinde yok.").arg(position),
-                         QStringLiteral("The language choice %1 names no entry of the language list.")
-                             .arg(position)};
+        return loadFault(path, ui::Msg::ChoiceNotListed, QString::number(position));
     texts.LangIndex = int(position);
     ctx.pages.get<LanguagePage>().Combo5->setCurrentIndex(texts.LangIndex);
     // Selecting counts as a click and rewrites the file with the same value; a
@@ -80,18 +81,20 @@ LoadResult readLanguageChoice(Context &ctx) {
     return std::nullopt;
 }
 
-bool chooseLanguage(Context &ctx, int position) {
+bool chooseLanguage(Context &ctx, int position, platform::WriteError *why) {
     ctx.texts.LangIndex = position;
     platform::FieldWriter writer;
     writer.writeNumber(position);
-    return writer.commit(platform::systemFile(LanguageChoice));
+    return writer.commit(platform::systemFile(LanguageChoice), why);
 }
 
 void languageClicked(Context &ctx, int position) {
-    if (!chooseLanguage(ctx, position))
-        platform::messageBox(QStringLiteral("Dil seçimi kaydedilemedi:\n%1\n\n"
-                                            "The language choice could not be saved.")
-                                 .arg(platform::systemFile(LanguageChoice)),
+    // Said in the language the screen shows until the next start.
+    const int shown = ctx.texts.LangIndex;
+    platform::WriteError why = platform::WriteError::None;
+    if (!chooseLanguage(ctx, position, &why))
+        platform::messageBox(ui::text(ui::Msg::ChoiceNotSaved, shown)
+                                 .arg(platform::systemFile(LanguageChoice), ui::whyNotWritten(why, shown)),
                              platform::Buttons::Ok, {}, platform::Icon::Exclamation);
 }
 
@@ -115,11 +118,7 @@ LoadResult langyukle(Context &ctx, const QString &scratchText) {
     // The name comes from a file anyone can edit: it must not lead out of the folder.
     if (scratchText.contains(QLatin1Char('/')) || scratchText.contains(QLatin1Char('\\')) ||
         scratchText.contains(QLatin1String("..")))
-        return LoadFault{platform::systemFile(LanguageList),
-                         QStringLiteral("Dil adı \"%1\" SYSTEM FILES klasörünün dışını gösteriyor.")
-                             .arg(scratchText),
-                         QStringLiteral("The language name \"%1\" points outside the SYSTEM FILES folder.")
-                             .arg(scratchText)};
+        return loadFault(platform::systemFile(LanguageList), ui::Msg::LanguageNameOutside, scratchText);
     const QString path = platform::systemFile(scratchText + QStringLiteral(".lng"));
     auto reader = platform::FieldReader::open(path, platform::codePageForLanguage(texts.LangIndex));
     if (!reader)
@@ -128,9 +127,7 @@ LoadResult langyukle(Context &ctx, const QString &scratchText) {
     for (int n = 1; n <= LanguageTexts::LanguageFields; ++n) {
         const auto field = reader->next();
         if (!field)
-            return LoadFault{path,
-                             QStringLiteral("Dil dosyasında %1 alan var, 248 gerekli.").arg(n - 1),
-                             QStringLiteral("The language file holds %1 fields; 248 are needed.").arg(n - 1)};
+            return loadFault(path, ui::Msg::LanguageFileShort, QString::number(n - 1));
         // Field 106 is read as a free value: an unquoted number shows as that number.
         fields[n] = n == 106 ? platform::freeValueText(*field) : field->text;
         if (n >= LanguageTexts::FirstLangTextField)
@@ -170,9 +167,7 @@ LoadResult arzyukle(Context &ctx) {
     for (int i = 0; i < LanguageTexts::FaultFields; ++i) {
         const auto field = reader->next();
         if (!field)
-            return LoadFault{path,
-                             QStringLiteral("Arıza metni dosyasında %1 alan var, 64 gerekli.").arg(i),
-                             QStringLiteral("The fault text file holds %1 fields; 64 are needed.").arg(i)};
+            return loadFault(path, ui::Msg::FaultFileShort, QString::number(i));
         faults[i] = field->text;
     }
     texts.FaultTexts = faults;

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/messages.h"
 #include <QString>
 #include <optional>
 
@@ -13,6 +14,9 @@ struct LoadFault {
 };
 using LoadResult = std::optional<LoadFault>;  // nullopt: loaded
 
+// A fault of the file at path told by one of our own messages, in both languages;
+// a message that takes a value gets it as %1.
+LoadFault loadFault(const QString &path, ui::Msg message, const QString &value = {});
 // A support file that is missing or cannot be read.
 LoadFault unreadableFile(const QString &path);
 
@@ -26,8 +30,8 @@ LoadResult readLanguageChoice(Context &ctx);
 
 // The choice handler of Combo5: LangIndex and the language choice file take the
 // chosen position; the rest follows at the next start. false when the file could not
-// be written (LangIndex has changed all the same).
-bool chooseLanguage(Context &ctx, int position);
+// be written (LangIndex has changed all the same), and why in *why when asked.
+bool chooseLanguage(Context &ctx, int position, platform::WriteError *why = nullptr);
 // The user's click on Combo5: chooseLanguage, and a message when the choice could not
 // be kept for the next start.
 void languageClicked(Context &ctx, int position);

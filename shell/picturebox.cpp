@@ -45,8 +45,10 @@ QRect PictureBox::shownRect() const {
     return QRect(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
 }
 
+// The drawing surface is always the picture's own size, whatever size the box has on
+// screen: traces land on the same pixels at every window size.
 void PictureBox::showBuiltInGrid() {
-    background_ = builtInGrid(width(), height());
+    background_ = builtInGrid(pictureSize_.width(), pictureSize_.height());
     backgroundFile_.clear();
     clear();
 }
@@ -59,7 +61,7 @@ bool PictureBox::loadPicture(const QString &path) {
         return false;
     }
     // Drawn at its own size from the corner, as a picture box shows a bitmap.
-    QPixmap background(width(), height());
+    QPixmap background(pictureSize_);
     background.fill(colours::Black);
     QPainter painter(&background);
     painter.drawImage(0, 0, picture);

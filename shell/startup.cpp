@@ -6,6 +6,7 @@
 #include "platform/fieldfile.h"
 #include "platform/files.h"
 #include "platform/installroot.h"
+#include "platform/portmap.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "shell/form1.h"
@@ -16,14 +17,16 @@
 #include "ui/pages.h"
 #include "ui/screen.h"
 #include "ui/texts.h"
+#include "ui/messages.h"
+#include <QDir>
 #include <QLabel>
 
 namespace {
 
 bool cannotStart(const LoadFault &fault) {
-    platform::messageBox(QStringLiteral("VELNOR başlatılamıyor: %1\n%2\n\n"
-                                        "VELNOR cannot start: %3\n%2")
-                             .arg(fault.turkish, fault.file, fault.english),
+    platform::messageBox(ui::turkish(ui::Msg::CannotStart).arg(fault.turkish, fault.file) +
+                             QStringLiteral("\n\n") +
+                             ui::english(ui::Msg::CannotStart).arg(fault.english, fault.file),
                          platform::Buttons::Ok, {}, platform::Icon::Critical);
     return false;
 }
@@ -36,8 +39,7 @@ LoadResult readHelpIndicator(Context &ctx) {
     const auto field = reader->next();
     const auto scratchValue = field ? platform::fieldNumber(*field) : std::nullopt;
     if (!scratchValue)
-        return LoadFault{path, QStringLiteral("Dosya bir sayı içermiyor."),
-                         QStringLiteral("The file holds no number.")};
+        return loadFault(path, ui::Msg::HelpNoNumber);
     ctx.texts.HelpAvailable = *scratchValue == 35;
     applyLanguageTexts(ctx.texts, &ctx.screen.mainWindow());
     return std::nullopt;
@@ -47,8 +49,7 @@ LoadResult loadDiagram(Context &ctx) {
     const QString path = platform::systemFile(
         ctx.texts.LangIndex != 0 ? QStringLiteral("sema4e.bmp") : QStringLiteral("sema4t.bmp"));
     if (!ctx.pages.get<Form9>().loadPicture(path))
-        return LoadFault{path, QStringLiteral("Resim yok ya da okunamıyor."),
-                         QStringLiteral("The picture is missing or cannot be read.")};
+        return loadFault(path, ui::Msg::DiagramUnreadable);
     return std::nullopt;
 }
 
@@ -102,5 +103,13 @@ bool loadStep(Form1 &form1) {
     ctx.jobs.JobCode = JobNone;
     ctx.link.ReceiveMuted = 0;
     ctx.link.RequestMode = ModeStartup;
+
+    // Lines of ports.txt that name no port are said once; their ports keep the default.
+    const QStringList unreadable = platform::unreadablePortLines();
+    if (!unreadable.isEmpty())
+        platform::messageBox(ui::text(ui::Msg::PortLinesUnreadable, ctx.texts.LangIndex)
+                                 .arg(QDir::toNativeSeparators(platform::portFilePath()),
+                                      unreadable.join(QLatin1Char('\n'))),
+                             platform::Buttons::Ok, {}, platform::Icon::Exclamation);
     return true;
 }

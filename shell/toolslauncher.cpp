@@ -4,17 +4,18 @@
 #include "platform/launch.h"
 #include "platform/wait.h"
 #include "ui/context.h"
+#include "ui/messages.h"
 #include "ui/pages.h"
+#include "ui/texts.h"
 
-void startHelp() {
+void startHelp(int langIndex) {
     const QString path = platform::systemFile(HelpProgram);
     if (!platform::openExternal(path))
-        platform::messageBox(
-            QStringLiteral("Yardım açılamadı / Help cannot be opened:\n%1").arg(path),
-            platform::Buttons::Ok, {}, platform::Icon::Exclamation);
+        platform::messageBox(ui::text(ui::Msg::HelpNotOpened, langIndex).arg(path),
+                             platform::Buttons::Ok, {}, platform::Icon::Exclamation);
     platform::doEvents();
 }
 
 void installToolsLauncher(Context &ctx) {
-    ctx.pages.addOpener(QStringLiteral("Help"), [] { startHelp(); });
+    ctx.pages.addOpener(QStringLiteral("Help"), [&ctx] { startHelp(ctx.texts.LangIndex); });
 }

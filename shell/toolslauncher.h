@@ -7,8 +7,9 @@ struct Context;
 // a program of its own that may outlive the tool.
 inline const QString HelpProgram = QStringLiteral("yardimvln.html");  // in SYSTEM FILES
 
-// Starts the help, not waiting for it; says so when it cannot be opened.
-void startHelp();
+// Starts the help, not waiting for it; says so, in the language at langIndex, when it
+// cannot be opened.
+void startHelp(int langIndex);
 
 // Registers the help's opener ("Help", Command75(2) of the tools column). Its button
 // follows the help indicator (start-up sets it). The connection diagram is a window of

@@ -1,4 +1,5 @@
 #include "link/livedecode.h"
+#include "link/shortdecode.h"
 #include "platform/serialport.h"
 #include "support/temproot.h"
 #include "tools/ecusim/engine.h"
@@ -95,6 +96,7 @@ QByteArray bytes(const Message &m) { return bytes({m[0], m[1], m[2]}); }
 constexpr Message LiveStart{0xAA, 0x37, 0x02};
 constexpr Message LiveStop{0xAA, 0x37, 0x00};
 constexpr Message CalStart{0xAA, 0x4D, 0x02};
+constexpr Message CalStop{0xAA, 0x4D, 0x00};
 constexpr Message ConfigRead{0xAA, 0x42, 0x02};
 constexpr Message DataRead{0xAA, 0x58, 0x02};
 
@@ -407,6 +409,106 @@ private slots:
         ask(e, {0x4E, 0xD3, 0xE7});
         QCOMPARE(e.live.ecuState, 0x0002);
         QCOMPARE(e.log.size(), 3);
+    }
+
+    // The short stream carries the values a test sets, decoded by the tool's own short
+    // decoding, until AA 4D 00; a stopped engine's frames read "C.OFF".
+    void shortStreamCarriesTheLiveValues() {
+        Engine e;
+        e.setVersionCode(62);
+        e.live.rpm = 840;
+        e.live.petrolMs[0] = 2.35;
+        e.live.mapMbar = 352;
+        e.live.p1Mbar = 1180;
+        e.live.coolantC = 80;
+        e.live.enrichPercent = 12;
+        e.live.fuelState = 0x00;
+        const QByteArray out = ask(e, CalStart, 3 + 2 * 20);
+        QCOMPARE(out.left(3), bytes(CalStart));
+        const auto decoded = [](const QByteArray &f, LiveValues &v) {
+            LiveFrame frame;
+            frame.isLong = false;
+            for (int i = 0; i < 20; ++i)
+                frame.bytes[i] = quint8(f[i]);
+            return frame.markersGood() && decodeShortFrame(frame, 62, v);
+        };
+        LiveValues v;
+        QVERIFY(decoded(out.mid(3, 20), v));
+        QCOMPARE(v.EngineRpm, 840.f);
+        QCOMPARE(v.PetrolTime, 2.35f);
+        QCOMPARE(std::nearbyint(v.MapValue), 352.);
+        QCOMPARE(v.GasPressure, 1180.f);
+        QCOMPARE(v.CoolantTemp, float(decode(out.mid(3, 20), QStringLiteral("coolant"), 62)));
+        QCOMPARE(v.EcuEnrichPercent, 12.f);
+        QCOMPARE(v.FuelStateBits[5], 0);
+
+        e.live.rpm = 0;  // the engine stops: the next frames are "C.OFF"
+        const QByteArray stopped = e.take(20, 100);
+        QVERIFY(!decoded(stopped, v));
+        QCOMPARE(v.Rpm, RpmReading::CutOff);
+
+        e.receive(bytes(CalStop), 150);
+        e.take(1000, 200);
+        QVERIFY(!e.busy());
+        QCOMPARE(e.framesSent(), 3);
+    }
+
+    // Channel mode and the cylinder pairs: the selects act in channel mode only, the
+    // restores and the mode's end take cylinders back; a cylinder on gas shows as
+    // working gas injectors (state bit 7) while the fuel bit stays the engine's.
+    void channelCommands_data() {
+        QTest::addColumn<QList<int>>("codes");
+        QTest::addColumn<QString>("onGas");  // cylinders 1..4, "x" on gas
+        QTest::addColumn<bool>("mode");
+        QTest::newRow("enter") << QList<int>{0x05} << "...." << true;
+        QTest::newRow("pair 1-4") << QList<int>{0x05, 0x02} << "x..x" << true;
+        QTest::newRow("pair 2-3") << QList<int>{0x05, 0x01} << ".xx." << true;
+        QTest::newRow("both, 1-4 back") << QList<int>{0x05, 0x02, 0x01, 0x14} << ".xx." << true;
+        QTest::newRow("both, 2-3 back") << QList<int>{0x05, 0x02, 0x01, 0x15} << "x..x" << true;
+        QTest::newRow("round 1 adds cylinder 4") << QList<int>{0x05, 0x03} << "...x" << true;
+        QTest::newRow("restore all") << QList<int>{0x05, 0x02, 0x01, 0x0A} << "...." << true;
+        QTest::newRow("leave") << QList<int>{0x05, 0x02, 0x00} << "...." << false;
+        QTest::newRow("select outside channel mode") << QList<int>{0x02} << "...." << false;
+    }
+    void channelCommands() {
+        QFETCH(QList<int>, codes);
+        QFETCH(QString, onGas);
+        QFETCH(bool, mode);
+        Engine e;
+        for (int code : codes)
+            ask(e, {0x21, 0x21, code});
+        QString got;
+        for (bool gas : e.channels.gas)
+            got += gas ? 'x' : '.';
+        QCOMPARE(got, onGas);
+        QCOMPARE(e.channels.mode, mode);
+        const bool anyOnGas = onGas.contains('x');
+        QCOMPARE(word(e.longFrame(), 36), anyOnGas ? 0x0082 : 0x0002);
+        QCOMPARE(quint8(e.shortFrame()[1]), 0x20);
+        QCOMPARE(e.live.ecuState, 0x0002);  // the engine's own state is unchanged
+    }
+
+    // The gas multiplier and offset writes are kept; before any, the data block's words
+    // are in force.
+    void gasWritesAreKept() {
+        Engine e;
+        e.data[3] = 0x4000;
+        e.data[4] = 0xFC18;
+        QCOMPARE(e.gasMultiplier(), 1.0);
+        QCOMPARE(e.gasOffsetMs(), -0.5);
+        ask(e, {0x00, 0x2C, 0x50});
+        ask(e, {0xE0, 0x63, 0xB1});
+        ask(e, {0xB8, 0x63, 0x0B});
+        QCOMPARE(e.gasWrites.multiplierWord, 0x5000);
+        QCOMPARE(e.gasWrites.offsetWord, 0x0BB8);
+        QCOMPARE(e.gasWrites.multiplierCount, 1);
+        QCOMPARE(e.gasWrites.offsetCount, 2);
+        QCOMPARE(e.gasMultiplier(), 1.25);
+        QCOMPARE(e.gasOffsetMs(), 1.5);
+        ask(e, {0xE0, 0x63, 0xB1});
+        QCOMPARE(e.gasOffsetMs(), -10.0);
+        QCOMPARE(e.data[3], 0x4000);  // the data block is written only as a block
+        QCOMPARE(e.log.size(), 4);
     }
 
     void injectionTypeQueryGetsTheConfiguredAnswer() {

@@ -1,18 +1,61 @@
+#include "calibration/form2.h"
 #include "link/linkstate.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
+#include "settings/ecublocks.h"
 #include "settings/ecuwrite.h"
 #include "shell/form1.h"
 #include "support/temproot.h"
 #include "support/testclock.h"
+#include "support/windows.h"
 #include "tools/ecusim/ptysim.h"
 #include "ui/context.h"
+#include "ui/messages.h"
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 // The ECU write against the simulated ECU over a pseudo-terminal.
 class TestEcuWrite : public QObject {
     Q_OBJECT
 private slots:
+    // A write refused before anything is sent says so and why, without the cable
+    // advice meant for a silent ECU.
+    void refusedWriteSaysWhy_data() {
+        QTest::addColumn<int>("wordsKnown");
+        QTest::addColumn<float>("position72");
+        QTest::addColumn<int>("why");
+        QTest::newRow("nothing filled the blocks") << 0 << 10.0f << int(ui::Msg::BlocksNotFilled);
+        QTest::newRow("a value out of range") << 22 << 300.0f << int(ui::Msg::ValueOutOfRange);
+    }
+    void refusedWriteSaysWhy() {
+        QFETCH(int, wordsKnown);
+        QFETCH(float, position72);
+        QFETCH(int, why);
+        TempRoot root;
+        Form1 form;
+        QVERIFY(form.load());
+        Context &ctx = form.context();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        ctx.blocks.WordsKnown = wordsKnown;
+        ctx.blocks.ConfigBlock[72] = position72;
+        ecuyaz(ctx);
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        QVERIFY(form2(ctx).isVisible());
+        QVERIFY(!form.isEnabled());
+        // The notice stays over the disabled main window: a click there cannot hide KAPAT.
+        QVERIFY(form2(ctx).windowHandle());
+        QCOMPARE(form2(ctx).windowHandle()->transientParent(), form.windowHandle());
+        QVERIFY(form2(ctx).isEnabled());
+        QCOMPARE(form2(ctx).Label1->text(), ui::text(ui::Msg::NothingSent, 0));
+        QCOMPARE(form2(ctx).Label2[0]->text(), ui::text(ui::Msg(why), 0));
+        QCOMPARE(form2(ctx).Label2[1]->text(), QString());
+        form2(ctx).Command4->click();
+        QVERIFY(form.isEnabled());
+    }
+
     void blocksArriveAsSent_data() {
         QTest::addColumn<bool>("extended");
         QTest::newRow("22 words") << false;

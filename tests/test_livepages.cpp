@@ -19,6 +19,7 @@
 #include "ui/context.h"
 #include "ui/controls.h"
 #include "ui/texts.h"
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -436,6 +437,68 @@ private slots:
         drawGraphSegment(f.page, f.ctx.live);
         QCOMPARE(f.page.graphs.GraphX, 3);
         QVERIFY(f.page.Picture5->image().pixelColor(5, 120) != colours::LightCyan);
+    }
+
+    // The panes draw on their own 395 x 306 pixels at every window size; only the
+    // painting on screen is scaled. An 820 rpm idle lands on row 303 - 820 \ 22 = 266.
+    void tracePixelsAtEveryWindowSize() {
+        Fixture f;
+        f.form.show();
+        f.page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+        QCOMPARE(f.form.size(), QSize(1024, 700));
+        PictureBox &pane = *f.page.Picture1;
+        const QSize surface(395, 306);
+        const int idleRow = 303 - 820 / 22;
+        LiveValues v = quietValues();
+        v.GraphY[0] = idleRow;
+        v.GraphY[10] = 243 - 4 * 10;
+        f.ctx.live = v;
+
+        // Where row y of the surface shows on the pane's screen, and whether the trace
+        // stands there in column x.
+        auto traceOnScreen = [&](int x, int y) {
+            const QImage shown = pane.grab().toImage();
+            const QSize scaled = surface.scaled(pane.size(), Qt::KeepAspectRatio);
+            const double scale = double(scaled.height()) / surface.height();
+            const int left = (pane.width() - scaled.width()) / 2, top = (pane.height() - scaled.height()) / 2;
+            const int column = left + int(x * scale), row = top + int(y * scale);
+            for (int r = row - 3; r <= row + 3; ++r)
+                if (r >= 0 && r < shown.height() && shown.pixelColor(column, r).red() > 200 &&
+                    shown.pixelColor(column, r).green() < 80)
+                    return true;
+            return false;
+        };
+        auto drawTwoColumns = [&] {
+            drawGraphSegment(f.page, f.ctx.live);
+            drawGraphSegment(f.page, f.ctx.live);
+            QApplication::processEvents();
+        };
+
+        // At the default size, after a release and a new assignment (which load the pane's
+        // picture while the pane is small on screen), and with "Nozul" on a pane.
+        f.page.valueBoxDoubleClicked(0);
+        f.page.valueBoxDoubleClicked(0);
+        f.page.valueBoxDoubleClicked(0);
+        f.page.valueBoxDoubleClicked(10);
+        QVERIFY(pane.width() < surface.width());  // the pane shows smaller than it draws
+        drawTwoColumns();
+        for (int p : {1, 2})
+            QCOMPARE(f.page.panePicture(p)->image().size(), surface);
+        const int x = f.page.graphs.GraphX;
+        QCOMPARE(pane.image().pixelColor(x, idleRow), colours::LightRed);
+        QCOMPARE(f.page.Picture3->image().pixelColor(x, v.GraphY[10]), colours::Yellow);
+        QVERIFY2(traceOnScreen(x, idleRow), "idle trace on screen at the default size");
+        QVERIFY(!traceOnScreen(x, 150));
+
+        // A larger window shows the same surface larger.
+        const QSize before = pane.size();
+        f.form.resize(1600, 1100);
+        QVERIFY(QTest::qWaitFor([&] { return pane.size() != before; }, 5000));
+        drawTwoColumns();
+        QCOMPARE(pane.image().size(), surface);
+        QCOMPARE(pane.image().pixelColor(f.page.graphs.GraphX, idleRow), colours::LightRed);
+        QVERIFY2(traceOnScreen(f.page.graphs.GraphX, idleRow), "idle trace on screen after the resize");
     }
 
     // The status window: default flags, an inverted row, a reset cause, ST2 RESET.

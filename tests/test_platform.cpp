@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <cmath>
 
 using namespace platform;
@@ -65,6 +66,14 @@ private slots:
         QFETCH(QString, fields);
         // The rows are written in UTF-8 for reading; the files are single-byte.
         QCOMPARE(readAll(encode(QString::fromUtf8(bytes), CodePage::Win1254)), fields);
+    }
+
+    // A UTF-8 byte-order mark opening a file is no part of its first field; the same
+    // bytes anywhere else are text of the code page.
+    void fieldReaderSkipsTheByteOrderMark() {
+        QCOMPARE(readAll(QByteArray("\xEF\xBB\xBF\"TURKCE\",35\r\n")), QStringLiteral("\"TURKCE\"|35"));
+        QCOMPARE(readAll(QByteArray("\xEF\xBB\xBF" "35\r\n")), QStringLiteral("35"));
+        QCOMPARE(readAll(QByteArray("a,\xEF\xBB\xBF\r\n")), QStringLiteral("a|ï»¿"));
     }
 
     void fieldReaderDecodesTheCodePage() {
@@ -152,6 +161,45 @@ private slots:
         QVERIFY(!other.commit(path));
         QCOMPARE(fileBytes(path), QByteArray("2\r\n"));
         QVERIFY(!other.commit(dir.filePath("no such folder/status.lng")));
+    }
+
+    // The atomic path checks every write and the flush before the rename: whichever
+    // fails, the old file stays byte for byte and no temporary file is left behind.
+    void atomicWriteFailures_data() {
+        QTest::addColumn<int>("failingStep");  // WriteStep, or -1 for none
+        QTest::addColumn<int>("failingCall");  // 1 for the first call of that step
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("why");
+        QTest::newRow("written") << -1 << 0 << 0 << int(WriteError::None);
+        QTest::newRow("disk full at the first write") << int(WriteStep::Write) << 1 << ENOSPC << int(WriteError::DiskFull);
+        QTest::newRow("disk full at a later write") << int(WriteStep::Write) << 2 << ENOSPC << int(WriteError::DiskFull);
+        QTest::newRow("disk full at the flush") << int(WriteStep::Flush) << 1 << ENOSPC << int(WriteError::DiskFull);
+        QTest::newRow("quota at the flush") << int(WriteStep::Flush) << 1 << EDQUOT << int(WriteError::DiskFull);
+        QTest::newRow("read-only disk") << int(WriteStep::Write) << 1 << EROFS << int(WriteError::ReadOnly);
+        QTest::newRow("no permission") << int(WriteStep::Write) << 1 << EACCES << int(WriteError::NoPermission);
+        QTest::newRow("input/output error") << int(WriteStep::Flush) << 1 << EIO << int(WriteError::Other);
+    }
+    void atomicWriteFailures() {
+        QFETCH(int, failingStep);
+        QFETCH(int, failingCall);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("car.clb");
+        writeFile(path, "the old settings\r\n");
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+        const QFileDevice::Permissions permissions = QFile::permissions(path);
+        // Large enough to take more than one write.
+        const QByteArray bytes(200 * 1024, 'x');
+        int calls = 0;
+        setWriteFault([&](WriteStep step) {
+            return int(step) == failingStep && ++calls == failingCall ? error : 0;
+        });
+        const WriteError why = writeFileAtomically(path, bytes);
+        setWriteFault({});
+        QTEST(int(why), "why");
+        QCOMPARE(fileBytes(path), why == WriteError::None ? bytes : QByteArray("the old settings\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"car.clb"});
+        QCOMPARE(QFile::permissions(path), permissions);
     }
 
     // Code pages ------------------------------------------------------------------------
@@ -291,6 +339,63 @@ private slots:
         QCOMPARE(fixedText(1.135, 2), "1" + sep + "14");
     }
 
+    void typedNumbers_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");  // NaN: no number
+        const double none = std::nan("");
+        QTest::newRow("point") << "3.5" << 3.5;
+        QTest::newRow("comma") << "3,5" << 3.5;
+        QTest::newRow("two digits before the point") << "12.5" << 12.5;
+        QTest::newRow("whole") << "12" << 12.0;
+        QTest::newRow("leading separator") << ",25" << 0.25;
+        QTest::newRow("trailing separator") << "4." << 4.0;
+        QTest::newRow("sign and blanks") << " -2,5 " << -2.5;
+        QTest::newRow("empty") << "" << none;
+        QTest::newRow("separator alone") << "," << none;
+        QTest::newRow("two separators") << "1.2.3" << none;
+        QTest::newRow("thousands") << "1,000.5" << none;
+        QTest::newRow("letters after") << "3.5ms" << none;
+        QTest::newRow("exponent") << "1e3" << none;
+        QTest::newRow("word") << "inf" << none;
+    }
+    void typedNumbers() {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        const auto typed = typedNumber(text);
+        if (std::isnan(value))
+            QVERIFY2(!typed, qPrintable(QString::number(typed.value_or(0))));
+        else
+            QCOMPARE(typed.value_or(-999), value);
+    }
+
+    void leadingNumbers_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("number");
+        QTest::newRow("plain") << "110" << 110.0;
+        QTest::newRow("trailing text") << "12abc" << 12.0;
+        QTest::newRow("blanks and sign") << "  -3.5 V" << -3.5;
+        QTest::newRow("fraction") << "12.5" << 12.5;
+        QTest::newRow("no leading digit") << "-.5" << -0.5;
+        QTest::newRow("second point ends it") << "1.2.3" << 1.2;
+        QTest::newRow("no number") << "abc" << 0.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("sign alone") << "-" << 0.0;
+        QTest::newRow("point alone") << "." << 0.0;
+        QTest::newRow("plus") << "+7" << 7.0;
+        QTest::newRow("blank between sign and digits") << "- 5" << 0.0;
+        QTest::newRow("one blank") << " " << 0.0;
+        QTest::newRow("beyond a double") << QString(400, QLatin1Char('9')) << qInf();
+        QTest::newRow("below a double") << "0." + QString(400, QLatin1Char('0')) + "1" << 0.0;
+    }
+    void leadingNumbers() {
+        QFETCH(QString, typed);
+        QFETCH(double, number);
+        QCOMPARE(leadingNumber(typed), number);
+        // The system's decimal separator is taken like the point.
+        typed.replace(QLatin1Char('.'), decimalSeparator());
+        QCOMPARE(leadingNumber(typed), number);
+    }
+
     // Install root ----------------------------------------------------------------------
     void hostPathIgnoresCase() {
         TempRoot root(false);
@@ -372,6 +477,9 @@ private slots:
         else
             qputenv("VELNOR_ROOT", previousRoot);
         QCOMPARE(fileBytes(mapped), QByteArray("35\r\n"));
+        // The type-image folders are there for the load's file dialog.
+        for (const char *folder : {"TK tip", "K_TK tip"})
+            QVERIFY(QFileInfo(fresh.path() + "/root/VELNOR110/SYSTEM FILES/" + folder).isDir());
     }
 
     void relativeRootStaysPut() {
@@ -423,6 +531,34 @@ private slots:
         root.mapPorts({{2, "/dev/pts/9"}});
         QCOMPARE(deviceForPort(2), QStringLiteral("/dev/pts/9"));
         QCOMPARE(deviceForPort(1), QString());
+    }
+
+    void portFileLineEnds_data() {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("CR alone") << QByteArray("\r");
+        QTest::newRow("LF alone") << QByteArray("\n");
+    }
+    void portFileLineEnds() {
+        QFETCH(QByteArray, lineEnd);
+        TempRoot root(false);
+        writeFile(root.path() + "/ports.txt", "COM3=/dev/pts/7" + lineEnd + "COM5=/dev/pts/8" + lineEnd);
+        QCOMPARE(deviceForPort(3), QStringLiteral("/dev/pts/7"));
+        QCOMPARE(deviceForPort(5), QStringLiteral("/dev/pts/8"));
+        QCOMPARE(unreadablePortLines(), QStringList());
+    }
+
+    // Lines that name no port are reported; their ports keep the default device.
+    void unreadablePortLinesAreNamed() {
+        TempRoot root(false);
+        QCOMPARE(unreadablePortLines(), QStringList());  // no file at all
+        writeFile(root.path() + "/ports.txt",
+                  "# bench\r\n\r\nCOM 5 = /dev/pts/3\r\nCOM19=/dev/pts/4\r\nCOM2=/dev/pts/5\r\n"
+                  "ttyUSB0\r\nCOM4=\r\n");
+        QCOMPARE(unreadablePortLines(), (QStringList{"COM 5 = /dev/pts/3", "COM19=/dev/pts/4", "ttyUSB0"}));
+        QCOMPARE(deviceForPort(5), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(deviceForPort(2), QStringLiteral("/dev/pts/5"));
+        QCOMPARE(deviceForPort(4), QString());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "support/linkrig.h"
 #include "support/windows.h"
 #include "ui/controls.h"
+#include "ui/messages.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -24,6 +25,8 @@ class TestPortSearch : public QObject {
     }
 
 private slots:
+    void cleanup() { platform::setDeviceAccessCheck({}); }
+
     void ecuOnCom3WithCom1AndCom2Absent() {
         LinkRig rig(3);
         QVERIFY(rig.connect());
@@ -53,6 +56,30 @@ private slots:
         rig.root.mapPorts({{1, "/dev/null"}, {2, "/dev/ttyGONE"}, {3, rig.sim.slavePath()}});
         QVERIFY(rig.connect());
         QCOMPARE(rig.ctx().port.portNumber(), 3);
+        QCOMPARE(statusBox(rig)->text(), QStringLiteral("T51 (COM3)"));
+    }
+
+    // A device that is there but that this user may not open is named once in the
+    // status line with the fix; once allowed, the next cycle finds the ECU on it.
+    void deniedDeviceIsNamedWithTheFix() {
+        LinkRig rig(3);
+        const QString device = rig.sim.slavePath();
+        bool denied = true;
+        platform::setDeviceAccessCheck([&](const QString &path) { return !(denied && path == device); });
+        Context &ctx = rig.ctx();
+        QStringList shown;
+        connect(statusBox(rig), &QLineEdit::textChanged, this, [&](const QString &text) { shown << text; });
+        ctx.timers[Timer19PortSearch].setEnabled(true);
+        // Two cycles, a second apart: each names the device once.
+        QVERIFY(rig.sim.waitUntil([&] { return shown.size() >= 4; }, 5000));
+        const QString note = ui::text(ui::Msg::PortDenied, ctx.texts.LangIndex).arg(device);
+        QVERIFY(note.contains(QLatin1String("dialout")));
+        QCOMPARE(shown.mid(0, 4), (QStringList{"T42", "T53  " + note, "T42", "T53  " + note}));
+        QCOMPARE(textColour(statusBox(rig)), colours::LightRed);
+        QVERIFY(rig.received().isEmpty());
+
+        denied = false;
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.EcuConnected == 1; }, 5000));
         QCOMPARE(statusBox(rig)->text(), QStringLiteral("T51 (COM3)"));
     }
 

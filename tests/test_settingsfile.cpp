@@ -120,7 +120,6 @@ private slots:
         QTest::newRow("cut inside the frame") << numbers(80) << wrongLength << 81;
         QTest::newRow("cut at 111") << numbers(111) << wrongLength << 112;
         QTest::newRow("cut inside the enrichment") << numbers(125) << wrongLength << 113;
-        QTest::newRow("one line too many") << numbers(141) << wrongLength << 113;
         QTest::newRow("text") << withText << int(SettingsFileProblem::NotANumber) << 41;
         QTest::newRow("empty line") << emptyLine << int(SettingsFileProblem::NotANumber) << 4;
         QTest::newRow("position 256") << position256 << int(SettingsFileProblem::OutOfRange) << 112;
@@ -134,6 +133,24 @@ private slots:
         QVERIFY(!check.content);
         QTEST(int(check.problem), "problem");
         QTEST(check.line, "line");
+    }
+
+    // A reader takes its fixed number of fields and leaves what follows unread.
+    void fieldsAfterTheLastAreIgnored_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("wordCount");
+        QTest::newRow("140 and one more") << 141 << 50;
+        QTest::newRow("140 and many more") << 200 << 50;
+    }
+    void fieldsAfterTheLastAreIgnored() {
+        QFETCH(int, count);
+        QStringList fields = numbers(count, 2);
+        fields[139] = QStringLiteral("9");
+        fields.back() = QStringLiteral("not a number");
+        const auto check = checkSettingsFile(fields);
+        QVERIFY(check.content);
+        QTEST(check.content->wordCount, "wordCount");
+        QCOMPARE(check.content->words[49], 9.0f);
     }
 
     void fillersAreReadAndDropped() {
@@ -209,11 +226,27 @@ private slots:
         QCOMPARE(settingsFileNames(*made, 0), QStringList{"abc"});
         QCOMPARE(settingsFileNames(*made, 1), QStringList{"y"});
         QCOMPARE(saveFilePath(*made, "abc", 0), *made + "/abc.clb");
+        // The name as the list shows it, typed in other letters, replaces that file.
+        QCOMPARE(saveFilePath(*made, "ABC", 0), *made + "/abc.clb");
+        QCOMPARE(saveFilePath(*made, "Y", 1), *made + "/y.qqq");
         QCOMPARE(saveFilePath(*made, "ABC.CLB", 0), *made + "/abc.clb");
         QCOMPARE(saveFilePath(*made, "y.qqq", 0), *made + "/y.qqq.clb");
         QCOMPARE(saveFilePath(*made, "y", 1), *made + "/y.qqq");
         QCOMPARE(loadFilePath(*made, "Abc", 0), *made + "/abc.clb");
         QCOMPARE(loadFilePath(*made, "abc.clb", 0), *made + "/abc.clb.clb");
+    }
+
+    // Hidden entries (a dot first) are no folders or files of the tree.
+    void hiddenEntriesAreNotListed() {
+        TempRoot root;
+        const auto made = makeLevelFolders({"Ford", "Focus", "2008", "x"});
+        QVERIFY(made);
+        QDir().mkpath(userFilesFolder() + QStringLiteral("/.cache"));
+        QFile(userFilesFolder() + QStringLiteral("/.directory")).open(QIODevice::WriteOnly);
+        QFile(*made + QStringLiteral("/.abc.clb")).open(QIODevice::WriteOnly);
+        QFile(*made + QStringLiteral("/abc.clb")).open(QIODevice::WriteOnly);
+        QCOMPARE(folderEntries(userFilesFolder()), QStringList{"Ford"});
+        QCOMPARE(settingsFileNames(*made, 0), QStringList{"abc"});
     }
 
     void levelNamedLikeAFileIsNoFolder() {

@@ -113,6 +113,20 @@ private slots:
         QVERIFY(sameBlocks(blocks, before));
     }
 
+    // LOAD reads a file that goes on after its 140th line as far as the 140th.
+    void fieldsAfterTheLastAreIgnored() {
+        TempRoot root;
+        QStringList lines;
+        for (int i = 0; i < 140; ++i)
+            lines << QStringLiteral("3");
+        lines << QStringLiteral("written by another program") << QStringLiteral("5");
+        writeLines(settingsFile(QStringLiteral("34 ABC 12.clb")), lines);
+        EcuBlocks blocks = readBlocks(22);
+        QCOMPARE(loadSettingsFile(blocks, 0, Names), LoadOutcome::Loaded);
+        QCOMPARE(blocks.DataBlock[49], 3.0f);
+        QCOMPARE(blocks.WordsKnown, 50);
+    }
+
     void unsoundFilesChangeNothing_data() {
         QTest::addColumn<int>("cutAt");
         QTest::addColumn<int>("badLine");

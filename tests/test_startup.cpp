@@ -2,6 +2,7 @@
 #include "link/jobcodes.h"
 #include "link/requestmodes.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/installroot.h"
 #include "platform/programend.h"
 #include "shell/form1.h"
@@ -9,6 +10,7 @@
 #include "shell/form9.h"
 #include "shell/languagepage.h"
 #include "shell/languages.h"
+#include "shell/mainmenu.h"
 #include "support/startupfiles.h"
 #include "support/temproot.h"
 #include "tools/ecusim/ptysim.h"
@@ -24,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -45,6 +48,18 @@ W *control(QWidget *window, const QString &name) {
         if (found->window() == window)
             return found;
     return nullptr;
+}
+
+// A button's or frame's caption as it shows: "&&" is one "&", a lone "&" only marks
+// the character after it.
+QString shownCaption(const QString &caption) {
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        shown += caption[i];
+    }
+    return shown;
 }
 
 // Records the message boxes a test causes.
@@ -281,6 +296,46 @@ private slots:
         QCOMPARE(fileBytes(status), QByteArray("1"));
     }
 
+    // A choice that cannot be written keeps the old file byte for byte and says why.
+    void fullDiskKeepsTheChoice() {
+        Started s;
+        QVERIFY(s.load());
+        const QString status = s.root.systemFile("status.lng");
+        const QByteArray old = fileBytes(status);
+        platform::setWriteFault([](platform::WriteStep) { return ENOSPC; });
+        languageClicked(s.form1->context(), 1);
+        platform::setWriteFault({});
+        QCOMPARE(s.messages.texts.size(), 1);
+        QVERIFY2(s.messages.texts.first().contains(ui::turkish(ui::Msg::DiskFull)),
+                 qPrintable(s.messages.texts.first()));
+        QCOMPARE(fileBytes(status), old);
+    }
+
+    // A line of ports.txt that names no port is said once; the tool starts all the same.
+    void unreadablePortLinesAreSaidAtStart() {
+        Started s;
+        writeFile(s.root.path() + "/ports.txt", "COM3=/dev/pts/9\rCOM 5=/dev/pts/4\rCOM7:/dev/pts/2\r");
+        QVERIFY(s.load());
+        QCOMPARE(s.messages.texts.size(), 1);
+        const QString &message = s.messages.texts.first();
+        QVERIFY2(message.contains("COM 5=/dev/pts/4") && message.contains("COM7:/dev/pts/2") &&
+                     message.contains("ports.txt") && !message.contains("COM3"),
+                 qPrintable(message));
+    }
+
+    // Support files saved with a UTF-8 byte-order mark read as without it.
+    void byteOrderMarksAreSkipped() {
+        Started s;
+        for (const char *name : {"helpind.HLS", "header.lng", "status.lng", "Turkce.lng", "arizatr.mil"}) {
+            const QString path = s.root.systemFile(name);
+            writeFile(path, "\xEF\xBB\xBF" + fileBytes(path));
+        }
+        QVERIFY2(s.load(), qPrintable(s.messages.texts.join('\n')));
+        QCOMPARE(s.form1->page<LanguagePage>().Combo5->itemText(0), QStringLiteral("Turkce"));
+        QCOMPARE(s.form1->Command1->text(), StartupFiles::fieldText("Turkce", 4));
+        QCOMPARE(s.texts().FaultTexts[0], QStringLiteral("tr fault 0"));
+    }
+
     void choosingALanguageWritesTheChoice() {
         StartupFiles files;
         files.languages << "Deutsch";
@@ -479,8 +534,12 @@ private slots:
     void shippedFilesStart_data() {
         QTest::addColumn<int>("choice");
         QTest::addColumn<QString>("exitWord");
-        QTest::newRow("Turkish") << 0 << QStringLiteral("ÇIKIŞ");
-        QTest::newRow("English") << 1 << QStringLiteral("EXIT");
+        QTest::addColumn<QString>("languageButton");  // field 27, as it shows
+        QTest::addColumn<QString>("vehicleFrame");    // field 20, as it shows
+        QTest::newRow("Turkish") << 0 << QStringLiteral("ÇIKIŞ") << QStringLiteral("DIL & İLETİŞİM")
+                                 << QStringLiteral(" ARAÇ TİPİ & ENJEKTÖRLER");
+        QTest::newRow("English") << 1 << QStringLiteral("EXIT") << QStringLiteral("LANGUAGE & PORT")
+                                 << QStringLiteral(" VEHICLE & INJECTORS");
     }
     void shippedFilesStart() {
         QFETCH(int, choice);
@@ -497,6 +556,12 @@ private slots:
         for (int i = 0; i < 64; ++i)
             QVERIFY2(!texts.FaultTexts[i].isEmpty(), qPrintable(QString::number(i)));
         QVERIFY(!form1.page<Form9>().Picture1->pixmap().isNull());
+        // A lone "&" and a doubled one both show as "&" on buttons and frames.
+        QTEST(shownCaption(form1.menu().button("Command18")->text()), "languageButton");
+        auto *frame = new QGroupBox(&form1);
+        frame->setObjectName("Frame32");
+        applyLanguageTexts(texts, frame);
+        QTEST(shownCaption(frame->title()), "vehicleFrame");
     }
 };
 

@@ -60,15 +60,15 @@ void ToolsTest::helpIsOpenedAsItsOwnProgram() {
         return platform::Answer::Ok;
     });
     // Each press starts it again; the tool keeps nothing of the started one.
-    startHelp();
-    startHelp();
+    startHelp(0);
+    startHelp(0);
     const QString help = root.systemFile(QStringLiteral("yardimvln.html"));
     QCOMPARE(opened, (QStringList{help, help}));
     QCOMPARE(messages, QStringList());
 
     // A missing help document is said, not passed over.
     QVERIFY(QFile::remove(help));
-    startHelp();
+    startHelp(0);
     QCOMPARE(opened.size(), 2);
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages[0].contains(help));

@@ -133,6 +133,35 @@ private slots:
         QCOMPARE(ctx.link.ImageReadback, 0);
         QVERIFY(form1(ctx).isEnabled());
     }
+
+    // A chosen file that cannot be read is said; nothing of the load is sent.
+    void unreadableImageSendsNothing_data() {
+        QTest::addColumn<QString>("chosen");  // under the support folder
+        QTest::newRow("missing") << QStringLiteral("TK tip/none.vq0r");
+        QTest::newRow("a folder") << QStringLiteral("TK tip");
+    }
+    void unreadableImageSendsNothing() {
+        QFETCH(QString, chosen);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        rig.ecu().setVersionCode(2);
+        Context &ctx = rig.ctx();
+        const QString path = rig.root.systemFile(chosen);
+        answer(path);
+        rig.sim.clearLog();
+        menu(ctx).button("Command20")->setEnabled(true);
+        menu(ctx).button("Command20")->click();
+        // The dialog opens on the image folder of the root, which the seeding made.
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs[0].initialName, rig.root.systemFile(QStringLiteral("TK tip/*.vq0r")));
+        QVERIFY(QFileInfo(rig.root.systemFile(QStringLiteral("TK tip"))).isDir());
+        QCOMPARE(messages.size(), 3);
+        QVERIFY2(messages[2].contains(QDir::toNativeSeparators(path)), qPrintable(messages.join('\n')));
+        QVERIFY(!rig.received().contains(QStringLiteral("A3 A3 A3")));
+        QCOMPARE(rig.ecu().imagePagesReceived(), 0);
+        QCOMPARE(ctx.link.ImageReadback, 0);
+        QVERIFY(form1(ctx).isEnabled());
+    }
 };
 
 QTEST_MAIN(TestTypeImageLoad)

@@ -8,10 +8,12 @@
 #include "shell/mainmenu.h"
 #include "support/linkrig.h"
 #include "support/windows.h"
+#include "ui/messages.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 
 namespace {
 // An ECU whose calibration words survive the read's decoding and SAVE's encoding.
@@ -138,13 +140,68 @@ private slots:
         page.Command25->click();
         QCOMPARE(ctx.flags.TransferFailed, 1);
         QVERIFY(form2(ctx).isVisible());
-        QCOMPARE(form2(ctx).Label1->text(), QStringLiteral("T46"));
+        // Said as a refusal: nothing saved or sent, and why; no cable advice.
+        QCOMPARE(form2(ctx).Label1->text(), ui::text(ui::Msg::NothingSavedOrSent, 0));
+        QCOMPARE(form2(ctx).Label2[0]->text(), ui::text(ui::Msg::ValueOutOfRange, 0));
+        QCOMPARE(form2(ctx).Label2[1]->text(), QString());
         QVERIFY(!form1(ctx).isEnabled());
-        QCOMPARE(page.Label7->text(), QStringLiteral("T12"));
+        QCOMPARE(page.Label7->text(), ui::text(ui::Msg::NothingSavedOrSent, 0));
         QVERIFY(rig.received().isEmpty());
         QVERIFY(folderEntries(userFilesFolder()).isEmpty());
         form2(ctx).Command4->click();
         QVERIFY(form1(ctx).isEnabled());
+    }
+
+    // A SAVE whose file cannot be written keeps the old file byte for byte, says why,
+    // and does not go on to write the ECU.
+    void unwritableFileKeepsTheOldOne_data() {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("disk full") << ENOSPC << int(platform::WriteStep::Write) << ui::turkish(ui::Msg::DiskFull);
+        QTest::newRow("disk full at the flush") << ENOSPC << int(platform::WriteStep::Flush)
+                                                << ui::turkish(ui::Msg::DiskFull);
+        QTest::newRow("read-only") << EROFS << int(platform::WriteStep::Write) << ui::turkish(ui::Msg::ReadOnly);
+        QTest::newRow("no permission") << EACCES << int(platform::WriteStep::Write)
+                                       << ui::turkish(ui::Msg::NoPermission);
+    }
+    void unwritableFileKeepsTheOldOne() {
+        QFETCH(int, error);
+        QFETCH(int, step);
+        QFETCH(QString, why);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        fillEcu(rig.ecu(), 41, false);
+        Context &ctx = rig.ctx();
+        UserFilesPage &page = form1(ctx).page<UserFilesPage>();
+        menu(ctx).button("Command48")->show();
+        menu(ctx).button("Command48")->click();
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        const QString folder = userFilesFolder({Names.level1, Names.level2, Names.level3});
+        QDir().mkpath(folder);
+        const QString file = folder + QStringLiteral("/34 XY 77.clb");
+        QVERIFY(writeLinesAtomically(file, QStringList(112, QStringLiteral("7"))));
+        const QByteArray old = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        chooseNames(page, Names);
+        answerMessages();
+        platform::setWriteFault([&](platform::WriteStep at) { return int(at) == step ? error : 0; });
+        rig.sim.clearLog();
+        page.Command25->click();
+        platform::setWriteFault({});
+        platform::setMessageAnswerer({});
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(why), qPrintable(messages.first()));
+        QVERIFY(messages.first().contains(QStringLiteral("34 XY 77")));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"34 XY 77.clb"});
+        QVERIFY(rig.received().filter(QRegularExpression("^(46|AA 58|AA 42)")).isEmpty());
+        QVERIFY(page.Label7->text().isEmpty());
+        QVERIFY(page.Command25->isEnabled());
     }
 
     void positionTheEcuChangesFailsTheWrite() {
@@ -240,6 +297,30 @@ private slots:
         QCOMPARE(ctx.blocks.DataBlock, before.DataBlock);
         QVERIFY(rig.received().isEmpty());
         platform::setMessageAnswerer({});
+    }
+
+    // Our own messages follow the language the fitter chose.
+    void ownMessagesFollowTheLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("Turkish") << 0 << QStringLiteral("hiçbir şey yüklenmedi");
+        QTest::newRow("English") << 1 << QStringLiteral("nothing was loaded");
+    }
+    void ownMessagesFollowTheLanguage() {
+        QFETCH(int, language);
+        QFETCH(QString, says);
+        LinkRig rig;
+        answerMessages();
+        Context &ctx = rig.ctx();
+        ctx.texts.LangIndex = language;
+        UserFilesPage &page = form1(ctx).page<UserFilesPage>();
+        page.dosyaac();
+        chooseNames(page, Names);  // no such file
+        page.Command26->setEnabled(true);
+        page.Command26->click();
+        platform::setMessageAnswerer({});
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(says), qPrintable(messages.first()));
     }
 
     void factoryDefaultsForEachFamily_data() {

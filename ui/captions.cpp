@@ -1,7 +1,9 @@
 #include "ui/captions.h"
 #include "ui/controls.h"
 #include "ui/texts.h"
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QRegularExpression>
 #include <QWidget>
 #include <map>
@@ -206,9 +208,27 @@ QList<QWidget *> controlsOfWindow(QWidget *root) {
     return found;
 }
 
+// Buttons and frames take a lone "&" as the mark of a shortcut letter. The language
+// files mean it as the character, and write it doubled where the design does ("&&"):
+// both show as one "&".
+QString withLiteralAmpersands(const QString &text) {
+    QString caption;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) {
+            caption += text[i];
+            continue;
+        }
+        caption += QStringLiteral("&&");
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&'))
+            ++i;
+    }
+    return caption;
+}
+
 void setCaption(QWidget *control, const QString &text) {
+    const bool marksShortcuts = qobject_cast<QAbstractButton *>(control) || qobject_cast<QGroupBox *>(control);
     const char *property = control->metaObject()->indexOfProperty("title") >= 0 ? "title" : "text";
-    control->setProperty(property, text);
+    control->setProperty(property, marksShortcuts ? withLiteralAmpersands(text) : text);
 }
 
 // Sets list item `index` to text, adding items when the list is shorter; items are

@@ -33,5 +33,8 @@ inline const QColor MainRowPressed{192, 255, 192};  // the main button last pres
 inline const QColor SubMenu{187, 224, 227};         // the sub-menu buttons
 inline const QColor ProgressWindow{0, 102, 255};    // the progress and prompt window
 inline const QColor GraphGrid{0, 64, 0};            // the live graphs' built-in grid
+inline const QColor PlotGreen{0, 192, 0};           // the enrichment plot's gas points
+inline const QColor PlotOrange{255, 128, 0};        // the enrichment plot's MAP on gas
+inline const QColor Olive = palette(6);             // the enrichment plot's MAP on petrol
 
 }  // namespace colours

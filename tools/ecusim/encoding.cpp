@@ -112,4 +112,8 @@ int fuelLevelByte(double volts) {
     return int(std::clamp(roundEven(volts * 24 + 128), 0.0, 255.0));
 }
 
+double multiplierOfWord(int word) { return word / 16384.0; }
+
+double offsetMsOfWord(int word) { return (word >= 32768 ? word - 65536 : word) / 2000.0; }
+
 }  // namespace ecusim

@@ -31,5 +31,9 @@ int batteryWord(double volts);
 int enrichWord(double percent);
 // Fuel-level sensor: (raw - 128) / 24 V, nearest count.
 int fuelLevelByte(double volts);
+// The gas calibration words the tool writes: multiplier x 16384, offset ms x 2000 as a
+// 16-bit two's complement.
+double multiplierOfWord(int word);
+double offsetMsOfWord(int word);
 
 }  // namespace ecusim

@@ -1,5 +1,6 @@
 #include "tools/ecusim/engine.h"
 #include "tools/ecusim/encoding.h"
+#include <algorithm>
 
 namespace ecusim {
 
@@ -17,6 +18,9 @@ constexpr Message DataWrite{0x46, 0x58, 0x02};
 constexpr Message ImageStart{0xA3, 0xA3, 0xA3};
 constexpr Message FuelPetrol{0x16, 0x16, 0x0F};
 constexpr Message FuelGas{0x16, 0x16, 0x01};
+constexpr int ChannelCommand = 0x21;
+constexpr int MultiplierWriteCode = 0x2C;
+constexpr int OffsetWriteCode = 0x63;
 
 constexpr int ConfigFrameSize = 90;
 constexpr int BootloaderLength = 43;    // what the tool waits for after a live request
@@ -157,8 +161,50 @@ void Engine::handle(const Message &m) {
     } else if (m == FuelGas) {
         live.fuelState &= ~FuelPetrolBit;
         live.ecuState |= GasInjectorsBit;
+    } else if (m[0] == ChannelCommand && m[1] == ChannelCommand) {
+        channelCommand(m[2]);
+    } else if (m[1] == MultiplierWriteCode) {
+        gasWrites.multiplierWord = m[0] + 256 * m[2];
+        ++gasWrites.multiplierCount;
+    } else if (m[1] == OffsetWriteCode) {
+        gasWrites.offsetWord = m[0] + 256 * m[2];
+        ++gasWrites.offsetCount;
     }
     // Every other command is only recorded.
+}
+
+void Engine::channelCommand(int code) {
+    auto &gas = channels.gas;
+    if (code == 0x05 || code == 0x00) {
+        channels.mode = code == 0x05;
+        gas.fill(false);
+        return;
+    }
+    if (!channels.mode)
+        return;
+    switch (code) {
+    case 0x01: gas[1] = gas[2] = true; break;
+    case 0x02: gas[0] = gas[3] = true; break;
+    case 0x03: gas[3] = true; break;
+    case 0x0A: gas.fill(false); break;
+    case 0x14: gas[0] = gas[3] = false; break;
+    case 0x15: gas[1] = gas[2] = false; break;
+    default: break;  // recorded only
+    }
+}
+
+// A cylinder switched to gas in channel mode has the gas injectors working.
+int Engine::ecuStateInFrames() const {
+    const bool anyOnGas = std::find(channels.gas.begin(), channels.gas.end(), true) != channels.gas.end();
+    return (live.ecuState | (anyOnGas ? GasInjectorsBit : 0)) & 0xFFFF;
+}
+
+double Engine::gasMultiplier() const {
+    return multiplierOfWord(gasWrites.multiplierWord >= 0 ? gasWrites.multiplierWord : data[3]);
+}
+
+double Engine::gasOffsetMs() const {
+    return offsetMsOfWord(gasWrites.offsetWord >= 0 ? gasWrites.offsetWord : data[4]);
 }
 
 // Counts down a fault given as "next n times" (-1: always); true when it applies now.
@@ -242,7 +288,7 @@ QByteArray Engine::longFrame() const {
         putWord(f, 20 + 4 * k, timeWord(live.petrolMs[k]));
         putWord(f, 22 + 4 * k, timeWord(live.gasMs[k]));
     }
-    putWord(f, 36, live.ecuState & 0xFFFF);
+    putWord(f, 36, ecuStateInFrames());
     f[38] = char(live.indicators & 0xFF);
     return f;
 }

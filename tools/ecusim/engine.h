@@ -19,6 +19,12 @@
 //   46 58 02 + words      22 or 50 words (by `extended`); words 7..10 and 14 stay the ECU's
 //   A3 A3 A3 + 38 pages   of 480 bytes each, into `image` page by page
 //   16 16 0F / 16 16 01   petrol: fuel bit 5 set, state bit 7 clear / gas: the reverse
+//   21 21 05 / 21 21 00   channel mode on / off (off returns every cylinder to the fuel)
+//   21 21 xx in channel mode: 01 cylinders 2 and 3 to gas, 02 cylinders 1 and 4, 03
+//                         cylinder 4; 0A all back, 14 cylinders 1 and 4 back, 15 2 and 3
+//                         back. A cylinder on gas sets state bit 7 in the frames; the
+//                         fuel bit stays the engine's (16 16 xx)
+//   lo 2C hi / lo 63 hi   the gas multiplier / offset word, kept in `gasWrites`
 // A request answered with an echo drops output not yet sent; block and image reads
 // also end a running stream. Bytes of a message more
 // than 500 ms apart are dropped as stale; a block or image write that pauses too long
@@ -54,6 +60,20 @@ struct LiveValues {
     int ecuState = 0x0002;                    // status word B; bit 1 RPM signal, 2 switch on gas, 7 gas injectors active
     int resetCause = 0;                       // status word A
     int indicators = 0;                       // frame byte 38
+};
+
+// The injector channels as the channel commands leave them.
+struct Channels {
+    bool mode = false;             // channel mode (21 21 05) until 21 21 00
+    std::array<bool, 4> gas{};     // cylinders 1..4 switched to gas
+};
+
+// The gas multiplier and offset words written with 2C and 63; -1: none since start.
+struct GasWrites {
+    int multiplierWord = -1;
+    int offsetWord = -1;
+    int multiplierCount = 0;
+    int offsetCount = 0;
 };
 
 // Faults on demand. Counts: the next n occurrences (frames, requests), -1 until
@@ -92,10 +112,15 @@ public:
     QByteArray image;                     // the stored type image (ImageSize bytes when loaded)
     std::array<int, 7> injectionAnswer{0x29, 0x79, 0x1F, 0x00, 0x21, 0x84, 0x00};
     LiveValues live;
+    Channels channels;
+    GasWrites gasWrites;
     Faults faults;
 
     void setVersionCode(int code) { data[14] = code; }
     int versionCode() const { return data[14]; }
+    // The gas multiplier and offset (ms) in force: the last written, else data words 3, 4.
+    double gasMultiplier() const;
+    double gasOffsetMs() const;
     // The stream stays quiet for ms from nowMs on, then carries on; the frame being
     // sent is finished first. On a terminal: engine().silence(2500, sim.nowMs()).
     void silence(int ms, qint64 nowMs);
@@ -109,6 +134,8 @@ public:
 
 private:
     enum class Stream { None, Long, Short };
+    void channelCommand(int code);
+    int ecuStateInFrames() const;
     enum class Payload { None, ConfigFrame, DataWords, Image };
     void handle(const Message &m);
     void answer(const Message &m, const QByteArray &reply);

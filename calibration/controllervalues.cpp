@@ -1,0 +1,67 @@
+#include "calibration/controllervalues.h"
+#include "calibration/calibrationstate.h"
+#include "calibration/movingaverage.h"
+#include "platform/numbers.h"
+#include <QRegularExpression>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// The leading number of a text: blanks, a sign, digits with one decimal point.
+std::optional<double> leadingNumber(const QString &text) {
+    static const QRegularExpression number(QStringLiteral(R"(^\s*([+-]?(\d+([.,]\d*)?|[.,]\d+)))"));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    QString digits = match.captured(1);
+    digits.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = digits.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+bool isAverageCount(double value) {
+    return value >= 1 && value <= 100 && value == std::floor(value);
+}
+
+// Above 0 also as the single-precision number the value is kept in.
+bool isPositive(double value) {
+    const float kept = float(value);
+    return std::isfinite(kept) && kept > 0;
+}
+
+}  // namespace
+
+QList<ControllerValue> applyControllerValues(CalibrationState &cal, const TypedControllerValues &typed) {
+    QList<ControllerValue> refused;
+
+    const auto count = leadingNumber(typed.averageCount);
+    if (count && isAverageCount(*count)) {
+        if (float(*count) != cal.AverageCount)
+            emptyAverage(cal);
+        cal.AverageCount = float(*count);
+    } else {
+        refused.append(ControllerValue::AverageCount);
+    }
+
+    const auto gain = leadingNumber(typed.proportionalGain);
+    if (gain && isPositive(*gain))
+        cal.ProportionalGain = float(*gain);
+    else
+        refused.append(ControllerValue::ProportionalGain);
+
+    const auto effect = leadingNumber(typed.rpmEffect);
+    if (effect && isPositive(*effect))
+        cal.RpmEffect = float(*effect);
+    else
+        refused.append(ControllerValue::RpmEffect);
+
+    return refused;
+}
+
+int correctionIntervalFor(int sliderValue) {
+    return int(platform::toWhole((110 - sliderValue) / 2.0));
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+struct CalibrationState;
+
+// The controller values typed into the controller values panel, taken by its OK button.
+struct TypedControllerValues {
+    QString averageCount;      // Text37(1)
+    QString proportionalGain;  // Text37(2)
+    QString rpmEffect;         // Text37(4)
+};
+
+enum class ControllerValue { AverageCount, ProportionalGain, RpmEffect };
+
+// Takes each typed value that passes its check: AverageCount a whole number 1..100 (the
+// moving average divides by it and indexes its buffers with it), ProportionalGain and
+// RpmEffect numbers above 0. A number is the leading number of its text ("." or ","
+// as the decimal point). A refused value keeps the old one; the refused ones are
+// returned in the order above. A new AverageCount starts the moving average afresh, so
+// that it never spans slots it has not filled.
+QList<ControllerValue> applyControllerValues(CalibrationState &cal, const TypedControllerValues &typed);
+
+// The correction interval of the speed slider HScroll6 (10..100): (110 − v) / 2 frames,
+// halves to even.
+int correctionIntervalFor(int sliderValue);

@@ -1,0 +1,126 @@
+#include "calibration/manualcalibration.h"
+#include "platform/numbers.h"
+#include "settings/ecublocks.h"
+#include <algorithm>
+#include <cmath>
+
+using platform::roundHalfEven;
+using platform::toWhole;
+
+namespace {
+constexpr float MultiplierFloor = 0.1f, MultiplierCeiling = 3.95f;
+
+int sliderOf(float value) { return int(toWhole(double(value) * 100)); }
+
+bool within(int value, SliderRange range) { return value >= range.minimum && value <= range.maximum; }
+}  // namespace
+
+ManualSliderRanges manualSliderRanges(GasModel model) {
+    if (model == GasModel::Additive)
+        return {{100, 395}, {0, 600}};
+    return {{10, 395}, {-600, 600}};
+}
+
+QString percentChangeText(double value, double reference, bool turned) {
+    if (reference == 0 || !std::isfinite(value) || !std::isfinite(reference))
+        return QStringLiteral("–");
+    double percent = roundHalfEven((value - reference) * 100 / reference);
+    if (turned)
+        percent = -percent;
+    return platform::numberText(percent);
+}
+
+std::optional<ManualSliders> ManualCalibration::open(const EcuBlocks &blocks) {
+    const GasModel model = gasModelOf(blocks.SemiEcu);
+    // A pair outside the sliders cannot be shown, let alone edited: check it before the
+    // page sends anything.
+    if (!std::isfinite(blocks.GasMultiplier) || !std::isfinite(blocks.GasOffset))
+        return std::nullopt;
+    const ManualSliders sliders{sliderOf(blocks.GasMultiplier), sliderOf(blocks.GasOffset)};
+    const ManualSliderRanges ranges = manualSliderRanges(model);
+    if (!within(sliders.multiplier, ranges.multiplier) || !within(sliders.offset, ranges.offset))
+        return std::nullopt;
+
+    // Writes an earlier visit left waiting are not this visit's.
+    writes_.clear();
+    // 12.
+    LastValidMultiplier = blocks.GasMultiplier;
+    LastValidOffset = blocks.GasOffset;
+    const double t0 = blocks.RefPetrolTime, c0 = blocks.RefOffset, k0 = blocks.RefMultiplier;
+    // 13.
+    if (!ManualPageVisited) {
+        ManualPageVisited = 1;
+        ManualEntryMultiplier = blocks.GasMultiplier;
+        ManualEntryGasTime = float((t0 - c0) * k0);
+        ManualEntryGasTimeB = float((t0 + c0) * k0);
+    }
+    // 14.
+    ManualGasTime = float((t0 - c0) * k0);
+    ManualGasTimeB = float((t0 + c0) * k0);
+    return sliders;
+}
+
+void ManualCalibration::firstWrite(EcuBlocks &blocks) {
+    blocks.GasMultiplier = std::clamp(blocks.GasMultiplier, MultiplierFloor, MultiplierCeiling);
+    blocks.GasOffset = float(roundHalfEven(blocks.GasOffset, 2));
+    writes_.multiplierChanged(blocks.GasMultiplier, blocks.GasOffset);
+}
+
+MultiplierMove ManualCalibration::moveMultiplier(EcuBlocks &blocks, int sliderValue) {
+    const GasModel model = gasModelOf(blocks.SemiEcu);
+    // 3.
+    const float k = std::clamp(float(sliderValue) / 100.0f, MultiplierFloor, MultiplierCeiling);
+    // 4.
+    const double t0 = blocks.RefPetrolTime;
+    const double g0 = gasTime(t0, blocks.RefOffset, blocks.RefMultiplier, model);
+    const double offset = offsetThrough(t0, g0, k, model);
+    // 5. (a comparison with a failed quotient is false, so it is refused too)
+    const bool refused = !(offset >= 0 && offset <= 6);
+    if (refused) {
+        blocks.GasMultiplier = LastValidMultiplier;
+        blocks.GasOffset = LastValidOffset;
+    } else {
+        blocks.GasMultiplier = k;
+        blocks.GasOffset = float(offset);
+    }
+    // 7.
+    blocks.GasOffset = float(roundHalfEven(blocks.GasOffset, 2));
+    // 8.
+    LastValidMultiplier = blocks.GasMultiplier;
+    LastValidOffset = blocks.GasOffset;
+    // 9.
+    writes_.multiplierChanged(blocks.GasMultiplier, blocks.GasOffset);
+    return {refused, {sliderOf(blocks.GasMultiplier), sliderOf(blocks.GasOffset)}};
+}
+
+void ManualCalibration::moveOffset(EcuBlocks &blocks, int sliderValue) {
+    // 3.
+    blocks.GasOffset = float(sliderValue) / 100.0f;
+    // 4.
+    blocks.RefOffset = blocks.GasOffset;
+    blocks.RefMultiplier = blocks.GasMultiplier;
+    const double t0 = blocks.RefPetrolTime;
+    ManualGasTime = float((t0 - blocks.GasOffset) * blocks.GasMultiplier);
+    ManualGasTimeB = float((blocks.GasOffset + t0) * blocks.GasMultiplier);
+    // 6.
+    LastValidOffset = blocks.GasOffset;
+    writes_.offsetChanged(blocks.GasOffset);
+}
+
+QString ManualCalibration::multiplierPercentText(const EcuBlocks &blocks) const {
+    return percentChangeText(blocks.GasMultiplier, ManualEntryMultiplier);
+}
+
+QString ManualCalibration::gasTimePercentText(GasModel model) const {
+    if (model == GasModel::Additive)
+        return percentChangeText(ManualGasTimeB, ManualEntryGasTimeB, true);
+    return percentChangeText(ManualGasTime, ManualEntryGasTime);
+}
+
+bool setReferencePetrolTime(EcuBlocks &blocks, const QString &text) {
+    const auto value = platform::typedNumber(text);
+    if (!value || *value < 0 || toWhole(*value * 2000) > 65535)
+        return false;
+    blocks.RefPetrolTime = float(*value);
+    return true;
+}

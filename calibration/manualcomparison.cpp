@@ -1,0 +1,58 @@
+#include "calibration/manualcomparison.h"
+#include "platform/numbers.h"
+#include <algorithm>
+#include <cmath>
+
+using platform::roundHalfEven;
+
+namespace {
+std::optional<int> wholePercent(double part, double whole) {
+    const double percent = part * 100 / whole;
+    if (whole == 0 || !std::isfinite(percent))
+        return std::nullopt;
+    return int(roundHalfEven(percent));
+}
+}  // namespace
+
+void ManualComparison::reset() {
+    MapSamples.fill(0);
+    InjSamples.fill(0);
+    ManualIndex = 0;
+    held = 0;
+}
+
+ManualComparisonFrame ManualComparison::add(float mapValue, float petrolTime, bool onPetrol,
+                                            const ManualComparisonInputs &in) {
+    ManualComparisonFrame out;
+    // 1.
+    MapSamples[ManualIndex] = mapValue;
+    InjSamples[ManualIndex] = petrolTime;
+    held = std::min(held + 1, RingSize);
+    if (++ManualIndex == RingSize) {
+        ManualIndex = 0;
+        out.ringCompleted = true;
+    }
+    // 2.
+    double mapSum = 0, timeSum = 0;
+    for (int i = 0; i < held; ++i) {
+        mapSum += MapSamples[i];
+        timeSum += InjSamples[i];
+    }
+    out.AvgMap = float(roundHalfEven(mapSum / held));
+    out.AvgPetrolTime = float(roundHalfEven(timeSum / held, 2));
+    // 4.
+    out.petrolState = onPetrol && !in.BankSwitchActive;
+    if (out.petrolState) {
+        ManualRefPetrolTime = out.AvgPetrolTime;
+        ManualRefMap = out.AvgMap;
+        return out;
+    }
+    // 5.
+    const double intercept = double(ManualRefPetrolTime) - double(ManualRefMap) * in.PetrolTimeSlope;
+    double expected = double(in.PetrolTimeSlope) * out.AvgMap + intercept;
+    if (in.SemiFullGroup)
+        expected = ManualRefPetrolTime;
+    out.ManualTimeError = wholePercent(out.AvgPetrolTime - expected, expected);
+    out.ManualMapError = wholePercent(double(out.AvgMap) - ManualRefMap, ManualRefMap);
+    return out;
+}

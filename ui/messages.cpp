@@ -1,0 +1,113 @@
+#include "ui/messages.h"
+#include <iterator>
+
+namespace ui {
+
+namespace {
+
+struct Entry {
+    Msg message;
+    const char *turkish;
+    const char *english;
+};
+
+constexpr Entry Table[] = {
+    {Msg::CannotStart, "VELNOR başlatılamıyor: %1\n%2", "VELNOR cannot start: %1\n%2"},
+    {Msg::FileUnreadable, "Dosya yok ya da okunamıyor.", "The file is missing or cannot be read."},
+    {Msg::HelpNoNumber, "Dosya bir sayı içermiyor.", "The file holds no number."},
+    {Msg::DiagramUnreadable, "Resim yok ya da okunamıyor.", "The picture is missing or cannot be read."},
+    {Msg::ListHasNoEnd, "Dil listesinin ilk 11 alanında \"EOF\" yok.",
+     "The language list has no \"EOF\" among its first 11 fields."},
+    {Msg::ChoiceNoNumber, "Dosya bir dil numarası içermiyor.", "The file holds no language number."},
+    {Msg::ChoiceNotListed, "Dil seçimi %1, dil listesinde yok.",
+     "The language choice %1 names no entry of the language list."},
+    {Msg::LanguageNameOutside, "Dil adı \"%1\" SYSTEM FILES klasörünün dışını gösteriyor.",
+     "The language name \"%1\" points outside the SYSTEM FILES folder."},
+    {Msg::LanguageFileShort, "Dil dosyasında %1 alan var, 248 gerekli.",
+     "The language file holds %1 fields; 248 are needed."},
+    {Msg::FaultFileShort, "Arıza metni dosyasında %1 alan var, 64 gerekli.",
+     "The fault text file holds %1 fields; 64 are needed."},
+    {Msg::PortLinesUnreadable,
+     "%1\nŞu satırlar anlaşılamadı (biçim: COMn=/dev/...); bu portlar varsayılan aygıtlarıyla aranır:\n%2",
+     "%1\nThese lines cannot be read (the form is COMn=/dev/...); their ports keep their default devices:\n%2"},
+
+    {Msg::DiskFull, "disk dolu", "the disk is full"},
+    {Msg::ReadOnly, "dosya ya da disk salt okunur", "the file or the disk is read-only"},
+    {Msg::NoPermission, "oraya yazma izniniz yok", "you have no permission to write there"},
+    {Msg::WriteRefused, "dosya sistemi yazmayı reddetti", "the file system refused the write"},
+
+    {Msg::ChoiceNotSaved, "%1\nDil seçimi kaydedilemedi: %2.",
+     "%1\nThe language choice could not be saved: %2."},
+    {Msg::FolderNotMade, "%1\nKlasör oluşturulamadı: %2. Hiçbir şey kaydedilmedi.",
+     "%1\nThe folder cannot be made: %2. Nothing was saved."},
+    {Msg::FileNotSaved,
+     "%1\nDosya kaydedilmedi: %2. Eski dosya olduğu gibi duruyor; ECU'ya hiçbir şey yazılmadı.",
+     "%1\nThe file was not saved: %2. The old file is as it was; nothing was written to the ECU."},
+    {Msg::FileNotLoaded, "%1\nDosya okunamıyor; hiçbir şey yüklenmedi.",
+     "%1\nThe file cannot be read; nothing was loaded."},
+    {Msg::FileUnsound, "%1\nDosya eksiksiz bir ayar dosyası değil; hiçbir şey yüklenmedi.",
+     "%1\nThe file is not a complete settings file; nothing was loaded."},
+    {Msg::NoDefaultFile, "%1 sürüm kodu için fabrika ayar dosyası yok; hiçbir şey değişmedi.",
+     "No default file serves version code %1; nothing was changed."},
+    {Msg::DefaultsUnsound, "%1\nFabrika ayar dosyası yok ya da bozuk; hiçbir şey değişmedi.",
+     "%1\nThe default file is missing or not sound; nothing was changed."},
+    {Msg::LogNotWritten, "Kayıt dosyası yazılamadı:\n%1\n%2", "The log file cannot be written:\n%1\n%2"},
+    {Msg::HelpNotOpened, "Yardım açılamadı:\n%1", "Help cannot be opened:\n%1"},
+
+    {Msg::NothingSavedOrSent, "Hiçbir şey kaydedilmedi, ECU'ya hiçbir şey gönderilmedi.",
+     "Nothing was saved and nothing was sent to the ECU."},
+    {Msg::NothingSent, "ECU'ya hiçbir şey gönderilmedi.", "Nothing was sent to the ECU."},
+    {Msg::BlocksNotFilled, "Ayarlar henüz ne ECU'dan okundu ne de bir dosyadan yüklendi.",
+     "No ECU read and no settings file has filled the settings yet."},
+    {Msg::ValueOutOfRange, "Bir ayar, ECU'nun kabul ettiği aralığın dışında.",
+     "A setting is outside the range the ECU accepts."},
+
+    {Msg::NoImageFamily, "%1 sürüm kodu için tip dosyası yok; hiçbir şey gönderilmedi.",
+     "No type image serves version code %1; nothing was sent."},
+    {Msg::ImageUnreadable,
+     "%1\nTip dosyası okunamıyor (yok, bir klasör ya da okuma izni yok); hiçbir şey gönderilmedi.",
+     "%1\nThe type image cannot be read (missing, a folder, or no permission to read it); nothing was sent."},
+    {Msg::ImageEndsEarly, "%1\nDosya, %3 alanın %2. alanından önce bitiyor; hiçbir şey gönderilmedi.",
+     "%1\nThe file ends before field %2 of %3; nothing was sent."},
+    {Msg::ImageNotANumber, "%1\n%2. alan bir tam sayı değil; hiçbir şey gönderilmedi.",
+     "%1\nField %2 is not a whole number; nothing was sent."},
+    {Msg::ImageNotAByte, "%1\n%2. alan 0..255 arasında bir bayt değeri değil; hiçbir şey gönderilmedi.",
+     "%1\nField %2 is not a byte value 0..255; nothing was sent."},
+    {Msg::ScratchNotMade, "%1\nAra dosya oluşturulamıyor; hiçbir şey gönderilmedi.",
+     "%1\nThe scratch file cannot be made; nothing was sent."},
+
+    {Msg::PortDenied,
+     "%1: açma izni yok. Kullanıcıyı aygıtın grubuna (genellikle dialout) ekleyip yeniden oturum açın.",
+     "%1: no permission to open. Add the user to the device's group (usually dialout) and log in again."},
+};
+
+// Rows stand in the order of the messages, so a message finds its row by number.
+constexpr bool inOrder() {
+    for (size_t i = 0; i < std::size(Table); ++i)
+        if (Table[i].message != Msg(i))
+            return false;
+    return std::size(Table) == size_t(Msg::PortDenied) + 1;
+}
+static_assert(inOrder(), "one row per message, in the order of Msg");
+
+const Entry &entry(Msg message) { return Table[size_t(message)]; }
+
+}  // namespace
+
+QString turkish(Msg message) { return QString::fromUtf8(entry(message).turkish); }
+QString english(Msg message) { return QString::fromUtf8(entry(message).english); }
+
+QString text(Msg message, int langIndex) { return langIndex == 0 ? turkish(message) : english(message); }
+
+QString whyNotWritten(platform::WriteError error, int langIndex) {
+    switch (error) {
+    case platform::WriteError::DiskFull: return text(Msg::DiskFull, langIndex);
+    case platform::WriteError::ReadOnly: return text(Msg::ReadOnly, langIndex);
+    case platform::WriteError::NoPermission: return text(Msg::NoPermission, langIndex);
+    case platform::WriteError::None:
+    case platform::WriteError::Other: break;
+    }
+    return text(Msg::WriteRefused, langIndex);
+}
+
+}  // namespace ui

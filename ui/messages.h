@@ -1,0 +1,71 @@
+#pragma once
+#include "platform/files.h"
+#include <QString>
+
+// The tool's own messages, the ones no language file carries: start-up faults, the
+// file system, pictures and type images, refused writes, serial ports. Each is kept in
+// Turkish and English; the first language of the list (the language of the design
+// captions) reads Turkish, every other language English.
+namespace ui {
+
+enum class Msg {
+    // Start-up: a support file lets the start down.
+    CannotStart,          // %1 what is wrong, %2 the file
+    FileUnreadable,
+    HelpNoNumber,
+    DiagramUnreadable,
+    ListHasNoEnd,
+    ChoiceNoNumber,
+    ChoiceNotListed,      // %1 the choice
+    LanguageNameOutside,  // %1 the name
+    LanguageFileShort,    // %1 fields found
+    FaultFileShort,       // %1 fields found
+    // Start-up goes on: lines of ports.txt that name no port.
+    PortLinesUnreadable,  // %1 the file, %2 the lines
+
+    // Why a file could not be written (a phrase that fits into the messages below).
+    DiskFull,
+    ReadOnly,
+    NoPermission,
+    WriteRefused,
+
+    // Files.
+    ChoiceNotSaved,       // %1 the file, %2 why
+    FolderNotMade,        // %1 the folder, %2 why
+    FileNotSaved,         // %1 the file, %2 why
+    FileNotLoaded,        // %1 the file
+    FileUnsound,          // %1 the file
+    NoDefaultFile,        // %1 the version code
+    DefaultsUnsound,      // %1 the file
+    LogNotWritten,        // %1 the file, %2 the system's reason
+    HelpNotOpened,        // %1 the help file
+
+    // Writes refused before anything went out: a headline and why.
+    NothingSavedOrSent,
+    NothingSent,
+    BlocksNotFilled,
+    ValueOutOfRange,
+
+    // Type images.
+    NoImageFamily,        // %1 the version code
+    ImageUnreadable,      // %1 the file
+    ImageEndsEarly,       // %1 the file, %2 the field, %3 the fields needed
+    ImageNotANumber,      // %1 the file, %2 the field
+    ImageNotAByte,        // %1 the file, %2 the field
+    ScratchNotMade,       // %1 the file
+
+    // Serial ports.
+    PortDenied,           // %1 the devices
+};
+
+// The message in the language at position langIndex of the language list.
+QString text(Msg message, int langIndex);
+
+// Why a write failed, as the phrase of DiskFull, ReadOnly, NoPermission or WriteRefused.
+QString whyNotWritten(platform::WriteError error, int langIndex);
+
+// Both texts: start-up may stop before the language is known.
+QString turkish(Msg message);
+QString english(Msg message);
+
+}  // namespace ui
