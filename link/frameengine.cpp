@@ -22,16 +22,18 @@ bool orderLists(Branch branch, JobCode code) {
     return branch == Branch::Long ? lists(LongBranchOrder, code) : lists(ShortBranchOrder, code);
 }
 
-// The display's show, the jobs, and the display's after-jobs part unless a job ended the
+// The displays' show, the jobs, and the displays' after-jobs part unless a job ended the
 // frame.
 FrameFlow runBranch(LinkContext &ctx, Branch branch, const LiveFrame &frame) {
-    const FrameEngine::Display &display = ctx.engine.display(branch);
-    if (display.show)
-        display.show();
+    const std::vector<FrameEngine::Display> &displays = ctx.engine.displays(branch);
+    for (const FrameEngine::Display &display : displays)
+        if (display.show)
+            display.show(frame);
     if (ctx.engine.runJobs(branch, ctx.jobs.JobCode, frame) == FrameFlow::End)
         return FrameFlow::End;
-    if (display.afterJobs)
-        display.afterJobs();
+    for (const FrameEngine::Display &display : displays)
+        if (display.afterJobs)
+            display.afterJobs();
     return FrameFlow::Continue;
 }
 
@@ -54,12 +56,8 @@ void FrameEngine::addJob(Branch branch, JobCode code, Job job) {
                                        .arg(QLatin1String(branchName(branch))));
 }
 
-void FrameEngine::setDisplay(Branch branch, Display display) {
-    Display &slot = displays_[int(branch)];
-    if (slot.show || slot.afterJobs)
-        platform::programmingError(
-            QStringLiteral("the %1 branch has a display already").arg(QLatin1String(branchName(branch))));
-    slot = std::move(display);
+void FrameEngine::addDisplay(Branch branch, Display display) {
+    displays_[int(branch)].push_back(std::move(display));
 }
 
 FrameFlow FrameEngine::runJobs(Branch branch, const int &jobCode, const LiveFrame &frame) const {

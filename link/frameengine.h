@@ -2,6 +2,7 @@
 #include "link/jobcodes.h"
 #include <functional>
 #include <map>
+#include <vector>
 
 struct LinkContext;
 struct LiveFrame;
@@ -48,8 +49,10 @@ class FrameEngine {
 public:
     using Job = std::function<FrameFlow(const LiveFrame &frame)>;
     struct Display {
-        // After the frame is decoded, before its jobs: the values into the controls.
-        std::function<void()> show;
+        // Before the frame's jobs: the values into the controls. The long frame is
+        // decoded before it; the short branch's display decodes its frame itself
+        // (link/shortdecode.h), as the calibration-frame procedure does.
+        std::function<void(const LiveFrame &frame)> show;
         // After the jobs, unless a job ended the frame (the live graphs' column).
         std::function<void()> afterJobs;
     };
@@ -57,16 +60,17 @@ public:
     // A code registered twice, or one the branch's order does not list, stops the
     // program.
     void addJob(Branch branch, JobCode code, Job job);
-    // One display per branch; a second one stops the program.
-    void setDisplay(Branch branch, Display display);
+    // What a page shows of a branch's frames; each page adds its own, and they run in the
+    // order they were added.
+    void addDisplay(Branch branch, Display display);
 
     // Tests JobCode against the branch's order, reading it afresh at each test.
     FrameFlow runJobs(Branch branch, const int &jobCode, const LiveFrame &frame) const;
-    const Display &display(Branch branch) const { return displays_[int(branch)]; }
+    const std::vector<Display> &displays(Branch branch) const { return displays_[int(branch)]; }
     // The handler of a code, or nullptr when no page registered it.
     const Job *job(Branch branch, JobCode code) const;
 
 private:
     std::map<int, Job> jobs_[2];
-    Display displays_[2];
+    std::vector<Display> displays_[2];
 };

@@ -224,8 +224,9 @@ void Frame12::install() {
     // What a long frame shows: the boxes of both live pages, then, unless a job ended
     // the frame, a column of the graphs.
     Frame4 &times = ctx.pages.get<Frame4>();
-    ctx.engine.setDisplay(Branch::Long, {[this, &times] { displayLongFrame(ctx, *this, times); },
-                                         [this] { drawGraphSegment(*this, ctx.live); }});
+    ctx.engine.addDisplay(Branch::Long,
+                          {[this, &times](const LiveFrame &) { displayLongFrame(ctx, *this, times); },
+                           [this] { drawGraphSegment(*this, ctx.live); }});
 }
 
 void Frame12::settingsRead() {

@@ -45,12 +45,6 @@ const std::map<QString, std::function<void()>> &mistakes() {
              engine.addJob(Branch::Short, JobLivePetrol,
                            [](const LiveFrame &) { return FrameFlow::Continue; });
          }},
-        {"second display",
-         [] {
-             FrameEngine engine;
-             engine.setDisplay(Branch::Long, {[] {}, {}});
-             engine.setDisplay(Branch::Long, {[] {}, {}});
-         }},
     };
     return all;
 }
@@ -79,7 +73,6 @@ private slots:
             << "job registered twice" << QStringList{"job 328", "registered twice"};
         QTest::newRow("job of the other branch")
             << "job of the other branch" << QStringList{"job 328", "not in the short branch's order"};
-        QTest::newRow("second display") << "second display" << QStringList{"long branch", "display already"};
     }
     void mistakeStopsTheProgram() {
         QFETCH(QString, mistake);
