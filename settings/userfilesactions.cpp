@@ -36,6 +36,7 @@ void UserFilesPage::install() {
     ctx.pages.addOpener(QStringLiteral("EcuToFile"), [this] { ecuToFile(); });
     ctx.pages.addOpener(QStringLiteral("FileToEcu"), [this] { fileToEcu(); });
     ctx.pages.addOpener(QStringLiteral("FactoryDefaults"), [this] { factoryDefaults(); });
+    ctx.pages.addOpener(QStringLiteral("UserFilesSave"), [this] { openForSaving(); });
     connect(Command25, &QPushButton::clicked, this, [this] { saveClicked(); });
     connect(Command26, &QPushButton::clicked, this, [this] { loadClicked(); });
     connect(Command27, &QPushButton::clicked, this, [this] { leave(); });
@@ -183,10 +184,14 @@ void UserFilesPage::factoryDefaults() {
     tkonvert(blocks);
 
     // The configuration panel Frame1 is hidden here once that page exists.
-    menukapat(ctx);
+    altkapat(ctx);
+    openForSaving();
+}
+
+void UserFilesPage::openForSaving() {
     for (auto *button : {Command25, Command26, Command27})
         button->setEnabled(true);
-    altkapat(ctx);
+    menukapat(ctx);
     show();
     Command25->setEnabled(true);
     Command26->setEnabled(false);

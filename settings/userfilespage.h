@@ -22,7 +22,8 @@ signals:
 // The User files page: the three folder levels under "USER FILES" and the settings
 // file, SAVE, LOAD and the exit. The four names survive between visits. PROGRAMLAMA's
 // entries open it (openers "EcuToFile" for saving, "FileToEcu" for loading), and so do
-// the factory defaults ("FactoryDefaults"), in save mode.
+// the factory defaults ("FactoryDefaults") and the exits of pages with changes to save
+// ("UserFilesSave"), in save mode.
 class UserFilesPage : public Page {
     Q_OBJECT
 public:
@@ -53,6 +54,9 @@ public:
     void ecuToFile();        // PROGRAMLAMA, ECU to file (Command48)
     void fileToEcu();        // PROGRAMLAMA, file to ECU (Command7)
     void factoryDefaults();  // YAPILANDIRMA, factory defaults (Command24)
+    // In save mode (SAVE enabled, LOAD disabled) over the hidden main row, as the exits
+    // of pages with changes to save and the factory defaults open it.
+    void openForSaving();
 
 private:
     void listLevel(DropDownCombo *combo, const QStringList &levels);
