@@ -16,7 +16,6 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
-#include "support/testclock.h"
 
 namespace {
 
@@ -39,13 +38,22 @@ struct Rig {
     qint64 written = 0;
     QList<qint64> sentAt;      // when the tool wrote each message, on the line's clock
     QList<qint64> lastSentAt;  // the same for the messages received() returned last
+    // A click while a sequence sends: after its first message, with the events that run
+    // in the wait that follows it.
+    std::function<void()> afterFirstMessage;
 
     explicit Rig(int versionCode) {
         root.mapPorts({{3, sim.slavePath()}});
         form = std::make_unique<Form1>();
         ctx().port.setWriteObserver([this](int) {
-            if (++written % 3 == 0)
-                sentAt << sim.nowMs();
+            if (++written % 3 != 0)
+                return;
+            sentAt << sim.nowMs();
+            if (afterFirstMessage) {
+                // Runs with the next events the sequence lets run (its wait after a send).
+                QTimer::singleShot(0, form.get(), afterFirstMessage);
+                afterFirstMessage = {};
+            }
         });
         ctx().port.open(3);
         ctx().blocks.VersionCode = versionCode;
@@ -282,10 +290,10 @@ void TestPanelTest::clicksDuringASequenceAreHeldBack() {
     TestPanel &p = *rig.panel;
     rig.received();
     // Clicks on a cylinder and on the exit while the opening sends.
-    QTimer::singleShot(testclock::wallMs(60), [&] {
+    rig.afterFirstMessage = [&] {
         p.Command64[0]->click();
         p.Command46->click();
-    });
+    };
     p.openFlowTest();
     QVERIFY(p.isVisible());
     QCOMPARE(p.FlowTestActive, 1);
@@ -293,7 +301,7 @@ void TestPanelTest::clicksDuringASequenceAreHeldBack() {
     QVERIFY(rig.onPetrol(0));
 
     // A click on the other pair while a pair goes to gas.
-    QTimer::singleShot(testclock::wallMs(60), [&] { p.Command64[1]->click(); });
+    rig.afterFirstMessage = [&] { p.Command64[1]->click(); };
     p.Command64[0]->click();
     QCOMPARE(rig.received(), QStringList{"21 21 05"} + times(QStringLiteral("21 21 02"), 3));
     QVERIFY(rig.onGas(0) && rig.onPetrol(1));
