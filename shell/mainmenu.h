@@ -1,5 +1,4 @@
 #pragma once
-#include "link/screen.h"
 #include "ui/controls.h"
 #include <QString>
 #include <map>
@@ -14,7 +13,7 @@ struct Context;
 // one table (shell/mainmenu.cpp): each sub-menu button with its caption field, its
 // menu, its place in the column and the opener it runs. Every sub-menu button is hidden
 // at start; a button whose page is not built yet names no opener and stays disabled.
-class MainMenu : public MenuRow {
+class MainMenu {
 public:
     // The main row (PROGRAMLAMA, YAPILANDIRMA, AYARLAR, TESHIS, YARDIMCI ARAÇLAR, ÇIKIŞ)
     // and the start picture, made by the main window.
@@ -41,7 +40,7 @@ public:
 
     // The boot loader answered: PROGRAMLAMA, YAPILANDIRMA, AYARLAR and TESHIS disabled and
     // recoloured, the tools column shown.
-    void toolsOnly() override;
+    void toolsOnly();
 
     // Connects the main row and every sub-menu button to its opener. A button named
     // twice in the table, or an opener no page offers, stops the program.
