@@ -13,9 +13,9 @@
 #include "platform/serialport.h"
 #include "shell/form1.h"
 #include "shell/frame12.h"
-#include "shell/livepages.h"
 #include "shell/mainmenu.h"
 #include "support/linkrig.h"
+#include "support/windows.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -50,10 +50,10 @@ int main(int argc, char **argv) {
         return 2;
     }
     Context &ctx = rig.ctx();
-    Frame12 &page = *rig.form->livePage;
+    Frame12 &page = rig.form->page<Frame12>();
     rig.form->show();
     rig.form->Command3->click();
-    ctx.menu.Command16->click();
+    menu(ctx).button("Command16")->click();
     for (int box : {0, 1, 3, 10})
         page.valueBoxDoubleClicked(box);
 

@@ -3,16 +3,15 @@
 #include "calibration/petrolidle.h"
 
 const std::array<AutoJob, 8> &autoCalibrationJobs() {
-    using namespace autojob;
     static const std::array<AutoJob, 8> jobs{{
-        {PetrolIdleUnloaded, true, petrolIdleUnloaded},
-        {GasIdleUnloadedStart, false, gasIdleUnloadedStart},
-        {GasIdleUnloadedSample, false, gasIdleUnloadedSample},
-        {GasIdleUnloadedRound, false, gasIdleUnloadedRound},
-        {PetrolIdleLoaded, true, petrolIdleLoaded},
-        {GasIdleLoadedStart, false, gasIdleLoadedStart},
-        {GasIdleLoadedSample, false, gasIdleLoadedSample},
-        {GasIdleLoadedRound, false, gasIdleLoadedRound},
+        {JobPetrolIdleUnloaded, true, petrolIdleUnloaded},
+        {JobGasIdleUnloadedStart, false, gasIdleUnloadedStart},
+        {JobGasIdleUnloadedSample, false, gasIdleUnloadedSample},
+        {JobGasIdleUnloadedRound, false, gasIdleUnloadedRound},
+        {JobPetrolIdleLoaded, true, petrolIdleLoaded},
+        {JobGasIdleLoadedStart, false, gasIdleLoadedStart},
+        {JobGasIdleLoadedSample, false, gasIdleLoadedSample},
+        {JobGasIdleLoadedRound, false, gasIdleLoadedRound},
     }};
     return jobs;
 }

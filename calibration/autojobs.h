@@ -1,5 +1,6 @@
 #pragma once
 #include "link/commands.h"
+#include "link/jobcodes.h"
 #include <array>
 #include <optional>
 
@@ -7,20 +8,6 @@ struct AutoPageView;
 struct CalibrationState;
 struct EcuBlocks;
 struct LiveValues;
-
-// Job codes of the automatic calibration.
-namespace autojob {
-inline constexpr int PetrolIdleUnloaded = 1;
-inline constexpr int PetrolIdleLoaded = 2;
-inline constexpr int GasIdleUnloadedStart = 144;
-inline constexpr int GasIdleLoadedStart = 145;
-inline constexpr int GasIdleUnloadedSample = 103;
-inline constexpr int GasIdleLoadedSample = 105;
-inline constexpr int GasIdleUnloadedRound = 104;
-inline constexpr int GasIdleLoadedRound = 106;
-inline constexpr int CalExit = 111;        // back to petrol, leave channel mode, stop the stream
-inline constexpr int StageRestart = 112;   // the same, then the stage in CalStage again
-}  // namespace autojob
 
 // How a step job leaves the frame.
 enum class FrameEnd {

@@ -7,13 +7,13 @@
 namespace {
 
 bool isUnloadedGasJob(int job) {
-    return job == autojob::GasIdleUnloadedStart || job == autojob::GasIdleUnloadedSample ||
-           job == autojob::GasIdleUnloadedRound;
+    return job == JobGasIdleUnloadedStart || job == JobGasIdleUnloadedSample ||
+           job == JobGasIdleUnloadedRound;
 }
 
 bool isLoadedGasJob(int job) {
-    return job == autojob::GasIdleLoadedStart || job == autojob::GasIdleLoadedSample ||
-           job == autojob::GasIdleLoadedRound;
+    return job == JobGasIdleLoadedStart || job == JobGasIdleLoadedSample ||
+           job == JobGasIdleLoadedRound;
 }
 
 // A gas step given up by DURDUR or the watchdog: its panel and counters cleared, its
@@ -22,7 +22,7 @@ void cancelGasStep(AutoJobContext &ctx, bool loaded) {
     CalibrationState &cal = ctx.cal;
     AutoPageView &page = ctx.page;
     const AutoStep step = loaded ? AutoStep::GasLoaded : AutoStep::GasUnloaded;
-    cal.CalStage = loaded ? autojob::GasIdleLoadedStart : autojob::GasIdleUnloadedStart;
+    cal.CalStage = loaded ? JobGasIdleLoadedStart : JobGasIdleUnloadedStart;
     page.panel(step) = PanelLook::Idle;
     page.done[int(step)] = false;
     cal.SampleCount = cal.StepFrameCount = cal.GasStepRounds = 0;
@@ -81,8 +81,8 @@ StepEffects startPressed(AutoJobContext &ctx) {
 StepEffects startStage(AutoJobContext &ctx) {
     CalibrationState &cal = ctx.cal;
     AutoPageView &page = ctx.page;
-    if (cal.CalStage == autojob::PetrolIdleLoaded && !hasUnloadedResult(cal)) {
-        cal.CalStage = autojob::PetrolIdleUnloaded;
+    if (cal.CalStage == JobPetrolIdleLoaded && !hasUnloadedResult(cal)) {
+        cal.CalStage = JobPetrolIdleUnloaded;
         page.status(14, StatusLook::LightRed);
         return {};
     }
@@ -93,20 +93,20 @@ StepEffects startStage(AutoJobContext &ctx) {
     cal.GasRoundCount = 0;
     // 2.
     switch (cal.CalStage) {
-    case autojob::PetrolIdleUnloaded:
+    case JobPetrolIdleUnloaded:
         cal.SampleCount = 0;
         cal.UnloadedMap = cal.UnloadedTonP = cal.UnloadedRpm = 0;
         [[fallthrough]];
-    case autojob::PetrolIdleLoaded:
+    case JobPetrolIdleLoaded:
         ctx.JobCode = cal.CalStage;
         page.barValue = 0;
         page.barShown = true;
         break;
-    case autojob::GasIdleUnloadedStart:
-    case autojob::GasIdleLoadedStart: {
-        const bool loaded = cal.CalStage == autojob::GasIdleLoadedStart;
+    case JobGasIdleUnloadedStart:
+    case JobGasIdleLoadedStart: {
+        const bool loaded = cal.CalStage == JobGasIdleLoadedStart;
         ctx.JobCode = cal.CalStage;
-        cal.StageTargetJob = loaded ? autojob::GasIdleLoadedSample : autojob::GasIdleUnloadedSample;
+        cal.StageTargetJob = loaded ? JobGasIdleLoadedSample : JobGasIdleUnloadedSample;
         cal.StepFrameCount = cal.GasStepRounds = 0;
         page.cylindersShown = true;
         page.panel(loaded ? AutoStep::GasLoaded : AutoStep::GasUnloaded) = PanelLook::Running;
@@ -131,8 +131,8 @@ StepEffects stopStep(AutoJobContext &ctx) {
     cal.GasRoundCount = 0;
     // 2.
     const int job = ctx.JobCode;
-    if (job == autojob::PetrolIdleUnloaded || job == autojob::PetrolIdleLoaded) {
-        const bool loaded = job == autojob::PetrolIdleLoaded;
+    if (job == JobPetrolIdleUnloaded || job == JobPetrolIdleLoaded) {
+        const bool loaded = job == JobPetrolIdleLoaded;
         const AutoStep step = loaded ? AutoStep::PetrolLoaded : AutoStep::PetrolUnloaded;
         ctx.JobCode = 0;
         cal.CalStage = job;
@@ -148,7 +148,7 @@ StepEffects stopStep(AutoJobContext &ctx) {
     }
     if (isUnloadedGasJob(job) || isLoadedGasJob(job)) {
         const bool loaded = isLoadedGasJob(job);
-        ctx.JobCode = autojob::CalExit;
+        ctx.JobCode = JobCalExit;
         cancelGasStep(ctx, loaded);
         page.unloadedEnabled = !loaded;
         page.loadedEnabled = loaded;
@@ -170,7 +170,7 @@ StepEffects selectStage(AutoJobContext &ctx, bool loaded) {
     const AutoStep petrol = loaded ? AutoStep::PetrolLoaded : AutoStep::PetrolUnloaded;
     const AutoStep gas = loaded ? AutoStep::GasLoaded : AutoStep::GasUnloaded;
     // 1.-6.
-    cal.CalStage = loaded ? autojob::PetrolIdleLoaded : autojob::PetrolIdleUnloaded;
+    cal.CalStage = loaded ? JobPetrolIdleLoaded : JobPetrolIdleUnloaded;
     ctx.JobCode = 0;
     page.done[int(petrol)] = page.done[int(gas)] = false;
     page.panel(petrol) = page.panel(gas) = PanelLook::Idle;
@@ -182,14 +182,14 @@ StepEffects selectStage(AutoJobContext &ctx, bool loaded) {
 
 StepEffects watchdogStageTick(AutoJobContext &ctx) {
     // 2.
-    if (ctx.JobCode == autojob::PetrolIdleUnloaded || ctx.JobCode == autojob::PetrolIdleLoaded) {
+    if (ctx.JobCode == JobPetrolIdleUnloaded || ctx.JobCode == JobPetrolIdleLoaded) {
         ctx.cal.SampleCount = 0;
         ctx.page.barValue = 0;
     }
     // 3., 4.
     const bool unloaded = isUnloadedGasJob(ctx.JobCode), loaded = isLoadedGasJob(ctx.JobCode);
     if (unloaded || loaded) {
-        ctx.JobCode = autojob::StageRestart;
+        ctx.JobCode = JobStageRestart;
         cancelGasStep(ctx, loaded);
         if (loaded) {
             StepEffects effects;

@@ -1,5 +1,6 @@
 #pragma once
 #include "calibration/switchqueue.h"
+#include "link/deferredwrites.h"
 #include <array>
 
 // The sample buffers of the calibration frames. The moving average, the petrol idle
@@ -19,15 +20,11 @@ enum class DeviationBand { NoReading, BelowBand, InBand, AboveBand };
 
 // Calibration state of the main window, with the starting values the load step sets.
 // The working calibration values themselves (GasMultiplier, GasOffset, the reference
-// point and the load model) live with the ECU blocks.
-struct CalibrationState {
-    // The bytes of the next deferred gas multiplier and offset writes (whole numbers
-    // 0..255), set through calibration/gaswrites.h.
-    double GasOffsetLow = 0;
-    double GasOffsetHigh = 0;
-    double GasMultiplierLow = 0;
-    double GasMultiplierHigh = 0;
-
+// point and the load model) live with the ECU blocks. The bytes of the next deferred gas
+// multiplier and offset writes (GasOffsetLow .. GasMultiplierHigh, whole numbers 0..255,
+// set through calibration/gaswrites.h) are the link's: they are declared in
+// DeferredWrites, so the link's timers send what the calibration sets.
+struct CalibrationState : DeferredWrites {
     // Controller values (the controller values panel; calibration/controllervalues.h
     // checks what is typed). AverageCount is a whole number 1..100.
     float AverageCount = 20;

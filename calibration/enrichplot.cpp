@@ -1,6 +1,7 @@
 #include "calibration/enrichplot.h"
 #include "link/livevalues.h"
 #include "platform/numbers.h"
+#include "ui/colours.h"
 #include <algorithm>
 
 namespace {
@@ -23,12 +24,12 @@ OperatingPoint operatingPoint(const LiveValues &v) {
 
 std::vector<PlotDot> operatingPointDots(const OperatingPoint &p, bool onPetrol, bool withMap,
                                         bool withDeltaP) {
-    const QColor timeColour = onPetrol ? QColor(255, 0, 0) : QColor(0, 192, 0);
+    const QColor timeColour = onPetrol ? colours::LightRed : colours::PlotGreen;
     std::vector<PlotDot> dots{{QPoint(p.xr, p.yt), timeColour}};
     if (withMap)
-        dots.push_back({QPoint(p.xr, p.ym), onPetrol ? QColor(128, 128, 0) : QColor(255, 128, 0)});
+        dots.push_back({QPoint(p.xr, p.ym), onPetrol ? colours::Olive : colours::PlotOrange});
     if (withDeltaP)
-        dots.push_back({QPoint(p.xr, p.yd), QColor(0, 0, 255)});
+        dots.push_back({QPoint(p.xr, p.yd), colours::LightBlue});
     if (p.LoadIndex >= 85) {
         dots.push_back({QPoint(p.xr, onPetrol ? 338 : 335), timeColour});
         dots.push_back({QPoint(onPetrol ? 2 : 5, p.yt), timeColour});

@@ -1,7 +1,9 @@
 #include "calibration/form2.h"
-#include "link/context.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "platform/wait.h"
+#include "ui/context.h"
+#include "ui/pages.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -15,7 +17,7 @@ Form2::Form2(QWidget *mainWindow) : QWidget(nullptr, Qt::Window), mainWindow_(ma
     setWindowTitle(QString());
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0, 102, 255));
+    palette.setColor(QPalette::Window, colours::ProgressWindow);
     setPalette(palette);
     auto *layout = new QVBoxLayout(this);
 
@@ -92,8 +94,20 @@ void Form2::showNotice(const QString &headline, const QString &line0, const QStr
     showOverMain();
 }
 
+void Form2::setHeadline(const QString &text) { Label1->setText(text); }
+
+void Form2::hidePromptButtons() {
+    for (auto *button : {Command1, Command2, Command3})
+        button->hide();
+}
+
+void Form2::setCloseButtonShown(bool shown) { Command4->setVisible(shown); }
+void Form2::setBarShown(bool shown) { ProgressBar1->setVisible(shown); }
+int Form2::barValue() const { return ProgressBar1->value(); }
+void Form2::setBarValue(int value) { ProgressBar1->setValue(value); }
+
 void installForm2Buttons(Context &ctx) {
-    Form2 &form2 = ctx.form2;
+    Form2 &form2 = ctx.pages.get<Form2>();
     QObject::connect(form2.Command4, &QPushButton::clicked, &form2, [&form2] {
         form2.Command4->hide();
         form2.Label1->setText(QStringLiteral(" "));
@@ -103,9 +117,9 @@ void installForm2Buttons(Context &ctx) {
         platform::doEvents();
     });
     for (QPushButton *leave : {form2.Command2, form2.Command3}) {
-        QObject::connect(leave, &QPushButton::clicked, &form2, [&ctx] {
-            ctx.jobs.JobCode = 0;
-            ctx.form2.hideAndEnableMain();
+        QObject::connect(leave, &QPushButton::clicked, &form2, [&ctx, &form2] {
+            ctx.jobs.JobCode = JobNone;
+            form2.hideAndEnableMain();
         });
     }
 }

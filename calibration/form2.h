@@ -1,5 +1,6 @@
 #pragma once
-#include "shell/controls.h"
+#include "link/screen.h"
+#include "ui/controls.h"
 #include <QPointer>
 #include <QWidget>
 
@@ -12,7 +13,7 @@ struct Context;
 // not modal; the main window is disabled while it shows. It is a top-level window of
 // its own, not a child of the main window, so that disabling the main window leaves
 // its buttons usable; it is the main window's transient child, so it stays over it.
-class Form2 : public QWidget {
+class Form2 : public QWidget, public ProgressWindow {
     Q_OBJECT
 public:
     explicit Form2(QWidget *mainWindow);
@@ -25,18 +26,19 @@ public:
     QPushButton *Command3;  // GERİ
     QPushButton *Command4;  // KAPAT
 
-    // Shows the window over the main window (as its transient child) and disables the
-    // main window.
-    void showOverMain();
-    // Hides the window and enables the main window again.
-    void hideAndEnableMain();
-
-    // Busy view: the prompt buttons and KAPAT hidden, the bar at 0 and shown, the
-    // activity text as headline; the window shown over the disabled main window.
-    void showBusy(const QString &text);
-    // Notice view: the bar hidden, KAPAT shown, the outcome and up to three lines.
+    // ProgressWindow
+    void showBusy(const QString &text) override;
     void showNotice(const QString &headline, const QString &line0, const QString &line1,
-                    const QString &line2 = {});
+                    const QString &line2 = {}) override;
+    void showOverMain() override;
+    void hideAndEnableMain() override;
+    bool isShown() const override { return isVisible(); }
+    void setHeadline(const QString &text) override;
+    void hidePromptButtons() override;
+    void setCloseButtonShown(bool shown) override;
+    void setBarShown(bool shown) override;
+    int barValue() const override;
+    void setBarValue(int value) override;
 
 private:
     QPointer<QWidget> mainWindow_;

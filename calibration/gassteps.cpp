@@ -17,9 +17,9 @@ struct GasTwin {
     AutoStep panel;
     int endText;         // the status line when the step is done
 };
-constexpr GasTwin Unloaded{false, autojob::GasIdleUnloadedSample, autojob::GasIdleUnloadedRound, 1,
+constexpr GasTwin Unloaded{false, JobGasIdleUnloadedSample, JobGasIdleUnloadedRound, 1,
                            AutoStep::GasUnloaded, 17};
-constexpr GasTwin Loaded{true, autojob::GasIdleLoadedSample, autojob::GasIdleLoadedRound, 2,
+constexpr GasTwin Loaded{true, JobGasIdleLoadedSample, JobGasIdleLoadedRound, 2,
                          AutoStep::GasLoaded, 39};
 
 void clearMeans(CalibrationState &cal) {
@@ -64,7 +64,7 @@ StepEffects gasStart(AutoJobContext &ctx, const LiveValues &live, const GasTwin 
     // 5.
     if (n == 13) {
         if (!deltakontrol(live.GasPressure, live.MapValue)) {
-            ctx.JobCode = autojob::CalExit;
+            ctx.JobCode = JobCalExit;
             ctx.page.barShown = false;
             ctx.page.status(57, StatusLook::LightRed);
         }

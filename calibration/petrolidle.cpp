@@ -18,10 +18,10 @@ struct PetrolTwin {
     int fitFailedText;  // the status text when the fit gives no line
 };
 constexpr PetrolTwin Unloaded{false, AutoStep::PetrolUnloaded, AutoStep::GasUnloaded,
-                              autojob::GasIdleUnloadedStart, autojob::GasIdleUnloadedSample, 14};
+                              JobGasIdleUnloadedStart, JobGasIdleUnloadedSample, 14};
 // Two points too close together give no line: the loads did not raise the petrol time.
 constexpr PetrolTwin Loaded{true, AutoStep::PetrolLoaded, AutoStep::GasLoaded,
-                            autojob::GasIdleLoadedStart, autojob::GasIdleLoadedSample, 31};
+                            JobGasIdleLoadedStart, JobGasIdleLoadedSample, 31};
 
 // The mean of entries 0..99, added in order in single precision.
 float mean(const SampleBuffer &samples) {

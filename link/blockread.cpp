@@ -1,30 +1,30 @@
 #include "link/blockread.h"
-#include "calibration/form2.h"
-#include "link/context.h"
+#include "link/linkcontext.h"
 #include "link/linkstate.h"
+#include "link/requestmodes.h"
+#include "link/screen.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/wait.h"
-#include <QProgressBar>
 
 namespace {
 
 // Sends the request and waits while the pass counter stays at `pass`; false when
 // Timer9 ran out first.
-bool requestCopy(Context &ctx, int mode, int expectedLength, const Command &request,
+bool requestCopy(LinkContext &ctx, int mode, int expectedLength, const Command &request,
                  const int &passCounter, int pass) {
     sendRequest(ctx, mode, expectedLength, request);
     ctx.flags.ReplyTimedOut = 0;
-    ctx.timers[9].setEnabled(true);
-    platform::waitUntil([&] { return passCounter != pass || ctx.flags.ReplyTimedOut == 1; });
+    ctx.timers[Timer9ReplyTimeout].setEnabled(true);
+    platform::waitUntil("BlockCopy", [&] { return passCounter != pass || ctx.flags.ReplyTimedOut == 1; });
     return passCounter != pass;
 }
 
 // 500 ms on Timer12.
-void pause(Context &ctx) {
+void pause(LinkContext &ctx) {
     ctx.flags.DelayDone = 0;
-    ctx.timers[12].setEnabled(true);
-    platform::waitUntil([&] { return ctx.flags.DelayDone != 0; });
+    ctx.timers[Timer12Pause].setEnabled(true);
+    platform::waitUntil("BlockReadPause", [&] { return ctx.flags.DelayDone != 0; });
 }
 
 // Compares the copies element by element, letting events run after each equal pair.
@@ -40,30 +40,30 @@ bool copiesEqual(const std::array<int, N> &a, const std::array<int, N> &b, int c
 
 }  // namespace
 
-void datal(Context &ctx) {
+void datal(LinkContext &ctx) {
     LinkState &link = ctx.link;
     // 1, 2.
-    link.RequestMode = 51;
+    link.RequestMode = ModeDataRead;
     link.DataPass = 0;
-    ctx.form2.ProgressBar1->setValue(0);
+    ctx.progress.setBarValue(0);
     ctx.flags.TransferFailed = 0;
     const int words = link.ExtendedDataBlock == 1 ? 50 : 22;
-    const int length = link.ExtendedDataBlock == 1 ? 101 : 45;
+    const int length = link.ExtendedDataBlock == 1 ? ExtendedDataReplyLength : DataReplyLength;
     // 3, 4. First copy.
-    if (!requestCopy(ctx, 51, length, cmd::DataBlockRead, link.DataPass, 0)) {
+    if (!requestCopy(ctx, ModeDataRead, length, cmd::DataBlockRead, link.DataPass, 0)) {
         ctx.flags.TransferFailed = 1;
         return;
     }
     // 5.
-    ctx.timers[9].setEnabled(false);
+    ctx.timers[Timer9ReplyTimeout].setEnabled(false);
     pause(ctx);
     // 6. Second copy.
-    if (!requestCopy(ctx, 51, length, cmd::DataBlockRead, link.DataPass, 1)) {
+    if (!requestCopy(ctx, ModeDataRead, length, cmd::DataBlockRead, link.DataPass, 1)) {
         ctx.flags.TransferFailed = 1;
         return;
     }
     // 7.
-    ctx.timers[9].setEnabled(false);
+    ctx.timers[Timer9ReplyTimeout].setEnabled(false);
     pause(ctx);
     // 8.
     link.DataPass = 0;
@@ -71,33 +71,32 @@ void datal(Context &ctx) {
         ctx.flags.TransferFailed = 1;
 }
 
-void confal(Context &ctx) {
+void confal(LinkContext &ctx) {
     LinkState &link = ctx.link;
-    QProgressBar *bar = ctx.form2.ProgressBar1;
     // 1, 2.
-    link.RequestMode = 4;
+    link.RequestMode = ModeConfigRead;
     link.ConfigPass = 0;
     if (ctx.flags.TransferFailed == 1) {
-        bar->setValue(link.ProgressMark);
+        ctx.progress.setBarValue(link.ProgressMark);
         ctx.flags.TransferFailed = 0;
     } else {
-        link.ProgressMark = bar->value();
+        link.ProgressMark = ctx.progress.barValue();
     }
     // 3. First copy.
-    if (!requestCopy(ctx, 4, 76, cmd::ConfigBlockRead, link.ConfigPass, 0)) {
+    if (!requestCopy(ctx, ModeConfigRead, ConfigReplyLength, cmd::ConfigBlockRead, link.ConfigPass, 0)) {
         ctx.flags.TransferFailed = 1;
         return;
     }
     // 4.
-    ctx.timers[9].setEnabled(false);
+    ctx.timers[Timer9ReplyTimeout].setEnabled(false);
     pause(ctx);
     // 5. Second copy.
-    if (!requestCopy(ctx, 4, 76, cmd::ConfigBlockRead, link.ConfigPass, 1)) {
+    if (!requestCopy(ctx, ModeConfigRead, ConfigReplyLength, cmd::ConfigBlockRead, link.ConfigPass, 1)) {
         ctx.flags.TransferFailed = 1;
         return;
     }
     // 6.
-    ctx.timers[9].setEnabled(false);
+    ctx.timers[Timer9ReplyTimeout].setEnabled(false);
     pause(ctx);
     // 7.
     link.ConfigPass = 0;
@@ -109,7 +108,7 @@ void confal(Context &ctx) {
     platform::doEvents();
 }
 
-bool readWithRetries(Context &ctx, void (*read)(Context &)) {
+bool readWithRetries(LinkContext &ctx, void (*read)(LinkContext &)) {
     constexpr int Tries = 4;
     for (int call = 0; call < Tries; ++call) {
         read(ctx);

@@ -1,16 +1,16 @@
 #pragma once
 
-struct Context;
+struct LinkContext;
 
 // The block reads: each asks for its block twice, 500 ms apart, and accepts it only
 // when both copies arrived within 1500 ms of their request and are equal. The outcome
 // is TransferFailed; on success the first copy (DataReadA, ConfigReadA) holds the
 // block. Neither touches DataBlock or ConfigBlock.
-void datal(Context &ctx);
+void datal(LinkContext &ctx);
 // A call made while TransferFailed = 1 is a retry: Form2's bar goes back to where the
 // first try found it.
-void confal(Context &ctx);
+void confal(LinkContext &ctx);
 
 // Calls a block read (datal or confal) again while it fails, up to four calls in all;
 // true when one succeeded.
-bool readWithRetries(Context &ctx, void (*read)(Context &));
+bool readWithRetries(LinkContext &ctx, void (*read)(LinkContext &));

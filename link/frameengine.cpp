@@ -1,67 +1,96 @@
 #include "link/frameengine.h"
-#include "link/context.h"
+#include "link/linkcontext.h"
 #include "link/linkstate.h"
 #include "link/linktimers.h"
 #include "link/livedecode.h"
-#include "link/livejobs.h"
-#include "link/livepagejobs.h"
+#include "link/requestmodes.h"
+#include "platform/fault.h"
 #include "platform/wait.h"
-#include "shell/livedisplay.h"
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
-// The long-frame branch's jobs in their test order (29, 134, 133, 22, 21, 75, 23, 27,
-// 115, 331, 330, 327, 328); each code appears once.
-constexpr JobEntry LongBranchJobs[] = {
-    {29, jobDataLog},
-    {134, jobRpmSignalSecond},
-    {133, jobRpmSignalFirst},
-    {22, jobPetrolSwitchEnd},
-    {21, jobPetrolSwitch},
-    {75, jobPetrolForce},
-    {23, jobLiveStop},
-    {27, jobLiveStopForSensor},
-    {115, jobClearFaults},
-    {331, jobLiveGas},
-    {330, jobLiveGasEnter},
-    {327, jobLivePetrolRelease},
-    {328, jobLivePetrol},
-};
+const char *branchName(Branch branch) { return branch == Branch::Long ? "long" : "short"; }
 
-// Tests the posted code against each entry in order. JobCode is read afresh at each
-// test, so a code a handler posts for a later test runs in this frame, and one for an
-// earlier test on the next frame.
 template <std::size_t N>
-FrameFlow runJobs(Context &ctx, const LiveFrame &frame, const JobEntry (&jobs)[N]) {
-    for (const JobEntry &job : jobs)
-        if (ctx.jobs.JobCode == job.code && job.run(ctx, frame) == FrameFlow::End)
-            return FrameFlow::End;
-    return FrameFlow::Continue;
+bool lists(const JobCode (&order)[N], JobCode code) {
+    return std::find(std::begin(order), std::end(order), code) != std::end(order);
 }
 
-// Decoded from the frame's own copy and shown whole before any job runs; a frame that
-// arrives meanwhile waits for the next receive event.
-FrameFlow longBranch(Context &ctx, const LiveFrame &frame) {
-    decodeLongFrame(frame, decodeInputsFrom(ctx.blocks), ctx.live);
-    displayLongFrame(ctx);
-    if (runJobs(ctx, frame, LongBranchJobs) == FrameFlow::End)
+bool orderLists(Branch branch, JobCode code) {
+    return branch == Branch::Long ? lists(LongBranchOrder, code) : lists(ShortBranchOrder, code);
+}
+
+// The displays' show, the jobs, and the displays' after-jobs part unless a job ended the
+// frame.
+FrameFlow runBranch(LinkContext &ctx, Branch branch, const LiveFrame &frame) {
+    const std::vector<FrameEngine::Display> &displays = ctx.engine.displays(branch);
+    for (const FrameEngine::Display &display : displays)
+        if (display.show)
+            display.show(frame);
+    if (ctx.engine.runJobs(branch, ctx.jobs.JobCode, frame) == FrameFlow::End)
         return FrameFlow::End;
-    drawGraphSegment(ctx);
+    for (const FrameEngine::Display &display : displays)
+        if (display.afterJobs)
+            display.afterJobs();
     return FrameFlow::Continue;
 }
 
 // Every frame that no job ended: the keep-alive count, then pending events.
-void commonTail(Context &ctx) {
+void commonTail(LinkContext &ctx) {
     armKeepAlive(ctx);
     platform::doEvents();
 }
 
 }  // namespace
 
-void calcul(Context &ctx, const LiveFrame &frame) {
+void FrameEngine::addJob(Branch branch, JobCode code, Job job) {
+    if (!orderLists(branch, code))
+        platform::programmingError(QStringLiteral("job %1 is not in the %2 branch's order")
+                                       .arg(int(code))
+                                       .arg(QLatin1String(branchName(branch))));
+    if (!jobs_[int(branch)].emplace(code, std::move(job)).second)
+        platform::programmingError(QStringLiteral("job %1 of the %2 branch is registered twice")
+                                       .arg(int(code))
+                                       .arg(QLatin1String(branchName(branch))));
+}
+
+void FrameEngine::addDisplay(Branch branch, Display display) {
+    displays_[int(branch)].push_back(std::move(display));
+}
+
+FrameFlow FrameEngine::runJobs(Branch branch, const int &jobCode, const LiveFrame &frame) const {
+    const auto run = [&](const auto &order) {
+        for (const JobCode code : order) {
+            if (jobCode != code)
+                continue;
+            const Job *handler = job(branch, code);
+            if (handler && (*handler)(frame) == FrameFlow::End)
+                return FrameFlow::End;
+        }
+        return FrameFlow::Continue;
+    };
+    return branch == Branch::Long ? run(LongBranchOrder) : run(ShortBranchOrder);
+}
+
+const FrameEngine::Job *FrameEngine::job(Branch branch, JobCode code) const {
+    const auto &jobs = jobs_[int(branch)];
+    const auto it = jobs.find(code);
+    return it == jobs.end() ? nullptr : &it->second;
+}
+
+void calcul(LinkContext &ctx, const LiveFrame &frame) {
     switch (ctx.link.RequestMode) {
-    case 3:
-        if (longBranch(ctx, frame) == FrameFlow::End)
+    case ModeLiveStream:
+        // Decoded from the frame's own copy and shown whole before any job runs; a frame
+        // that arrives meanwhile waits for the next receive event.
+        decodeLongFrame(frame, ctx.decodeInputs(), ctx.live);
+        if (runBranch(ctx, Branch::Long, frame) == FrameFlow::End)
+            return;
+        break;
+    case ModeCalibrationStream:
+        if (runBranch(ctx, Branch::Short, frame) == FrameFlow::End)
             return;
         break;
     default:

@@ -1,4 +1,6 @@
 #pragma once
+#include "link/jobcodes.h"
+#include "link/requestmodes.h"
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -6,7 +8,7 @@
 // What the receive side expects next and what it has received: the link state of the
 // main window. Starting values are those of the load step.
 struct LinkState {
-    int RequestMode = 1;       // 0 idle, 1 start-up, 3 long frames, 4 config, 5 short frames, 51 data
+    int RequestMode = ModeStartup;  // link/requestmodes.h
     int ExpectedLength = 0;    // reply code plus payload, without the echo
     int EchoPending = 0;
     int ReceiveMuted = 0;
@@ -28,6 +30,11 @@ struct LinkState {
     QString PortLabel;
     QStringList DeniedDevices; // devices this search cycle may not open, each once
     int EcuConnected = 0;
+    // The ECU's blocks were read in this connection: the page openers set it after a good
+    // read; the port search, the watchdog and the pages that change the ECU behind the
+    // tool's back clear it.
+    int EcuSettingsRead = 0;
+    int SearchCycleRunning = 0; // a search cycle is probing the ports
     int StreamStopped = 1;     // the last stream command sent was a stop
     int ProgressMark = 0;      // Form2's bar when a configuration read starts afresh
 };
@@ -44,8 +51,8 @@ struct WaitFlags {
 
 // The job the frame engine runs after the next accepted live frame.
 struct JobState {
-    int JobCode = 0;
-    int SavedJobCode = 0;      // as wide as JobCode: jobs run up to 331
+    int JobCode = JobNone;     // link/jobcodes.h
+    int SavedJobCode = JobNone;  // as wide as JobCode
     int KeepAliveCount = 0;
     int PetrolRequestSent = 0; // PetrolSwitchRequest went out in this petrol switch
 };

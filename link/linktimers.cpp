@@ -1,61 +1,57 @@
 #include "link/linktimers.h"
-#include "calibration/calibrationstate.h"
-#include "calibration/form2.h"
-#include "link/context.h"
+#include "link/deferredwrites.h"
+#include "link/linkcontext.h"
 #include "link/linkstate.h"
+#include "link/screen.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/numbers.h"
 #include "platform/serialport.h"
-#include "platform/wait.h"
-#include <QProgressBar>
 
 namespace {
 
 // The byte fields hold whole numbers; a stored fraction is rounded, halves to even.
 int wholeByte(double value) { return int(platform::toWhole(value)) & 0xFF; }
 
-// A one-shot timer whose tick disables it, sets a flag and, where the tick does so,
-// lets pending events run.
+// A one-shot timer whose tick disables it and sets a flag. Like every tick it returns
+// to the event loop (or to the wait that watches the flag) instead of letting pending
+// events run inside itself: a job reached from those events could wait on this very
+// timer, whose next tick could then never come.
 struct OneShot {
-    int timer;
+    TimerId timer;
     int WaitFlags::*flag;
     int value;
-    bool runsEvents;
 };
 
 constexpr OneShot OneShots[] = {
-    {1, &WaitFlags::DelayDone, 2, true},
-    {3, &WaitFlags::WriteStep, 1, true},
-    {9, &WaitFlags::ReplyTimedOut, 1, false},
-    {12, &WaitFlags::DelayDone, 4, true},
-    {18, &WaitFlags::DelayDone, 1, true},
-    {26, &WaitFlags::DelayDone, 11, false},
+    {Timer1Pause, &WaitFlags::DelayDone, 2},
+    {Timer3WriteStep, &WaitFlags::WriteStep, 1},
+    {Timer9ReplyTimeout, &WaitFlags::ReplyTimedOut, 1},
+    {Timer12Pause, &WaitFlags::DelayDone, 4},
+    {Timer18PetrolSwitchPause, &WaitFlags::DelayDone, 1},
+    {Timer26ShortPause, &WaitFlags::DelayDone, 11},
 };
 
 }  // namespace
 
-void installLinkTimerTicks(Context &ctx) {
+void installLinkTimerTicks(LinkContext &ctx) {
     TimerBank &t = ctx.timers;
 
     for (const OneShot &shot : OneShots) {
         t[shot.timer].setTick([&ctx, shot] {
             ctx.timers[shot.timer].setEnabled(false);
             ctx.flags.*shot.flag = shot.value;
-            if (shot.runsEvents)
-                platform::doEvents();
         });
     }
 
-    t[4].setTick([&ctx] {
+    t[Timer4WriteUnmute].setTick([&ctx] {
         ctx.link.ReceiveMuted = 0;
-        ctx.timers[4].setEnabled(false);
+        ctx.timers[Timer4WriteUnmute].setEnabled(false);
         ctx.flags.WriteStep = 2;
-        platform::doEvents();
     });
 
-    t[10].setTick([&ctx] {
-        ctx.timers[10].setEnabled(false);
+    t[Timer10KeepAlive].setTick([&ctx] {
+        ctx.timers[Timer10KeepAlive].setEnabled(false);
         ctx.jobs.KeepAliveCount += 1;
         if (ctx.jobs.KeepAliveCount == 6) {
             ctx.jobs.KeepAliveCount = 0;
@@ -63,45 +59,41 @@ void installLinkTimerTicks(Context &ctx) {
         }
     });
 
-    t[11].setTick([&ctx] {
-        ctx.timers[11].setEnabled(false);
+    t[Timer11Settle].setTick([&ctx] {
+        ctx.timers[Timer11Settle].setEnabled(false);
         ctx.link.ReceiveMuted = 0;
         emptyInputBetweenFrames(ctx);
-        platform::doEvents();
     });
 
-    t[16].setTick([&ctx] {
-        ctx.timers[16].setEnabled(false);
-        sendMuted(ctx, {wholeByte(ctx.cal.GasOffsetLow), 0x63, wholeByte(ctx.cal.GasOffsetHigh)});
-        platform::doEvents();
+    t[Timer16GasOffsetWrite].setTick([&ctx] {
+        ctx.timers[Timer16GasOffsetWrite].setEnabled(false);
+        sendMuted(ctx, cmd::GasOffsetWrite(wholeByte(ctx.deferred.GasOffsetLow),
+                                           wholeByte(ctx.deferred.GasOffsetHigh)));
     });
 
-    t[17].setTick([&ctx] {
-        ctx.timers[17].setEnabled(false);
-        sendMuted(ctx, {wholeByte(ctx.cal.GasMultiplierLow), 0x2C,
-                        wholeByte(ctx.cal.GasMultiplierHigh)});
-        platform::doEvents();
+    t[Timer17GasMultiplierWrite].setTick([&ctx] {
+        ctx.timers[Timer17GasMultiplierWrite].setEnabled(false);
+        sendMuted(ctx, cmd::GasMultiplierWrite(wholeByte(ctx.deferred.GasMultiplierLow),
+                                               wholeByte(ctx.deferred.GasMultiplierHigh)));
     });
 
-    t[20].setTick([&ctx] {
-        QProgressBar *bar = ctx.form2.ProgressBar1;
-        bar->setValue(bar->value() + 1);
-        if (bar->value() == 40)
-            bar->setValue(39);
-        platform::doEvents();
+    t[Timer20ProgressAnimation].setTick([&ctx] {
+        ProgressWindow &window = ctx.progress;
+        window.setBarValue(window.barValue() + 1);
+        if (window.barValue() == 40)
+            window.setBarValue(39);
     });
 
-    t[22].setTick([&ctx] {
+    t[Timer22ImagePacing].setTick([&ctx] {
         ctx.flags.PacingBusy = 0;
-        QProgressBar *bar = ctx.form2.ProgressBar1;
-        bar->setValue(bar->value() + 1);
-        ctx.timers[22].setEnabled(false);
+        ctx.progress.setBarValue(ctx.progress.barValue() + 1);
+        ctx.timers[Timer22ImagePacing].setEnabled(false);
     });
 
-    t[24].setTick([&ctx] {
-        ctx.timers[24].setEnabled(false);
+    t[Timer24UnsolicitedQuiet].setTick([&ctx] {
+        ctx.timers[Timer24UnsolicitedQuiet].setEnabled(false);
         ctx.link.UnsolicitedBusy = 0;
     });
 }
 
-void armKeepAlive(Context &ctx) { ctx.timers[10].setEnabled(true); }
+void armKeepAlive(LinkContext &ctx) { ctx.timers[Timer10KeepAlive].setEnabled(true); }

@@ -1,11 +1,11 @@
 #pragma once
 
-struct Context;
+struct LinkContext;
 
 // Installs the ticks of the link's one-shot wait timers, its pacing timers, the
 // keep-alive and the deferred gas multiplier and offset writes.
-void installLinkTimerTicks(Context &ctx);
+void installLinkTimerTicks(LinkContext &ctx);
 
 // Starts the keep-alive count for a decoded live frame (the frame engine calls it
 // once after every frame it has decoded).
-void armKeepAlive(Context &ctx);
+void armKeepAlive(LinkContext &ctx);

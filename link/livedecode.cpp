@@ -1,6 +1,5 @@
 #include "link/livedecode.h"
 #include "platform/numbers.h"
-#include "settings/ecublocks.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -227,17 +226,6 @@ double rawMapReading(int lo, int hi) { return 16.0 * hi + lo / 16.0; }
 // r / 1.68 + 100 with r = word / 16, i.e. word / 26.88 + 100; dividing whole numbers
 // keeps an exact half exact for the rounding that follows.
 double mapMbar(int lo, int hi) { return 100.0 * word(lo, hi) / 2688.0 + 100.0; }
-
-LiveDecodeInputs decodeInputsFrom(const EcuBlocks &blocks) {
-    LiveDecodeInputs in;
-    in.GroupFill = int(toWhole(blocks.ConfigBlock[57]));
-    in.VersionCode = blocks.VersionCode;
-    in.P1SensorType = blocks.OptionFlags[11];
-    in.RpmSignalConnected = blocks.OptionFlags2[1];
-    in.MapEstimateSlope = blocks.MapEstimateSlope;
-    in.MapEstimateOffset = blocks.MapEstimateOffset;
-    return in;
-}
 
 void decodeLongFrame(const LiveFrame &received, const LiveDecodeInputs &in, LiveValues &v) {
     LiveFrame frame = received;  // the group fill rewrites the copy only

@@ -3,8 +3,6 @@
 #include "link/livevalues.h"
 #include <QString>
 
-struct EcuBlocks;
-
 // What a long frame's decoding reads besides the frame itself.
 struct LiveDecodeInputs {
     int GroupFill = 0;            // ConfigBlock position 57: which injectors copy another's times
@@ -18,10 +16,6 @@ struct LiveDecodeInputs {
     bool OemLambda = false;       // the lambda option "OEM" (Option8(2)) is chosen
     bool FuelLevelPageVisible = false;
 };
-
-// The inputs that come from the ECU's blocks; the caller adds the page states
-// (RpmScaleActive, RpmMultiplier, OemLambda, FuelLevelPageVisible).
-LiveDecodeInputs decodeInputsFrom(const EcuBlocks &blocks);
 
 // Decodes one long frame into `values`. The frame is not changed (the group fill works
 // on a copy); what the frame does not refresh keeps its value, and the nozzle ring and

@@ -1,35 +1,42 @@
 #include "link/livejobs.h"
-#include "calibration/form2.h"
-#include "link/context.h"
+#include "link/frameengine.h"
+#include "link/jobcodes.h"
+#include "link/linkcontext.h"
 #include "link/linkstate.h"
 #include "link/liveframe.h"
 #include "link/livevalues.h"
+#include "link/requestmodes.h"
+#include "link/screen.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/wait.h"
-#include "shell/texts.h"
-#include <QLabel>
 
-FrameFlow jobPetrolSwitchEnd(Context &ctx, const LiveFrame &frame) {
+namespace {
+
+// 22: records the data block's size, stops the stream and releases benzkontrol 500 ms
+// later.
+FrameFlow jobPetrolSwitchEnd(LinkContext &ctx, const LiveFrame &frame) {
     ctx.jobs.PetrolRequestSent = 0;
-    ctx.jobs.JobCode = 0;
+    ctx.jobs.JobCode = JobNone;
     ctx.link.ExtendedDataBlock = frame.RawBlockSizeCode() == 29 ? 1 : 0;
     sendJobCommand(ctx, cmd::LiveStreamStop);
-    ctx.timers[21].setEnabled(false);
-    ctx.timers[18].setEnabled(true);
-    ctx.form2.hideAndEnableMain();
+    ctx.timers[Timer21Watchdog].setEnabled(false);
+    ctx.timers[Timer18PetrolSwitchPause].setEnabled(true);
+    ctx.progress.hideAndEnableMain();
     platform::doEvents();
     return FrameFlow::Continue;
 }
 
-FrameFlow jobPetrolSwitch(Context &ctx, const LiveFrame &) {
+// 21: the petrol switch before an ECU transfer. Waits (prompting the fitter) while the
+// ECU's switch is on gas, asking once for petrol; then job 75 in the same frame.
+FrameFlow jobPetrolSwitch(LinkContext &ctx, const LiveFrame &) {
     ctx.flags.PetrolSwitchDone = 1;
     if (ctx.live.EcuStateBits[2] == 0) {
-        ctx.jobs.JobCode = 75;
+        ctx.jobs.JobCode = JobPetrolForce;
         return FrameFlow::Continue;
     }
-    ctx.form2.Label1->setText(ctx.texts.LangText[24]);
-    ctx.form2.showOverMain();
+    ctx.progress.setHeadline(ctx.lang[24]);
+    ctx.progress.showOverMain();
     if (ctx.jobs.PetrolRequestSent == 0) {
         ctx.jobs.PetrolRequestSent = 1;
         sendJobCommand(ctx, cmd::PetrolSwitchRequest);
@@ -38,22 +45,51 @@ FrameFlow jobPetrolSwitch(Context &ctx, const LiveFrame &) {
     return FrameFlow::Continue;
 }
 
-FrameFlow jobPetrolForce(Context &ctx, const LiveFrame &) {
+// 75: forces the petrol injectors while the gas injectors are active (ending the
+// frame); job 22 follows on the next frame.
+FrameFlow jobPetrolForce(LinkContext &ctx, const LiveFrame &) {
     if (ctx.live.EcuStateBits[7] == 0) {
-        ctx.jobs.JobCode = 22;
+        ctx.jobs.JobCode = JobPetrolSwitchEnd;
         return FrameFlow::Continue;
     }
     sendJobCommand(ctx, cmd::FuelSwitchToPetrol);
-    ctx.jobs.JobCode = 22;
+    ctx.jobs.JobCode = JobPetrolSwitchEnd;
     return FrameFlow::End;
 }
 
-FrameFlow jobLiveStop(Context &ctx, const LiveFrame &) {
-    ctx.jobs.JobCode = 0;
+// 23: stops the stream; no more frames reach the frame engine.
+FrameFlow jobLiveStop(LinkContext &ctx, const LiveFrame &) {
+    ctx.jobs.JobCode = JobNone;
     ctx.jobs.KeepAliveCount = 0;
     writeCommand(ctx, cmd::LiveStreamStop);
-    ctx.link.RequestMode = 0;
-    ctx.timers[21].setEnabled(false);
+    ctx.link.RequestMode = ModeIdle;
+    ctx.timers[Timer21Watchdog].setEnabled(false);
     platform::doEvents();
     return FrameFlow::Continue;
+}
+
+// 27: as 23 for the MAP sensor calibration, which posts its next job itself: the code
+// stays 27.
+FrameFlow jobLiveStopForSensor(LinkContext &ctx, const LiveFrame &) {
+    ctx.jobs.KeepAliveCount = 0;
+    writeCommand(ctx, cmd::LiveStreamStop);
+    ctx.link.RequestMode = ModeIdle;
+    ctx.timers[Timer21Watchdog].setEnabled(false);
+    platform::doEvents();
+    return FrameFlow::Continue;
+}
+
+}  // namespace
+
+void installLinkJobs(LinkContext &ctx) {
+    const std::pair<JobCode, FrameFlow (*)(LinkContext &, const LiveFrame &)> jobs[] = {
+        {JobPetrolSwitch, jobPetrolSwitch},
+        {JobPetrolForce, jobPetrolForce},
+        {JobPetrolSwitchEnd, jobPetrolSwitchEnd},
+        {JobLiveStop, jobLiveStop},
+        {JobLiveStopForSensor, jobLiveStopForSensor},
+    };
+    for (const auto &[code, run] : jobs)
+        ctx.engine.addJob(Branch::Long, code,
+                          [&ctx, run = run](const LiveFrame &frame) { return run(ctx, frame); });
 }

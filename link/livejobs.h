@@ -1,17 +1,9 @@
 #pragma once
-#include "link/frameengine.h"
 
-// Jobs of the long-frame branch: each runs after a live frame has been decoded, sends
-// at most one command and posts the next code.
+struct LinkContext;
 
-// 21: the petrol switch before an ECU transfer. Waits (prompting the fitter) while the
-// ECU's switch is on gas, asking once for petrol; then job 75 in the same frame.
-FrameFlow jobPetrolSwitch(Context &ctx, const LiveFrame &frame);
-// 75: forces the petrol injectors while the gas injectors are active (ending the
-// frame); job 22 follows on the next frame.
-FrameFlow jobPetrolForce(Context &ctx, const LiveFrame &frame);
-// 22: records the data block's size, stops the stream and releases benzkontrol 500 ms
-// later.
-FrameFlow jobPetrolSwitchEnd(Context &ctx, const LiveFrame &frame);
-// 23: stops the stream; no more frames reach the frame engine.
-FrameFlow jobLiveStop(Context &ctx, const LiveFrame &frame);
+// The link's own jobs of the long-frame branch: the petrol switch before every ECU
+// transfer (21, then 75, then 22) and the two ways of stopping the stream (23, 27).
+// Each runs after a live frame has been decoded, sends at most one command and posts
+// the next code.
+void installLinkJobs(LinkContext &ctx);

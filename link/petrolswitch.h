@@ -1,12 +1,12 @@
 #pragma once
 
-struct Context;
+struct LinkContext;
 
 // Brings the ECU to petrol and the line to rest before a transfer or a page's own
 // stream: starts the long stream, lets the petrol-switch jobs (21, 75, 22) act on its
 // frames and returns 500 ms after job 22 stopped the stream. The stream request is
 // repeated every 700 ms (Timer25) until the first frame was handled. No time-out: with
 // a silent ECU it keeps waiting, the window staying responsive.
-void benzkontrol(Context &ctx);
+void benzkontrol(LinkContext &ctx);
 
-void installPetrolSwitch(Context &ctx);
+void installPetrolSwitch(LinkContext &ctx);

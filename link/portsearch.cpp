@@ -1,35 +1,25 @@
 #include "link/portsearch.h"
-#include "link/context.h"
+#include "link/jobcodes.h"
+#include "link/linkcontext.h"
 #include "link/linkstate.h"
+#include "link/requestmodes.h"
+#include "link/screen.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
-#include "settings/ecublocks.h"
-#include "shell/form1.h"
-#include "shell/texts.h"
-#include "ui/messages.h"
 
 namespace {
 
 constexpr int LastPort = 18;
 
-// The status of a search that found nothing, with the devices it was denied and the fix.
-QString notFound(Context &ctx, const QString &text) {
-    const QStringList &denied = ctx.link.DeniedDevices;
-    if (denied.isEmpty())
-        return text;
-    return text + QStringLiteral("  ") +
-           ui::text(ui::Msg::PortDenied, ctx.texts.LangIndex).arg(denied.join(QStringLiteral(", ")));
-}
-
 // kombul1 .. kombul18: the probe of port N, which hands on to port N + 1. Any fault
 // from the open to the end (no such port, in use, gone during the probe) passes the
 // port over, as one that cannot be opened.
 template <int N>
-void kombul(Context &ctx) {
+void kombul(LinkContext &ctx) {
     LinkState &link = ctx.link;
-    const QString &text51 = ctx.texts.LangText[51];
+    const QString &text51 = ctx.lang[51];
     bool opened = ctx.port.open(N);
     const QString &denied = ctx.port.deniedDevice();
     if (!denied.isEmpty() && !link.DeniedDevices.contains(denied))
@@ -38,9 +28,9 @@ void kombul(Context &ctx) {
         sor(ctx);
         if (link.ProbeAnswer == 1 && ctx.port.isOpen()) {
             link.PortLabel = text51 + QStringLiteral(" (COM%1)").arg(N);
-            ctx.form1.showStatus(colours::Green, link.PortLabel);
+            ctx.status.showStatus(StatusTone::Connected, link.PortLabel);
             link.EcuConnected = 1;
-            ctx.timers[19].setEnabled(false);
+            ctx.timers[Timer19PortSearch].setEnabled(false);
             return;
         }
         opened = ctx.port.isOpen();
@@ -49,10 +39,10 @@ void kombul(Context &ctx) {
     if constexpr (N < LastPort) {
         kombul<N + 1>(ctx);
     } else if (opened) {
-        ctx.form1.showStatus(colours::LightRed, notFound(ctx, ctx.texts.LangText[52]));
+        ctx.status.showSearchFailed(ctx.lang[52], link.DeniedDevices);
     } else {
-        ctx.form1.showStatus(colours::LightRed, notFound(ctx, ctx.texts.LangText[53]));
-        platform::Timer &cycle = ctx.timers[19];
+        ctx.status.showSearchFailed(ctx.lang[53], link.DeniedDevices);
+        platform::Timer &cycle = ctx.timers[Timer19PortSearch];
         cycle.setEnabled(false);
         cycle.setInterval(1000);
         cycle.setEnabled(true);
@@ -63,42 +53,54 @@ constexpr auto kombul1 = &kombul<1>;
 
 // One search cycle; the tick leaves Timer19 running, so a new cycle starts every 7 s
 // until a port answers.
-void searchCycle(Context &ctx) {
-    ctx.blocks.EcuSettingsRead = 0;
+void searchCycle(LinkContext &ctx) {
+    ctx.link.EcuSettingsRead = 0;
     ctx.link.DeniedDevices.clear();
-    ctx.timers[19].setInterval(7000);
-    ctx.form1.showStatus(colours::LightBlue, ctx.texts.LangText[42]);
+    ctx.timers[Timer19PortSearch].setInterval(7000);
+    ctx.status.showStatus(StatusTone::Searching, ctx.lang[42]);
     kombul1(ctx);
 }
 
 }  // namespace
 
-void sor(Context &ctx) {
+void sor(LinkContext &ctx) {
     ctx.link.ProbeAnswer = 0;
-    ctx.jobs.JobCode = 0;
-    sendRequest(ctx, 3, 40, cmd::LiveStreamStart);
-    ctx.timers[6].setEnabled(true);
-    platform::waitUntil([&] { return ctx.link.ProbeAnswer != 0; });
-    ctx.jobs.JobCode = 23;
+    ctx.jobs.JobCode = JobNone;
+    sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
+    ctx.timers[Timer6ProbeTimeout].setEnabled(true);
+    platform::waitUntil("ProbeAnswer", [&] { return ctx.link.ProbeAnswer != 0; });
+    ctx.jobs.JobCode = JobLiveStop;
 }
 
-void installPortSearch(Context &ctx) {
-    ctx.timers[19].setTick([&ctx] { searchCycle(ctx); });
+void installPortSearch(LinkContext &ctx) {
+    // A cycle waits for each probe's answer, and a tick never waits: the tick starts the
+    // cycle after it has returned. A tick that comes while a cycle still probes is
+    // passed over.
+    platform::Timer &cycle = ctx.timers[Timer19PortSearch];
+    cycle.setTick([&ctx, &cycle] {
+        if (ctx.link.SearchCycleRunning == 1)
+            return;
+        ctx.link.SearchCycleRunning = 1;
+        platform::later(&cycle, [&ctx] {
+            searchCycle(ctx);
+            ctx.link.SearchCycleRunning = 0;
+        });
+    });
     // The probe's time-out. An answer the receive event has accepted stands: the
     // boot-loader's message box may still be open when the time-out comes.
-    ctx.timers[6].setTick([&ctx] {
-        ctx.timers[6].setEnabled(false);
+    ctx.timers[Timer6ProbeTimeout].setTick([&ctx] {
+        ctx.timers[Timer6ProbeTimeout].setEnabled(false);
         if (ctx.link.ProbeAnswer == 0)
             ctx.link.ProbeAnswer = 2;
     });
 }
 
-bool awaitPortSearch(Context &ctx) {
-    platform::Timer &search = ctx.timers[19];
+bool awaitPortSearch(LinkContext &ctx) {
+    platform::Timer &search = ctx.timers[Timer19PortSearch];
     if (search.enabled())
         return false;
     if (ctx.link.EcuConnected == 0)
         search.setEnabled(true);
-    platform::waitUntil([&] { return !search.enabled(); });
+    platform::waitUntil("PortSearchEnded", [&] { return !search.enabled(); });
     return true;
 }

@@ -1,16 +1,16 @@
 #pragma once
 
-struct Context;
+struct LinkContext;
 
 // The port search: each tick of Timer19 probes COM1..COM18 in turn (kombul1 ..
 // kombul18, each handing on to the next) with one live-stream request (sor); the first
 // port whose answer the receive event accepts stays open for the rest of the run.
-void installPortSearch(Context &ctx);
+void installPortSearch(LinkContext &ctx);
 
 // What the buttons that need the ECU do before they go on: start the search when no
 // ECU was found and wait until a port has answered. false when a search was already
 // running, in which case the caller does nothing further.
-bool awaitPortSearch(Context &ctx);
+bool awaitPortSearch(LinkContext &ctx);
 
 // Probes the port that is open; returns when ProbeAnswer is not 0.
-void sor(Context &ctx);
+void sor(LinkContext &ctx);

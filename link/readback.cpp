@@ -1,18 +1,13 @@
 #include "link/readback.h"
-#include "calibration/form2.h"
-#include "link/context.h"
+#include "link/linkcontext.h"
 #include "link/linkstate.h"
+#include "link/screen.h"
 #include "platform/installroot.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
-#include "shell/texts.h"
-#include <QProgressBar>
-#include <QTimer>
 #include <algorithm>
 
 namespace {
-
-const QString ScratchFile = QStringLiteral("C:\\marbestanic1.txt");
 
 // The bar rises by 2 for each block the ECU sends (963 bytes, then 960 each), so it
 // stands at 38 when the 19th block is in, whatever the events that carried them.
@@ -23,18 +18,18 @@ int barForBytes(int bytes) {
 
 }  // namespace
 
-void beginReadback(Context &ctx) {
+void beginReadback(LinkContext &ctx) {
     ReadbackState &rb = ctx.readback;
     ctx.link.ReadbackChunk = 963;
     rb.ReceivedBytes = 0;
     rb.log.close();
-    rb.log.setFileName(platform::hostPath(ScratchFile));
+    rb.log.setFileName(platform::hostPath(ReadbackScratchFile));
     rb.log.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    ctx.form2.ProgressBar1->setValue(0);
+    ctx.progress.setBarValue(0);
     rb.silence.restart();
 }
 
-void readbackBranch(Context &ctx) {
+void readbackBranch(LinkContext &ctx) {
     LinkState &link = ctx.link;
     ReadbackState &rb = ctx.readback;
     rb.silence.restart();
@@ -53,7 +48,7 @@ void readbackBranch(Context &ctx) {
             rb.ReceivedBytes += 1;
             platform::doEvents();
         }
-        ctx.form2.ProgressBar1->setValue(barForBytes(rb.ReceivedBytes));
+        ctx.progress.setBarValue(barForBytes(rb.ReceivedBytes));
         platform::doEvents();
     }
 
@@ -66,11 +61,11 @@ void readbackBranch(Context &ctx) {
         link.ImageReadback = 0;
         link.ReceiveMuted = 1;
         if (rb.dakont)
-            QTimer::singleShot(0, &ctx.form2, rb.dakont);
+            platform::later(&rb.silence, rb.dakont);
     }
 }
 
-void installReadbackWatch(Context &ctx) {
+void installReadbackWatch(LinkContext &ctx) {
     ctx.readback.silence.setTick([&ctx] {
         ReadbackState &rb = ctx.readback;
         rb.silence.setEnabled(false);
@@ -80,7 +75,7 @@ void installReadbackWatch(Context &ctx) {
         ctx.link.ImageReadback = 0;
         ctx.link.ReceiveMuted = 0;
         ctx.port.clearInput();
-        const auto &text = ctx.texts.LangText;
-        ctx.form2.showNotice(text[12], text[47], text[48]);
+        const auto &text = ctx.lang;
+        ctx.progress.showNotice(text[12], text[47], text[48]);
     });
 }

@@ -1,19 +1,17 @@
 #include "link/receive.h"
-#include "link/context.h"
 #include "link/frameengine.h"
+#include "link/jobcodes.h"
+#include "link/linkcontext.h"
 #include "link/linkstate.h"
 #include "link/liveframe.h"
 #include "link/readback.h"
+#include "link/requestmodes.h"
+#include "link/screen.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
-#include "shell/form1.h"
-#include "shell/mainmenu.h"
-#include "shell/texts.h"
-#include <QGuiApplication>
-#include <QPushButton>
 
 namespace {
 
@@ -21,19 +19,19 @@ namespace {
 // away): the event ends quietly, keeping what it stored so far.
 struct InputLost {};
 
-int readByte(Context &ctx) {
+int readByte(LinkContext &ctx) {
     const int byte = ctx.port.readByte();
     if (byte < 0)
         throw InputLost{};
     return byte;
 }
 
-void liveFrame(Context &ctx, bool isLong) {
+void liveFrame(LinkContext &ctx, bool isLong) {
     LinkState &link = ctx.link;
     // 1..3: the watchdog, the status box and the probe's answer come before the
     // markers are looked at.
-    ctx.timers[21].restart();
-    ctx.form1.showStatus(colours::Green, link.PortLabel);
+    ctx.timers[Timer21Watchdog].restart();
+    ctx.status.showStatus(StatusTone::Connected, link.PortLabel);
     link.ProbeAnswer = 1;
 
     // 4. The frame into its own copy.
@@ -51,16 +49,16 @@ void liveFrame(Context &ctx, bool isLong) {
     }
 
     // 6. Bad frame: let the rest of the stream arrive, then throw it all away.
-    platform::Timer &pause = ctx.timers[3];
+    platform::Timer &pause = ctx.timers[Timer3WriteStep];
     pause.setInterval(isLong ? 100 : 50);
     ctx.flags.WriteStep = 0;
     pause.setEnabled(true);
-    platform::waitUntil([&] { return ctx.flags.WriteStep != 0; });
+    platform::waitUntil("BadFramePause", [&] { return ctx.flags.WriteStep != 0; });
     pause.setInterval(250);
     ctx.port.clearInput();
 }
 
-void configBlock(Context &ctx) {
+void configBlock(LinkContext &ctx) {
     LinkState &link = ctx.link;
     link.ProbeAnswer = 1;
     for (int i = 0; i < 75; ++i) {
@@ -74,7 +72,7 @@ void configBlock(Context &ctx) {
     link.ConfigPass = link.ConfigPass == 0 ? 1 : 2;
 }
 
-void dataBlock(Context &ctx) {
+void dataBlock(LinkContext &ctx) {
     LinkState &link = ctx.link;
     link.ProbeAnswer = 1;
     const int words = link.ExtendedDataBlock != 0 ? 50 : 22;
@@ -93,32 +91,20 @@ void dataBlock(Context &ctx) {
 
 // The ECU holds no valid program: it answers the stream request with FF. The tool
 // then offers its tools menu only.
-void bootloaderPath(Context &ctx) {
-    Form1 &form1 = ctx.form1;
-    MainMenu &menu = ctx.menu;
+void bootloaderPath(LinkContext &ctx) {
+    // 1.
     ctx.link.ProbeAnswer = 1;
     ctx.link.BootloaderSeen = 1;
     platform::doEvents();
-    platform::messageBox(ctx.texts.LangText[61]);
-    ctx.jobs.JobCode = 23;
-    const QColor buttonFace = QGuiApplication::palette().color(QPalette::Button);
-    setBackColour(form1.Command1, buttonFace);
-    setBackColour(form1.Command2, buttonFace);
-    setBackColour(form1.Command3, buttonFace);
-    setBackColour(form1.Command12, QColor(51, 51, 153));
-    setBackColour(form1.Command4, QColor(192, 255, 192));
-    menu.CurrentMenu = 5;
-    menu.altkapat();
-    for (QPushButton *button : {form1.Command1, form1.Command2, form1.Command3, form1.Command12})
-        button->setEnabled(false);
-    menu.Command18->show();
-    menu.Command20->show();
-    for (int i = 0; i < 3; ++i)
-        menu.Command75[i]->show();
-    platform::doEvents();
+    // 2.
+    platform::messageBox(ctx.lang[61]);
+    // 3.
+    ctx.jobs.JobCode = JobLiveStop;
+    // 4..6.
+    ctx.menuRow.toolsOnly();
 }
 
-void receive(Context &ctx) {
+void receive(LinkContext &ctx) {
     LinkState &link = ctx.link;
     platform::SerialPort &port = ctx.port;
 
@@ -131,14 +117,15 @@ void receive(Context &ctx) {
         return;
     }
     // 3. Input nobody asked for.
-    if (link.RequestMode == 0) {
+    if (link.RequestMode == ModeIdle) {
         port.clearInput();
         link.UnsolicitedBusy = 1;
-        ctx.timers[24].restart();
+        ctx.timers[Timer24UnsolicitedQuiet].restart();
     }
     // 4.
     const int mode = link.RequestMode;
-    if (mode != 3 && mode != 4 && mode != 5 && mode != 51)
+    if (mode != ModeLiveStream && mode != ModeConfigRead && mode != ModeCalibrationStream &&
+        mode != ModeDataRead)
         return;
     // 5.
     if (port.bytesWaiting() < link.ExpectedLength)
@@ -154,7 +141,7 @@ void receive(Context &ctx) {
     // 7.
     link.ReplyCode = readByte(ctx);
     // 8.
-    const bool streamEcho = link.EchoBytes == std::array<int, 3>{0xAA, 0x37, 0x02};
+    const bool streamEcho = link.EchoBytes == cmd::LiveStreamStart;
     if (streamEcho && link.ReplyCode == BootloaderCode && link.BootloaderSeen == 0) {
         bootloaderPath(ctx);
         return;
@@ -163,25 +150,25 @@ void receive(Context &ctx) {
     // takes the next byte as a reply code.
     link.EchoBytes[0] = 0;
     link.EchoBytes[1] = 0;
-    if (mode == 3 && link.ReplyCode == LiveFrameCode)
+    if (mode == ModeLiveStream && link.ReplyCode == LiveFrameCode)
         liveFrame(ctx, true);
-    else if (mode == 4 && link.ReplyCode == ConfigBlockCode)
+    else if (mode == ModeConfigRead && link.ReplyCode == ConfigBlockCode)
         configBlock(ctx);
-    else if (mode == 5 && link.ReplyCode == LiveFrameCode)
+    else if (mode == ModeCalibrationStream && link.ReplyCode == LiveFrameCode)
         liveFrame(ctx, false);
-    else if (mode == 51 && link.ReplyCode == DataBlockCode)
+    else if (mode == ModeDataRead && link.ReplyCode == DataBlockCode)
         dataBlock(ctx);
 }
 
 }  // namespace
 
-void receiveEvent(Context &ctx) {
+void receiveEvent(LinkContext &ctx) {
     try {
         receive(ctx);
     } catch (const InputLost &) {
     }
 }
 
-void installReceiveEvent(Context &ctx) {
+void installReceiveEvent(LinkContext &ctx) {
     ctx.port.setReceiveHandler([&ctx] { receiveEvent(ctx); });
 }

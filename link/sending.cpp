@@ -1,11 +1,12 @@
 #include "link/sending.h"
-#include "link/context.h"
+#include "link/linkcontext.h"
 #include "link/linkstate.h"
+#include "link/requestmodes.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
 
-void writeCommand(Context &ctx, const Command &command) {
+void writeCommand(LinkContext &ctx, const Command &command) {
     if (command == cmd::LiveStreamStart || command == cmd::CalibrationStreamStart)
         ctx.link.StreamStopped = 0;
     else if (command == cmd::LiveStreamStop || command == cmd::CalibrationStreamStop)
@@ -14,7 +15,7 @@ void writeCommand(Context &ctx, const Command &command) {
         ctx.port.writeByte(byte);
 }
 
-void sendRequest(Context &ctx, int requestMode, int expectedLength, const Command &request) {
+void sendRequest(LinkContext &ctx, int requestMode, int expectedLength, const Command &request) {
     ctx.link.RequestMode = requestMode;
     ctx.port.clearInput();
     ctx.link.EchoPending = 1;
@@ -22,27 +23,44 @@ void sendRequest(Context &ctx, int requestMode, int expectedLength, const Comman
     writeCommand(ctx, request);
 }
 
-void sendJobCommand(Context &ctx, const Command &command) {
+void sendJobCommand(LinkContext &ctx, const Command &command) {
     ctx.jobs.KeepAliveCount = 0;
     sendSettled(ctx, command);
 }
 
-void sendMuted(Context &ctx, const Command &command) {
+void sendMuted(LinkContext &ctx, const Command &command) {
     ctx.link.ReceiveMuted = 1;
     writeCommand(ctx, command);
-    ctx.timers[11].setEnabled(true);
+    ctx.timers[Timer11Settle].setEnabled(true);
 }
 
-void sendSettled(Context &ctx, const Command &command) {
+void sendSettled(LinkContext &ctx, const Command &command) {
     ctx.link.ReceiveMuted = 1;
-    ctx.timers[11].setEnabled(true);
-    platform::waitUntil([&] { return ctx.link.ReceiveMuted == 0; });
+    ctx.timers[Timer11Settle].setEnabled(true);
+    platform::waitUntil("SettleBeforeCommand", [&] { return ctx.link.ReceiveMuted == 0; });
     sendMuted(ctx, command);
 }
 
-void emptyInputBetweenFrames(Context &ctx) {
+namespace {
+// The 50 ms one-shot wait on Timer26.
+void wait50ms(LinkContext &ctx) {
+    ctx.flags.DelayDone = 0;
+    ctx.timers[Timer26ShortPause].setEnabled(true);
+    platform::waitUntil("Delay50ms", [&] { return ctx.flags.DelayDone != 0; });
+}
+}  // namespace
+
+void startLiveStream(LinkContext &ctx) {
+    sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
+    ctx.jobs.KeepAliveCount = 0;
+    wait50ms(ctx);
+    writeCommand(ctx, cmd::LiveStreamStart);
+    wait50ms(ctx);
+}
+
+void emptyInputBetweenFrames(LinkContext &ctx) {
     const LinkState &link = ctx.link;
-    const bool streaming = (link.RequestMode == 3 || link.RequestMode == 5) &&
+    const bool streaming = (link.RequestMode == ModeLiveStream || link.RequestMode == ModeCalibrationStream) &&
                            link.EchoPending == 0 && link.StreamStopped == 0;
     if (streaming && ctx.port.peekByte() == LiveFrameCode)
         return;

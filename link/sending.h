@@ -1,30 +1,34 @@
 #pragma once
 #include "link/commands.h"
 
-struct Context;
+struct LinkContext;
 
 // The three ways the tool writes to the ECU.
 
 // A request that is answered: RequestMode, empty the input, EchoPending, ExpectedLength,
 // then the three bytes.
-void sendRequest(Context &ctx, int requestMode, int expectedLength, const Command &request);
+void sendRequest(LinkContext &ctx, int requestMode, int expectedLength, const Command &request);
 
 // A command without an answer, settled: mute reception and wait for the settle timer to
 // unmute it and empty the input, then mute again, write, and let the settle timer
 // unmute 20 ms after the command.
-void sendSettled(Context &ctx, const Command &command);
+void sendSettled(LinkContext &ctx, const Command &command);
 
 // A job's command: the keep-alive count starts afresh, then the settled send.
-void sendJobCommand(Context &ctx, const Command &command);
+void sendJobCommand(LinkContext &ctx, const Command &command);
 
 // The second half of the settle pattern only: mute, write, settle timer.
-void sendMuted(Context &ctx, const Command &command);
+void sendMuted(LinkContext &ctx, const Command &command);
 
 // Empties the input buffer between the frames of a running stream. At line speed the
 // ECU's frames follow each other without a gap, so the next frame has often begun by
 // the time the last one is handled: input that starts with a live frame's reply code
 // is that frame and stays while the stream runs; anything else is thrown away.
-void emptyInputBetweenFrames(Context &ctx);
+void emptyInputBetweenFrames(LinkContext &ctx);
+
+// The long stream asked for as the live pages do: the request, and the same three bytes
+// again 50 ms later for an ECU that missed the first, then another 50 ms.
+void startLiveStream(LinkContext &ctx);
 
 // The three bytes, one write each.
-void writeCommand(Context &ctx, const Command &command);
+void writeCommand(LinkContext &ctx, const Command &command);

@@ -1,39 +1,42 @@
 #include "link/timerbank.h"
 
 namespace {
-// Design intervals in ms; timers the window does not have keep 0.
-constexpr std::array<int, 27> DesignInterval{
-    0,
-    180,   // 1  DelayDone = 2
-    600,   // 2  manual page's first gain/offset write
-    250,   // 3  WriteStep = 1
-    800,   // 4  ReceiveMuted = 0, WriteStep = 2
-    250,   // 5  component test pulses
-    300,   // 6  probe time-out
-    0,     // 7  calibration exit write
-    1200,  // 8  injection-type answer
-    1500,  // 9  ReplyTimedOut = 1
-    10,    // 10 keep-alive counter
-    20,    // 11 settle
-    500,   // 12 DelayDone = 4
-    0,     // 13
-    3000,  // 14 map redraw
-    1000,  // 15 press-and-hold repeat
-    10,    // 16 gas offset write
-    10,    // 17 gas multiplier write
-    500,   // 18 DelayDone = 1
-    100,   // 19 port search (then 7000)
-    200,   // 20 Form2 progress animation
-    2000,  // 21 reception watchdog
-    1000,  // 22 type-image pacing
-    0,     // 23
-    300,   // 24 UnsolicitedBusy = 0
-    700,   // 25 petrol switch repeat
-    50,    // 26 DelayDone = 11
+struct Design {
+    TimerId id;
+    const char *name;
+    int intervalMs;  // as designed; owners re-time some
+};
+
+constexpr Design Timers[] = {
+    {Timer1Pause, "Timer1Pause", 180},
+    {Timer2ManualWrite, "Timer2ManualWrite", 600},
+    {Timer3WriteStep, "Timer3WriteStep", 250},
+    {Timer4WriteUnmute, "Timer4WriteUnmute", 800},
+    {Timer5ComponentPulse, "Timer5ComponentPulse", 250},
+    {Timer6ProbeTimeout, "Timer6ProbeTimeout", 300},
+    {Timer7CalibrationExitWrite, "Timer7CalibrationExitWrite", 0},
+    {Timer8InjectionTypeAnswer, "Timer8InjectionTypeAnswer", 1200},
+    {Timer9ReplyTimeout, "Timer9ReplyTimeout", 1500},
+    {Timer10KeepAlive, "Timer10KeepAlive", 10},
+    {Timer11Settle, "Timer11Settle", 20},
+    {Timer12Pause, "Timer12Pause", 500},
+    {Timer14MapRedraw, "Timer14MapRedraw", 3000},
+    {Timer15PlusMinusRepeat, "Timer15PlusMinusRepeat", 1000},
+    {Timer16GasOffsetWrite, "Timer16GasOffsetWrite", 10},
+    {Timer17GasMultiplierWrite, "Timer17GasMultiplierWrite", 10},
+    {Timer18PetrolSwitchPause, "Timer18PetrolSwitchPause", 500},
+    {Timer19PortSearch, "Timer19PortSearch", 100},
+    {Timer20ProgressAnimation, "Timer20ProgressAnimation", 200},
+    {Timer21Watchdog, "Timer21Watchdog", 2000},
+    {Timer22ImagePacing, "Timer22ImagePacing", 1000},
+    {Timer24UnsolicitedQuiet, "Timer24UnsolicitedQuiet", 300},
+    {Timer25PetrolSwitchRepeat, "Timer25PetrolSwitchRepeat", 700},
+    {Timer26ShortPause, "Timer26ShortPause", 50},
 };
 }  // namespace
 
 TimerBank::TimerBank() {
-    for (int n = 1; n < int(timers_.size()); ++n)
-        timers_[n] = std::make_unique<platform::Timer>(DesignInterval[n]);
+    for (const Design &timer : Timers)
+        timers_.at(timer.id) =
+            std::make_unique<platform::Timer>(QString::fromLatin1(timer.name), timer.intervalMs);
 }

@@ -1,4 +1,5 @@
 #include "platform/dialogs.h"
+#include "platform/wait.h"
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -31,6 +32,7 @@ void setFileAnswerer(std::function<QString(const FileRequest &)> answerer) {
 void setDialogParent(QWidget *parent) { dialogParent = parent; }
 
 Answer messageBox(const QString &text, Buttons buttons, const QString &title, Icon icon) {
+    checkNotInTick("messageBox");
     MessageRequest request{text, title.isEmpty() ? ApplicationTitle : title, buttons, icon};
     if (messageAnswerer)
         return messageAnswerer(request);
@@ -49,6 +51,7 @@ Answer messageBox(const QString &text, Buttons buttons, const QString &title, Ic
 }
 
 QString fileDialog(const FileRequest &request) {
+    checkNotInTick("fileDialog");
     if (fileAnswerer)
         return fileAnswerer(request);
     QFileDialog dialog(dialogParent, request.title);

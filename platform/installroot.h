@@ -20,8 +20,10 @@ QString shippedSupportDir();
 // never leads above the root (or the current folder).
 QString hostPath(const QString &windowsPath);
 
-// The support folder, "C:\VELNOR110\SYSTEM FILES\".
+// The support folder, "C:\VELNOR110\SYSTEM FILES\", and the fitter's settings files,
+// "C:\VELNOR110\USER FILES\": the only places that spell them.
 inline const QString SystemFolder = QStringLiteral("C:\\VELNOR110\\SYSTEM FILES\\");
+inline const QString UserFilesFolder = QStringLiteral("C:\\VELNOR110\\USER FILES\\");
 // hostPath(SystemFolder + name).
 QString systemFile(const QString &name);
 

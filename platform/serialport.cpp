@@ -26,11 +26,19 @@ void setDeviceAccessCheck(std::function<bool(const QString &device)> check) {
 SerialPort::SerialPort(QObject *parent) : QObject(parent), port_(new QSerialPort(this)) {
     connect(port_, &QSerialPort::readyRead, this, &SerialPort::onReadyRead);
     connect(port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        if (error == QSerialPort::ResourceError && port_->isOpen()) {
-            port_->close();
-            number_ = 0;
-            emit vanished();
+        if (error != QSerialPort::ResourceError || !port_->isOpen())
+            return;
+        // A read that found nothing (the input was emptied after the system said it
+        // was readable) is reported as a resource error too, and reading is switched
+        // off: the device is still there, so reading is switched on again.
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+            port_->clearError();
+            QTimer::singleShot(0, this, &SerialPort::resumeReading);
+            return;
         }
+        port_->close();
+        number_ = 0;
+        emit vanished();
     });
 }
 
@@ -99,6 +107,8 @@ void SerialPort::writeByte(int value) {
         return;
     const char c = char(quint8(value));
     port_->write(&c, 1);
+    if (writeObserver_)
+        writeObserver_(quint8(value));
 }
 
 void SerialPort::flushOutput() {
@@ -106,7 +116,21 @@ void SerialPort::flushOutput() {
         port_->waitForBytesWritten(200);
 }
 
+void SerialPort::resumeReading() {
+    if (!port_->isOpen())
+        return;
+    // Asking for one byte more than is buffered makes the port read the device again,
+    // which switches its reading back on; a peek takes nothing.
+    port_->peek(port_->bytesAvailable() + 1);
+    if (port_->bytesAvailable() > 0)
+        onReadyRead();
+}
+
 void SerialPort::setReceiveHandler(std::function<void()> handler) { handler_ = std::move(handler); }
+
+void SerialPort::setWriteObserver(std::function<void(int)> observer) {
+    writeObserver_ = std::move(observer);
+}
 
 void SerialPort::onReadyRead() {
     reraisePosted_ = false;

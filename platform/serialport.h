@@ -32,6 +32,8 @@ public:
     void flushOutput();         // blocks briefly until written (program end)
 
     void setReceiveHandler(std::function<void()> handler);
+    // Test hook: sees every byte as it is written.
+    void setWriteObserver(std::function<void(int byte)> observer);
 
 signals:
     // The device went away (adapter unplugged, pseudo-terminal closed).
@@ -39,10 +41,12 @@ signals:
 
 private:
     void onReadyRead();
+    void resumeReading();
     QSerialPort *port_;
     int number_ = 0;
     QString deniedDevice_;
     std::function<void()> handler_;
+    std::function<void(int)> writeObserver_;
     bool inHandler_ = false;
     bool reraisePosted_ = false;
     quint64 reads_ = 0;

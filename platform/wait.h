@@ -1,4 +1,5 @@
 #pragma once
+#include <QObject>
 #include <functional>
 
 namespace platform {
@@ -8,6 +9,20 @@ void doEvents();
 
 // Lets window events run until done() holds, sleeping while nothing happens. Every
 // flag a wait watches is changed by an event, so done() is tested after each batch.
-void waitUntil(const std::function<bool()> &done);
+// The name says what the wait waits for ("PetrolSwitchDone"); it is what a test
+// reports when the wait never ends.
+void waitUntil(const char *name, const std::function<bool()> &done);
+
+// Runs work after the event that is running now has returned (the receive event, a
+// tick, a click), in the order posted; nothing runs when context is gone by then.
+void later(QObject *context, std::function<void()> work);
+
+// Test hook: a wait that has not ended after limitMs of wall-clock time calls
+// expired with its name (a test fails there). 0 takes the limit away.
+void setWaitLimit(int limitMs, std::function<void(const char *name)> expired);
+
+// Fails loudly when called from inside a timer's tick: a tick never lets events run.
+// what names the wait ("waitUntil(PetrolSwitchDone)", "messageBox").
+void checkNotInTick(const char *what);
 
 }  // namespace platform

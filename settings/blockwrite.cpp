@@ -1,4 +1,5 @@
 #include "settings/blockwrite.h"
+#include "link/commands.h"
 #include "platform/numbers.h"
 #include "settings/ecublocks.h"
 #include <cmath>
@@ -47,7 +48,7 @@ std::optional<WholeBlocks> wholeBlocks(const EcuBlocks &blocks, int wordCount) {
 }
 
 std::vector<int> dataBlockWriteBytes(const std::vector<int> &words) {
-    std::vector<int> bytes{0x46, 0x58, 0x02};
+    std::vector<int> bytes(cmd::DataBlockWrite.begin(), cmd::DataBlockWrite.end());
     for (int word : words) {
         bytes.push_back(word % 256);
         bytes.push_back(word / 256);

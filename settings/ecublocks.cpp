@@ -127,3 +127,14 @@ void encodeCalibration(EcuBlocks &b) {
     w[20] = float(toWhole(b.MapEstimateSlope));
     w[21] = wordOfSigned(b.MapEstimateOffset);
 }
+
+LiveDecodeInputs decodeInputsFrom(const EcuBlocks &blocks) {
+    LiveDecodeInputs in;
+    in.GroupFill = int(toWhole(blocks.ConfigBlock[57]));
+    in.VersionCode = blocks.VersionCode;
+    in.P1SensorType = blocks.OptionFlags[11];
+    in.RpmSignalConnected = blocks.OptionFlags2[1];
+    in.MapEstimateSlope = blocks.MapEstimateSlope;
+    in.MapEstimateOffset = blocks.MapEstimateOffset;
+    return in;
+}

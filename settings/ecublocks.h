@@ -1,4 +1,5 @@
 #pragma once
+#include "link/livedecode.h"
 #include <QString>
 #include <array>
 #include <optional>
@@ -26,7 +27,6 @@ struct EcuBlocks {
     // filled both blocks, then 22 or 50. No write sends words it does not know.
     int WordsKnown = 0;
 
-    int EcuSettingsRead = 0;   // the blocks were read since the port was found
     int SettingsChanged = 0;
     int SemiNoticeShown = 0;   // the first good read of the run has passed its notice step
 };
@@ -50,6 +50,10 @@ void tkonvert(EcuBlocks &blocks);
 // set on the byte itself: the flag array may be stale (a plain read leaves it so), and
 // the byte is what the block carries.
 void applyBitZeroRule(EcuBlocks &blocks);
+
+// What a long frame's decoding reads from the blocks; the pages add their own states
+// (RpmScaleActive, RpmMultiplier, OemLambda, FuelLevelPageVisible).
+LiveDecodeInputs decodeInputsFrom(const EcuBlocks &blocks);
 
 // The version text of a version code; nothing for codes the table does not know.
 std::optional<QString> versionText(int versionCode);

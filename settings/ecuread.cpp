@@ -1,28 +1,23 @@
 #include "settings/ecuread.h"
-#include "calibration/form2.h"
 #include "link/blockread.h"
-#include "link/context.h"
-#include "link/ecuversion.h"
 #include "link/linkstate.h"
+#include "link/petrolswitch.h"
+#include "link/screen.h"
 #include "link/timerbank.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
-#include "shell/form1.h"
-#include "shell/frame12.h"
-#include "shell/frame4.h"
-#include "shell/mainmenu.h"
-#include "shell/texts.h"
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+#include "settings/ecuversion.h"
+#include "ui/context.h"
+#include "ui/pages.h"
+#include "ui/texts.h"
 
 namespace {
 
 // 9. The failure notice; the main window stays disabled until KAPAT.
 void failureView(Context &ctx) {
-    ctx.timers[20].setEnabled(false);
+    ctx.timers[Timer20ProgressAnimation].setEnabled(false);
     const auto &text = ctx.texts.LangText;
-    ctx.form2.showNotice(text[46], text[47], text[48]);
+    ctx.progress.showNotice(text[46], text[47], text[48]);
 }
 
 }  // namespace
@@ -30,13 +25,13 @@ void failureView(Context &ctx) {
 void ecuoku(Context &ctx) {
     EcuBlocks &blocks = ctx.blocks;
     LinkState &link = ctx.link;
-    Form2 &form2 = ctx.form2;
+    ProgressWindow &progress = ctx.progress;
     const auto &text = ctx.texts.LangText;
 
     // 1. Busy view.
-    ctx.timers[20].setInterval(80);
-    ctx.timers[20].setEnabled(true);
-    form2.showBusy(text[45]);
+    ctx.timers[Timer20ProgressAnimation].setInterval(80);
+    ctx.timers[Timer20ProgressAnimation].setEnabled(true);
+    progress.showBusy(text[45]);
 
     // 2. Data block.
     if (!readWithRetries(ctx, datal)) {
@@ -63,37 +58,44 @@ void ecuoku(Context &ctx) {
         blocks.ConfigBlock[i] = float(link.ConfigReadA[i]);
     blocks.WordsKnown = words;
     platform::doEvents();
-    ctx.timers[20].setEnabled(false);
-    form2.hideAndEnableMain();
+    ctx.timers[Timer20ProgressAnimation].setEnabled(false);
+    progress.hideAndEnableMain();
 
-    // 7. Three-cylinder orders hide the fourth injector's times.
-    const int order = int(blocks.ConfigBlock[58]);
-    const bool fourCylinders = order != 4 && order != 8;
-    Frame4 &times = *ctx.form1.timesPage;
-    for (QWidget *control : std::initializer_list<QWidget *>{times.Label4[3], times.Text1[12],
-                                                             times.Label5[3], times.Text1[15]})
-        control->setVisible(fourCylinders);
+    // 7. The ECU's version, and whether it is semi firmware.
     ecuversion(ctx);
+    blocks.SemiEcu = isSemiVersion(blocks.VersionCode) ? 1 : 0;
 
-    // 8. Live box 9: the battery below 60, the ECU's enrichment from 60 when word 11
-    // says the ECU reports it.
-    Frame12 &live = *ctx.form1.livePage;
-    const bool battery = blocks.VersionCode < 60;
-    const bool enrichment = !battery && int(blocks.DataBlock[11]) == 440;
-    live.Text6[9]->setVisible(battery || enrichment);
-    live.Label23[9]->setVisible(battery || enrichment);
-    if (battery)
-        live.Label23[9]->setText(QStringLiteral("Vbatt"));
-    else if (enrichment)
-        live.Label23[9]->setText(QStringLiteral("Zen.%"));
+    // 8. Every page shapes itself to the ECU just read (the fourth injector's times,
+    // the ninth live box).
+    ctx.pages.settingsRead();
 
     // The semi notice: only the first good read of the run may show it.
-    blocks.SemiEcu = isSemiVersion(blocks.VersionCode) ? 1 : 0;
     if (blocks.SemiNoticeShown == 0) {
         blocks.SemiNoticeShown = 1;
         if (blocks.SemiEcu == 1) {
-            form2.showNotice(text[72], text[73], text[74], text[75]);
+            progress.showNotice(text[72], text[73], text[74], text[75]);
             platform::doEvents();
         }
     }
+}
+
+SettingsRead readSettings(Context &ctx) {
+    benzkontrol(ctx);
+    ecuoku(ctx);
+    if (ctx.flags.TransferFailed == 1)
+        return SettingsRead::Failed;
+    ctx.link.EcuSettingsRead = 1;
+    return SettingsRead::ReadNow;
+}
+
+SettingsRead readSettingsUnlessRead(Context &ctx, PetrolSwitch petrol) {
+    if (ctx.link.EcuSettingsRead == 1)
+        return SettingsRead::AlreadyRead;
+    if (petrol == PetrolSwitch::WhenReading)
+        benzkontrol(ctx);
+    ecuoku(ctx);
+    if (ctx.flags.TransferFailed == 1)
+        return SettingsRead::Failed;
+    ctx.link.EcuSettingsRead = 1;
+    return SettingsRead::ReadNow;
 }

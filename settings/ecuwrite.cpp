@@ -1,34 +1,35 @@
 #include "settings/ecuwrite.h"
-#include "calibration/form2.h"
 #include "link/blockread.h"
-#include "link/context.h"
+#include "link/commands.h"
 #include "link/linkstate.h"
+#include "link/screen.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/userfilespage.h"
-#include "shell/form1.h"
-#include "shell/texts.h"
+#include "ui/context.h"
+#include "ui/pages.h"
+#include "ui/texts.h"
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
 // A pause on Timer1, which keeps the interval it is given here.
 void pauseOnTimer1(Context &ctx, int ms) {
-    ctx.timers[1].setInterval(ms);
-    ctx.timers[1].setEnabled(true);
+    ctx.timers[Timer1Pause].setInterval(ms);
+    ctx.timers[Timer1Pause].setEnabled(true);
     ctx.flags.DelayDone = 1;
-    platform::waitUntil([&] { return ctx.flags.DelayDone != 1; });
+    platform::waitUntil("WritePause", [&] { return ctx.flags.DelayDone != 1; });
 }
 
 // 17. The failure notice; the main window stays disabled until KAPAT.
 void failureNotice(Context &ctx) {
     ctx.flags.TransferFailed = 1;
-    ctx.timers[20].setEnabled(false);
+    ctx.timers[Timer20ProgressAnimation].setEnabled(false);
     const auto &text = ctx.texts.LangText;
-    ctx.form2.showNotice(text[46], text[47], text[48]);
+    ctx.progress.showNotice(text[46], text[47], text[48]);
 }
 
 // Events run after the second byte, after P1, after each filler that follows P4..P14
@@ -40,16 +41,15 @@ bool eventsAfterFrameByte(int k) {
 
 void refusalNotice(Context &ctx, ui::Msg headline, ui::Msg why) {
     ctx.flags.TransferFailed = 1;
-    Form2 &form2 = ctx.form2;
-    for (auto *button : {form2.Command1, form2.Command2, form2.Command3})
-        button->hide();
+    ctx.progress.hidePromptButtons();
     const int language = ctx.texts.LangIndex;
-    form2.showNotice(ui::text(headline, language), ui::text(why, language), QString(), QString());
+    ctx.progress.showNotice(ui::text(headline, language), ui::text(why, language), QString(),
+                            QString());
 }
 
 void sendSettingsBlocks(Context &ctx, const WholeBlocks &blocks) {
     ctx.link.ReceiveMuted = 1;
-    writeCommand(ctx, {0x46, 0x42, 0x02});
+    writeCommand(ctx, cmd::ConfigBlockWrite);
     pauseOnTimer1(ctx, 250);
 
     const ConfigFrame frame = packConfigFrame(blocks.positions);
@@ -66,16 +66,16 @@ void sendSettingsBlocks(Context &ctx, const WholeBlocks &blocks) {
     const std::vector<int> data = dataBlockWriteBytes(blocks.words);
     for (int i = 0; i < 3; ++i)
         ctx.port.writeByte(data[i]);
-    ctx.timers[3].setEnabled(true);
-    platform::waitUntil([&] { return ctx.flags.WriteStep != 0; });
+    ctx.timers[Timer3WriteStep].setEnabled(true);
+    platform::waitUntil("WriteStep1", [&] { return ctx.flags.WriteStep != 0; });
 
     platform::doEvents();
     for (size_t i = 3; i < data.size(); ++i)
         ctx.port.writeByte(data[i]);
 
     platform::doEvents();
-    ctx.timers[4].setEnabled(true);
-    platform::waitUntil([&] { return ctx.flags.WriteStep != 1; });
+    ctx.timers[Timer4WriteUnmute].setEnabled(true);
+    platform::waitUntil("WriteStep2", [&] { return ctx.flags.WriteStep != 1; });
     ctx.flags.WriteStep = 0;
 }
 
@@ -99,23 +99,23 @@ void ecuyaz(Context &ctx) {
     }
 
     // 2. Busy view.
-    ctx.form2.showBusy(text[49]);
-    ctx.timers[20].setInterval(60);
-    ctx.timers[20].setEnabled(true);
+    ctx.progress.showBusy(text[49]);
+    ctx.timers[Timer20ProgressAnimation].setInterval(60);
+    ctx.timers[Timer20ProgressAnimation].setEnabled(true);
 
     // 3..9.
     sendSettingsBlocks(ctx, *whole);
 
     // 10. Read-back view.
-    ctx.form2.hideAndEnableMain();
-    ctx.timers[20].setEnabled(false);
-    ctx.timers[20].setInterval(70);
-    ctx.form2.showBusy(text[50]);
+    ctx.progress.hideAndEnableMain();
+    ctx.timers[Timer20ProgressAnimation].setEnabled(false);
+    ctx.timers[Timer20ProgressAnimation].setInterval(70);
+    ctx.progress.showBusy(text[50]);
     platform::doEvents();
 
     // 11.
     pauseOnTimer1(ctx, 400);
-    ctx.timers[20].setEnabled(true);
+    ctx.timers[Timer20ProgressAnimation].setEnabled(true);
 
     // 12.
     if (!readWithRetries(ctx, datal)) {
@@ -144,12 +144,12 @@ void ecuyaz(Context &ctx) {
             return;
         }
     platform::doEvents();
-    ctx.timers[20].setEnabled(false);
-    ctx.form2.hideAndEnableMain();
-    UserFilesPage *page = ctx.form1.userFilesPage();
-    page->Label7->setText(text[39]);
-    page->Command25->setEnabled(false);
-    page->Command26->setEnabled(false);
+    ctx.timers[Timer20ProgressAnimation].setEnabled(false);
+    ctx.progress.hideAndEnableMain();
+    UserFilesPage &page = ctx.pages.get<UserFilesPage>();
+    page.Label7->setText(text[39]);
+    page.Command25->setEnabled(false);
+    page.Command26->setEnabled(false);
     platform::doEvents();
     ctx.flags.TransferFailed = 0;
 }

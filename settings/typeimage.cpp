@@ -1,4 +1,5 @@
 #include "settings/typeimage.h"
+#include "platform/installroot.h"
 #include "settings/numberfile.h"
 #include <cmath>
 #include <set>
@@ -24,7 +25,7 @@ std::optional<Family> familyFor(int code) {
             continue;
         const QString pattern = QStringLiteral("*.") + QLatin1String(row.extension);
         return Family{pattern + QLatin1Char('|') + pattern,
-                      QStringLiteral("C:\\VELNOR110\\SYSTEM FILES\\") + QLatin1String(row.folder) +
+                      platform::SystemFolder + QLatin1String(row.folder) +
                           QLatin1Char('\\') + pattern};
     }
     return std::nullopt;

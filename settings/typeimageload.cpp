@@ -1,10 +1,10 @@
 #include "settings/typeimageload.h"
-#include "calibration/form2.h"
-#include "link/context.h"
+#include "link/commands.h"
 #include "link/linkstate.h"
 #include "link/petrolswitch.h"
 #include "link/portsearch.h"
 #include "link/readback.h"
+#include "link/screen.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
@@ -14,17 +14,15 @@
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
 #include "settings/numberfile.h"
-#include "shell/mainmenu.h"
-#include "shell/texts.h"
+#include "ui/context.h"
+#include "ui/pages.h"
+#include "ui/texts.h"
 #include "ui/messages.h"
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 
 QString sentScratchPath() { return platform::hostPath(QStringLiteral("C:\\marbestanic2.txt")); }
-QString readbackScratchPath() { return platform::hostPath(QStringLiteral("C:\\marbestanic1.txt")); }
+QString readbackScratchPath() { return platform::hostPath(ReadbackScratchFile); }
 
 namespace {
 void writeLine(QFile &file, int value) { file.write(QByteArray::number(value) + "\r\n"); }
@@ -32,16 +30,16 @@ void writeLine(QFile &file, int value) { file.write(QByteArray::number(value) + 
 // A paced wait on Timer22: started before the work, waited for after it.
 void startPacing(Context &ctx) {
     ctx.flags.PacingBusy = 1;
-    ctx.timers[22].setEnabled(true);
+    ctx.timers[Timer22ImagePacing].setEnabled(true);
 }
 void endPacing(Context &ctx) {
-    platform::waitUntil([&] { return ctx.flags.PacingBusy == 0; });
+    platform::waitUntil("ImagePacing", [&] { return ctx.flags.PacingBusy == 0; });
 }
 
 // A paced pause of its own: Timer22 stopped, re-timed, started and waited for.
 void pacedPause(Context &ctx, int ms) {
-    ctx.timers[22].setEnabled(false);
-    ctx.timers[22].setInterval(ms);
+    ctx.timers[Timer22ImagePacing].setEnabled(false);
+    ctx.timers[Timer22ImagePacing].setInterval(ms);
     startPacing(ctx);
     endPacing(ctx);
 }
@@ -49,10 +47,10 @@ void pacedPause(Context &ctx, int ms) {
 // A pause on Timer9, whose interval goes back to the block reads' time-out.
 void pauseOnTimer9(Context &ctx, int ms) {
     ctx.flags.ReplyTimedOut = 0;
-    ctx.timers[9].setInterval(ms);
-    ctx.timers[9].setEnabled(true);
-    platform::waitUntil([&] { return ctx.flags.ReplyTimedOut != 0; });
-    ctx.timers[9].setInterval(1500);
+    ctx.timers[Timer9ReplyTimeout].setInterval(ms);
+    ctx.timers[Timer9ReplyTimeout].setEnabled(true);
+    platform::waitUntil("ImagePause", [&] { return ctx.flags.ReplyTimedOut != 0; });
+    ctx.timers[Timer9ReplyTimeout].setInterval(1500);
 }
 
 void eventsTimes(int n) {
@@ -82,14 +80,14 @@ bool sendTypeImage(Context &ctx, const std::vector<typeimage::Page> &pages) {
     QFile sent(sentScratchPath());
     if (!sent.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    ctx.timers[22].setInterval(2000);
+    ctx.timers[Timer22ImagePacing].setInterval(2000);
     ctx.flags.PacingBusy = 1;
-    writeCommand(ctx, {0xA3, 0xA3, 0xA3});
+    writeCommand(ctx, cmd::TypeImageStart);
     platform::doEvents();
-    ctx.timers[22].setEnabled(true);
+    ctx.timers[Timer22ImagePacing].setEnabled(true);
     endPacing(ctx);
 
-    ctx.timers[22].setInterval(650);
+    ctx.timers[Timer22ImagePacing].setInterval(650);
     for (size_t p = 0; p < pages.size(); ++p) {
         startPacing(ctx);
         for (int byte : pages[p]) {
@@ -104,9 +102,9 @@ bool sendTypeImage(Context &ctx, const std::vector<typeimage::Page> &pages) {
     }
     sent.close();
 
-    ctx.form2.ProgressBar1->setValue(0);
+    ctx.progress.setBarValue(0);
     pacedPause(ctx, 1000);
-    ctx.form2.ProgressBar1->setValue(0);
+    ctx.progress.setBarValue(0);
     return true;
 }
 
@@ -129,25 +127,21 @@ namespace {
 void typeImageClicked(Context &ctx) {
     EcuBlocks &blocks = ctx.blocks;
     LinkState &link = ctx.link;
-    Form2 &form2 = ctx.form2;
+    ProgressWindow &progress = ctx.progress;
     const auto &text = ctx.texts.LangText;
 
     // 1., 2.
     if (!awaitPortSearch(ctx))
         return;
     // 3.
-    for (auto *button : {form2.Command1, form2.Command2, form2.Command3, form2.Command4})
-        button->hide();
-    form2.ProgressBar1->setValue(0);
-    form2.ProgressBar1->show();
-    // 4.
-    benzkontrol(ctx);
-    ecuoku(ctx);
-    if (ctx.flags.TransferFailed == 1)
+    progress.hidePromptButtons();
+    progress.setCloseButtonShown(false);
+    progress.setBarValue(0);
+    progress.setBarShown(true);
+    // 4, 5.
+    if (readSettings(ctx) == SettingsRead::Failed)
         return;
-    // 5.
-    blocks.EcuSettingsRead = 1;
-    form2.ProgressBar1->setValue(0);
+    progress.setBarValue(0);
     // 6.
     const int code = blocks.VersionCode;
     if (const auto message = typeimage::versionMessage(code, [&](int n) { return text[n]; }))
@@ -186,13 +180,13 @@ void typeImageClicked(Context &ctx) {
     benzkontrol(ctx);
     pauseOnTimer9(ctx, 500);
     // 10.
-    blocks.EcuSettingsRead = 0;
+    link.EcuSettingsRead = 0;
     link.ReceiveMuted = 1;
-    form2.showBusy(text[49]);
+    progress.showBusy(text[49]);
     // 11..14.
     if (!sendTypeImage(ctx, image.pages)) {
         link.ReceiveMuted = 0;
-        form2.hideAndEnableMain();
+        progress.hideAndEnableMain();
         platform::messageBox(own(ctx, ui::Msg::ScratchNotMade).arg(QDir::toNativeSeparators(sentScratchPath())));
         return;
     }
@@ -213,23 +207,22 @@ void typeImageClicked(Context &ctx) {
     // 17. The main window stays disabled until the verification has reported.
     ctx.readback.dakont = [&ctx] { dakont(ctx); };
     beginReadback(ctx);
-    form2.showBusy(text[50]);
+    progress.showBusy(text[50]);
     // 18.
     ctx.port.clearInput();
-    writeCommand(ctx, {0x3F, 0x3F, 0x3F});
+    writeCommand(ctx, cmd::TypeImageReadback);
     platform::doEvents();
 }
 
 }  // namespace
 
 void installTypeImageLoad(Context &ctx) {
-    QObject::connect(ctx.menu.Command20, &QPushButton::clicked, ctx.menu.Command20, [&ctx] { typeImageClicked(ctx); });
-    ctx.menu.Command20->setEnabled(true);
+    ctx.pages.addOpener(QStringLiteral("TypeImageLoad"), [&ctx] { typeImageClicked(ctx); });
 }
 
 void dakont(Context &ctx) {
     LinkState &link = ctx.link;
-    Form2 &form2 = ctx.form2;
+    ProgressWindow &progress = ctx.progress;
     const auto &text = ctx.texts.LangText;
 
     // 1..3. The echo is not compared; a scratch file that cannot be read fails.
@@ -237,7 +230,7 @@ void dakont(Context &ctx) {
     const auto sent = scratchValues(sentScratchPath());
     if (!readBack || !sent || !typeimage::readbackMatches(*sent, *readBack)) {
         // 4.
-        form2.showNotice(text[12], text[47], text[48]);
+        progress.showNotice(text[12], text[47], text[48]);
         link.ReceiveMuted = 0;
         return;
     }
@@ -250,12 +243,12 @@ void dakont(Context &ctx) {
     pauseOnTimer9(ctx, 500);
     ctx.port.clearInput();
     platform::doEvents();
-    writeCommand(ctx, {0xE9, 0xE9, 0xE9});
+    writeCommand(ctx, cmd::TypeImageDone);
     platform::doEvents();
-    form2.Label1->setText(text[39]);
-    form2.Command4->show();
-    form2.ProgressBar1->hide();
-    form2.showOverMain();
+    progress.setHeadline(text[39]);
+    progress.setCloseButtonShown(true);
+    progress.setBarShown(false);
+    progress.showOverMain();
     pacedPause(ctx, 200);
     link.ReceiveMuted = 0;
     platform::doEvents();

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 namespace {
-const QString UserFilesRoot = QStringLiteral("C:\\VELNOR110\\USER FILES");
 
 // The entry of dir that equals name regardless of case, an exact match first.
 std::optional<QString> matchingEntry(const QString &dir, const QString &name,
@@ -49,7 +48,7 @@ QString settingsExtension(int semiEcu) {
 }
 
 QString userFilesFolder(const QStringList &levels) {
-    QString path = UserFilesRoot;
+    QString path = platform::UserFilesFolder.chopped(1);  // without its closing separator
     for (const QString &level : levels)
         path += QLatin1Char('\\') + level;
     return platform::hostPath(path);

@@ -1,9 +1,7 @@
-#include "settings/userfilesactions.h"
-#include "calibration/form2.h"
 #include "link/commands.h"
-#include "link/context.h"
 #include "link/linkstate.h"
 #include "link/petrolswitch.h"
+#include "link/screen.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
@@ -16,27 +14,42 @@
 #include "settings/numberfile.h"
 #include "settings/settingsfileio.h"
 #include "settings/userfilespage.h"
-#include "shell/form1.h"
-#include "shell/mainmenu.h"
-#include "shell/texts.h"
+#include "ui/context.h"
 #include "ui/messages.h"
+#include "ui/pages.h"
+#include "ui/screen.h"
+#include "ui/texts.h"
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
+// The User files page's buttons and openers.
 
-UserFilesPage &page(Context &ctx) { return *ctx.form1.userFilesPage(); }
+namespace {
+QString shown(const QString &hostPath) { return QDir::toNativeSeparators(hostPath); }
+
+// One of our own messages in the chosen language.
+QString own(const Context &ctx, ui::Msg message) { return ui::text(message, ctx.texts.LangIndex); }
+}  // namespace
+
+void UserFilesPage::install() {
+    ctx.pages.addOpener(QStringLiteral("EcuToFile"), [this] { ecuToFile(); });
+    ctx.pages.addOpener(QStringLiteral("FileToEcu"), [this] { fileToEcu(); });
+    ctx.pages.addOpener(QStringLiteral("FactoryDefaults"), [this] { factoryDefaults(); });
+    ctx.pages.addOpener(QStringLiteral("UserFilesSave"), [this] { openForSaving(); });
+    connect(Command25, &QPushButton::clicked, this, [this] { saveClicked(); });
+    connect(Command26, &QPushButton::clicked, this, [this] { loadClicked(); });
+    connect(Command27, &QPushButton::clicked, this, [this] { leave(); });
+}
 
 // The four names in the order they are checked, each with the message of its level. A
 // name that is empty or would lead out of the tree gets its level's message and stops
 // the click.
-bool namesAccepted(Context &ctx) {
-    UserFilesPage &p = page(ctx);
+bool UserFilesPage::namesAccepted() {
     const struct {
         const QComboBox *combo;
         int text;
-    } levels[] = {{p.Combo1, 1}, {p.Combo2, 2}, {p.Combo10, 60}, {p.Combo3, 3}};
+    } levels[] = {{Combo1, 1}, {Combo2, 2}, {Combo10, 60}, {Combo3, 3}};
     for (const auto &level : levels)
         if (!isAcceptableName(level.combo->currentText())) {
             platform::messageBox(ctx.texts.LangText[level.text]);
@@ -45,16 +58,10 @@ bool namesAccepted(Context &ctx) {
     return true;
 }
 
-QString shown(const QString &hostPath) { return QDir::toNativeSeparators(hostPath); }
-
-// One of our own messages in the chosen language.
-QString own(const Context &ctx, ui::Msg message) { return ui::text(message, ctx.texts.LangIndex); }
-
-void saveClicked(Context &ctx) {
-    if (!namesAccepted(ctx))
+void UserFilesPage::saveClicked() {
+    if (!namesAccepted())
         return;
-    UserFilesPage &p = page(ctx);
-    const UserFileNames names = p.takeNames();
+    const UserFileNames names = takeNames();
     const auto &text = ctx.texts.LangText;
     platform::WriteError why = platform::WriteError::None;
     const SaveOutcome outcome = saveSettingsFile(ctx.blocks, ctx.link.ExtendedDataBlock, names, &why);
@@ -65,7 +72,7 @@ void saveClicked(Context &ctx) {
     case SaveOutcome::Unwritable:
         refusalNotice(ctx, ui::Msg::NothingSavedOrSent,
                       outcome == SaveOutcome::NotRead ? ui::Msg::BlocksNotFilled : ui::Msg::ValueOutOfRange);
-        p.Label7->setText(own(ctx, ui::Msg::NothingSavedOrSent));
+        Label7->setText(own(ctx, ui::Msg::NothingSavedOrSent));
         return;
     case SaveOutcome::NoFolder:
         platform::messageBox(own(ctx, ui::Msg::FolderNotMade)
@@ -85,14 +92,13 @@ void saveClicked(Context &ctx) {
     platform::doEvents();
     ecuyaz(ctx);
     if (ctx.flags.TransferFailed == 1)
-        p.Label7->setText(text[11]);
+        Label7->setText(text[11]);
 }
 
-void loadClicked(Context &ctx) {
-    if (!namesAccepted(ctx))
+void UserFilesPage::loadClicked() {
+    if (!namesAccepted())
         return;
-    UserFilesPage &p = page(ctx);
-    const UserFileNames names = p.takeNames();
+    const UserFileNames names = takeNames();
     const QString path = loadFilePath(userFilesFolder({names.level1, names.level2, names.level3}),
                                       names.file, ctx.blocks.SemiEcu);
     switch (loadSettingsFile(ctx.blocks, ctx.blocks.SemiEcu, names)) {
@@ -110,68 +116,64 @@ void loadClicked(Context &ctx) {
     platform::doEvents();
     ecuyaz(ctx);
     if (ctx.flags.TransferFailed == 1)
-        p.Label7->setText(ctx.texts.LangText[12]);
+        Label7->setText(ctx.texts.LangText[12]);
 }
 
-// PROGRAMLAMA, ECU to file.
-void ecuToFileClicked(Context &ctx) {
+// PROGRAMLAMA, ECU to file: read every time, the mark left alone.
+void UserFilesPage::ecuToFile() {
     benzkontrol(ctx);
     ecuoku(ctx);
     menukapat(ctx);
-    page(ctx).dosyaac();
-    page(ctx).Command26->setEnabled(false);
-    page(ctx).Command25->setEnabled(true);
+    dosyaac();
+    Command26->setEnabled(false);
+    Command25->setEnabled(true);
 }
 
 // PROGRAMLAMA, file to ECU. The petrol switch comes first here too: it tells the block
 // size, and a read that assumed the short block would leave the enrichment words
 // unknown for the write that follows a LOAD.
-void fileToEcuClicked(Context &ctx) {
+void UserFilesPage::fileToEcu() {
     benzkontrol(ctx);
     ecuoku(ctx);
     menukapat(ctx);
-    page(ctx).Command25->setEnabled(false);
-    page(ctx).Command26->setEnabled(true);
-    page(ctx).dosyaac();
+    Command25->setEnabled(false);
+    Command26->setEnabled(true);
+    dosyaac();
 }
 
 // ÇIKIŞ of the page.
-void exitClicked(Context &ctx) {
+void UserFilesPage::leave() {
     for (int i = 0; i < 2; ++i) {
         writeCommand(ctx, cmd::LiveStreamStop);
         ctx.flags.DelayDone = 0;
-        ctx.timers[26].setEnabled(true);
-        platform::waitUntil([&] { return ctx.flags.DelayDone != 0; });
+        ctx.timers[Timer26ShortPause].setEnabled(true);
+        platform::waitUntil("Delay50ms", [&] { return ctx.flags.DelayDone != 0; });
     }
     menuac(ctx);
-    page(ctx).hide();
-    ctx.menu.altkapat();
-    ctx.menu.showSubMenu(ctx.menu.CurrentMenu);
+    hide();
+    altkapat(ctx);
+    ctx.screen.showSubMenu(ctx.screen.currentMenu());
     // Every way to this page read the ECU or loaded over its blocks (a LOAD leaves the
     // file's version code): the next page opener reads the ECU again.
-    ctx.blocks.EcuSettingsRead = 0;
+    ctx.link.EcuSettingsRead = 0;
     platform::doEvents();
 }
 
 // YAPILANDIRMA, factory defaults: the default file of the ECU's version over the
 // blocks just read, checked whole first, then the page in save mode.
-void defaultsClicked(Context &ctx) {
-    benzkontrol(ctx);
-    ecuoku(ctx);
-    if (ctx.flags.TransferFailed == 1)
+void UserFilesPage::factoryDefaults() {
+    if (readSettings(ctx) == SettingsRead::Failed)
         return;
     EcuBlocks &blocks = ctx.blocks;
-    blocks.EcuSettingsRead = 1;
-    for (const char *name : {"Command68(0)", "Command68(1)"})
-        if (auto *button = ctx.form1.findChild<QWidget *>(QLatin1String(name)))
-            button->hide();
+    // The setup wizard's buttons Command68(0) and (1) are hidden here once that page
+    // exists.
 
     const auto fileName = defaultFileName(blocks.VersionCode);
     if (!fileName) {
         platform::messageBox(own(ctx, ui::Msg::NoDefaultFile).arg(blocks.VersionCode));
         return;
     }
-    const QString path = platform::hostPath(QStringLiteral("C:\\VELNOR110\\SYSTEM FILES\\") + *fileName);
+    const QString path = platform::systemFile(*fileName);
     const auto fields = readFields(path);
     const auto check = fields ? checkDefaults(*fields, blocks.VersionCode, blocks) : DefaultsCheck{};
     if (!check.content) {
@@ -181,30 +183,17 @@ void defaultsClicked(Context &ctx) {
     takeOverDefaults(blocks, *check.content);
     tkonvert(blocks);
 
-    if (auto *frame1 = ctx.form1.findChild<QWidget *>(QStringLiteral("Frame1")))
-        frame1->hide();
-    menukapat(ctx);
-    UserFilesPage &p = page(ctx);
-    for (auto *button : {p.Command25, p.Command26, p.Command27})
-        button->setEnabled(true);
-    ctx.menu.altkapat();
-    p.show();
-    p.Command25->setEnabled(true);
-    p.Command26->setEnabled(false);
-    p.dosyaac();
+    // The configuration panel Frame1 is hidden here once that page exists.
+    altkapat(ctx);
+    openForSaving();
 }
 
-}  // namespace
-
-void installUserFiles(Context &ctx) {
-    UserFilesPage &p = page(ctx);
-    QObject::connect(p.Command25, &QPushButton::clicked, &p, [&ctx] { saveClicked(ctx); });
-    QObject::connect(p.Command26, &QPushButton::clicked, &p, [&ctx] { loadClicked(ctx); });
-    QObject::connect(p.Command27, &QPushButton::clicked, &p, [&ctx] { exitClicked(ctx); });
-    MainMenu &menu = ctx.menu;
-    QObject::connect(menu.Command48, &QPushButton::clicked, &p, [&ctx] { ecuToFileClicked(ctx); });
-    QObject::connect(menu.Command7, &QPushButton::clicked, &p, [&ctx] { fileToEcuClicked(ctx); });
-    QObject::connect(menu.Command24, &QPushButton::clicked, &p, [&ctx] { defaultsClicked(ctx); });
-    for (auto *button : {menu.Command48, menu.Command7, menu.Command24})
+void UserFilesPage::openForSaving() {
+    for (auto *button : {Command25, Command26, Command27})
         button->setEnabled(true);
+    menukapat(ctx);
+    show();
+    Command25->setEnabled(true);
+    Command26->setEnabled(false);
+    dosyaac();
 }

@@ -1,7 +1,9 @@
 #include "settings/userfilespage.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
-#include "shell/controls.h"
+#include "ui/context.h"
+#include "ui/controls.h"
+#include "ui/screen.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -27,10 +29,8 @@ DropDownCombo *levelCombo(const char *name) {
 }
 }  // namespace
 
-UserFilesPage::UserFilesPage(const EcuBlocks &blocks, QWidget *parent)
-    : QFrame(parent), blocks_(blocks) {
-    setObjectName(QStringLiteral("Frame2"));
-    setFrameShape(QFrame::StyledPanel);
+UserFilesPage::UserFilesPage(Context &ctx) : Page(ctx, QStringLiteral("Frame2")) {
+    setFlat(false);
     Combo1 = levelCombo("Combo1");
     Combo2 = levelCombo("Combo2");
     Combo10 = levelCombo("Combo10");
@@ -55,7 +55,6 @@ UserFilesPage::UserFilesPage(const EcuBlocks &blocks, QWidget *parent)
     grid->addWidget(Command26, row, 2);
     grid->addWidget(Command27, row++, 3);
     grid->addWidget(Label7, row, 0, 1, 4);
-    hide();
 
     // Choosing a level-1 folder empties the levels below; each fills again when it
     // drops down, from the levels above as they read at that moment.
@@ -83,7 +82,7 @@ UserFilesPage::UserFilesPage(const EcuBlocks &blocks, QWidget *parent)
         for (const QString &level : levels)
             if (!isAcceptableName(level))
                 return;
-        for (const QString &name : settingsFileNames(userFilesFolder(levels), blocks_.SemiEcu)) {
+        for (const QString &name : settingsFileNames(userFilesFolder(levels), this->ctx.blocks.SemiEcu)) {
             Combo3->addItem(name);
             Combo3->clearEditText();  // adding items leaves the text alone
             platform::doEvents();
@@ -109,10 +108,7 @@ void UserFilesPage::listLevel(DropDownCombo *combo, const QStringList &levels) {
 void UserFilesPage::dosyaac() {
     Label7->clear();
     // The PROGRAMLAMA sub-menu gives way to the page.
-    if (QWidget *window = this->window())
-        for (const char *name : {"Command6", "Command7", "Command48"})
-            if (auto *button = window->findChild<QWidget *>(QLatin1String(name)))
-                button->hide();
+    ctx.screen.hideSubMenu(MenuProgramming);
     show();
     const QString texts[] = {Level1Folder, Level2Folder, Level3Folder, SettingsFileName};
     DropDownCombo *combos[] = {Combo1, Combo2, Combo10, Combo3};

@@ -1,12 +1,11 @@
 #pragma once
 #include "settings/userfiles.h"
-#include "shell/controls.h"
+#include "ui/controls.h"
+#include "ui/page.h"
 #include <QComboBox>
-#include <QFrame>
 
 class QLabel;
 class QPushButton;
-struct EcuBlocks;
 
 // An editable list that says when its list is about to drop down, so that it can be
 // filled from the folder first.
@@ -21,11 +20,15 @@ signals:
 };
 
 // The User files page: the three folder levels under "USER FILES" and the settings
-// file, SAVE, LOAD and the exit. The four names survive between visits.
-class UserFilesPage : public QFrame {
+// file, SAVE, LOAD and the exit. The four names survive between visits. PROGRAMLAMA's
+// entries open it (openers "EcuToFile" for saving, "FileToEcu" for loading), and so do
+// the factory defaults ("FactoryDefaults") and the exits of pages with changes to save
+// ("UserFilesSave"), in save mode.
+class UserFilesPage : public Page {
     Q_OBJECT
 public:
-    UserFilesPage(const EcuBlocks &blocks, QWidget *parent = nullptr);
+    explicit UserFilesPage(Context &ctx);
+    void install() override;
 
     DropDownCombo *Combo1;   // level 1
     DropDownCombo *Combo2;   // level 2
@@ -45,7 +48,17 @@ public:
     // SAVE and LOAD take the four names from the lists.
     UserFileNames takeNames();
 
+    void saveClicked();      // Command25
+    void loadClicked();      // Command26
+    void leave();            // Command27
+    void ecuToFile();        // PROGRAMLAMA, ECU to file (Command48)
+    void fileToEcu();        // PROGRAMLAMA, file to ECU (Command7)
+    void factoryDefaults();  // YAPILANDIRMA, factory defaults (Command24)
+    // In save mode (SAVE enabled, LOAD disabled) over the hidden main row, as the exits
+    // of pages with changes to save and the factory defaults open it.
+    void openForSaving();
+
 private:
     void listLevel(DropDownCombo *combo, const QStringList &levels);
-    const EcuBlocks &blocks_;
+    bool namesAccepted();
 };

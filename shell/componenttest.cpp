@@ -1,21 +1,21 @@
-#include "link/context.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
-#include "shell/mainmenu.h"
 #include "shell/testpanel.h"
-#include "shell/texts.h"
+#include "ui/context.h"
+#include "ui/screen.h"
+#include "ui/texts.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
 void TestPanel::openComponentTest() {
     show();
-    menukapat(ctx_);
-    hideDiagnosticsColumn(ctx_);
-    setTitle(ctx_.texts.LangText[9]);
+    menukapat(ctx);
+    ctx.screen.hideSubMenu(MenuDiagnostics);
+    setTitle(ctx.texts.LangText[9]);
     for (int i = 0; i < 4; ++i) {
         Label18[i]->hide();
         Command64[i]->hide();
@@ -23,7 +23,7 @@ void TestPanel::openComponentTest() {
     Command38->show();
     for (const auto &[index, option] : Option9.items())
         option->show();
-    if (ctx_.blocks.VersionCode >= 2) {
+    if (ctx.blocks.VersionCode >= 2) {
         bool hiddenChoiceSelected = false;
         for (int i = 0; i < int(ComponentChoices.size()); ++i) {
             if (ComponentChoices[i].oldFirmwareOnly) {
@@ -42,13 +42,13 @@ void TestPanel::openComponentTest() {
 void TestPanel::testClicked() {
     Command38->setEnabled(false);
     if (Option9[0]->isChecked()) {
-        platform::messageBox(ctx_.texts.LangText[4]);
-        writeCommand(ctx_, cmd::SwitchTestCommand);
+        platform::messageBox(ctx.texts.LangText[4]);
+        writeCommand(ctx, cmd::SwitchTestCommand);
         platform::doEvents();
         Command38->setEnabled(true);
     } else {
-        platform::messageBox(ctx_.texts.LangText[5]);
-        ctx_.timers[5].setEnabled(true);
+        platform::messageBox(ctx.texts.LangText[5]);
+        ctx.timers[Timer5ComponentPulse].setEnabled(true);
     }
 }
 
@@ -57,14 +57,12 @@ void TestPanel::pulseTick() {
     if (TestPulseCount == PulsesPerSeries + 1) {
         TestPulseCount = 0;
         Command38->setEnabled(true);
-        ctx_.timers[5].setEnabled(false);
-        platform::doEvents();
+        ctx.timers[Timer5ComponentPulse].setEnabled(false);
         return;
     }
     for (int i = 1; i < int(ComponentChoices.size()); ++i) {
         if (Option9[i]->isChecked()) {
-            writeCommand(ctx_, cmd::ActuatorPulseCommand(ComponentChoices[i].component));
-            platform::doEvents();
+            writeCommand(ctx, cmd::ActuatorPulseCommand(ComponentChoices[i].component));
             return;
         }
     }

@@ -1,22 +1,21 @@
 #include "shell/datalog.h"
 #include "link/commands.h"
-#include "link/context.h"
+#include "link/frameengine.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
+#include "link/requestmodes.h"
 #include "link/sending.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/wait.h"
-#include "shell/texts.h"
+#include "ui/context.h"
+#include "ui/screen.h"
+#include "ui/texts.h"
 #include "ui/messages.h"
 #include <QStringList>
-#include <QTimer>
+#include <QWidget>
 
 namespace {
-
-constexpr int JobLiveStop = 23;
-constexpr int JobDataLog = 29;
-constexpr int ModeLiveStream = 3;
-constexpr int LongFrameLength = 40;
 
 QString quoted(const QString &text) {
     QString inner = text;
@@ -94,8 +93,7 @@ void DataLog::close() {
         file_.close();
 }
 
-void startDataLog(Context &ctx) {
-    DataLog &log = ctx.dataLog;
+void startDataLog(Context &ctx, DataLog &log) {
     // A press while a start is under way (its wait lets clicks in) starts nothing.
     if (log.Starting)
         return;
@@ -106,7 +104,7 @@ void startDataLog(Context &ctx) {
 
     // 1. Stop the stream so that no frame arrives while the file is chosen.
     ctx.jobs.JobCode = JobLiveStop;
-    platform::waitUntil([&] { return ctx.jobs.JobCode != JobLiveStop || log.StartAbandoned; });
+    platform::waitUntil("LogStreamStopped", [&] { return ctx.jobs.JobCode != JobLiveStop || log.StartAbandoned; });
     if (log.StartAbandoned) {
         // The page was left meanwhile; its exit owns the stream from here.
         log.Starting = false;
@@ -134,8 +132,7 @@ void startDataLog(Context &ctx) {
     log.Starting = false;
 }
 
-void writeDataLogLine(Context &ctx) {
-    DataLog &log = ctx.dataLog;
+void writeDataLogLine(Context &ctx, DataLog &log) {
     if (!log.isOpen())
         return;
     LiveValues &v = ctx.live;
@@ -145,15 +142,22 @@ void writeDataLogLine(Context &ctx) {
     // Logging stops rather than going on without its lines; the stream runs on.
     const QString text = cannotWriteText(ctx, log.fileName(), log.errorText());
     log.close();
-    ctx.jobs.JobCode = 0;
+    ctx.jobs.JobCode = JobNone;
     // Said once the frame is done, not from inside the receive event.
-    QTimer::singleShot(0, [text] {
+    platform::later(&ctx.screen.mainWindow(), [text] {
         platform::messageBox(text, platform::Buttons::Ok, {}, platform::Icon::Exclamation);
     });
 }
 
-void closeDataLog(Context &ctx) {
-    DataLog &log = ctx.dataLog;
+void installDataLog(Context &ctx, DataLog &log) {
+    ctx.engine.addJob(Branch::Long, JobDataLog, [&ctx, &log](const LiveFrame &) {
+        // One line per frame while the log runs; the code stays 29.
+        writeDataLogLine(ctx, log);
+        return FrameFlow::Continue;
+    });
+}
+
+void closeDataLog(DataLog &log) {
     log.close();
     if (log.Starting)
         log.StartAbandoned = true;

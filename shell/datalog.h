@@ -43,12 +43,14 @@ private:
 // KAYDET on the live data page: stops the stream, asks for the file, writes the header
 // and has the frame engine write a line per frame (job 29); the stream is restarted
 // in every case. Texts go to the file in the language's own code page.
-void startDataLog(Context &ctx);
+void startDataLog(Context &ctx, DataLog &log);
 
 // Job 29, once per long frame: advances LogTime and writes the line. A line that
 // cannot be written ends the log and says so once the frame is done.
-void writeDataLogLine(Context &ctx);
+void writeDataLogLine(Context &ctx, DataLog &log);
+// Registers job 29 with the frame engine.
+void installDataLog(Context &ctx, DataLog &log);
 
 // The live data page's exit: closes the log, and ends a log start that still waits
 // for its stream stop.
-void closeDataLog(Context &ctx);
+void closeDataLog(DataLog &log);

@@ -1,14 +1,15 @@
-#include "link/context.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
-#include "link/petrolswitch.h"
+#include "link/requestmodes.h"
 #include "link/sending.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
-#include "shell/mainmenu.h"
 #include "shell/testpanel.h"
-#include "shell/texts.h"
+#include "ui/context.h"
+#include "ui/screen.h"
+#include "ui/texts.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,19 +19,17 @@ bool pairMode(const Context &ctx) { return ctx.blocks.VersionCode >= 2; }
 }  // namespace
 
 void TestPanel::openFlowTest() {
-    if (ctx_.blocks.EcuSettingsRead == 0) {
-        benzkontrol(ctx_);
-        ecuoku(ctx_);
-        ctx_.link.RequestMode = 0;
-        if (ctx_.flags.TransferFailed == 1)
-            return;
-        ctx_.blocks.EcuSettingsRead = 1;
-    }
+    // 1. A read leaves the line idle, whether or not it succeeded.
+    const SettingsRead read = readSettingsUnlessRead(ctx);
+    if (read != SettingsRead::AlreadyRead)
+        ctx.link.RequestMode = ModeIdle;
+    if (read == SettingsRead::Failed)
+        return;
     show();
-    menukapat(ctx_);
-    hideDiagnosticsColumn(ctx_);
+    menukapat(ctx);
+    ctx.screen.hideSubMenu(MenuDiagnostics);
     SequenceRunning = true;
-    setTitle(ctx_.texts.LangText[21]);
+    setTitle(ctx.texts.LangText[21]);
     for (int i = 0; i < 4; ++i) {
         Label18[i]->show();
         Command64[i]->show();
@@ -41,8 +40,8 @@ void TestPanel::openFlowTest() {
 
     platform::doEvents();
     waitWhileUnsolicited();
-    ctx_.jobs.JobCode = 0;
-    ctx_.port.clearInput();
+    ctx.jobs.JobCode = JobNone;
+    ctx.port.clearInput();
     run(openingSequence());
     FlowTestActive = 1;
     SequenceRunning = false;
@@ -53,10 +52,10 @@ void TestPanel::cylinderClicked(int i) {
     if (SequenceRunning)
         return;
     SequenceRunning = true;
-    if (!pairMode(ctx_)) {
+    if (!pairMode(ctx)) {
         const bool toGas = !CylinderOnGas[i];
         waitWhileUnsolicited();
-        writeCommand(ctx_, cmd::ChannelCommand(toGas ? CylinderSelect[i] : channel::RestoreAll));
+        writeCommand(ctx, cmd::ChannelCommand(toGas ? CylinderSelect[i] : channel::RestoreAll));
         showCylinder(i, toGas);
         for (int other = 0; other < 4; ++other)
             if (other != i)
@@ -66,7 +65,7 @@ void TestPanel::cylinderClicked(int i) {
         const CylinderPair &pair = CylinderPairs[pairOfButton(i)];
         const bool toGas = !CylinderOnGas[pair.firstButton];
         waitWhileUnsolicited();
-        ctx_.jobs.JobCode = 0;
+        ctx.jobs.JobCode = JobNone;
         run(toGas ? pairToGasSequence(pair) : pairToPetrolSequence(pair));
         showCylinder(pair.firstButton, toGas);
         showCylinder(pair.secondButton, toGas);
@@ -85,8 +84,8 @@ void TestPanel::restoreCylinders() {
     if (!anyCylinderOnGas())
         return;
     SequenceRunning = true;
-    if (!pairMode(ctx_)) {
-        writeCommand(ctx_, cmd::ChannelCommand(channel::RestoreAll));
+    if (!pairMode(ctx)) {
+        writeCommand(ctx, cmd::ChannelRestoreAll);
     } else {
         for (const CylinderPair &pair : CylinderPairs)
             if (CylinderOnGas[pair.firstButton])
@@ -103,18 +102,18 @@ void TestPanel::restoreCylinders() {
 void TestPanel::leaveChannelModeAtProgramEnd() {
     // The program may end from inside a wait: nothing here waits, the commands go out
     // back to back and are flushed before the process goes.
-    if (FlowTestActive != 1 || !ctx_.port.isOpen())
+    if (FlowTestActive != 1 || !ctx.port.isOpen())
         return;
     if (anyCylinderOnGas()) {
-        if (!pairMode(ctx_)) {
-            writeCommand(ctx_, cmd::ChannelCommand(channel::RestoreAll));
+        if (!pairMode(ctx)) {
+            writeCommand(ctx, cmd::ChannelRestoreAll);
         } else {
             for (const CylinderPair &pair : CylinderPairs)
                 if (CylinderOnGas[pair.firstButton])
-                    writeCommand(ctx_, cmd::ChannelCommand(pair.restore));
+                    writeCommand(ctx, cmd::ChannelCommand(pair.restore));
         }
     }
-    writeCommand(ctx_, cmd::ChannelCommand(channel::ModeLeave));
+    writeCommand(ctx, cmd::ChannelModeLeave);
     FlowTestActive = 0;
-    ctx_.port.flushOutput();
+    ctx.port.flushOutput();
 }

@@ -1,31 +1,31 @@
 #include "shell/form1.h"
 #include "calibration/form2.h"
 #include "link/linktimers.h"
+#include "link/livejobs.h"
 #include "link/petrolswitch.h"
 #include "link/portsearch.h"
 #include "link/receive.h"
 #include "link/sending.h"
 #include "link/watchdog.h"
-#include "shell/boxcolours.h"
-#include "shell/form5.h"
-#include "shell/frame12.h"
-#include "shell/frame4.h"
-#include "shell/livepages.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
-#include "shell/form6.h"
+#include "platform/wait.h"
 #include "settings/typeimageload.h"
-#include "settings/userfilesactions.h"
 #include "settings/userfilespage.h"
 #include "shell/form3.h"
+#include "shell/form5.h"
+#include "shell/form6.h"
 #include "shell/form9.h"
+#include "shell/frame12.h"
+#include "shell/frame4.h"
 #include "shell/languagepage.h"
+#include "shell/mainmenu.h"
 #include "shell/mainpicture.h"
-#include "shell/languages.h"
 #include "shell/startup.h"
 #include "shell/testpanel.h"
 #include "shell/toolslauncher.h"
-#include <QComboBox>
+#include "ui/messages.h"
+#include "ui/page.h"
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,12 +37,9 @@
 
 Form1::Form1()
     : form2_(std::make_unique<Form2>(this)),
-      form3_(new Form3(this)),
-      form9_(new Form9(this)),
-      menu_(std::make_unique<MainMenu>(new QVBoxLayout)),
-      ctx_{port_, timers_, link_, flags_, jobs_, cal_, blocks_, live_, dataLog_, texts_, readback_, *menu_,
-           livePageState_,
-           *this, *form2_} {
+      ctx_{{port_, timers_, engine_, link_, flags_, jobs_, live_, readback_, cal_, texts_.LangText,
+            *form2_, *this, *this},
+           blocks_, cal_, texts_, *this, pages_} {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
     platform::setDialogParent(this);
@@ -52,6 +49,11 @@ Form1::Form1()
         if (window)
             window->port_.flushOutput();
     });
+    ctx_.decodeInputs = [this] {
+        LiveDecodeInputs inputs = decodeInputsFrom(blocks_);
+        pages_.addDecodeInputs(inputs);
+        return inputs;
+    };
 
     auto *layout = new QVBoxLayout(this);
     // The main row across the top: six equal buttons side by side, as tall as a finger.
@@ -75,34 +77,18 @@ Form1::Form1()
 
     // The screen below the row: the sub-menu column at the left, and the menu screen or
     // one page filling the rest.
+    Picture6 = new MainPicture;
+    menu_ = std::make_unique<MainMenu>(
+        MainMenu::Row{Command1, Command12, Command2, Command3, Command4, Command5, Picture6},
+        new QVBoxLayout);
     auto *middle = new QHBoxLayout;
     middle->addLayout(menu_->column(), 0);
-    auto *pages = new QWidget;
-    pageArea_ = new QGridLayout(pages);
+    auto *pageArea = new QWidget;
+    pageArea_ = new QGridLayout(pageArea);
     pageArea_->setContentsMargins(0, 0, 0, 0);
-    middle->addWidget(pages, 1);
+    middle->addWidget(pageArea, 1);
     layout->addLayout(middle, 1);
-    Picture6 = new MainPicture;
     pageArea_->addWidget(Picture6, 0, 0);
-    connect(Picture6, &MainPicture::clicked, this, [this] { form3_->show(); });
-    languagePage_ = new LanguagePage;
-    pageArea_->addWidget(languagePage_, 0, 0);
-    testPanel_ = new TestPanel(ctx_);
-    pageArea_->addWidget(testPanel_, 0, 0);
-    userFilesPage_ = new UserFilesPage(blocks_);
-    pageArea_->addWidget(userFilesPage_, 0, 0);
-    connect(languagePage_->Combo5, &QComboBox::activated, this,
-            [this](int position) { languageClicked(ctx_, position); });
-
-    livePage = new Frame12;
-    timesPage = new Frame4;
-    for (QWidget *page : {static_cast<QWidget *>(livePage), static_cast<QWidget *>(timesPage)}) {
-        page->hide();
-        pageArea_->addWidget(page, 0, 0);
-    }
-    form5_ = std::make_unique<Form5>(live_, jobs_);
-    setOwnerWindow(form5_.get(), this);
-    connect(livePage, &Frame12::statusWindowWanted, this, [this] { form5_->showAndRefresh(); });
 
     auto *versions = new QGridLayout;
     const char *versionCaptions[] = {"Software version:", "ECU version:", "", ""};
@@ -118,39 +104,104 @@ Form1::Form1()
     status->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(status);
 
-    form6_ = new Form6(ctx_, this);
-    connect(menu_->Command71, &QPushButton::clicked, this, [this] { showFaultCodes(ctx_); });
-    menu_->Command71->setEnabled(true);
+    // The pages and the windows of the main window.
+    pages_.add(form2_.get());
+    addPage<LanguagePage>();
+    addPage<Frame12>();
+    addPage<Frame4>();
+    addPage<TestPanel>();
+    addPage<UserFilesPage>();
+    addPage<Form6>();
+    addPage<Form5>();
+    addPage<Form3>();
+    addPage<Form9>();
+
     installLinkTimerTicks(ctx_);
+    installLinkJobs(ctx_);
     installReceiveEvent(ctx_);
     installReadbackWatch(ctx_);
     installPortSearch(ctx_);
     installPetrolSwitch(ctx_);
-    installForm2Buttons(ctx_);
-    installMainMenu(ctx_);
-    installLivePages(ctx_);
     installReceptionWatchdog(ctx_);
+    installForm2Buttons(ctx_);
     installToolsLauncher(ctx_);
-    installUserFiles(ctx_);
     installTypeImageLoad(ctx_);
+    for (QWidget *widget : pages_.all())
+        if (auto *page = dynamic_cast<Page *>(widget))
+            page->install();
+    menu_->install(ctx_);
+    connect(Picture6, &MainPicture::clicked, this, [this] { pages_.open(QStringLiteral("About")); });
     connect(Command5, &QPushButton::clicked, this, &Form1::exitProgram);
     resize(1024, 700);
 }
 
 Form1::~Form1() = default;
 
-bool Form1::load() { return loadStep(ctx_); }
+template <class T>
+T &Form1::addPage() {
+    auto *page = new T(ctx_);
+    place(page);
+    return *page;
+}
 
-void Form1::showStatus(const QColor &colour, const QString &text) {
+void Form1::place(Page *page) {
+    if (page->kind() == Page::Kind::Panel) {
+        pageArea_->addWidget(page, 0, 0);
+    } else {
+        // A window of its own that the main window owns without being its parent, so
+        // that it stays usable while the main window is disabled.
+        setOwnerWindow(page, this);
+        windows_.emplace_back(page);
+    }
+    pages_.add(page);
+}
+
+bool Form1::load() { return loadStep(*this); }
+
+void Form1::menuac() {
+    menu_->showRow(true);
+    platform::doEvents();
+}
+
+void Form1::menukapat() {
+    menu_->showRow(false);
+    platform::doEvents();
+}
+
+void Form1::altkapat() { menu_->altkapat(); }
+void Form1::showSubMenu(int menu) { menu_->showSubMenu(menu); }
+void Form1::hideSubMenu(int menu) { menu_->hideSubMenu(menu); }
+int Form1::currentMenu() const { return menu_->CurrentMenu; }
+void Form1::showEcuVersion(const QString &text) { Label33[3]->setText(text); }
+void Form1::showFaultButton(bool lit) { menu_->showFaultButton(lit); }
+void Form1::toolsOnly() { menu_->toolsOnly(); }
+
+void Form1::showStatus(StatusTone tone, const QString &text) {
+    statusTone_ = tone;
     QLineEdit *status = Text1[0];
-    setTextColour(status, colour);
+    switch (tone) {
+    case StatusTone::Searching: setTextColour(status, colours::LightBlue); break;
+    case StatusTone::Connected: setTextColour(status, colours::Green); break;
+    case StatusTone::Failed: setTextColour(status, colours::LightRed); break;
+    }
     status->setText(text);
+}
+
+void Form1::showSearchFailed(const QString &text, const QStringList &deniedDevices) {
+    if (deniedDevices.isEmpty()) {
+        showStatus(StatusTone::Failed, text);
+        return;
+    }
+    showStatus(StatusTone::Failed,
+               text + QStringLiteral("  ") +
+                   ui::text(ui::Msg::PortDenied, texts_.LangIndex)
+                       .arg(deniedDevices.join(QStringLiteral(", "))));
 }
 
 void Form1::exitProgram() {
     if (port_.isOpen()) {
         writeCommand(ctx_, cmd::LiveStreamStop);
-        timers_[21].setEnabled(false);
+        timers_[Timer21Watchdog].setEnabled(false);
     }
     platform::endProgram(0);
 }

@@ -1,20 +1,26 @@
 #include "shell/form3.h"
 #include "platform/wait.h"
+#include "ui/colours.h"
+#include "ui/context.h"
+#include "ui/controls.h"
+#include "ui/pages.h"
+#include "ui/screen.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Form3::Form3(QWidget *parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("Form3"));
+Form3::Form3(Context &ctx) : Page(ctx, QStringLiteral("Form3"), Kind::Window) {
     setWindowTitle(QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
     auto *layout = new QVBoxLayout(this);
 
     // The logos are lettering: the window carries no picture files of its own.
     Picture1 = named<QLabel>("Picture1", QStringLiteral("VELNOR"));
-    Picture1->setStyleSheet(QStringLiteral(
-        "font-size: 34pt; font-weight: bold; color: white; background: rgb(51, 51, 153); padding: 8px;"));
+    Picture1->setStyleSheet(
+        QStringLiteral("font-size: 34pt; font-weight: bold; color: %1; background: %2; padding: 8px;")
+            .arg(colours::White.name(), colours::PageBlue.name()));
     Picture2 = named<QLabel>("Picture2", QStringLiteral("LPG & CNG"));
-    Picture2->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold; color: rgb(0, 128, 0);"));
+    Picture2->setStyleSheet(
+        QStringLiteral("font-size: 16pt; font-weight: bold; color: %1;").arg(colours::Green.name()));
     Label2 = named<QLabel>("Label2", QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
     Label3 = named<QLabel>("Label3", QStringLiteral("Sıralı gaz enjeksiyonu servis programı"));
     Label4 = named<QLabel>("Label4", QStringLiteral("Yazılım sürümü 1.10a"));
@@ -25,12 +31,14 @@ Form3::Form3(QWidget *parent) : QWidget(parent, Qt::Window) {
     }
     Command1 = named<QPushButton>("Command1", QStringLiteral("KAPAT"));
     layout->addWidget(Command1, 0, Qt::AlignHCenter);
+    resize(460, 320);
+}
 
+void Form3::install() {
+    ctx.pages.addOpener(QStringLiteral("About"), [this] { show(); });
     connect(Command1, &QPushButton::clicked, this, [this] {
         hide();
-        if (parentWidget())
-            parentWidget()->setEnabled(true);
+        ctx.screen.mainWindow().setEnabled(true);
         platform::doEvents();
     });
-    resize(460, 320);
 }

@@ -1,15 +1,16 @@
 #pragma once
-#include "shell/controls.h"
-#include <QWidget>
+#include "ui/page.h"
 
 class QLabel;
 class QPushButton;
 
-// The About window: the product's logos and lines, and its close button.
-class Form3 : public QWidget {
+// The About window: the product's logos and lines, and its close button. A click on
+// the main picture opens it (opener "About").
+class Form3 : public Page {
     Q_OBJECT
 public:
-    explicit Form3(QWidget *parent = nullptr);
+    explicit Form3(Context &ctx);
+    void install() override;
 
     QLabel *Picture1;
     QLabel *Picture2;

@@ -1,9 +1,11 @@
-#include "shell/form5.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/livevalues.h"
 #include "platform/timer.h"
-#include "platform/wait.h"
-#include "shell/boxcolours.h"
+#include "shell/form5.h"
+#include "ui/context.h"
+#include "ui/controls.h"
+#include "ui/pages.h"
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,9 +67,7 @@ void showFlag(QLineEdit *box, const char *text, bool green) {
 
 }  // namespace
 
-Form5::Form5(const LiveValues &live, JobState &jobs, QWidget *parent)
-    : QWidget(parent, Qt::Window), live_(live), jobs_(jobs) {
-    setObjectName(QStringLiteral("Form5"));
+Form5::Form5(Context &ctx) : Page(ctx, QStringLiteral("Form5"), Kind::Window) {
     setWindowTitle(QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
     setFixedSize(696, 520);
 
@@ -92,14 +92,18 @@ Form5::Form5(const LiveValues &live, JobState &jobs, QWidget *parent)
     Command2->setGeometry(584, 464, 81, 33);
     setTabOrder(Command1, Command2);
 
-    Timer1 = new platform::Timer(500, this);
+    Timer1 = new platform::Timer(QStringLiteral("Form5.Timer1"), 500, this);
     Timer1->setTick([this] { refresh(); });
 
     connect(Command1, &QPushButton::clicked, this, [this] {
         hide();
         Timer1->setEnabled(false);
     });
-    connect(Command2, &QPushButton::clicked, this, [this] { jobs_.JobCode = 115; });
+}
+
+void Form5::install() {
+    ctx.pages.addOpener(QStringLiteral("StatusWindow"), [this] { showAndRefresh(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { ctx.jobs.JobCode = JobClearFaults; });
 }
 
 void Form5::showAndRefresh() {
@@ -110,23 +114,22 @@ void Form5::showAndRefresh() {
 
 void Form5::refresh() {
     for (const ResetRow &row : ResetRows) {
-        if (live_.ResetCauseBits[row.bit] != 0)
+        if (ctx.live.ResetCauseBits[row.bit] != 0)
             showFlag(Text2[row.bit], "OK", false);
         else
             showFlag(Text2[row.bit], "NOT", true);
     }
     for (int k = 0; k < 14; ++k) {
         const StateRow &row = StateRows[k];
-        if (live_.EcuStateBits[row.bit] != 0)
+        if (ctx.live.EcuStateBits[row.bit] != 0)
             showFlag(Text1[k], row.onText, row.onGreen);
         else
             showFlag(Text1[k], row.offText, !row.onGreen);
     }
-    platform::doEvents();
 }
 
 void Form5::closeEvent(QCloseEvent *event) {
     // The title bar's close ends the refresh with the window.
     Timer1->setEnabled(false);
-    QWidget::closeEvent(event);
+    Page::closeEvent(event);
 }

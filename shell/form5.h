@@ -1,22 +1,22 @@
 #pragma once
-#include "shell/controls.h"
-#include <QWidget>
+#include "ui/controls.h"
+#include "ui/page.h"
 #include <array>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-struct LiveValues;
-struct JobState;
 namespace platform { class Timer; }
 
 // The ECU status window: the ECU's state flags and its reset causes from the latest
-// long frame, as green and red boxes, repainted every 500 ms while it shows. It talks
-// to nothing itself; ST2 RESET only posts the fault-clearing job.
-class Form5 : public QWidget {
+// long frame, as green and red boxes, repainted every 500 ms while it shows (opener
+// "StatusWindow", from the live data page). It talks to nothing itself; ST2 RESET only
+// posts the fault-clearing job.
+class Form5 : public Page {
     Q_OBJECT
 public:
-    Form5(const LiveValues &live, JobState &jobs, QWidget *parent = nullptr);
+    explicit Form5(Context &ctx);
+    void install() override;
 
     ControlArray<QLineEdit> Text1{QStringLiteral("Text1")};  // state boxes 0..13
     ControlArray<QLabel> Label1{QStringLiteral("Label1")};
@@ -32,8 +32,4 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-
-private:
-    const LiveValues &live_;
-    JobState &jobs_;
 };

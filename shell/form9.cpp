@@ -1,13 +1,14 @@
 #include "shell/form9.h"
 #include "platform/dialogs.h"
-#include "shell/controls.h"
+#include "ui/context.h"
+#include "ui/controls.h"
+#include "ui/pages.h"
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-Form9::Form9(QWidget *parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("Form9"));
+Form9::Form9(Context &ctx) : Page(ctx, QStringLiteral("Form9"), Kind::Window) {
     setWindowTitle(platform::ApplicationTitle);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -18,6 +19,13 @@ Form9::Form9(QWidget *parent) : QWidget(parent, Qt::Window) {
     scroll->setWidget(Picture1);
     scroll->setWidgetResizable(true);
     layout->addWidget(scroll);
+}
+
+void Form9::install() {
+    ctx.pages.addOpener(QStringLiteral("ConnectionDiagram"), [this] {
+        show();
+        raise();
+    });
 }
 
 bool Form9::loadPicture(const QString &hostPath) {

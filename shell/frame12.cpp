@@ -1,7 +1,21 @@
 #include "shell/frame12.h"
+#include "link/frameengine.h"
+#include "link/jobcodes.h"
+#include "link/linkstate.h"
+#include "link/livevalues.h"
+#include "link/petrolswitch.h"
+#include "link/sending.h"
 #include "platform/installroot.h"
-#include "shell/boxcolours.h"
+#include "settings/ecublocks.h"
+#include "settings/ecuread.h"
+#include "shell/frame4.h"
+#include "shell/livedisplay.h"
+#include "shell/livepagejobs.h"
 #include "shell/picturebox.h"
+#include "ui/context.h"
+#include "ui/controls.h"
+#include "ui/pages.h"
+#include "ui/screen.h"
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,8 +41,8 @@ constexpr BoxCaption Boxes[] = {
 constexpr int PaneWidth = 395;
 constexpr int PaneHeight = 306;
 
-const QString GraphPicture = QStringLiteral("C:\\VELNOR110\\SYSTEM FILES\\graf.bmp");
-const QString NozzlePicture = QStringLiteral("C:\\VELNOR110\\SYSTEM FILES\\graf2.bmp");
+const QString GraphPicture = QStringLiteral("graf.bmp");    // in SYSTEM FILES
+const QString NozzlePicture = QStringLiteral("graf2.bmp");
 
 // Label indices of each pane: the title, then the scale labels from the top.
 struct PaneLabels {
@@ -46,10 +60,9 @@ constexpr PaneLabels PaneLabelIndex[5] = {
 
 }  // namespace
 
-Frame12::Frame12(QWidget *parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Frame12"));
+Frame12::Frame12(Context &ctx) : Page(ctx, QStringLiteral("Frame12")) {
     setAutoFillBackground(true);
-    setBackColour(this, QColor(51, 51, 153));
+    setBackColour(this, colours::PageBlue);
 
     auto *layout = new QHBoxLayout(this);
 
@@ -153,7 +166,7 @@ void Frame12::valueBoxDoubleClicked(int box) {
     const PaneClick click = clickValueBox(graphs, box);
     switch (click.action) {
     case PaneClick::StatusWindow:
-        emit statusWindowWanted();
+        ctx.pages.open(QStringLiteral("StatusWindow"));
         break;
     case PaneClick::Assigned:
         setTextColour(Text6[box], paneColour(click.pane));
@@ -173,7 +186,7 @@ void Frame12::setUpPane(int pane) {
     if (!paneScaleFor(graphs.PaneChannel[pane], scale))
         return;
     if (scale.nozzleBackground) {
-        panePicture(pane)->loadPicture(platform::hostPath(NozzlePicture));
+        panePicture(pane)->loadPicture(platform::systemFile(NozzlePicture));
         panePicture(pane)->setDrawWidth(3);
     }
     paneTitle(pane)->setText(scale.title);
@@ -182,7 +195,7 @@ void Frame12::setUpPane(int pane) {
 }
 
 void Frame12::releasePane(int pane) {
-    panePicture(pane)->loadPicture(platform::hostPath(GraphPicture));
+    panePicture(pane)->loadPicture(platform::systemFile(GraphPicture));
     panePicture(pane)->setDrawWidth(2);
     paneTitle(pane)->setText(QStringLiteral(" "));
     for (int k = 1; k <= 7; ++k)
@@ -198,5 +211,72 @@ bool Frame12::eventFilter(QObject *watched, QEvent *event) {
             }
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return Page::eventFilter(watched, event);
+}
+
+void Frame12::install() {
+    ctx.pages.addOpener(QStringLiteral("LiveData"), [this] { open(); });
+    connect(Command54, &QPushButton::clicked, this, [this] { fuelSwitchClicked(); });
+    connect(Command58, &QPushButton::clicked, this, [this] { leave(); });
+    connect(Command67, &QPushButton::clicked, this, [this] { startDataLog(ctx, dataLog); });
+    installLivePageJobs(ctx, *this);
+    installDataLog(ctx, dataLog);
+    // What a long frame shows: the boxes of both live pages, then, unless a job ended
+    // the frame, a column of the graphs.
+    Frame4 &times = ctx.pages.get<Frame4>();
+    ctx.engine.addDisplay(Branch::Long,
+                          {[this, &times](const LiveFrame &) { displayLongFrame(ctx, *this, times); },
+                           [this] { drawGraphSegment(*this, ctx.live); }});
+}
+
+void Frame12::settingsRead() {
+    const EcuBlocks &blocks = ctx.blocks;
+    const bool battery = blocks.VersionCode < 60;
+    const bool enrichment = !battery && int(blocks.DataBlock[11]) == 440;
+    Text6[9]->setVisible(battery || enrichment);
+    Label23[9]->setVisible(battery || enrichment);
+    if (battery)
+        Label23[9]->setText(QStringLiteral("Vbatt"));
+    else if (enrichment)
+        Label23[9]->setText(QStringLiteral("Zen.%"));
+}
+
+void Frame12::open() {
+    // 1..4.
+    ctx.jobs.KeepAliveCount = 0;
+    benzkontrol(ctx);
+    if (readSettingsUnlessRead(ctx, PetrolSwitch::AlreadyDone) == SettingsRead::Failed)
+        return;
+    ctx.jobs.KeepAliveCount = 0;
+    tkonvert(ctx.blocks);
+    // 5.
+    show();
+    menukapat(ctx);
+    ctx.screen.hideSubMenu(MenuDiagnostics);
+    // 6..10.
+    ctx.jobs.JobCode = JobNone;
+    startLiveStream(ctx);
+}
+
+void Frame12::leave() {
+    // 1.
+    closeDataLog(dataLog);
+    // 2.
+    hide();
+    menuac(ctx);
+    ctx.screen.showSubMenu(MenuDiagnostics);
+    // 3.
+    if (ctx.live.EcuStateBits[2] == 1) {
+        ctx.jobs.JobCode = JobLiveStop;
+    } else {
+        // Back to petrol and the injector channels restored before the stream stops.
+        ctx.jobs.JobCode = JobLivePetrol;
+        LiveExitPending = 1;
+    }
+}
+
+void Frame12::fuelSwitchClicked() {
+    Command54->setEnabled(false);
+    saveJobToResume(ctx.jobs);
+    ctx.jobs.JobCode = FuelButtonOnPetrol ? JobLiveGasEnter : JobLivePetrol;
 }

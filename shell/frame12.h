@@ -1,8 +1,9 @@
 #pragma once
-#include "shell/controls.h"
+#include "shell/datalog.h"
 #include "shell/graphpanes.h"
+#include "ui/controls.h"
+#include "ui/page.h"
 #include <QColor>
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;
@@ -10,12 +11,17 @@ class QPushButton;
 class PictureBox;
 
 // The live data page: the value boxes Text6 with their labels, the four graph panes,
-// the fuel button, the data-log button and the exit. The frame engine writes the
-// boxes; a double-click on a box puts its value on a graph or takes it off.
-class Frame12 : public QWidget {
+// the fuel button, the data-log button and the exit. VERI DENETLEME opens it (opener
+// "LiveData"). The frame engine writes the boxes on every long frame (the live
+// display); a double-click on a box puts its value on a graph or takes it off.
+class Frame12 : public Page {
     Q_OBJECT
 public:
-    explicit Frame12(QWidget *parent = nullptr);
+    explicit Frame12(Context &ctx);
+    void install() override;
+    // The ninth box: the battery below version 60, the ECU's enrichment from 60 when
+    // data word 11 says the ECU reports it, else hidden.
+    void settingsRead() override;
 
     ControlArray<QLineEdit> Text6{QStringLiteral("Text6")};     // 0..12, 15, 16
     ControlArray<QLabel> Label23{QStringLiteral("Label23")};    // beside each box
@@ -44,8 +50,17 @@ public:
     // A double-click on Text6(box).
     void valueBoxDoubleClicked(int box);
 
-signals:
-    void statusWindowWanted();  // Text6(6) or Text6(16)
+    // The opener (Command16): the ECU to petrol, its settings read once, then the long
+    // stream. The exit (Command58): the TESHIS column again, and the stream stopped on the
+    // next frames, through petrol when the switch is not on gas.
+    void open();
+    void leave();
+    // The fuel button (Command54): the engine to the other fuel between two frames, then
+    // the posted job resumes (a data log goes on).
+    void fuelSwitchClicked();
+
+    int LiveExitPending = 0;  // the exit runs through the petrol switch
+    DataLog dataLog;          // KAYDET's log file
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

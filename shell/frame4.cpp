@@ -1,15 +1,23 @@
 #include "shell/frame4.h"
-#include "shell/boxcolours.h"
+#include "link/jobcodes.h"
+#include "link/linkstate.h"
+#include "link/requestmodes.h"
+#include "link/sending.h"
+#include "platform/wait.h"
+#include "settings/ecublocks.h"
+#include "ui/context.h"
+#include "ui/controls.h"
+#include "ui/pages.h"
+#include "ui/screen.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Frame4::Frame4(QWidget *parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Frame4"));
+Frame4::Frame4(Context &ctx) : Page(ctx, QStringLiteral("Frame4")) {
     setAutoFillBackground(true);
-    setBackColour(this, QColor(51, 51, 153));
+    setBackColour(this, colours::PageBlue);
 
     auto *layout = new QVBoxLayout(this);
     Label14 = named<QLabel>("Label14", QStringLiteral("INJECTION TIME"));
@@ -49,4 +57,39 @@ Frame4::Frame4(QWidget *parent) : QWidget(parent) {
     Command56 = named<QPushButton>("Command56", QStringLiteral("ÇIKIŞ"));
     Command56->setMinimumHeight(40);
     layout->addWidget(Command56, 0, Qt::AlignHCenter);
+}
+
+void Frame4::install() {
+    ctx.pages.addOpener(QStringLiteral("InjectionTimes"), [this] { open(); });
+    connect(Command56, &QPushButton::clicked, this, [this] { leave(); });
+}
+
+void Frame4::settingsRead() {
+    const int order = int(ctx.blocks.ConfigBlock[58]);
+    const bool fourCylinders = order != 4 && order != 8;
+    for (QWidget *control : {static_cast<QWidget *>(Label4[3]), static_cast<QWidget *>(Text1[12]),
+                             static_cast<QWidget *>(Label5[3]), static_cast<QWidget *>(Text1[15])})
+        control->setVisible(fourCylinders);
+}
+
+void Frame4::open() {
+    // 1.
+    show();
+    menukapat(ctx);
+    ctx.screen.hideSubMenu(MenuDiagnostics);
+    // 2.
+    ctx.jobs.JobCode = JobNone;
+    // 3.
+    if (ctx.link.RequestMode == ModeLiveStream)
+        return;  // the long stream already runs
+    // 4.
+    startLiveStream(ctx);
+    platform::doEvents();
+}
+
+void Frame4::leave() {
+    hide();
+    menuac(ctx);
+    ctx.screen.showSubMenu(MenuDiagnostics);
+    ctx.jobs.JobCode = JobLiveStop;
 }

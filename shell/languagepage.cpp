@@ -1,17 +1,21 @@
 #include "shell/languagepage.h"
+#include "shell/languages.h"
+#include "ui/colours.h"
+#include "ui/context.h"
+#include "ui/pages.h"
+#include "ui/screen.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
-LanguagePage::LanguagePage(QWidget *parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("Frame34"));
+LanguagePage::LanguagePage(Context &ctx) : Page(ctx, QStringLiteral("Frame34")) {
     // The page colour of every panel of the main window.
     setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(51, 51, 153));
-    colours.setColor(QPalette::WindowText, Qt::white);
-    setPalette(colours);
+    QPalette page = palette();
+    page.setColor(QPalette::Window, colours::PageBlue);
+    page.setColor(QPalette::WindowText, colours::White);
+    setPalette(page);
 
     auto *layout = new QGridLayout(this);
     auto *caption = Label21.add(2, new QLabel(QStringLiteral("Language")));
@@ -24,5 +28,23 @@ LanguagePage::LanguagePage(QWidget *parent) : QFrame(parent) {
     layout->setRowStretch(1, 1);
     layout->addWidget(Command19, 2, 0, 1, 3, Qt::AlignHCenter);
     layout->setColumnStretch(2, 1);
+}
+
+void LanguagePage::install() {
+    ctx.pages.addOpener(QStringLiteral("LanguagePage"), [this] { open(); });
+    connect(Command19, &QPushButton::clicked, this, [this] { leave(); });
+    connect(Combo5, &QComboBox::activated, this,
+            [this](int position) { languageClicked(ctx, position); });
+}
+
+void LanguagePage::open() {
+    show();
+    menukapat(ctx);
+    ctx.screen.hideSubMenu(MenuTools);
+}
+
+void LanguagePage::leave() {
     hide();
+    menuac(ctx);
+    ctx.screen.showSubMenu(MenuTools);
 }

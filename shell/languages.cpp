@@ -1,15 +1,16 @@
 #include "shell/languages.h"
-#include "link/context.h"
 #include "platform/dialogs.h"
 #include "platform/fieldfile.h"
 #include "platform/installroot.h"
 #include "platform/numbers.h"
 #include "platform/wait.h"
-#include "shell/captions.h"
-#include "shell/controls.h"
-#include "shell/form1.h"
 #include "shell/languagepage.h"
-#include "shell/texts.h"
+#include "ui/captions.h"
+#include "ui/context.h"
+#include "ui/controls.h"
+#include "ui/pages.h"
+#include "ui/screen.h"
+#include "ui/texts.h"
 #include <QComboBox>
 
 namespace {
@@ -29,8 +30,8 @@ LoadFault loadFault(const QString &path, ui::Msg message, const QString &value) 
 LoadFault unreadableFile(const QString &path) { return loadFault(path, ui::Msg::FileUnreadable); }
 
 LoadResult readLanguageList(Context &ctx) {
-    ShellTexts &texts = ctx.texts;
-    QComboBox *combo5 = ctx.form1.languagePage()->Combo5;
+    LanguageTexts &texts = ctx.texts;
+    QComboBox *combo5 = ctx.pages.get<LanguagePage>().Combo5;
     const QString path = platform::systemFile(LanguageList);
     auto reader = platform::FieldReader::open(path);
     if (!reader)
@@ -60,7 +61,7 @@ LoadResult readLanguageList(Context &ctx) {
 }
 
 LoadResult readLanguageChoice(Context &ctx) {
-    ShellTexts &texts = ctx.texts;
+    LanguageTexts &texts = ctx.texts;
     const QString path = platform::systemFile(LanguageChoice);
     auto reader = platform::FieldReader::open(path);
     if (!reader)
@@ -73,7 +74,7 @@ LoadResult readLanguageChoice(Context &ctx) {
     if (position < 0 || position >= texts.LangNameCount)
         return loadFault(path, ui::Msg::ChoiceNotListed, QString::number(position));
     texts.LangIndex = int(position);
-    ctx.form1.languagePage()->Combo5->setCurrentIndex(texts.LangIndex);
+    ctx.pages.get<LanguagePage>().Combo5->setCurrentIndex(texts.LangIndex);
     // Selecting counts as a click and rewrites the file with the same value; a
     // read-only file already holds it, so a failed write changes nothing.
     chooseLanguage(ctx, texts.LangIndex);
@@ -98,7 +99,7 @@ void languageClicked(Context &ctx, int position) {
 }
 
 void applyLanguageFont(Context &ctx) {
-    ShellTexts &texts = ctx.texts;
+    LanguageTexts &texts = ctx.texts;
     if (texts.LangIndex != 3 && texts.LangIndex != 4)
         return;
     if (!texts.LangFont)
@@ -106,13 +107,14 @@ void applyLanguageFont(Context &ctx) {
     texts.LangFont->setFamily(QStringLiteral("Arial"));
     texts.LangFont->setPointSize(11);
     texts.LangFont->setBold(true);
-    multilangu(texts, &ctx.form1);
-    for (QWidget *window : secondaryWindows(&ctx.form1))
+    QWidget *main = &ctx.screen.mainWindow();
+    multilangu(texts, main);
+    for (QWidget *window : secondaryWindows(main))
         multilangu(texts, window);
 }
 
 LoadResult langyukle(Context &ctx, const QString &scratchText) {
-    ShellTexts &texts = ctx.texts;
+    LanguageTexts &texts = ctx.texts;
     // The name comes from a file anyone can edit: it must not lead out of the folder.
     if (scratchText.contains(QLatin1Char('/')) || scratchText.contains(QLatin1Char('\\')) ||
         scratchText.contains(QLatin1String("..")))
@@ -121,26 +123,26 @@ LoadResult langyukle(Context &ctx, const QString &scratchText) {
     auto reader = platform::FieldReader::open(path, platform::codePageForLanguage(texts.LangIndex));
     if (!reader)
         return unreadableFile(path);
-    std::array<QString, ShellTexts::LanguageFields + 1> fields;
-    for (int n = 1; n <= ShellTexts::LanguageFields; ++n) {
+    std::array<QString, LanguageTexts::LanguageFields + 1> fields;
+    for (int n = 1; n <= LanguageTexts::LanguageFields; ++n) {
         const auto field = reader->next();
         if (!field)
             return loadFault(path, ui::Msg::LanguageFileShort, QString::number(n - 1));
         // Field 106 is read as a free value: an unquoted number shows as that number.
         fields[n] = n == 106 ? platform::freeValueText(*field) : field->text;
-        if (n >= ShellTexts::FirstLangTextField)
+        if (n >= LanguageTexts::FirstLangTextField)
             platform::doEvents();
     }
     texts.Fields = fields;
     for (int k = 0; k < 84; ++k)
-        texts.LangText[k] = fields[ShellTexts::FirstLangTextField + k];
+        texts.LangText[k] = fields[LanguageTexts::FirstLangTextField + k];
     texts.StartCaption = fields[30];
     texts.StopCaption = fields[32];
     texts.CalibrateCaption = fields[39];
     for (int i = 0; i < 3; ++i)
         texts.InjectionTypeNames[i] = fields[88 + i];
     texts.Loaded = true;
-    applyShellTextsEverywhere(texts, &ctx.form1);
+    applyLanguageTextsEverywhere(texts, &ctx.screen.mainWindow());
     return std::nullopt;
 }
 
@@ -155,14 +157,14 @@ QString faultFileForLanguage(int langIndex) {
 }
 
 LoadResult arzyukle(Context &ctx) {
-    ShellTexts &texts = ctx.texts;
+    LanguageTexts &texts = ctx.texts;
     const QString name = faultFileForLanguage(texts.LangIndex);
     const QString path = platform::systemFile(name);
     auto reader = platform::FieldReader::open(path);
     if (!reader)
         return unreadableFile(path);
-    std::array<QString, ShellTexts::FaultFields> faults;
-    for (int i = 0; i < ShellTexts::FaultFields; ++i) {
+    std::array<QString, LanguageTexts::FaultFields> faults;
+    for (int i = 0; i < LanguageTexts::FaultFields; ++i) {
         const auto field = reader->next();
         if (!field)
             return loadFault(path, ui::Msg::FaultFileShort, QString::number(i));

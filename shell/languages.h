@@ -4,7 +4,7 @@
 #include <optional>
 
 struct Context;
-struct ShellTexts;
+struct LanguageTexts;
 
 // Why start-up cannot go on: the file (its host path) and what is wrong with it.
 struct LoadFault {

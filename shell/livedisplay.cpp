@@ -1,16 +1,15 @@
 #include "shell/livedisplay.h"
-#include "link/context.h"
 #include "link/livedecode.h"
 #include "link/livevalues.h"
 #include "platform/numbers.h"
 #include "settings/ecublocks.h"
-#include "shell/boxcolours.h"
-#include "shell/form1.h"
-#include "shell/mainmenu.h"
 #include "shell/frame12.h"
 #include "shell/frame4.h"
-#include "shell/texts.h"
 #include "shell/picturebox.h"
+#include "ui/context.h"
+#include "ui/controls.h"
+#include "ui/screen.h"
+#include "ui/texts.h"
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -45,12 +44,10 @@ QColor lampColour(int on, int warning) {
 
 }  // namespace
 
-void displayLongFrame(Context &ctx) {
+void displayLongFrame(Context &ctx, Frame12 &page, Frame4 &times) {
     LiveValues &v = ctx.live;
     const EcuBlocks &blocks = ctx.blocks;
     const auto &lang = ctx.texts.LangText;
-    Frame12 &page = *ctx.form1.livePage;
-    Frame4 &times = *ctx.form1.timesPage;
     auto text6 = [&](int i) { return page.Text6[i]; };
 
     // Status words and the fault button: lit while the ECU reports stored faults,
@@ -58,10 +55,10 @@ void displayLongFrame(Context &ctx) {
     setBoxText(text6(6), numberText(v.StatusWordA));
     setBoxText(text6(16), numberText(v.StatusWordB));
     if (v.ResetCauseBits[12] != 1)
-        ctx.menu.showFaultButton(false);
+        ctx.screen.showFaultButton(false);
     else if (platform::toWhole(blocks.ConfigBlock[57]) == 128 || blocks.DataBlock[7] != 0 ||
              blocks.DataBlock[8] != 0 || blocks.DataBlock[9] != 0)
-        ctx.menu.showFaultButton(true);
+        ctx.screen.showFaultButton(true);
 
     // Lamps.
     setBackColour(text6(11), lampColour(v.IndicatorBits[2], v.IndicatorBits[3]));
@@ -126,9 +123,8 @@ void displayLongFrame(Context &ctx) {
     setBoxText(text6(10), verdict < 0 ? QStringLiteral("---------") : lang[verdict]);
 }
 
-void drawGraphSegment(Context &ctx) {
-    Frame12 &page = *ctx.form1.livePage;
-    const GraphStep step = advanceGraphs(page.graphs, ctx.live.GraphY);
+void drawGraphSegment(Frame12 &page, const LiveValues &live) {
+    const GraphStep step = advanceGraphs(page.graphs, live.GraphY);
     if (step.clearAll) {
         for (int p = 1; p <= 4; ++p)
             page.panePicture(p)->clear();

@@ -1,225 +1,214 @@
 #include "shell/mainmenu.h"
-#include "link/context.h"
 #include "link/linkstate.h"
 #include "link/portsearch.h"
 #include "link/timerbank.h"
+#include "platform/fault.h"
 #include "platform/wait.h"
-#include "shell/boxcolours.h"
-#include "shell/form1.h"
-#include "shell/languagepage.h"
-#include "shell/livepages.h"
-#include "shell/mainpicture.h"
+#include "ui/captions.h"
+#include "ui/context.h"
+#include "ui/pages.h"
+#include "ui/screen.h"
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
 
-const QColor SubMenuColour{187, 224, 227};
-const QColor PressedColour{192, 255, 192};
-const QColor RowColour{129, 205, 245};
-
-// A sub-menu button: its design top (twips) places it in the column; the columns all
-// end on the same bottom row.
-struct Placed {
-    QPushButton *button;
+// The sub-menu columns. A menu's buttons are listed in the order its main button shows
+// them; the design top (twips) places a button in the column, and the columns all end
+// on the same bottom row. The opener is the one a page registered under that name;
+// none while the page is not built.
+struct MenuEntry {
+    const char *button;
+    int captionField;  // of the language file; LangText(k) is field 165 + k
+    MenuNumber menu;
     int top;
+    const char *designCaption;
+    const char *opener;
 };
 
-QPushButton *subMenuButton(const char *name, const char *caption) {
-    auto *button = named<QPushButton>(name, QString::fromUtf8(caption));
-    setBackColour(button, SubMenuColour);
-    button->setMinimumHeight(36);
-    button->hide();
-    button->setEnabled(false);  // until its page exists
-    return button;
-}
+constexpr MenuEntry MenuTable[] = {
+    {"Command48", 3, MenuProgramming, 8280, "ECU'DAN DOSYAYA", "EcuToFile"},
+    {"Command6", 10, MenuProgramming, 6840, "ADIM ADIM PROGRAMLAMA", ""},
+    {"Command7", 11, MenuProgramming, 7560, "DOSYADAN PROGRAMLAMA", "FileToEcu"},
+    {"Command8", 16, MenuConfiguration, 4680, "SÜRÜS KONFORU", ""},
+    {"Command13", 17, MenuConfiguration, 5400, "GEÇIS", ""},
+    {"Command14", 18, MenuConfiguration, 6120, "SEVİYE AYARI", ""},
+    {"Command15", 19, MenuConfiguration, 6840, "rpm map", ""},
+    {"Command31", 20, MenuConfiguration, 7560, " ARAÇ TİPİ && ENJEKTÖRLER", ""},
+    {"Command24", 21, MenuConfiguration, 8280, "FABRİKA AYARLARINA DÖN", "FactoryDefaults"},
+    {"Command9", 12, MenuCalibration, 6120, "OTOMATIK AYAR", ""},
+    {"Command10", 13, MenuCalibration, 6840, "MANUEL AYAR", ""},
+    {"Command11", 14, MenuCalibration, 7560, "YOL AYARI", ""},
+    {"Command21", 15, MenuCalibration, 8280, "harita", ""},
+    {"Command16", 22, MenuDiagnostics, 5400, "VERI DENETLEME", "LiveData"},
+    {"Command17", 24, MenuDiagnostics, 6840, "ELEMAN TESTI", "ComponentTest"},
+    {"Command65", 25, MenuDiagnostics, 7560, "ENJEKTÖR AKIŞ TESTİ", "FlowTest"},
+    {"Command55", 23, MenuDiagnostics, 6120, "ENJEKSİYON SÜRELERİ", "InjectionTimes"},
+    {"Command71", 26, MenuDiagnostics, 8280, "ARIZA ", "FaultCodes"},
+    {"Command18", 27, MenuTools, 7560, "DIL && İLETİŞİM", "LanguagePage"},
+    {"Command20", 28, MenuTools, 8280, "ECU RESET", "TypeImageLoad"},
+    {"Command75(0)", 165 + 81, MenuTools, 5400, "nozul", ""},
+    {"Command75(1)", 165 + 82, MenuTools, 6120, "bağlantı şema", "ConnectionDiagram"},
+    {"Command75(2)", 165 + 83, MenuTools, 6840, "yardim", "Help"},
+};
 
 }  // namespace
 
-MainMenu::MainMenu(QVBoxLayout *column) : column_(column) {
-    Command48 = subMenuButton("Command48", "ECU'DAN DOSYAYA");
-    Command6 = subMenuButton("Command6", "ADIM ADIM PROGRAMLAMA");
-    Command7 = subMenuButton("Command7", "DOSYADAN PROGRAMLAMA");
-    Command8 = subMenuButton("Command8", "SÜRÜS KONFORU");
-    Command13 = subMenuButton("Command13", "GEÇIS");
-    Command14 = subMenuButton("Command14", "SEVİYE AYARI");
-    Command15 = subMenuButton("Command15", "rpm map");
-    Command31 = subMenuButton("Command31", " ARAÇ TİPİ && ENJEKTÖRLER");
-    Command24 = subMenuButton("Command24", "FABRİKA AYARLARINA DÖN");
-    Command9 = subMenuButton("Command9", "OTOMATIK AYAR");
-    Command10 = subMenuButton("Command10", "MANUEL AYAR");
-    Command11 = subMenuButton("Command11", "YOL AYARI");
-    Command21 = subMenuButton("Command21", "harita");
-    Command16 = subMenuButton("Command16", "VERI DENETLEME");
-    Command17 = subMenuButton("Command17", "ELEMAN TESTI");
-    Command65 = subMenuButton("Command65", "ENJEKTÖR AKIŞ TESTİ");
-    Command55 = subMenuButton("Command55", "ENJEKSİYON SÜRELERİ");
-    Command71 = subMenuButton("Command71", "ARIZA ");
-    Command18 = subMenuButton("Command18", "DIL && İLETİŞİM");
-    Command20 = subMenuButton("Command20", "ECU RESET");
-    const char *tools[] = {"nozul", "bağlantı şema", "yardim"};
-    for (int i = 0; i < 3; ++i)
-        Command75.add(i, subMenuButton("", tools[i]));
-
-    std::vector<Placed> placed{
-        {Command48, 8280}, {Command6, 6840},  {Command7, 7560},  {Command8, 4680},
-        {Command13, 5400}, {Command14, 6120}, {Command15, 6840}, {Command31, 7560},
-        {Command24, 8280}, {Command9, 6120},  {Command10, 6840}, {Command11, 7560},
-        {Command21, 8280}, {Command16, 5400}, {Command17, 6840}, {Command65, 7560},
-        {Command55, 6120}, {Command71, 8280}, {Command18, 7560}, {Command20, 8280},
-        {Command75[0], 5400}, {Command75[1], 6120}, {Command75[2], 6840},
-    };
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const Placed &a, const Placed &b) { return a.top < b.top; });
-    column_->addStretch(1);
-    for (const Placed &p : placed)
-        column_->addWidget(p.button);
-}
-
-std::vector<QPushButton *> MainMenu::columnOf(int k) const {
-    switch (k) {
-    case 1: return {Command48, Command6, Command7};
-    case 2: return {Command8, Command13, Command14, Command15, Command31, Command24};
-    case 3: return {Command9, Command10, Command11, Command21};
-    case 4: return {Command16, Command17, Command65, Command55, Command71};
-    case 5: return {Command18, Command20, Command75[0], Command75[1], Command75[2]};
-    default: return {};
+MainMenu::MainMenu(const Row &row, QVBoxLayout *column) : row_(row), column_(column) {
+    static const QRegularExpression element(QStringLiteral("^(\\w+)\\((\\d+)\\)$"));
+    std::vector<std::pair<int, QPushButton *>> placed;
+    for (const MenuEntry &entry : MenuTable) {
+        const QString name = QString::fromLatin1(entry.button);
+        if (buttons_.count(name))
+            platform::programmingError(QStringLiteral("%1 is twice in the menu table").arg(name));
+        auto *button = new QPushButton(QString::fromUtf8(entry.designCaption));
+        const auto match = element.match(name);
+        if (match.hasMatch() && match.captured(1) == Command75.name())
+            Command75.add(match.captured(2).toInt(), button);
+        else
+            button->setObjectName(name);
+        setBackColour(button, colours::SubMenu);
+        button->setMinimumHeight(36);
+        button->hide();
+        button->setEnabled(false);  // until its opener is connected
+        buttons_[name] = button;
+        placed.emplace_back(entry.top, button);
+        addCaption(entry.captionField, name);
     }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    column_->addStretch(1);
+    for (const auto &[top, button] : placed)
+        column_->addWidget(button);
 }
 
-void MainMenu::showSubMenu(int k) {
-    for (QPushButton *button : columnOf(k))
-        button->show();
+QPushButton *MainMenu::button(const QString &name) const {
+    const auto it = buttons_.find(name);
+    if (it == buttons_.end())
+        platform::programmingError(QStringLiteral("%1 is not in the menu table").arg(name));
+    return it->second;
+}
+
+std::vector<QPushButton *> MainMenu::columnOf(int menu) const {
+    std::vector<QPushButton *> column;
+    for (const MenuEntry &entry : MenuTable)
+        if (entry.menu == menu)
+            column.push_back(button(QString::fromLatin1(entry.button)));
+    return column;
+}
+
+void MainMenu::showSubMenu(int menu) {
+    for (QPushButton *b : columnOf(menu))
+        b->show();
+}
+
+void MainMenu::hideSubMenu(int menu) {
+    for (QPushButton *b : columnOf(menu))
+        b->hide();
+}
+
+void MainMenu::altkapat() {
+    for (const auto &[name, b] : buttons_)
+        b->hide();
+}
+
+void MainMenu::showRow(bool shown) {
+    for (QWidget *control : {static_cast<QWidget *>(row_.Command1), static_cast<QWidget *>(row_.Command12),
+                             static_cast<QWidget *>(row_.Command2), static_cast<QWidget *>(row_.Command3),
+                             static_cast<QWidget *>(row_.Command4), static_cast<QWidget *>(row_.Command5),
+                             row_.Picture6})
+        control->setVisible(shown);
 }
 
 void MainMenu::showFaultButton(bool lit) {
     FaultButtonLit = lit;
-    setBackColour(Command71, lit ? colours::LightRed : SubMenuColour);
+    setBackColour(button(QStringLiteral("Command71")), lit ? colours::LightRed : colours::SubMenu);
 }
 
-void MainMenu::altkapat() {
-    for (QPushButton *button :
-         {Command6, Command7, Command8, Command9, Command10, Command11, Command21, Command13,
-          Command14, Command15, Command16, Command17, Command65, Command18, Command55, Command20,
-          Command31, Command24, Command48, Command71, Command75[0], Command75[1], Command75[2]})
-        button->hide();
+std::vector<QPushButton *> MainMenu::menuButtons() const {
+    return {row_.Command1, row_.Command12, row_.Command2, row_.Command3, row_.Command4};
 }
 
-namespace {
-
-// The main row and the start picture.
-std::vector<QWidget *> mainRow(Form1 &form1) {
-    return {form1.Command1, form1.Command12, form1.Command2, form1.Command3,
-            form1.Command4, form1.Command5,  form1.Picture6};
+void MainMenu::colourRow(int pressed) {
+    const std::vector<QPushButton *> buttons = menuButtons();
+    for (int k = MenuProgramming; k <= MenuTools; ++k)
+        setBackColour(buttons[k - 1], k == pressed ? colours::MainRowPressed : colours::MainRow);
 }
 
-// The five menu buttons, in menu order (PROGRAMLAMA .. YARDIMCI ARAÇLAR).
-std::vector<QPushButton *> menuButtons(Form1 &form1) {
-    return {form1.Command1, form1.Command12, form1.Command2, form1.Command3, form1.Command4};
-}
-
-void colourRow(Form1 &form1, int pressed) {
-    const std::vector<QPushButton *> buttons = menuButtons(form1);
-    for (int k = 1; k <= 5; ++k)
-        setBackColour(buttons[k - 1], k == pressed ? PressedColour : RowColour);
-}
-
-// The language and communication page's opener and exit leave CurrentMenu alone.
-std::vector<QPushButton *> languagePageButtons(MainMenu &menu) {
-    return {menu.Command18, menu.Command20, menu.Command75[0], menu.Command75[1], menu.Command75[2]};
-}
-
-void openLanguagePage(Context &ctx) {
-    ctx.form1.languagePage()->show();
-    menukapat(ctx);
-    for (QPushButton *button : languagePageButtons(ctx.menu))
-        button->hide();
-}
-
-void leaveLanguagePage(Context &ctx) {
-    ctx.form1.languagePage()->hide();
-    menuac(ctx);
-    for (QPushButton *button : languagePageButtons(ctx.menu))
-        button->show();
-}
-
-void toolsClicked(Context &ctx) {
-    colourRow(ctx.form1, 5);
-    ctx.menu.CurrentMenu = 5;
-    ctx.menu.altkapat();
-    ctx.menu.showSubMenu(5);
-}
-
-}  // namespace
-
-void menuac(Context &ctx) {
-    for (QWidget *control : mainRow(ctx.form1))
-        control->show();
+void MainMenu::toolsOnly() {
+    // 4.
+    const QColor buttonFace = QGuiApplication::palette().color(QPalette::Button);
+    setBackColour(row_.Command1, buttonFace);
+    setBackColour(row_.Command2, buttonFace);
+    setBackColour(row_.Command3, buttonFace);
+    setBackColour(row_.Command12, colours::PageBlue);
+    setBackColour(row_.Command4, colours::MainRowPressed);
+    // 5.
+    CurrentMenu = MenuTools;
+    altkapat();
+    // 6.
+    for (QPushButton *b : {row_.Command1, row_.Command2, row_.Command3, row_.Command12})
+        b->setEnabled(false);
+    showSubMenu(MenuTools);
     platform::doEvents();
 }
 
-void menukapat(Context &ctx) {
-    for (QWidget *control : mainRow(ctx.form1))
-        control->hide();
-    platform::doEvents();
-}
-
-void hideDiagnosticsColumn(Context &ctx) {
-    MainMenu &menu = ctx.menu;
-    for (QPushButton *button : {menu.Command16, menu.Command55, menu.Command17, menu.Command65,
-                                menu.Command71})
-        button->hide();
-}
-
-void showDiagnosticsColumn(Context &ctx) {
-    MainMenu &menu = ctx.menu;
-    for (QPushButton *button : {menu.Command16, menu.Command17, menu.Command55, menu.Command65,
-                                menu.Command71})
-        button->show();
-}
-
-void ecuMenuClicked(Context &ctx, int menu) {
-    Form1 &form1 = ctx.form1;
-    colourRow(form1, menu);
-    for (QPushButton *button : menuButtons(form1))
-        button->setEnabled(false);
+void MainMenu::ecuMenuClicked(Context &ctx, int menu) {
+    colourRow(menu);
+    for (QPushButton *b : menuButtons())
+        b->setEnabled(false);
 
     const int bootloaderBefore = ctx.link.BootloaderSeen;
     // A search already running (ECU RESET starts one without locking the row) is
     // awaited like our own: returning here would leave the row disabled for good.
     if (!awaitPortSearch(ctx))
-        platform::waitUntil([&] { return !ctx.timers[19].enabled(); });
+        platform::waitUntil("PortSearchEnded", [&] { return !ctx.timers[Timer19PortSearch].enabled(); });
 
     // The ECU answered with its boot loader meanwhile: the tools-only state it chose
     // stays, with the tools button usable.
     if (ctx.link.BootloaderSeen == 1 && bootloaderBefore == 0) {
-        form1.Command4->setEnabled(true);
+        row_.Command4->setEnabled(true);
         return;
     }
 
-    ctx.menu.CurrentMenu = menu;
-    ctx.menu.altkapat();
-    ctx.menu.showSubMenu(menu);
-    for (QPushButton *button : menuButtons(form1))
-        button->setEnabled(true);
-    if (menu == 3)
+    CurrentMenu = menu;
+    altkapat();
+    showSubMenu(menu);
+    for (QPushButton *b : menuButtons())
+        b->setEnabled(true);
+    if (menu == MenuCalibration)
         platform::doEvents();
 }
 
-void installMainMenu(Context &ctx) {
-    Form1 &form1 = ctx.form1;
-    const std::vector<QPushButton *> buttons = menuButtons(form1);
-    for (int k = 1; k <= 4; ++k)
-        QObject::connect(buttons[k - 1], &QPushButton::clicked, &form1,
-                         [&ctx, k] { ecuMenuClicked(ctx, k); });
-    QObject::connect(form1.Command4, &QPushButton::clicked, &form1, [&ctx] { toolsClicked(ctx); });
-    for (QPushButton *button : buttons)
-        setBackColour(button, RowColour);
-    setBackColour(form1.Command5, RowColour);  // the design colour of all six
-    QObject::connect(ctx.menu.Command18, &QPushButton::clicked, &form1,
-                     [&ctx] { openLanguagePage(ctx); });
-    QObject::connect(form1.languagePage()->Command19, &QPushButton::clicked, &form1,
-                     [&ctx] { leaveLanguagePage(ctx); });
-    ctx.menu.Command18->setEnabled(true);
+void MainMenu::toolsClicked() {
+    colourRow(MenuTools);
+    CurrentMenu = MenuTools;
+    altkapat();
+    showSubMenu(MenuTools);
+}
+
+void MainMenu::install(Context &ctx) {
+    const std::vector<QPushButton *> row = menuButtons();
+    for (int k = MenuProgramming; k <= MenuDiagnostics; ++k)
+        QObject::connect(row[k - 1], &QPushButton::clicked, row[k - 1],
+                         [this, &ctx, k] { ecuMenuClicked(ctx, k); });
+    QObject::connect(row_.Command4, &QPushButton::clicked, row_.Command4, [this] { toolsClicked(); });
+    for (QPushButton *b : row)
+        setBackColour(b, colours::MainRow);
+    setBackColour(row_.Command5, colours::MainRow);  // the design colour of all six
+
+    for (const MenuEntry &entry : MenuTable) {
+        const QString opener = QString::fromLatin1(entry.opener);
+        if (opener.isEmpty())
+            continue;
+        if (!ctx.pages.hasOpener(opener))
+            platform::programmingError(
+                QStringLiteral("%1 opens %2, which no page offers").arg(QLatin1String(entry.button), opener));
+        QPushButton *b = button(QString::fromLatin1(entry.button));
+        QObject::connect(b, &QPushButton::clicked, b, [&ctx, opener] { ctx.pages.open(opener); });
+        b->setEnabled(true);
+    }
 }

@@ -1,4 +1,5 @@
 #include "shell/mainpicture.h"
+#include "ui/colours.h"
 #include <QMouseEvent>
 
 MainPicture::MainPicture(QWidget *parent) : QLabel(parent) {
@@ -7,8 +8,8 @@ MainPicture::MainPicture(QWidget *parent) : QLabel(parent) {
     // picture file of its own.
     setText(QStringLiteral("VELNOR\nLPG & CNG"));
     setAlignment(Qt::AlignCenter);
-    setStyleSheet(QStringLiteral("font-size: 48pt; font-weight: bold; color: white;"
-                                 " background: rgb(51, 51, 153);"));
+    setStyleSheet(QStringLiteral("font-size: 48pt; font-weight: bold; color: %1; background: %2;")
+                      .arg(colours::White.name(), colours::PageBlue.name()));
     setCursor(Qt::PointingHandCursor);
 }
 

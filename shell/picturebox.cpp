@@ -1,4 +1,5 @@
 #include "shell/picturebox.h"
+#include "ui/colours.h"
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPaintEvent>
@@ -10,9 +11,9 @@ namespace {
 // vertical at columns 104, 203 and 303.
 QPixmap builtInGrid(int width, int height) {
     QPixmap grid(width, height);
-    grid.fill(Qt::black);
+    grid.fill(colours::Black);
     QPainter painter(&grid);
-    painter.setPen(QPen(QColor(0, 64, 0), 1));
+    painter.setPen(QPen(colours::GraphGrid, 1));
     for (int y = 4; y <= 280; y += 23)
         painter.drawLine(0, y, width - 1, y);
     for (int x : {104, 203, 303})
@@ -61,7 +62,7 @@ bool PictureBox::loadPicture(const QString &path) {
     }
     // Drawn at its own size from the corner, as a picture box shows a bitmap.
     QPixmap background(pictureSize_);
-    background.fill(Qt::black);
+    background.fill(colours::Black);
     QPainter painter(&background);
     painter.drawImage(0, 0, picture);
     painter.end();

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
-#include "link/context.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
+#include "link/requestmodes.h"
 #include "platform/dialogs.h"
 #include "platform/fieldfile.h"
 #include "platform/files.h"
@@ -8,11 +9,14 @@
 #include "platform/portmap.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
-#include "shell/captions.h"
 #include "shell/form1.h"
 #include "shell/form9.h"
 #include "shell/languages.h"
-#include "shell/texts.h"
+#include "ui/captions.h"
+#include "ui/context.h"
+#include "ui/pages.h"
+#include "ui/screen.h"
+#include "ui/texts.h"
 #include "ui/messages.h"
 #include <QDir>
 #include <QLabel>
@@ -37,21 +41,22 @@ LoadResult readHelpIndicator(Context &ctx) {
     if (!scratchValue)
         return loadFault(path, ui::Msg::HelpNoNumber);
     ctx.texts.HelpAvailable = *scratchValue == 35;
-    applyShellTexts(ctx.texts, &ctx.form1);
+    applyLanguageTexts(ctx.texts, &ctx.screen.mainWindow());
     return std::nullopt;
 }
 
 LoadResult loadDiagram(Context &ctx) {
     const QString path = platform::systemFile(
         ctx.texts.LangIndex != 0 ? QStringLiteral("sema4e.bmp") : QStringLiteral("sema4t.bmp"));
-    if (!ctx.form1.form9()->loadPicture(path))
+    if (!ctx.pages.get<Form9>().loadPicture(path))
         return loadFault(path, ui::Msg::DiagramUnreadable);
     return std::nullopt;
 }
 
 }  // namespace
 
-bool loadStep(Context &ctx) {
+bool loadStep(Form1 &form1) {
+    Context &ctx = form1.context();
     // 1. Withdrawn type images; a pattern that matches nothing is fine.
     platform::removeMatching(platform::SystemFolder + QStringLiteral("TK tip\\v109semi.*"));
     platform::doEvents();
@@ -60,8 +65,8 @@ bool loadStep(Context &ctx) {
 
     // 2.-5. Starting values of the owners that exist on this screen; the pages' own
     // state starts at its owners' initial values when those pages are built.
-    ctx.form1.Label33[2]->setText(QStringLiteral("1.10a"));
-    ctx.blocks.EcuSettingsRead = 0;
+    form1.Label33[2]->setText(QStringLiteral("1.10a"));
+    ctx.link.EcuSettingsRead = 0;
     ctx.link.UnsolicitedBusy = 0;
     ctx.link.BootloaderSeen = 0;
 
@@ -80,7 +85,7 @@ bool loadStep(Context &ctx) {
     if (auto fault = loadDiagram(ctx))
         return cannotStart(*fault);
     ctx.texts.AdvisorEnglish = ctx.texts.LangIndex != 0;
-    applyShellTextsEverywhere(ctx.texts, &ctx.form1);
+    applyLanguageTextsEverywhere(ctx.texts, &form1);
 
     // 11. Language file and fault texts.
     const QString scratchText = ctx.texts.LangNames[ctx.texts.LangIndex];
@@ -91,13 +96,13 @@ bool loadStep(Context &ctx) {
 
     // 12.-13. The link starts idle, holding back whatever arrives until a port is found.
     ctx.link.EcuConnected = 0;
-    ctx.blocks.EcuSettingsRead = 0;
+    ctx.link.EcuSettingsRead = 0;
     ctx.blocks.SettingsChanged = 0;
     ctx.flags.DelayDone = 0;
     ctx.link.DataPass = 0;
-    ctx.jobs.JobCode = 0;
+    ctx.jobs.JobCode = JobNone;
     ctx.link.ReceiveMuted = 0;
-    ctx.link.RequestMode = 1;
+    ctx.link.RequestMode = ModeStartup;
 
     // Lines of ports.txt that name no port are said once; their ports keep the default.
     const QStringList unreadable = platform::unreadablePortLines();

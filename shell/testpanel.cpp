@@ -1,6 +1,4 @@
 #include "shell/testpanel.h"
-#include "shell/texts.h"
-#include "link/context.h"
 #include "link/linkstate.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
@@ -8,21 +6,20 @@
 #include "platform/serialport.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
-#include "shell/mainmenu.h"
+#include "ui/colours.h"
+#include "ui/context.h"
+#include "ui/pages.h"
+#include "ui/screen.h"
+#include "ui/texts.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-const QColor LightRed{255, 0, 0};     // on petrol
-const QColor LightGreen{0, 255, 0};   // on gas
-}  // namespace
-
-TestPanel::TestPanel(Context &ctx, QWidget *parent)
-    : QGroupBox(QStringLiteral("Eleman Testi"), parent), ctx_(ctx) {
-    setObjectName(QStringLiteral("Frame5"));
+TestPanel::TestPanel(Context &ctx) : Page(ctx, QStringLiteral("Frame5")) {
+    setTitle(QStringLiteral("Eleman Testi"));
+    setFlat(false);
     auto *grid = new QGridLayout(this);
 
     // The switch and the electrovalve on the left, the four injectors on the right.
@@ -53,33 +50,31 @@ TestPanel::TestPanel(Context &ctx, QWidget *parent)
     grid->addWidget(Command38, 8, 0);
     grid->addWidget(Command46, 8, 1);
     grid->setRowStretch(9, 1);
+}
 
+void TestPanel::install() {
+    ctx.pages.addOpener(QStringLiteral("ComponentTest"), [this] { openComponentTest(); });
+    ctx.pages.addOpener(QStringLiteral("FlowTest"), [this] { openFlowTest(); });
     connect(Command38, &QPushButton::clicked, this, &TestPanel::testClicked);
     connect(Command46, &QPushButton::clicked, this, &TestPanel::exitClicked);
-    ctx_.timers[5].setTick([this] { pulseTick(); });
-    MainMenu &menu = ctx_.menu;
-    connect(menu.Command17, &QPushButton::clicked, this, &TestPanel::openComponentTest);
-    connect(menu.Command65, &QPushButton::clicked, this, &TestPanel::openFlowTest);
-    menu.Command17->setEnabled(true);
-    menu.Command65->setEnabled(true);
+    ctx.timers[Timer5ComponentPulse].setTick([this] { pulseTick(); });
 
     QPointer<TestPanel> self(this);
     platform::atProgramEnd([self] {
         if (self)
             self->leaveChannelModeAtProgramEnd();
     });
-    hide();
 }
 
 void TestPanel::showCylinder(int i, bool onGas) {
     CylinderOnGas[i] = onGas;
     QPushButton *button = Command64[i];
     QPalette palette = button->palette();
-    const QColor &colour = onGas ? LightGreen : LightRed;
+    const QColor &colour = onGas ? colours::LightGreen : colours::LightRed;
     palette.setColor(QPalette::Button, colour);
     palette.setColor(QPalette::Window, colour);
     button->setPalette(palette);
-    button->setText(ctx_.texts.LangText[onGas ? 19 : 20]);
+    button->setText(ctx.texts.LangText[onGas ? 19 : 20]);
 }
 
 bool TestPanel::anyCylinderOnGas() const {
@@ -90,20 +85,20 @@ bool TestPanel::anyCylinderOnGas() const {
 }
 
 void TestPanel::waitWhileUnsolicited() {
-    platform::waitUntil([this] { return ctx_.link.UnsolicitedBusy != 1; });
+    platform::waitUntil("UnsolicitedQuiet", [this] { return ctx.link.UnsolicitedBusy != 1; });
 }
 
 void TestPanel::timedWait() {
-    ctx_.flags.DelayDone = 0;
-    ctx_.timers[1].setEnabled(true);
-    platform::waitUntil([this] { return ctx_.flags.DelayDone != 0; });
+    ctx.flags.DelayDone = 0;
+    ctx.timers[Timer1Pause].setEnabled(true);
+    platform::waitUntil("TestStepPause", [this] { return ctx.flags.DelayDone != 0; });
 }
 
 void TestPanel::run(const Sequence &steps) {
     for (const SequenceStep &step : steps) {
         if (step.flushBefore)
-            ctx_.port.clearInput();
-        writeCommand(ctx_, step.command);
+            ctx.port.clearInput();
+        writeCommand(ctx, step.command);
         if (step.waitAfter)
             timedWait();
     }
@@ -114,14 +109,14 @@ void TestPanel::exitClicked() {
     if (SequenceRunning)
         return;
     hide();
-    menuac(ctx_);
-    showDiagnosticsColumn(ctx_);
+    menuac(ctx);
+    ctx.screen.showSubMenu(MenuDiagnostics);
     if (FlowTestActive == 1) {
         waitWhileUnsolicited();
         // Cylinders left on gas go back to petrol before the channel mode ends, so the
         // ECU never keeps a cylinder on gas after the test.
         restoreCylinders();
-        writeCommand(ctx_, cmd::ChannelCommand(channel::ModeLeave));
+        writeCommand(ctx, cmd::ChannelModeLeave);
         FlowTestActive = 0;
     }
 }

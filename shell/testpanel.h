@@ -1,22 +1,21 @@
 #pragma once
-#include "shell/controls.h"
 #include "shell/testsequences.h"
-#include <QGroupBox>
+#include "ui/controls.h"
+#include "ui/page.h"
 #include <array>
 
 class QLabel;
 class QPushButton;
 class QRadioButton;
-struct Context;
-
-// Frame5: the component test and the injector flow test share this panel and its exit.
-// The component test pulses one component at a time; the flow test switches cylinders
-// between petrol and gas by hand, one at a time (VersionCode below 2) or in the pairs
-// 1+4 and 2+3.
-class TestPanel : public QGroupBox {
+// Frame5: the component test and the injector flow test share this panel and its exit
+// (openers "ComponentTest" and "FlowTest"). The component test pulses one component at
+// a time; the flow test switches cylinders between petrol and gas by hand, one at a
+// time (VersionCode below 2) or in the pairs 1+4 and 2+3.
+class TestPanel : public Page {
     Q_OBJECT
 public:
-    explicit TestPanel(Context &ctx, QWidget *parent = nullptr);
+    explicit TestPanel(Context &ctx);
+    void install() override;
 
     // Component test.
     ControlArray<QRadioButton> Option9{QStringLiteral("Option9")};  // switch, electrovalve, injectors 1..4
@@ -49,7 +48,6 @@ private:
     void timedWait();
     void run(const Sequence &steps);
 
-    Context &ctx_;
     // An opening or a cylinder switch is sending: clicks on the cylinder buttons and on
     // the exit are held back until it is done.
     bool SequenceRunning = false;

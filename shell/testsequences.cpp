@@ -11,13 +11,13 @@ Sequence paced(const QList<Command> &commands, bool flushEach) {
 }  // namespace
 
 Sequence openingSequence() {
-    const Command enter = cmd::ChannelCommand(channel::ModeEnter);
+    const Command enter = cmd::ChannelModeEnter;
     return paced({enter, enter, enter}, false);
 }
 
 Sequence pairToGasSequence(const CylinderPair &pair) {
     const Command select = cmd::ChannelCommand(pair.select);
-    return paced({cmd::ChannelCommand(channel::ModeEnter), select, select, select}, true);
+    return paced({cmd::ChannelModeEnter, select, select, select}, true);
 }
 
 Sequence pairToPetrolSequence(const CylinderPair &pair) {

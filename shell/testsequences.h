@@ -6,23 +6,6 @@
 // The command sequences of the component test and the injector flow test. The ECU
 // answers none of these commands.
 
-namespace cmd {
-inline constexpr Command SwitchTestCommand{0x24, 0x69, 0x37};
-// 19 70 nn: one pulse of a component (05 the electrovalve, 01..04 gas injectors 1..4).
-constexpr Command ActuatorPulseCommand(int component) { return {0x19, 0x70, component}; }
-// 21 21 nn: the flow test's channel commands.
-constexpr Command ChannelCommand(int subCode) { return {0x21, 0x21, subCode}; }
-}  // namespace cmd
-
-// Channel sub-codes.
-namespace channel {
-inline constexpr int ModeLeave = 0x00;
-inline constexpr int ModeEnter = 0x05;
-inline constexpr int RestoreAll = 0x0A;
-inline constexpr int PairRestore14 = 0x14;
-inline constexpr int PairRestore23 = 0x15;
-}  // namespace channel
-
 // --- Component test: the choices of Option9 ---
 struct ComponentChoice {
     int component;          // the pulse command's code; 0: the switch (one command, no pulses)

@@ -1,5 +1,6 @@
-#include "link/context.h"
+#include "link/jobcodes.h"
 #include "link/livedecode.h"
+#include "link/requestmodes.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "settings/ecublocks.h"
@@ -7,9 +8,13 @@
 #include "shell/form1.h"
 #include "shell/frame12.h"
 #include "shell/mainmenu.h"
+#include "support/frameclock.h"
 #include "support/linkrig.h"
 #include "support/temproot.h"
+#include "support/testclock.h"
+#include "support/windows.h"
 #include "tools/ecusim/engine.h"
+#include "ui/context.h"
 #include <QFile>
 #include <QPushButton>
 #include <QFileInfo>
@@ -20,6 +25,9 @@
 #include <sys/resource.h>
 
 namespace {
+// KAYDET's log file, which the live data page holds.
+DataLog &dataLogOf(Context &ctx) { return form1(ctx).page<Frame12>().dataLog; }
+
 
 QStringList fileLines(const QString &path) {
     QFile file(path);
@@ -184,31 +192,31 @@ void DataLogTest::unwritableFileIsSaidAndStopsLogging() {
     platform::setFileAnswerer([](const platform::FileRequest &) {
         return QStringLiteral("/nonexistent-folder/run.dta");
     });
-    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = 0; });  // the stream stop's frame
-    startDataLog(ctx);
+    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = JobNone; });  // the stream stop's frame
+    startDataLog(ctx, dataLogOf(ctx));
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages[0].contains(QStringLiteral("/nonexistent-folder/run.dta")));
-    QCOMPARE(ctx.jobs.JobCode, 0);
-    QVERIFY(!ctx.dataLog.isOpen());
-    QCOMPARE(ctx.link.RequestMode, 3);
+    QCOMPARE(ctx.jobs.JobCode, JobNone);
+    QVERIFY(!dataLogOf(ctx).isOpen());
+    QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
 
     // A log whose lines stop fitting on the medium: logging stops, the file is closed
     // and it is said once the frame is done, not from inside it.
     const QString path = root.path() + QStringLiteral("/x.dta");
-    QVERIFY(ctx.dataLog.open(path, platform::CodePage::Win1254));
-    ctx.jobs.JobCode = 29;
+    QVERIFY(dataLogOf(ctx).open(path, platform::CodePage::Win1254));
+    ctx.jobs.JobCode = JobDataLog;
     rlimit previous{};
     getrlimit(RLIMIT_FSIZE, &previous);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = previous;
     small.rlim_cur = rlim_t(QFileInfo(path).size() + 150);
     setrlimit(RLIMIT_FSIZE, &small);
-    for (int n = 0; n < 10 && ctx.jobs.JobCode == 29; ++n)
-        writeDataLogLine(ctx);
+    for (int n = 0; n < 10 && ctx.jobs.JobCode == JobDataLog; ++n)
+        writeDataLogLine(ctx, dataLogOf(ctx));
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
-    QCOMPARE(ctx.jobs.JobCode, 0);
-    QVERIFY(!ctx.dataLog.isOpen());
+    QCOMPARE(ctx.jobs.JobCode, JobNone);
+    QVERIFY(!dataLogOf(ctx).isOpen());
     QCOMPARE(messages.size(), 1);
     QTRY_COMPARE(messages.size(), 2);
     QVERIFY(messages[1].contains(path));
@@ -234,21 +242,21 @@ void DataLogTest::startFlow() {
     });
     ctx.live.LogTime = 7;
     QTimer::singleShot(20, [&] {
-        QCOMPARE(ctx.jobs.JobCode, 23);
-        ctx.jobs.JobCode = 0;
+        QCOMPARE(ctx.jobs.JobCode, JobLiveStop);
+        ctx.jobs.JobCode = JobNone;
     });
-    startDataLog(ctx);
+    startDataLog(ctx, dataLogOf(ctx));
     QCOMPARE(filter, QStringLiteral("*.dta|*.dta"));
     QVERIFY(save);
     QCOMPARE(jobWhileAsked, 0);  // the stream was stopped while the name was chosen
-    QCOMPARE(ctx.jobs.JobCode, 29);
+    QCOMPARE(ctx.jobs.JobCode, JobDataLog);
     QCOMPARE(ctx.live.LogTime, 0.0f);
-    QCOMPARE(ctx.link.RequestMode, 3);
+    QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
     QCOMPARE(ctx.link.ExpectedLength, 40);
     QCOMPARE(ctx.link.EchoPending, 1);
     for (int n = 0; n < 3; ++n)
-        writeDataLogLine(ctx);
-    closeDataLog(ctx);
+        writeDataLogLine(ctx, dataLogOf(ctx));
+    closeDataLog(dataLogOf(ctx));
     const QStringList lines = fileLines(path);
     QCOMPARE(lines.size(), 4);
     QVERIFY(lines[1].startsWith(QStringLiteral(".2,")));
@@ -256,12 +264,12 @@ void DataLogTest::startFlow() {
 
     // Cancel: nothing opened, no log, the stream again.
     platform::setFileAnswerer([](const platform::FileRequest &) { return QString(); });
-    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = 0; });
-    ctx.link.RequestMode = 0;
-    startDataLog(ctx);
-    QCOMPARE(ctx.jobs.JobCode, 0);
-    QVERIFY(!ctx.dataLog.isOpen());
-    QCOMPARE(ctx.link.RequestMode, 3);
+    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = JobNone; });
+    ctx.link.RequestMode = ModeIdle;
+    startDataLog(ctx, dataLogOf(ctx));
+    QCOMPARE(ctx.jobs.JobCode, JobNone);
+    QVERIFY(!dataLogOf(ctx).isOpen());
+    QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
     platform::setFileAnswerer({});
 }
 
@@ -273,26 +281,26 @@ void DataLogTest::secondStartClosesFirstLog() {
     const QString second = root.path() + QStringLiteral("/second.dta");
     QString next = first;
     platform::setFileAnswerer([&](const platform::FileRequest &) { return next; });
-    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = 0; });
-    startDataLog(ctx);
-    writeDataLogLine(ctx);
-    writeDataLogLine(ctx);
+    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = JobNone; });
+    startDataLog(ctx, dataLogOf(ctx));
+    writeDataLogLine(ctx, dataLogOf(ctx));
+    writeDataLogLine(ctx, dataLogOf(ctx));
 
     next = second;
     QTimer::singleShot(20, [&] {
         // The first log is already closed and complete while the stream stops.
         QCOMPARE(fileLines(first).size(), 3);
-        QVERIFY(!ctx.dataLog.isOpen());
-        ctx.jobs.JobCode = 0;
+        QVERIFY(!dataLogOf(ctx).isOpen());
+        ctx.jobs.JobCode = JobNone;
     });
-    startDataLog(ctx);
-    QCOMPARE(ctx.jobs.JobCode, 29);
-    QCOMPARE(ctx.dataLog.fileName(), second);
-    writeDataLogLine(ctx);
+    startDataLog(ctx, dataLogOf(ctx));
+    QCOMPARE(ctx.jobs.JobCode, JobDataLog);
+    QCOMPARE(dataLogOf(ctx).fileName(), second);
+    writeDataLogLine(ctx, dataLogOf(ctx));
     QCOMPARE(fileLines(first).size(), 3);
     QCOMPARE(fileLines(second).size(), 2);
     QVERIFY(fileLines(second)[1].startsWith(QStringLiteral(".2,")));
-    closeDataLog(ctx);
+    closeDataLog(dataLogOf(ctx));
     platform::setFileAnswerer({});
 }
 
@@ -308,16 +316,16 @@ void DataLogTest::pageExitDuringStartEndsIt() {
     // No frame comes to run the stream stop; the user leaves the page meanwhile and the
     // exit posts its own job.
     QTimer::singleShot(30, [&] {
-        closeDataLog(ctx);
-        ctx.jobs.JobCode = 328;
+        closeDataLog(dataLogOf(ctx));
+        ctx.jobs.JobCode = JobLivePetrol;
     });
-    ctx.link.RequestMode = 0;
-    startDataLog(ctx);
+    ctx.link.RequestMode = ModeIdle;
+    startDataLog(ctx, dataLogOf(ctx));
     QVERIFY(!asked);
-    QCOMPARE(ctx.jobs.JobCode, 328);
-    QCOMPARE(ctx.link.RequestMode, 0);
-    QVERIFY(!ctx.dataLog.isOpen());
-    QVERIFY(!ctx.dataLog.Starting);
+    QCOMPARE(ctx.jobs.JobCode, JobLivePetrol);
+    QCOMPARE(ctx.link.RequestMode, ModeIdle);
+    QVERIFY(!dataLogOf(ctx).isOpen());
+    QVERIFY(!dataLogOf(ctx).Starting);
     platform::setFileAnswerer({});
 }
 
@@ -339,8 +347,8 @@ void DataLogTest::logOfTheLiveStream() {
     ecu.fuelState = 0;  // on gas
     rig.form->show();
     rig.form->Command3->click();
-    ctx.menu.Command16->click();
-    Frame12 &page = *rig.form->livePage;
+    menu(ctx).button("Command16")->click();
+    Frame12 &page = rig.form->page<Frame12>();
     QVERIFY(page.isVisible());
     QVERIFY(rig.sim.waitUntil([&] { return ctx.live.LogRecord.FuelText == QLatin1String("T19"); }));
 
@@ -348,25 +356,14 @@ void DataLogTest::logOfTheLiveStream() {
     platform::setFileAnswerer([&](const platform::FileRequest &) { return path; });
     page.Command67->click();
     platform::setFileAnswerer({});
-    QCOMPARE(ctx.jobs.JobCode, 29);
+    QCOMPARE(ctx.jobs.JobCode, JobDataLog);
 
-    // Counts taken while the ECU is quiet and every frame it sent has been handled. The
-    // frames the tool handled are told by the keep-alive, which counts every one of
-    // them and sends 3F 96 29 on every sixth.
-    struct Count { int keepAlives; int keepAliveCount; int lines; };
-    auto quietCount = [&] {
-        rig.ecu().silence(400, rig.sim.nowMs());
-        QTest::qWait(150);
-        return Count{int(rig.received(true).count(QStringLiteral("3F 96 29"))),
-                     ctx.jobs.KeepAliveCount, int(fileLines(path).size())};
-    };
+    // Every frame the tool decodes from here on writes one line.
     QVERIFY(rig.sim.waitUntil([&] { return fileLines(path).size() >= 3; }));
-    const Count before = quietCount();
-    QVERIFY(rig.sim.waitUntil([&] { return fileLines(path).size() >= before.lines + 12; }));
-    const Count after = quietCount();
-    const int framesHandled =
-        6 * (after.keepAlives - before.keepAlives) + after.keepAliveCount - before.keepAliveCount;
-    QCOMPARE(after.lines - before.lines, framesHandled);
+    FrameClock clock(rig);
+    const int linesBefore = int(fileLines(path).size());
+    QVERIFY(rig.sim.waitUntil([&] { return clock.decoded() >= 12; }));
+    QCOMPARE(int(fileLines(path).size()) - linesBefore, clock.decoded());
 
     const QStringList lines = fileLines(path);
     QCOMPARE(lines[0], dataLogHeader());
@@ -389,8 +386,8 @@ void DataLogTest::logOfTheLiveStream() {
 
     // The page's exit closes the log; nothing more is written to it.
     page.Command58->click();
-    QVERIFY(!ctx.dataLog.isOpen());
-    QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == 0; }, 5000));
+    QVERIFY(!dataLogOf(ctx).isOpen());
+    QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 5000));
     QCOMPARE(fileLines(path), lines);
 }
 

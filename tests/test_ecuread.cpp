@@ -1,14 +1,17 @@
 #include "calibration/form2.h"
 #include "link/blockread.h"
-#include "link/ecuversion.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/petrolswitch.h"
+#include "link/requestmodes.h"
 #include "link/timerbank.h"
 #include "settings/ecuread.h"
+#include "settings/ecuversion.h"
 #include "shell/frame12.h"
 #include "shell/frame4.h"
 #include "shell/mainmenu.h"
 #include "support/linkrig.h"
+#include "support/windows.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -47,7 +50,7 @@ private slots:
             QCOMPARE(ctx.link.ConfigReadA[i], rig.ecu().config[i]);
         QCOMPARE(rig.received(),
                  (QStringList{"AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02"}));
-        QCOMPARE(ctx.link.RequestMode, 4);
+        QCOMPARE(ctx.link.RequestMode, ModeConfigRead);
     }
 
     void ecuReadFillsAndDecodesTheBlocks() {
@@ -67,15 +70,15 @@ private slots:
         QCOMPARE(ctx.blocks.RefMultiplier, 1.25f);
         QCOMPARE(ctx.blocks.RefPetrolTime, 20.0f);
         QCOMPARE(ctx.blocks.SemiEcu, 0);
-        QCOMPARE(ctx.form1.Label33[3]->text(), QStringLiteral("1.10"));
-        QVERIFY(!ctx.form2.isVisible());
-        QVERIFY(ctx.form1.isEnabled());
-        QVERIFY(!ctx.timers[20].enabled());
+        QCOMPARE(form1(ctx).Label33[3]->text(), QStringLiteral("1.10"));
+        QVERIFY(!form2(ctx).isVisible());
+        QVERIFY(form1(ctx).isEnabled());
+        QVERIFY(!ctx.timers[Timer20ProgressAnimation].enabled());
 
         // An unknown code leaves the version text as it was.
         ctx.blocks.VersionCode = 30;
         ecuversion(ctx);
-        QCOMPARE(ctx.form1.Label33[3]->text(), QStringLiteral("1.10"));
+        QCOMPARE(form1(ctx).Label33[3]->text(), QStringLiteral("1.10"));
     }
 
     // The read shapes the live pages: the ninth live box by firmware, the fourth
@@ -104,12 +107,12 @@ private slots:
         Context &ctx = rig.ctx();
         ecuoku(ctx);
         QCOMPARE(ctx.flags.TransferFailed, 0);
-        Frame12 &live = *ctx.form1.livePage;
+        Frame12 &live = form1(ctx).page<Frame12>();
         QCOMPARE(live.Text6[9]->isVisibleTo(&live), !box9.isEmpty());
         QCOMPARE(live.Label23[9]->isVisibleTo(&live), !box9.isEmpty());
         if (!box9.isEmpty())
             QCOMPARE(live.Label23[9]->text(), box9);
-        Frame4 &times = *ctx.form1.timesPage;
+        Frame4 &times = form1(ctx).page<Frame4>();
         QCOMPARE(times.Label4[3]->isVisibleTo(&times), fourth);
         QCOMPARE(times.Text1[15]->isVisibleTo(&times), fourth);
     }
@@ -130,18 +133,18 @@ private slots:
         // A semi ECU on the run's first read: its notice, KAPAT to close.
         QCOMPARE(ctx.blocks.SemiEcu, 1);
         QCOMPARE(ctx.blocks.SemiNoticeShown, 1);
-        QVERIFY(ctx.form2.isVisible());
-        QCOMPARE(ctx.form2.Label1->text(), QStringLiteral("T72"));
-        QCOMPARE(ctx.form2.Label2[2]->text(), QStringLiteral("T75"));
-        QVERIFY(!ctx.form1.isEnabled());
-        QTest::mouseClick(ctx.form2.Command4, Qt::LeftButton);
-        QVERIFY(!ctx.form2.isVisible());
-        QVERIFY(ctx.form1.isEnabled());
-        for (QLabel *label : {ctx.form2.Label1, ctx.form2.Label2[0], ctx.form2.Label2[1], ctx.form2.Label2[2]})
+        QVERIFY(form2(ctx).isVisible());
+        QCOMPARE(form2(ctx).Label1->text(), QStringLiteral("T72"));
+        QCOMPARE(form2(ctx).Label2[2]->text(), QStringLiteral("T75"));
+        QVERIFY(!form1(ctx).isEnabled());
+        QTest::mouseClick(form2(ctx).Command4, Qt::LeftButton);
+        QVERIFY(!form2(ctx).isVisible());
+        QVERIFY(form1(ctx).isEnabled());
+        for (QLabel *label : {form2(ctx).Label1, form2(ctx).Label2[0], form2(ctx).Label2[1], form2(ctx).Label2[2]})
             QCOMPARE(label->text(), QStringLiteral(" "));
         // The notice shows once a run.
         ecuoku(ctx);
-        QVERIFY(!ctx.form2.isVisible());
+        QVERIFY(!form2(ctx).isVisible());
     }
 
     // Copies that differ fail every try: the failure notice, the blocks as they were.
@@ -153,7 +156,7 @@ private slots:
         Context &ctx = rig.ctx();
         ctx.blocks.DataBlock.fill(5);
         ctx.blocks.ConfigBlock.fill(6);
-        ctx.form1.Label33[3]->setText(QStringLiteral("1.07"));
+        form1(ctx).Label33[3]->setText(QStringLiteral("1.07"));
         rig.sim.clearLog();
         ecuoku(ctx);
         QCOMPARE(ctx.flags.TransferFailed, 1);
@@ -163,15 +166,15 @@ private slots:
             QCOMPARE(word, 5.0f);
         for (float position : ctx.blocks.ConfigBlock)
             QCOMPARE(position, 6.0f);
-        QCOMPARE(ctx.form1.Label33[3]->text(), QStringLiteral("1.07"));
-        QVERIFY(ctx.form2.isVisible());
-        QCOMPARE(ctx.form2.Label1->text(), QStringLiteral("T46"));
-        QCOMPARE(ctx.form2.Label2[0]->text(), QStringLiteral("T47"));
-        QCOMPARE(ctx.form2.Label2[1]->text(), QStringLiteral("T48"));
-        QVERIFY(ctx.form2.Command4->isVisibleTo(&ctx.form2));
-        QVERIFY(!ctx.form2.ProgressBar1->isVisibleTo(&ctx.form2));
-        QVERIFY(!ctx.form1.isEnabled());
-        QVERIFY(!ctx.timers[20].enabled());
+        QCOMPARE(form1(ctx).Label33[3]->text(), QStringLiteral("1.07"));
+        QVERIFY(form2(ctx).isVisible());
+        QCOMPARE(form2(ctx).Label1->text(), QStringLiteral("T46"));
+        QCOMPARE(form2(ctx).Label2[0]->text(), QStringLiteral("T47"));
+        QCOMPARE(form2(ctx).Label2[1]->text(), QStringLiteral("T48"));
+        QVERIFY(form2(ctx).Command4->isVisibleTo(&form2(ctx)));
+        QVERIFY(!form2(ctx).ProgressBar1->isVisibleTo(&form2(ctx)));
+        QVERIFY(!form1(ctx).isEnabled());
+        QVERIFY(!ctx.timers[Timer20ProgressAnimation].enabled());
     }
 
     // No reply to the first configuration request: the retry puts the bar back.
@@ -179,30 +182,30 @@ private slots:
         LinkRig rig;
         QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
-        ctx.form2.ProgressBar1->setValue(17);
+        form2(ctx).ProgressBar1->setValue(17);
         ctx.flags.TransferFailed = 0;
         rig.ecu().faults.noReply = 1;
         confal(ctx);
         QCOMPARE(ctx.flags.TransferFailed, 1);
-        ctx.form2.ProgressBar1->setValue(30);
+        form2(ctx).ProgressBar1->setValue(30);
         confal(ctx);
         QCOMPARE(ctx.flags.TransferFailed, 0);
         QCOMPARE(ctx.link.ProgressMark, 17);
-        QVERIFY(ctx.form2.ProgressBar1->value() >= 17);
-        QVERIFY(ctx.form2.ProgressBar1->value() < 30);
+        QVERIFY(form2(ctx).ProgressBar1->value() >= 17);
+        QVERIFY(form2(ctx).ProgressBar1->value() < 30);
     }
 
     void leavingButtonsDropThePendingJob() {
         LinkRig rig;
         Context &ctx = rig.ctx();
-        for (QPushButton *leave : {ctx.form2.Command2, ctx.form2.Command3}) {
-            ctx.jobs.JobCode = 21;
+        for (QPushButton *leave : {form2(ctx).Command2, form2(ctx).Command3}) {
+            ctx.jobs.JobCode = JobPetrolSwitch;
             leave->show();
-            ctx.form2.showOverMain();
+            form2(ctx).showOverMain();
             QTest::mouseClick(leave, Qt::LeftButton);
-            QCOMPARE(ctx.jobs.JobCode, 0);
-            QVERIFY(!ctx.form2.isVisible());
-            QVERIFY(ctx.form1.isEnabled());
+            QCOMPARE(ctx.jobs.JobCode, JobNone);
+            QVERIFY(!form2(ctx).isVisible());
+            QVERIFY(form1(ctx).isEnabled());
         }
     }
 };

@@ -682,8 +682,8 @@ private slots:
         root.mapPorts({{5, sim.slavePath()}});
         platform::SerialPort port;
         QVERIFY(port.open(5));
-        int frames = 0, framesAtFirst = 0;
-        bool echoRead = false;
+        int frames = 0, framesAtFirst = 0, framesAtSecond = 0;
+        bool echoRead = false, secondSent = false;
         port.setReceiveHandler([&] {
             if (!echoRead) {
                 if (port.bytesWaiting() < 3)
@@ -699,12 +699,15 @@ private slots:
                     port.readByte();
                 ++frames;
             }
-            // Each command right after the frames read so far; the second two frames on.
+            // Each command right after the frames read so far; the second two frames on
+            // (or more, when one event found several frames waiting).
             if (framesAtFirst == 0 && frames >= 2) {
                 framesAtFirst = frames;
                 for (int b : {0x16, 0x16, 0x0F})
                     port.writeByte(b);
-            } else if (framesAtFirst > 0 && frames == framesAtFirst + 2) {
+            } else if (framesAtFirst > 0 && frames >= framesAtFirst + 2 && !secondSent) {
+                secondSent = true;
+                framesAtSecond = frames;
                 for (int b : {0x21, 0x21, 0x0A})
                     port.writeByte(b);
             }
@@ -719,8 +722,12 @@ private slots:
         QCOMPARE(log.size(), 4);
         QCOMPARE(log[1].text(), QStringLiteral("16 16 0F"));
         QCOMPARE(log[2].text(), QStringLiteral("21 21 0A"));
-        QVERIFY(log[1].frame >= 1);
-        QVERIFY(log[2].frame > log[1].frame);
+        // Each is logged against a frame no earlier than the last one the other side had
+        // read when it wrote the command (frame indices count from 0); a command read late
+        // is logged against the later frame it followed.
+        QVERIFY(log[1].frame >= framesAtFirst - 1);
+        QVERIFY(log[2].frame >= framesAtSecond - 1);
+        QVERIFY(log[2].frame >= log[1].frame);
     }
 };
 

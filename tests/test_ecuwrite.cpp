@@ -1,5 +1,4 @@
 #include "calibration/form2.h"
-#include "link/context.h"
 #include "link/linkstate.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
@@ -7,9 +6,11 @@
 #include "settings/ecuwrite.h"
 #include "shell/form1.h"
 #include "support/temproot.h"
+#include "support/testclock.h"
+#include "support/windows.h"
 #include "tools/ecusim/ptysim.h"
+#include "ui/context.h"
 #include "ui/messages.h"
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -42,16 +43,16 @@ private slots:
         ctx.blocks.ConfigBlock[72] = position72;
         ecuyaz(ctx);
         QCOMPARE(ctx.flags.TransferFailed, 1);
-        QVERIFY(ctx.form2.isVisible());
+        QVERIFY(form2(ctx).isVisible());
         QVERIFY(!form.isEnabled());
         // The notice stays over the disabled main window: a click there cannot hide KAPAT.
-        QVERIFY(ctx.form2.windowHandle());
-        QCOMPARE(ctx.form2.windowHandle()->transientParent(), form.windowHandle());
-        QVERIFY(ctx.form2.isEnabled());
-        QCOMPARE(ctx.form2.Label1->text(), ui::text(ui::Msg::NothingSent, 0));
-        QCOMPARE(ctx.form2.Label2[0]->text(), ui::text(ui::Msg(why), 0));
-        QCOMPARE(ctx.form2.Label2[1]->text(), QString());
-        ctx.form2.Command4->click();
+        QVERIFY(form2(ctx).windowHandle());
+        QCOMPARE(form2(ctx).windowHandle()->transientParent(), form.windowHandle());
+        QVERIFY(form2(ctx).isEnabled());
+        QCOMPARE(form2(ctx).Label1->text(), ui::text(ui::Msg::NothingSent, 0));
+        QCOMPARE(form2(ctx).Label2[0]->text(), ui::text(ui::Msg(why), 0));
+        QCOMPARE(form2(ctx).Label2[1]->text(), QString());
+        form2(ctx).Command4->click();
         QVERIFY(form.isEnabled());
     }
 
@@ -79,14 +80,13 @@ private slots:
         for (int w = 0; w < (extended ? 50 : 22); ++w)
             blocks.words.push_back((w * 2477 + 300) % 65536);
 
-        QElapsedTimer clock;
-        clock.start();
+        testclock::Stopwatch clock;
         sendSettingsBlocks(ctx, blocks);
         // 250 ms after the request, 800 ms after the frame, 250 ms after the data
         // request and 800 ms after the data.
-        QVERIFY(clock.elapsed() >= 2100);
+        QVERIFY(clock.toolMs() >= 2100);
         QCOMPARE(ctx.link.ReceiveMuted, 0);
-        QCOMPARE(ctx.timers[1].interval(), 800);
+        QCOMPARE(ctx.timers[Timer1Pause].interval(), 800);
 
         QVERIFY(sim.waitUntil([&] { return sim.engine().config[74] == blocks.positions[74]; }));
         for (int n = 0; n < 75; ++n)

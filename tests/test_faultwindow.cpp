@@ -1,10 +1,13 @@
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
+#include "link/requestmodes.h"
 #include "settings/ecublocks.h"
 #include "shell/form1.h"
 #include "shell/form6.h"
 #include "shell/mainmenu.h"
-#include "shell/texts.h"
 #include "support/linkrig.h"
+#include "support/windows.h"
+#include "ui/texts.h"
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -38,40 +41,40 @@ void TestFaultWindow::faultsOfTheEcuAreListedAndCleared() {
     rig.ecu().config[57] = 128;
     rig.sim.clearLog();
 
-    ctx.menu.Command71->click();
-    Form6 &window = *rig.form->form6();
+    menu(ctx).button("Command71")->click();
+    Form6 &window = rig.form->page<Form6>();
     QVERIFY(window.isVisible());
     QCOMPARE(items(window.List1), (QStringList{"F0", "F2", "F31", "F48"}));
-    QCOMPARE(ctx.blocks.EcuSettingsRead, 1);
+    QCOMPARE(ctx.link.EcuSettingsRead, 1);
     // The long stream runs on behind the window.
-    QCOMPARE(ctx.link.RequestMode, 3);
+    QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
     QVERIFY(rig.received().endsWith(QStringLiteral("AA 37 02")));
 
     // A second reading shows its own faults once.
     rig.ecu().data[7] = 0;
     rig.ecu().data[8] = 0;
     rig.ecu().config[57] = 64;
-    showFaultCodes(ctx);
+    window.open();
     QCOMPARE(items(window.List1), QStringList());
 
     // KAPAT hides the window and leaves the stream running.
     window.Command2->click();
     QVERIFY(!window.isVisible());
-    QCOMPARE(ctx.link.RequestMode, 3);
+    QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
 
     // SİL: the next frame empties the list and clears the ECU's faults, once.
     window.show();
     window.List1->addItem(QStringLiteral("old"));
     rig.sim.clearLog();
     window.Command1->click();
-    QCOMPARE(ctx.jobs.JobCode, 115);
+    QCOMPARE(ctx.jobs.JobCode, JobClearFaults);
     QVERIFY(rig.sim.waitForCommand({0x43, 0xA8, 0x45}));
     const int framesAtClear = rig.ecu().framesSent();
     QVERIFY(rig.sim.waitUntil([&] { return rig.ecu().framesSent() >= framesAtClear + 5; }));
     QCOMPARE(rig.received().count(QStringLiteral("43 A8 45")), 1);
     QCOMPARE(window.List1->count(), 0);
-    QCOMPARE(ctx.jobs.JobCode, 0);
-    QCOMPARE(ctx.link.RequestMode, 3);  // the stream goes on
+    QCOMPARE(ctx.jobs.JobCode, JobNone);
+    QCOMPARE(ctx.link.RequestMode, ModeLiveStream);  // the stream goes on
 }
 
 QTEST_MAIN(TestFaultWindow)

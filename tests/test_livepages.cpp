@@ -1,24 +1,24 @@
-#include "link/context.h"
 #include "link/frameengine.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
-#include "link/livepagestate.h"
 #include "link/livedecode.h"
-#include "link/livepagejobs.h"
 #include "link/livevalues.h"
+#include "link/requestmodes.h"
 #include "platform/numbers.h"
 #include "settings/ecublocks.h"
-#include "shell/boxcolours.h"
 #include "shell/form1.h"
 #include "shell/form5.h"
 #include "shell/frame12.h"
 #include "shell/frame4.h"
 #include "shell/graphpanes.h"
-#include "shell/texts.h"
 #include "shell/livedisplay.h"
-#include "shell/livepages.h"
 #include "shell/mainmenu.h"
 #include "shell/picturebox.h"
 #include "support/temproot.h"
+#include "support/windows.h"
+#include "ui/context.h"
+#include "ui/controls.h"
+#include "ui/texts.h"
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -64,8 +64,8 @@ struct Fixture {
     TempRoot root;
     Form1 form;
     Context &ctx = form.context();
-    Frame12 &page = *form.livePage;
-    Frame4 &times = *form.timesPage;
+    Frame12 &page = form.page<Frame12>();
+    Frame4 &times = form.page<Frame4>();
     Fixture() {
         writePicture(root.systemFile(QStringLiteral("graf.bmp")), QColor(0, 0, 80));
         writePicture(root.systemFile(QStringLiteral("graf2.bmp")), QColor(80, 0, 0));
@@ -74,7 +74,7 @@ struct Fixture {
     }
     void show(const LiveValues &values) {
         ctx.live = values;
-        displayLongFrame(ctx);
+        displayLongFrame(ctx, page, times);
     }
     QString box(int i) const { return page.Text6[i]->text(); }
 };
@@ -110,14 +110,14 @@ private slots:
         TempRoot root;
         Form1 form;
         QVERIFY(form.load());
-        const ShellTexts &texts = form.context().texts;
+        const LanguageTexts &texts = form.context().texts;
         QVERIFY(!texts.Fields[9].isEmpty());
-        QCOMPARE(form.livePage->Command58->text(), texts.Fields[9]);
-        QCOMPARE(form.timesPage->Command56->text(), texts.Fields[9]);
-        QCOMPARE(form.timesPage->Label14->text(), texts.Fields[23]);
-        QCOMPARE(form.timesPage->Label5[2]->text(), texts.Fields[65]);
-        QCOMPARE(form.livePage->Label23[8]->text(), texts.Fields[68]);
-        QCOMPARE(form.livePage->Command67->text(), texts.Fields[29]);
+        QCOMPARE(form.page<Frame12>().Command58->text(), texts.Fields[9]);
+        QCOMPARE(form.page<Frame4>().Command56->text(), texts.Fields[9]);
+        QCOMPARE(form.page<Frame4>().Label14->text(), texts.Fields[23]);
+        QCOMPARE(form.page<Frame4>().Label5[2]->text(), texts.Fields[65]);
+        QCOMPARE(form.page<Frame12>().Label23[8]->text(), texts.Fields[68]);
+        QCOMPARE(form.page<Frame12>().Command67->text(), texts.Fields[29]);
     }
 
     // Two-decimal texts follow the system's decimal separator, always two decimals.
@@ -254,14 +254,14 @@ private slots:
         QFETCH(bool, litBefore);
         QFETCH(bool, lit);
         Fixture f;
-        f.ctx.menu.showFaultButton(litBefore);
+        menu(f.ctx).showFaultButton(litBefore);
         f.ctx.blocks.ConfigBlock[57] = float(position57);
         f.ctx.blocks.DataBlock[8] = float(faultWord);
         LiveValues v = quietValues();
         v.ResetCauseBits[12] = flag;
         f.show(v);
-        QCOMPARE(f.ctx.menu.FaultButtonLit, lit);
-        QCOMPARE(backColour(f.ctx.menu.Command71), lit ? colours::LightRed : colours::ButtonGrey);
+        QCOMPARE(menu(f.ctx).FaultButtonLit, lit);
+        QCOMPARE(backColour(menu(f.ctx).button("Command71")), lit ? colours::LightRed : colours::SubMenu);
     }
 
     // Two alarmed boxes share one counter: each changes colour every two frames.
@@ -323,7 +323,7 @@ private slots:
         frame.bytes[12] = 1692 & 0xFF;  // P1 1000 mbar
         frame.bytes[13] = 1692 >> 8;
         decodeLongFrame(frame, decodeInputsFrom(f.ctx.blocks), f.ctx.live);
-        displayLongFrame(f.ctx);
+        displayLongFrame(f.ctx, f.page, f.times);
         QCOMPARE(f.box(0), QStringLiteral("C.OFF"));
         QCOMPARE(f.box(1), dec("2.50"));
         QCOMPARE(f.ctx.live.AlarmBlinkCount, 1);
@@ -374,14 +374,14 @@ private slots:
         for (int box : {7, 8, 9, 11, 12, 15})
             click(box);
         QCOMPARE(f.page.graphs.ChannelPane, before.ChannelPane);
-        QVERIFY(!f.form.form5().isVisible());
+        QVERIFY(!f.form.page<Form5>().isVisible());
         click(16);
-        QVERIFY(f.form.form5().isVisible());
-        QVERIFY(f.form.form5().Timer1->enabled());
+        QVERIFY(f.form.page<Form5>().isVisible());
+        QVERIFY(f.form.page<Form5>().Timer1->enabled());
         QCOMPARE(f.page.graphs.PaneInUse, before.PaneInUse);
-        f.form.form5().Command1->click();
-        QVERIFY(!f.form.form5().isVisible());
-        QVERIFY(!f.form.form5().Timer1->enabled());
+        f.form.page<Form5>().Command1->click();
+        QVERIFY(!f.form.page<Form5>().isVisible());
+        QVERIFY(!f.form.page<Form5>().Timer1->enabled());
     }
 
     // A missing picture leaves the built-in grid; the release still happens.
@@ -410,7 +410,7 @@ private slots:
         LiveValues v = quietValues();
         v.GraphY[4] = 100;
         f.ctx.live = v;
-        drawGraphSegment(f.ctx);
+        drawGraphSegment(f.page, f.ctx.live);
         QCOMPARE(f.page.graphs.GraphX, 3);
 
         // Only pane 4 in use: put three boxes on panes 1..3 and take them off again.
@@ -419,13 +419,13 @@ private slots:
         for (int box : {0, 1, 2})
             f.page.valueBoxDoubleClicked(box);
         const QImage blank = f.page.Picture1->image();
-        drawGraphSegment(f.ctx);  // the first point: nothing drawn
+        drawGraphSegment(f.page, f.ctx.live);  // the first point: nothing drawn
         QCOMPARE(f.page.graphs.GraphX, 4);
         QCOMPARE(f.page.graphs.PanePrevValid[4], 1);
         const QImage firstPoint = f.page.Picture5->image();
         v.GraphY[4] = 120;
         f.ctx.live = v;
-        drawGraphSegment(f.ctx);
+        drawGraphSegment(f.page, f.ctx.live);
         QCOMPARE(f.page.graphs.GraphX, 5);
         const QImage drawn = f.page.Picture5->image();
         QVERIFY(drawn != firstPoint);
@@ -434,7 +434,7 @@ private slots:
 
         // The column wraps at 392 with every pane cleared.
         f.page.graphs.GraphX = 391;
-        drawGraphSegment(f.ctx);
+        drawGraphSegment(f.page, f.ctx.live);
         QCOMPARE(f.page.graphs.GraphX, 3);
         QVERIFY(f.page.Picture5->image().pixelColor(5, 120) != colours::LightCyan);
     }
@@ -470,8 +470,8 @@ private slots:
             return false;
         };
         auto drawTwoColumns = [&] {
-            drawGraphSegment(f.ctx);
-            drawGraphSegment(f.ctx);
+            drawGraphSegment(f.page, f.ctx.live);
+            drawGraphSegment(f.page, f.ctx.live);
             QApplication::processEvents();
         };
 
@@ -504,7 +504,7 @@ private slots:
     // The status window: default flags, an inverted row, a reset cause, ST2 RESET.
     void statusWindow() {
         Fixture f;
-        Form5 &w = f.form.form5();
+        Form5 &w = f.form.page<Form5>();
         w.refresh();
         for (int k : {0, 1, 3, 5, 6, 7, 9, 10, 11, 12}) {
             QCOMPARE(w.Text1[k]->text(), QStringLiteral("NOT"));
@@ -533,9 +533,9 @@ private slots:
         QCOMPARE(w.Label1[4]->text(), QStringLiteral("Anormal basınç "));
         QCOMPARE(w.Label2[14]->text(), QStringLiteral("Illegal opcode"));
 
-        f.ctx.jobs.JobCode = 29;
+        f.ctx.jobs.JobCode = JobDataLog;
         w.Command2->click();
-        QCOMPARE(f.ctx.jobs.JobCode, 115);
+        QCOMPARE(f.ctx.jobs.JobCode, JobClearFaults);
     }
 
     // The fuel button saves the job to resume, but never a switch still under way: a
@@ -589,24 +589,21 @@ private slots:
         QFETCH(int, saved);
         QFETCH(int, exitPending);
         Fixture f;
-        const std::map<int, FrameFlow (*)(Context &, const LiveFrame &)> handlers{
-            {29, jobDataLog},         {134, jobRpmSignalSecond}, {133, jobRpmSignalFirst},
-            {27, jobLiveStopForSensor}, {115, jobClearFaults},   {331, jobLiveGas},
-            {330, jobLiveGasEnter},   {327, jobLivePetrolRelease}, {328, jobLivePetrol},
-        };
+        const FrameEngine::Job *handler = f.ctx.engine.job(Branch::Long, JobCode(job));
+        QVERIFY(handler);
         f.ctx.jobs.JobCode = job;
         f.ctx.jobs.SavedJobCode = saved;
-        f.ctx.livePage.LiveExitPending = exitPending;
-        f.ctx.link.RequestMode = 3;
+        f.page.LiveExitPending = exitPending;
+        f.ctx.link.RequestMode = ModeLiveStream;
         f.page.Command54->setEnabled(false);
-        const FrameFlow flow = handlers.at(job)(f.ctx, LiveFrame{});
+        const FrameFlow flow = (*handler)(LiveFrame{});
         QTEST(f.ctx.jobs.JobCode, "next");
         QTEST(flow == FrameFlow::End, "endsFrame");
-        QCOMPARE(f.ctx.livePage.LiveExitPending, 0);
+        QCOMPARE(f.page.LiveExitPending, 0);
         if (job >= 327)
             QVERIFY(f.page.Command54->isEnabled());
         if (job == 27)
-            QCOMPARE(f.ctx.link.RequestMode, 0);
+            QCOMPARE(f.ctx.link.RequestMode, ModeIdle);
     }
 
     // The long branch's order: a code posted for a later test runs in the same frame,
@@ -630,17 +627,17 @@ private slots:
         QFETCH(QList<int>, columns);
         Fixture f;
         f.page.valueBoxDoubleClicked(0);
-        f.ctx.link.RequestMode = 3;
+        f.ctx.link.RequestMode = ModeLiveStream;
         f.ctx.jobs.JobCode = job;
-        f.ctx.jobs.SavedJobCode = 29;
-        f.ctx.livePage.LiveExitPending = job == 328 ? 1 : 0;
+        f.ctx.jobs.SavedJobCode = JobDataLog;
+        f.page.LiveExitPending = job == 328 ? 1 : 0;
         LiveFrame frame;
         frame.bytes[0] = 0xE1;
         frame.bytes[18] = frame.bytes[19] = 0x55;
         frame.bytes[36] = stateBits;
         QList<int> seenCodes, seenColumns;
         for (int i = 0; i < 3; ++i) {
-            f.ctx.link.RequestMode = 3;  // job 23 ends the stream; later frames still test
+            f.ctx.link.RequestMode = ModeLiveStream;  // job 23 ends the stream; later frames still test
             calcul(f.ctx, frame);
             seenCodes << f.ctx.jobs.JobCode;
             seenColumns << f.page.graphs.GraphX;

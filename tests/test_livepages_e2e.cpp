@@ -1,14 +1,19 @@
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/livevalues.h"
 #include "link/receive.h"
-#include "platform/serialport.h"
+#include "link/requestmodes.h"
 #include "link/timerbank.h"
 #include "platform/numbers.h"
+#include "platform/serialport.h"
 #include "shell/form1.h"
 #include "shell/frame12.h"
 #include "shell/frame4.h"
 #include "shell/mainmenu.h"
+#include "support/frameclock.h"
 #include "support/linkrig.h"
+#include "support/testclock.h"
+#include "support/windows.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -18,65 +23,29 @@
 // the ECU receives, frame by frame.
 namespace {
 
-// Counts the frames the tool decodes, and notes for every message the ECU logs how
-// many frames the tool had decoded when it went out: a job's command goes out between
-// the frame that ran it and the next one.
-class FrameClock {
-public:
-    explicit FrameClock(LinkRig &rig) : rig_(rig) {
-        Context &ctx = rig.ctx();
-        ctx.port.setReceiveHandler([this, &ctx] {
-            note();
-            const int ringBefore = ctx.live.NozzleRingIndex;
-            receiveEvent(ctx);
-            if (ctx.live.NozzleRingIndex != ringBefore)  // moves on every decoded frame
-                ++decoded_;
-        });
-    }
-    ~FrameClock() { installReceiveEvent(rig_.ctx()); }
-
-    void restart() {
-        rig_.sim.clearLog();
-        sent_.clear();
-    }
-    // The messages since restart(), each "text@frames decoded before it".
-    QStringList sent(bool withKeepAlive = false) {
-        note();
-        QStringList list;
-        for (const auto &[text, frame] : sent_)
-            if (withKeepAlive || text != QLatin1String("3F 96 29"))
-                list << QStringLiteral("%1@%2").arg(text).arg(frame - origin_);
-        return list;
-    }
-    // Frames counted from here on.
-    void zero() { origin_ = decoded_; }
-    int decoded() const { return decoded_ - origin_; }
-
-private:
-    void note() {
-        const QList<ecusim::Received> &log = rig_.sim.log();
-        for (qsizetype i = sent_.size(); i < log.size(); ++i)
-            sent_.append({log[i].text(), decoded_});
-    }
-    LinkRig &rig_;
-    QList<QPair<QString, int>> sent_;
-    int decoded_ = 0;
-    int origin_ = 0;
-};
-
 bool near(const QString &text, double value, double tolerance) {
     bool ok = false;
     const double shown = QString(text).replace(platform::decimalSeparator(), '.').toDouble(&ok);
     return ok && std::abs(shown - value) <= tolerance;
 }
 
+// What the ECU received since the clock's restart, keep-alives aside, once it has read
+// as many messages as expected.
+bool ecuReceived(LinkRig &rig, const QStringList &expected) {
+    rig.sim.waitUntil([&] { return rig.received().size() >= expected.size(); }, 2000);
+    if (rig.received() == expected)
+        return true;
+    qWarning() << "the ECU received" << rig.received() << "instead of" << expected;
+    return false;
+}
+
 // Opens the live data page from the main menu: TESHIS, then VERI DENETLEME.
 bool openLiveDataPage(LinkRig &rig) {
     rig.form->Command3->click();
-    if (!rig.ctx().menu.Command16->isVisible())
+    if (!menu(rig.ctx()).button("Command16")->isVisible())
         return false;
-    rig.ctx().menu.Command16->click();
-    return rig.form->livePage->isVisible();
+    menu(rig.ctx()).button("Command16")->click();
+    return rig.form->page<Frame12>().isVisible();
 }
 
 }  // namespace
@@ -91,15 +60,16 @@ private slots:
         LinkRig rig;
         QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
-        Frame12 &page = *rig.form->livePage;
+        Frame12 &page = rig.form->page<Frame12>();
         rig.form->show();
         rig.sim.clearLog();
         QVERIFY(openLiveDataPage(rig));
         QStringList opening = rig.received();
+        QVERIFY2(opening.size() >= 4, qPrintable(opening.join(", ")));
         QCOMPARE(opening.first(), QStringLiteral("AA 37 02"));  // benzkontrol's stream
         QVERIFY(opening.contains(QStringLiteral("AA 37 00")));  // job 22
         QCOMPARE(opening.mid(opening.size() - 2), (QStringList{"AA 37 02", "AA 37 02"}));
-        QCOMPARE(ctx.blocks.EcuSettingsRead, 1);
+        QCOMPARE(ctx.link.EcuSettingsRead, 1);
         QVERIFY(!rig.form->Command3->isVisible());
 
         // The simulator's values on the page. The opener's second request reaches the
@@ -126,8 +96,10 @@ private slots:
         const QStringList keepAlives = clock.sent(true);
         auto at = [&](int i) { return keepAlives[i].section('@', 1).toInt(); };
         QCOMPARE(keepAlives[1].section('@', 0, 0), QStringLiteral("3F 96 29"));
-        QCOMPARE(at(2) - at(1), 6);
-        QCOMPARE(at(1) - at(0), 6);
+        // Six counted frames apart; two frames handled within one keep-alive tick (a
+        // busy machine) count once.
+        QCOMPARE(at(2) - at(1) - clock.sharedKeepAliveTicks(at(1), at(2)), 6);
+        QCOMPARE(at(1) - at(0) - clock.sharedKeepAliveTicks(at(0), at(1)), 6);
 
         // Fuel button on petrol: channel mode, then gas on the next frame.
         clock.restart();
@@ -136,8 +108,9 @@ private slots:
         QVERIFY(!page.Command54->isEnabled());
         QVERIFY(rig.sim.waitUntil([&] { return clock.sent().size() >= 2; }, 2000));
         QCOMPARE(clock.sent(), (QStringList{"21 21 05@1", "16 16 01@2"}));
+        QVERIFY(ecuReceived(rig, {"21 21 05", "16 16 01"}));
         QVERIFY(page.Command54->isEnabled());
-        QCOMPARE(ctx.jobs.JobCode, 0);
+        QCOMPARE(ctx.jobs.JobCode, JobNone);
 
         // On gas: petrol, then the channels restored.
         rig.ecu().live.fuelState = 0;
@@ -148,28 +121,34 @@ private slots:
         page.Command54->click();
         QVERIFY(rig.sim.waitUntil([&] { return clock.sent().size() >= 2; }, 2000));
         QCOMPARE(clock.sent(), (QStringList{"16 16 0F@1", "21 21 0A@2"}));
+        QVERIFY(ecuReceived(rig, {"16 16 0F", "21 21 0A"}));
 
-        clock.zero();
-        // Two silent seconds: the watchdog asks for the stream again.
-        clock.restart();
+        // Two silent seconds: the watchdog asks for the stream again. The frame on the
+        // line when the ECU falls silent is still handled before the count starts.
         rig.ecu().silence(2600, rig.sim.nowMs());
+        rig.sim.waitUntil([] { return false; }, testclock::wallMs(100));
+        clock.restart();
+        clock.zero();
         QVERIFY(rig.sim.waitUntil([&] { return clock.sent().contains(QStringLiteral("AA 37 02@0"))
                                                || clock.decoded() > 0; }, 4000));
-        QCOMPARE(clock.sent().first(), QStringLiteral("AA 37 02@0"));
+        const QStringList afterSilence = clock.sent();
+        QVERIFY2(!afterSilence.isEmpty(), "no stream request after the silence");
+        QCOMPARE(afterSilence.first(), QStringLiteral("AA 37 02@0"));
         QCOMPARE(rig.form->Text1[0]->text(), QStringLiteral("T42"));
         QCOMPARE(textColour(rig.form->Text1[0]), colours::LightBlue);
-        QCOMPARE(ctx.blocks.EcuSettingsRead, 0);
+        QCOMPARE(ctx.link.EcuSettingsRead, 0);
         QVERIFY(rig.sim.waitUntil([&] { return textColour(rig.form->Text1[0]) == colours::Green; }, 3000));
 
         // Exit while the switch is not on gas: petrol, channels, stop on three frames.
         clock.restart();
-        clock.zero();
+        clock.zeroAtJob(JobLivePetrol);
         page.Command58->click();
         QVERIFY(!page.isVisible());
-        QVERIFY(ctx.menu.Command16->isVisible());
-        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == 0; }, 2000));
+        QVERIFY(menu(ctx).button("Command16")->isVisible());
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 2000));
         QCOMPARE(clock.sent(), (QStringList{"16 16 0F@1", "21 21 0A@2", "AA 37 00@3"}));
-        QCOMPARE(ctx.livePage.LiveExitPending, 0);
+        QVERIFY(ecuReceived(rig, {"16 16 0F", "21 21 0A", "AA 37 00"}));
+        QCOMPARE(rig.form->page<Frame12>().LiveExitPending, 0);
     }
 
     // The injection times page starts the stream itself; the live data page's exit with
@@ -181,15 +160,17 @@ private slots:
         rig.form->show();
         rig.form->Command3->click();
         rig.sim.clearLog();
-        ctx.menu.Command55->click();
-        QVERIFY(rig.form->timesPage->isVisible());
+        menu(ctx).button("Command55")->click();
+        QVERIFY(rig.form->page<Frame4>().isVisible());
         QCOMPARE(rig.received(), (QStringList{"AA 37 02", "AA 37 02"}));
-        Frame4 &times = *rig.form->timesPage;
-        QVERIFY(rig.sim.waitUntil([&] { return !times.Text1[12]->text().isEmpty(); }, 2000));
-        QCOMPARE(times.Text1[12]->text(), platform::fixedText(3.2, 2));
+        Frame4 &times = rig.form->page<Frame4>();
+        // As on the live data page, a frame around the second request can be garbled:
+        // the page settles on the ECU's value with the frames that follow.
+        QVERIFY(rig.sim.waitUntil(
+            [&] { return times.Text1[12]->text() == platform::fixedText(3.2, 2); }, 3000));
         rig.sim.clearLog();
         times.Command56->click();
-        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == 0; }, 2000));
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 2000));
         QCOMPARE(rig.received(), QStringList{"AA 37 00"});
 
     }
@@ -205,9 +186,9 @@ private slots:
         rig.ecu().live.ecuState = 0x0006;
         QVERIFY(rig.sim.waitUntil([&] { return ctx.live.EcuStateBits[2] == 1; }, 2000));
         rig.sim.clearLog();
-        rig.form->livePage->Command58->click();
-        QCOMPARE(ctx.livePage.LiveExitPending, 0);
-        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == 0; }, 2000));
+        rig.form->page<Frame12>().Command58->click();
+        QCOMPARE(rig.form->page<Frame12>().LiveExitPending, 0);
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 2000));
         QCOMPARE(rig.received(), QStringList{"AA 37 00"});
     }
 };

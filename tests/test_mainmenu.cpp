@@ -3,6 +3,8 @@
 #include "shell/form1.h"
 #include "shell/mainmenu.h"
 #include "support/linkrig.h"
+#include "support/testclock.h"
+#include "support/windows.h"
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -16,8 +18,8 @@ const QColor Row{129, 205, 245};
 QStringList visibleColumn(Context &ctx) {
     QStringList names;
     for (int k = 1; k <= 5; ++k)
-        for (QPushButton *button : ctx.menu.columnOf(k))
-            if (button->isVisibleTo(&ctx.form1))
+        for (QPushButton *button : menu(ctx).columnOf(k))
+            if (button->isVisibleTo(&form1(ctx)))
                 names << button->objectName();
     return names;
 }
@@ -42,8 +44,9 @@ private slots:
         Form1 &form = *rig.form;
         bool sampled = false, disabledDuring = false;
         QColor colourDuring;
-        QTimer::singleShot(50, [&] {
-            sampled = ctx.timers[19].enabled();
+        // Sampled on the first events the wait lets run.
+        QTimer::singleShot(0, [&] {
+            sampled = ctx.timers[Timer19PortSearch].enabled();
             disabledDuring = !form.Command1->isEnabled() && !form.Command4->isEnabled() &&
                              form.Command5->isEnabled();
             colourDuring = backColour(form.Command3);
@@ -54,19 +57,19 @@ private slots:
         QCOMPARE(colourDuring, Pressed);
         QCOMPARE(backColour(form.Command1), Row);
         QCOMPARE(ctx.link.EcuConnected, 1);
-        QCOMPARE(ctx.menu.CurrentMenu, 4);
+        QCOMPARE(menu(ctx).CurrentMenu, 4);
         QCOMPARE(visibleColumn(ctx), (QStringList{"Command16", "Command17", "Command65", "Command55", "Command71"}));
         QVERIFY(rowEnabled(form));
-        QVERIFY(ctx.menu.Command16->isEnabled());
-        QVERIFY(ctx.menu.Command17->isEnabled());
+        QVERIFY(menu(ctx).button("Command16")->isEnabled());
+        QVERIFY(menu(ctx).button("Command17")->isEnabled());
         QVERIFY(rig.settle());
 
         rig.sim.clearLog();
         form.Command12->click();
-        QVERIFY(!ctx.timers[19].enabled());
-        QCOMPARE(ctx.menu.CurrentMenu, 2);
+        QVERIFY(!ctx.timers[Timer19PortSearch].enabled());
+        QCOMPARE(menu(ctx).CurrentMenu, 2);
         QCOMPARE(visibleColumn(ctx).size(), 6);
-        QTest::qWait(100);
+        QTest::qWait(testclock::wallMs(100));
         QVERIFY(rig.received().isEmpty());
     }
 
@@ -75,8 +78,8 @@ private slots:
         LinkRig rig;
         Context &ctx = rig.ctx();
         rig.form->Command4->click();
-        QVERIFY(!ctx.timers[19].enabled());
-        QCOMPARE(ctx.menu.CurrentMenu, 5);
+        QVERIFY(!ctx.timers[Timer19PortSearch].enabled());
+        QCOMPARE(menu(ctx).CurrentMenu, 5);
         QCOMPARE(backColour(rig.form->Command4), Pressed);
         QCOMPARE(visibleColumn(ctx), (QStringList{"Command18", "Command20", "Command75(0)", "Command75(1)", "Command75(2)"}));
     }
@@ -86,11 +89,11 @@ private slots:
     void pressDuringARunningSearch() {
         LinkRig rig;
         Context &ctx = rig.ctx();
-        ctx.timers[19].setEnabled(true);
+        ctx.timers[Timer19PortSearch].setEnabled(true);
         rig.form->Command2->click();
         QCOMPARE(ctx.link.EcuConnected, 1);
         QVERIFY(rowEnabled(*rig.form));
-        QCOMPARE(ctx.menu.CurrentMenu, 3);
+        QCOMPARE(menu(ctx).CurrentMenu, 3);
         QCOMPARE(visibleColumn(ctx), (QStringList{"Command9", "Command10", "Command11", "Command21"}));
     }
 
@@ -101,7 +104,7 @@ private slots:
         rig.ecu().faults.bootloader = 1;
         rig.form->Command3->click();
         QCOMPARE(ctx.link.BootloaderSeen, 1);
-        QCOMPARE(ctx.menu.CurrentMenu, 5);
+        QCOMPARE(menu(ctx).CurrentMenu, 5);
         QVERIFY(!rig.form->Command3->isEnabled());
         QVERIFY(!rig.form->Command1->isEnabled());
         QVERIFY(rig.form->Command4->isEnabled());
@@ -114,7 +117,7 @@ private slots:
         Context &ctx = rig.ctx();
         rig.form->show();
         rig.form->Command4->click();
-        ctx.menu.Command18->click();
+        menu(ctx).button("Command18")->click();
         QWidget *page = rig.form->findChild<QWidget *>(QStringLiteral("Frame34"));
         QVERIFY(page->isVisible());
         QVERIFY(!rig.form->Command4->isVisible());
@@ -123,7 +126,7 @@ private slots:
         QVERIFY(!page->isVisible());
         QVERIFY(rig.form->Command4->isVisible());
         QCOMPARE(visibleColumn(ctx).size(), 5);
-        QCOMPARE(ctx.menu.CurrentMenu, 5);
+        QCOMPARE(menu(ctx).CurrentMenu, 5);
     }
 
     void menuacAndMenukapat() {

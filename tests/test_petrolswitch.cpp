@@ -1,13 +1,17 @@
 #include "calibration/form2.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/petrolswitch.h"
+#include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "support/linkrig.h"
+#include "support/windows.h"
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include "support/testclock.h"
 
 // The petrol switch before a transfer, against the simulated ECU: the commands the ECU
 // receives and the frames they follow.
@@ -34,13 +38,13 @@ private slots:
         QVERIFY(frameOf(rig, "AA 37 00") >= frameOf(rig, "AA 37 02") + 2);
         Context &ctx = rig.ctx();
         QCOMPARE(ctx.flags.PetrolSwitchDone, 1);
-        QCOMPARE(ctx.jobs.JobCode, 0);
-        QCOMPARE(ctx.link.RequestMode, 3);
+        QCOMPARE(ctx.jobs.JobCode, JobNone);
+        QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
         QCOMPARE(ctx.link.ExtendedDataBlock, 0);
-        QVERIFY(!ctx.timers[25].enabled());
-        QVERIFY(!ctx.timers[21].enabled());
-        QVERIFY(!ctx.form2.isVisible());
-        QVERIFY(ctx.form1.isEnabled());
+        QVERIFY(!ctx.timers[Timer25PetrolSwitchRepeat].enabled());
+        QVERIFY(!ctx.timers[Timer21Watchdog].enabled());
+        QVERIFY(!form2(ctx).isVisible());
+        QVERIFY(form1(ctx).isEnabled());
         QVERIFY(rig.settle());
         QCOMPARE(ctx.link.ReceiveMuted, 0);
     }
@@ -67,10 +71,10 @@ private slots:
         rig.ecu().live.ecuState = 0x0006;
         rig.sim.clearLog();
         bool prompted = false, mainDisabled = false;
-        QTimer::singleShot(1200, [&] {
-            prompted = ctx.form2.isVisible() && ctx.form2.Label1->text() == QLatin1String("T24") &&
-                       !ctx.form2.ProgressBar1->isVisible();
-            mainDisabled = !ctx.form1.isEnabled();
+        QTimer::singleShot(testclock::wallMs(1200), [&] {
+            prompted = form2(ctx).isVisible() && form2(ctx).Label1->text() == QLatin1String("T24") &&
+                       !form2(ctx).ProgressBar1->isVisible();
+            mainDisabled = !form1(ctx).isEnabled();
             rig.ecu().live.ecuState = 0x0002;  // turned to petrol
         });
         benzkontrol(ctx);
@@ -79,8 +83,8 @@ private slots:
         const QStringList got = rig.received();
         QCOMPARE(got, (QStringList{"AA 37 02", "4E D3 E7", "AA 37 00"}));
         QVERIFY(frameOf(rig, "AA 37 00") >= 20);  // many frames went by meanwhile
-        QVERIFY(!ctx.form2.isVisible());
-        QVERIFY(ctx.form1.isEnabled());
+        QVERIFY(!form2(ctx).isVisible());
+        QVERIFY(form1(ctx).isEnabled());
         QCOMPARE(ctx.jobs.PetrolRequestSent, 0);
     }
 
@@ -93,14 +97,14 @@ private slots:
         Context &ctx = rig.ctx();
         rig.ecu().faults.framesAfterStop = 6;
         rig.sim.clearLog();
-        ctx.link.RequestMode = 0;
+        ctx.link.RequestMode = ModeIdle;
         writeCommand(ctx, cmd::LiveStreamStart);
         QVERIFY(rig.sim.waitUntil([&] { return ctx.link.UnsolicitedBusy == 1; }, 2000));
         writeCommand(ctx, cmd::LiveStreamStop);
         QVERIFY(rig.sim.waitForCommand({0xAA, 0x37, 0x00}));
         rig.sim.clearLog();
         QVERIFY(rig.ecu().busy());
-        ctx.jobs.JobCode = 23;  // left posted: stops the stream and sets mode 0
+        ctx.jobs.JobCode = JobLiveStop;  // left posted: stops the stream and sets mode 0
 
         bool rescued = false;
         QTimer guard;
@@ -110,7 +114,7 @@ private slots:
             ctx.flags.PetrolSwitchDone = 1;
             ctx.flags.DelayDone = 1;
         });
-        guard.start(8000);
+        guard.start(testclock::wallMs(8000));
         benzkontrol(ctx);
         guard.stop();
         QVERIFY(!rescued);

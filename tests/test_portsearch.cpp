@@ -1,15 +1,19 @@
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/portsearch.h"
+#include "link/requestmodes.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
-#include "shell/controls.h"
 #include "support/linkrig.h"
+#include "support/windows.h"
+#include "ui/controls.h"
 #include "ui/messages.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include "support/testclock.h"
 
 // Finding the ECU's port: the probe of COM1..COM18, the status box, the boot-loader
 // answer.
@@ -30,19 +34,19 @@ private slots:
         QCOMPARE(statusBox(rig)->text(), QStringLiteral("T51 (COM3)"));
         QCOMPARE(textColour(statusBox(rig)), colours::Green);
         QCOMPARE(ctx.link.PortLabel, QStringLiteral("T51 (COM3)"));
-        QVERIFY(!ctx.timers[19].enabled());
+        QVERIFY(!ctx.timers[Timer19PortSearch].enabled());
         QCOMPARE(ctx.link.EcuConnected, 1);
         QVERIFY(ctx.port.isOpen());
         QCOMPARE(ctx.port.portNumber(), 3);
         // The probe, then job 23 on the next frame stops the stream; nothing after.
         QCOMPARE(rig.received(), (QStringList{"AA 37 02", "AA 37 00"}));
         QVERIFY(rig.sim.log()[1].frame >= 1);  // after the probe's frame and one more
-        QCOMPARE(ctx.link.RequestMode, 0);
+        QCOMPARE(ctx.link.RequestMode, ModeIdle);
 
         // Found once: the next caller goes on at once, without a search.
         rig.sim.clearLog();
         QVERIFY(awaitPortSearch(ctx));
-        QTest::qWait(150);
+        QTest::qWait(testclock::wallMs(150));
         QVERIFY(rig.received().isEmpty());
     }
 
@@ -65,7 +69,7 @@ private slots:
         Context &ctx = rig.ctx();
         QStringList shown;
         connect(statusBox(rig), &QLineEdit::textChanged, this, [&](const QString &text) { shown << text; });
-        ctx.timers[19].setEnabled(true);
+        ctx.timers[Timer19PortSearch].setEnabled(true);
         // Two cycles, a second apart: each names the device once.
         QVERIFY(rig.sim.waitUntil([&] { return shown.size() >= 4; }, 5000));
         const QString note = ui::text(ui::Msg::PortDenied, ctx.texts.LangIndex).arg(device);
@@ -87,34 +91,34 @@ private slots:
         connect(statusBox(rig), &QLineEdit::textChanged, this, [&](const QString &text) {
             shown << text + QLatin1Char(' ') + textColour(statusBox(rig)).name();
         });
-        ctx.timers[19].setEnabled(true);
+        ctx.timers[Timer19PortSearch].setEnabled(true);
         QVERIFY(rig.sim.waitUntil([&] { return statusBox(rig)->text() == QLatin1String("T52"); }, 3000));
         QCOMPARE(shown, (QStringList{"T42 #0000ff", "T52 #ff0000"}));
         QCOMPARE(textColour(statusBox(rig)), colours::LightRed);
         QVERIFY(!ctx.port.isOpen());
         QCOMPARE(rig.received(), QStringList{"AA 37 02"});
-        QCOMPARE(ctx.timers[19].interval(), 7000);
-        QVERIFY(ctx.timers[19].enabled());
+        QCOMPARE(ctx.timers[Timer19PortSearch].interval(), 7000);
+        QVERIFY(ctx.timers[Timer19PortSearch].enabled());
 
         // 7 s after the first cycle began, the next one probes again.
         QVERIFY(rig.sim.waitUntil([&] { return rig.received().size() == 2; }, 9000));
         QCOMPARE(shown, (QStringList{"T42 #0000ff", "T52 #ff0000", "T42 #0000ff", "T52 #ff0000"}));
         QCOMPARE(ctx.link.EcuConnected, 0);
-        ctx.timers[19].setEnabled(false);
+        ctx.timers[Timer19PortSearch].setEnabled(false);
     }
 
     void noCom18RetriesAfterOneSecond() {
         LinkRig rig(5);
         rig.root.mapPorts({});
         Context &ctx = rig.ctx();
-        ctx.blocks.EcuSettingsRead = 1;
-        ctx.timers[19].setEnabled(true);
+        ctx.link.EcuSettingsRead = 1;
+        ctx.timers[Timer19PortSearch].setEnabled(true);
         QVERIFY(rig.sim.waitUntil([&] { return statusBox(rig)->text() == QLatin1String("T53"); }, 2000));
         QCOMPARE(textColour(statusBox(rig)), colours::LightRed);
-        QCOMPARE(ctx.blocks.EcuSettingsRead, 0);
-        QCOMPARE(ctx.timers[19].interval(), 1000);
-        QVERIFY(ctx.timers[19].enabled());
-        ctx.timers[19].setEnabled(false);
+        QCOMPARE(ctx.link.EcuSettingsRead, 0);
+        QCOMPARE(ctx.timers[Timer19PortSearch].interval(), 1000);
+        QVERIFY(ctx.timers[Timer19PortSearch].enabled());
+        ctx.timers[Timer19PortSearch].setEnabled(false);
     }
 
     // The probe's time-out comes while the boot-loader message still waits for the
@@ -125,7 +129,7 @@ private slots:
         QStringList messages;
         platform::setMessageAnswerer([&](const platform::MessageRequest &request) {
             messages << request.text;
-            QTest::qWait(1000);
+            QTest::qWait(testclock::wallMs(1000));
             return platform::Answer::Ok;
         });
         Context &ctx = rig.ctx();
@@ -138,22 +142,22 @@ private slots:
         QCOMPARE(rig.received(), QStringList{"AA 37 02"});
 
         // The tools menu, forced.
-        QCOMPARE(ctx.menu.CurrentMenu, 5);
-        QCOMPARE(ctx.jobs.JobCode, 23);
-        for (QPushButton *main : {ctx.form1.Command1, ctx.form1.Command2, ctx.form1.Command3,
-                                  ctx.form1.Command12})
+        QCOMPARE(menu(ctx).CurrentMenu, 5);
+        QCOMPARE(ctx.jobs.JobCode, JobLiveStop);
+        for (QPushButton *main : {form1(ctx).Command1, form1(ctx).Command2, form1(ctx).Command3,
+                                  form1(ctx).Command12})
             QVERIFY(!main->isEnabled());
-        QCOMPARE(backColour(ctx.form1.Command4), QColor(192, 255, 192));
-        QCOMPARE(backColour(ctx.form1.Command12), QColor(51, 51, 153));
-        QVERIFY(ctx.menu.Command18->isVisibleTo(ctx.form1.window()));
-        QVERIFY(ctx.menu.Command20->isVisibleTo(ctx.form1.window()));
+        QCOMPARE(backColour(form1(ctx).Command4), QColor(192, 255, 192));
+        QCOMPARE(backColour(form1(ctx).Command12), QColor(51, 51, 153));
+        QVERIFY(menu(ctx).button("Command18")->isVisibleTo(form1(ctx).window()));
+        QVERIFY(menu(ctx).button("Command20")->isVisibleTo(form1(ctx).window()));
         for (int i = 0; i < 3; ++i)
-            QVERIFY(ctx.menu.Command75[i]->isVisibleTo(ctx.form1.window()));
+            QVERIFY(menu(ctx).button(QStringLiteral("Command75(%1)").arg(i))->isVisibleTo(form1(ctx).window()));
 
         // A second boot-loader answer in the run is dropped as a stray reply code.
         rig.ecu().faults.bootloader = 1;
         ctx.link.ProbeAnswer = 0;
-        ctx.timers[6].setEnabled(false);
+        ctx.timers[Timer6ProbeTimeout].setEnabled(false);
         sor(ctx);
         QCOMPARE(ctx.link.ProbeAnswer, 2);
         QCOMPARE(messages.size(), 1);

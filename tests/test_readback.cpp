@@ -5,11 +5,13 @@
 #include "link/sending.h"
 #include "platform/installroot.h"
 #include "support/linkrig.h"
+#include "support/windows.h"
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include "support/testclock.h"
 
 // The type-image read-back as the receive event logs it.
 class TestReadback : public QObject {
@@ -35,16 +37,19 @@ private slots:
 
         int verifications = 0;
         bool switched = false, rescued = false;
+        QTimer rescue;  // goes with the test
+        rescue.setSingleShot(true);
+        connect(&rescue, &QTimer::timeout, [&] {
+            rescued = !switched;
+            ctx.flags.PetrolSwitchDone = 1;
+            ctx.flags.DelayDone = 1;
+        });
         ctx.readback.dakont = [&] {
             ++verifications;
             QCOMPARE(ctx.link.ImageReadback, 0);
             // As the verification does: back to petrol before the acknowledgement.
             ctx.link.ReceiveMuted = 0;
-            QTimer::singleShot(5000, [&] {
-                rescued = !switched;
-                ctx.flags.PetrolSwitchDone = 1;
-                ctx.flags.DelayDone = 1;
-            });
+            rescue.start(testclock::wallMs(5000));
             benzkontrol(ctx);
             switched = true;
         };
@@ -53,7 +58,7 @@ private slots:
         QVERIFY(!rescued);
         QCOMPARE(verifications, 1);
         QCOMPARE(ctx.readback.ReceivedBytes, ReadbackState::TotalBytes);
-        QCOMPARE(ctx.form2.ProgressBar1->value(), 38);
+        QCOMPARE(form2(ctx).ProgressBar1->value(), 38);
 
         QFile log(platform::hostPath(QStringLiteral("C:\\marbestanic1.txt")));
         QVERIFY(log.open(QIODevice::ReadOnly));
@@ -75,11 +80,11 @@ private slots:
         QVERIFY(rig.sim.waitUntil([&] { return ctx.link.ImageReadback == 0; }, 5000));
         QCOMPARE(verifications, 0);
         QCOMPARE(ctx.link.ReceiveMuted, 0);
-        QVERIFY(ctx.form2.isVisible());
-        QCOMPARE(ctx.form2.Label1->text(), QStringLiteral("T12"));
-        QCOMPARE(ctx.form2.Label2[0]->text(), QStringLiteral("T47"));
-        QCOMPARE(ctx.form2.Label2[1]->text(), QStringLiteral("T48"));
-        QVERIFY(!ctx.form1.isEnabled());
+        QVERIFY(form2(ctx).isVisible());
+        QCOMPARE(form2(ctx).Label1->text(), QStringLiteral("T12"));
+        QCOMPARE(form2(ctx).Label2[0]->text(), QStringLiteral("T47"));
+        QCOMPARE(form2(ctx).Label2[1]->text(), QStringLiteral("T48"));
+        QVERIFY(!form1(ctx).isEnabled());
     }
 };
 

@@ -1,10 +1,14 @@
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/livevalues.h"
+#include "link/receive.h"
+#include "link/requestmodes.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
+#include "platform/wait.h"
 #include "shell/form1.h"
 #include "support/temproot.h"
-#include <QElapsedTimer>
+#include "support/testclock.h"
 #include <QTest>
 #include <fcntl.h>
 #include <termios.h>
@@ -98,7 +102,7 @@ private slots:
     void echoAndFrameTakenTogether() {
         Rig rig;
         rig.expect(3, 40);
-        rig.ctx().jobs.JobCode = 23;  // a frame that reaches the frame engine stops the stream
+        rig.ctx().jobs.JobCode = JobLiveStop;  // a frame that reaches the frame engine stops the stream
         const QByteArray reply = bytes({0xAA, 0x37, 0x02}) + longFrame();
         rig.line.send(reply.left(42));
         rig.settle();
@@ -108,7 +112,7 @@ private slots:
         rig.settle();
         QCOMPARE(rig.link().ProbeAnswer, 1);
         QCOMPARE(rig.link().EchoPending, 0);
-        QCOMPARE(rig.link().RequestMode, 0);
+        QCOMPARE(rig.link().RequestMode, ModeIdle);
         QCOMPARE(rig.ctx().port.bytesWaiting(), 0);
     }
 
@@ -117,17 +121,15 @@ private slots:
         Rig rig;
         rig.expect(3, 40);
         rig.link().EchoPending = 0;
-        rig.ctx().jobs.JobCode = 23;
-        QElapsedTimer clock;
-        clock.start();
+        rig.ctx().jobs.JobCode = JobLiveStop;
         rig.line.send(longFrame(0x54) + QByteArray(10, '\x11'));
-        QTest::qWaitFor([&] { return rig.link().ProbeAnswer == 1; }, 1000);
+        QVERIFY(QTest::qWaitFor([&] { return rig.link().ProbeAnswer == 1; }, 1000));
         rig.settle(200);
-        QCOMPARE(rig.link().RequestMode, 3);  // the frame engine did not run
+        QCOMPARE(rig.link().RequestMode, ModeLiveStream);  // the frame engine did not run
         QCOMPARE(rig.ctx().port.bytesWaiting(), 0);  // the rest thrown away
-        QCOMPARE(rig.ctx().timers[3].interval(), 250);
+        QCOMPARE(rig.ctx().timers[Timer3WriteStep].interval(), 250);
         rig.line.send(longFrame());
-        QVERIFY(QTest::qWaitFor([&] { return rig.link().RequestMode == 0; }, 1000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.link().RequestMode == ModeIdle; }, 1000));
     }
 
     // A reply code that does not fit the mode: the echo and the code are consumed,
@@ -179,23 +181,36 @@ private slots:
         QCOMPARE(rig.link().DataReadA[49], 0x8000 + 49);
     }
 
-    // Input nobody asked for keeps UnsolicitedBusy up until 300 ms after the last burst.
+    // Input nobody asked for keeps UnsolicitedBusy up until 300 ms after the last burst:
+    // bursts 200 ms apart, and it falls no sooner than 300 ms after the fourth.
     void unsolicitedInput() {
         Rig rig;
-        rig.link().RequestMode = 0;
+        Context &ctx = rig.ctx();
+        rig.link().RequestMode = ModeIdle;
+        int events = 0;
+        ctx.port.setReceiveHandler([&] {
+            ++events;
+            receiveEvent(ctx);
+        });
+        testclock::Stopwatch sinceLast;
         for (int burst = 0; burst < 4; ++burst) {
+            if (burst > 0)
+                rig.settle(testclock::wallMs(200));
+            const int before = events;
             rig.line.send(longFrame());
-            rig.settle(200);
+            QVERIFY(QTest::qWaitFor([&] { return events > before; }, 1000));
+            sinceLast.restart();
             QCOMPARE(rig.link().UnsolicitedBusy, 1);
+            QCOMPARE(ctx.port.bytesWaiting(), 0);
         }
-        QCOMPARE(rig.ctx().port.bytesWaiting(), 0);
-        QVERIFY(QTest::qWaitFor([&] { return rig.link().UnsolicitedBusy == 0; }, 1000));
+        platform::waitUntil("UnsolicitedQuiet", [&] { return rig.link().UnsolicitedBusy == 0; });
+        QVERIFY2(sinceLast.toolMs() >= 290, qPrintable(QString::number(sinceLast.toolMs())));
     }
 
     // Start-up mode: the input stays in the buffer for a sender to empty.
     void startupModeLeavesTheInput() {
         Rig rig;
-        QCOMPARE(rig.link().RequestMode, 1);
+        QCOMPARE(rig.link().RequestMode, ModeStartup);
         rig.line.send(longFrame());
         rig.settle();
         QCOMPARE(rig.ctx().port.bytesWaiting(), 40);

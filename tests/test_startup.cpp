@@ -1,10 +1,10 @@
 #include "calibration/form2.h"
+#include "link/jobcodes.h"
+#include "link/requestmodes.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/installroot.h"
 #include "platform/programend.h"
-#include "tools/ecusim/ptysim.h"
-#include "shell/captions.h"
 #include "shell/form1.h"
 #include "shell/form3.h"
 #include "shell/form9.h"
@@ -13,6 +13,8 @@
 #include "shell/mainmenu.h"
 #include "support/startupfiles.h"
 #include "support/temproot.h"
+#include "tools/ecusim/ptysim.h"
+#include "ui/captions.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -87,7 +89,7 @@ struct Started {
         loaded = form1->load();
         return loaded;
     }
-    ShellTexts &texts() { return form1->context().texts; }
+    LanguageTexts &texts() { return form1->context().texts; }
 };
 }  // namespace
 
@@ -99,12 +101,12 @@ private slots:
         QVERIFY(s.load());
         QCOMPARE(s.messages.texts, QStringList());
         Form1 &f = *s.form1;
-        const ShellTexts &texts = s.texts();
+        const LanguageTexts &texts = s.texts();
 
         QCOMPARE(f.windowTitle(), QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
-        QCOMPARE(f.languagePage()->Combo5->count(), 2);
-        QCOMPARE(f.languagePage()->Combo5->itemText(1), QStringLiteral("English"));
-        QCOMPARE(f.languagePage()->Combo5->currentIndex(), 0);
+        QCOMPARE(f.page<LanguagePage>().Combo5->count(), 2);
+        QCOMPARE(f.page<LanguagePage>().Combo5->itemText(1), QStringLiteral("English"));
+        QCOMPARE(f.page<LanguagePage>().Combo5->currentIndex(), 0);
         QCOMPARE(texts.LangNames[2], QStringLiteral("EOF"));
         QCOMPARE(texts.LangIndex, 0);
 
@@ -112,12 +114,12 @@ private slots:
         QCOMPARE(f.Command1->text(), field(4));
         QCOMPARE(f.Command4->text(), field(8));
         QCOMPARE(f.Command5->text(), field(9));
-        QCOMPARE(f.languagePage()->Label21[2]->text(), field(69));
-        QCOMPARE(f.context().form2.Command1->text(), field(30));
-        QCOMPARE(f.context().form2.Command2->text(), field(9));
-        QCOMPARE(f.context().form2.Command3->text(), field(38));
-        QCOMPARE(f.context().form2.Command4->text(), field(35));
-        QCOMPARE(f.form3()->Command1->text(), field(35));
+        QCOMPARE(f.page<LanguagePage>().Label21[2]->text(), field(69));
+        QCOMPARE(f.form2().Command1->text(), field(30));
+        QCOMPARE(f.form2().Command2->text(), field(9));
+        QCOMPARE(f.form2().Command3->text(), field(38));
+        QCOMPARE(f.form2().Command4->text(), field(35));
+        QCOMPARE(f.page<Form3>().Command1->text(), field(35));
         QCOMPARE(texts.LangText[0], field(165));
         QCOMPARE(texts.LangText[83], field(248));
         QVERIFY(texts.LangText[84].isEmpty() && texts.LangText[85].isEmpty());
@@ -129,16 +131,16 @@ private slots:
         QCOMPARE(texts.FaultTexts[63], QStringLiteral("tr fault 63"));
 
         QCOMPARE(f.Label33[2]->text(), QStringLiteral("1.10a"));
-        QCOMPARE(f.form9()->Picture1->pixmap().size(), QSize(40, 30));  // sema4t.bmp
+        QCOMPARE(f.page<Form9>().Picture1->pixmap().size(), QSize(40, 30));  // sema4t.bmp
         QVERIFY(!texts.AdvisorEnglish);
         QVERIFY(!texts.LangFont);
         // Every start writes the choice back.
         QCOMPARE(fileBytes(s.root.systemFile("status.lng")), QByteArray("0\r\n"));
         // Nothing opened, nothing sent; the link holds its input for the port search.
         QVERIFY(!f.context().port.isOpen());
-        QCOMPARE(f.context().link.RequestMode, 1);
-        QCOMPARE(f.context().jobs.JobCode, 0);
-        QVERIFY(!f.isVisible() && !f.form3()->isVisible() && !f.form9()->isVisible());
+        QCOMPARE(f.context().link.RequestMode, ModeStartup);
+        QCOMPARE(f.context().jobs.JobCode, JobNone);
+        QVERIFY(!f.isVisible() && !f.page<Form3>().isVisible() && !f.page<Form9>().isVisible());
     }
 
     void clearsWithdrawnTypeImages() {
@@ -171,7 +173,7 @@ private slots:
         // The tools column is built later; its help button takes the state then.
         auto *help = new QPushButton(s.form1.get());
         help->setObjectName("Command75(2)");
-        applyShellTexts(s.texts(), help);
+        applyLanguageTexts(s.texts(), help);
         QCOMPARE(help->isEnabled(), enabled);
         QCOMPARE(help->text(), StartupFiles::fieldText("Turkce", 248));
     }
@@ -207,7 +209,7 @@ private slots:
         writeFile(s.root.systemFile(loaded + ".lng"), StartupFiles::languageFile(loaded, 248));
         writeFile(s.root.systemFile("arizaen.mil"), StartupFiles::faultFile("en", 64));
         QVERIFY2(s.load(), qPrintable(s.messages.texts.join('\n')));
-        QComboBox *combo5 = s.form1->languagePage()->Combo5;
+        QComboBox *combo5 = s.form1->page<LanguagePage>().Combo5;
         QStringList items;
         for (int i = 0; i < combo5->count(); ++i)
             items << combo5->itemText(i);
@@ -329,7 +331,7 @@ private slots:
             writeFile(path, "\xEF\xBB\xBF" + fileBytes(path));
         }
         QVERIFY2(s.load(), qPrintable(s.messages.texts.join('\n')));
-        QCOMPARE(s.form1->languagePage()->Combo5->itemText(0), QStringLiteral("Turkce"));
+        QCOMPARE(s.form1->page<LanguagePage>().Combo5->itemText(0), QStringLiteral("Turkce"));
         QCOMPARE(s.form1->Command1->text(), StartupFiles::fieldText("Turkce", 4));
         QCOMPARE(s.texts().FaultTexts[0], QStringLiteral("tr fault 0"));
     }
@@ -339,8 +341,8 @@ private slots:
         files.languages << "Deutsch";
         Started s(files);
         QVERIFY(s.load());
-        QComboBox *combo5 = s.form1->languagePage()->Combo5;
-        s.form1->languagePage()->show();
+        QComboBox *combo5 = s.form1->page<LanguagePage>().Combo5;
+        s.form1->page<LanguagePage>().show();
         combo5->setFocus();
         // The user picks the third name with the keyboard, as with the mouse.
         QTest::keyClick(combo5, Qt::Key_Down);
@@ -358,7 +360,7 @@ private slots:
         files.choice = 1;
         Started s(files);
         QVERIFY(s.load());
-        QCOMPARE(s.form1->form9()->Picture1->pixmap().size(), QSize(50, 20));  // sema4e.bmp
+        QCOMPARE(s.form1->page<Form9>().Picture1->pixmap().size(), QSize(50, 20));  // sema4e.bmp
         QCOMPARE(s.texts().FaultTexts[5], QStringLiteral("en fault 5"));
         QCOMPARE(s.form1->Command1->text(), StartupFiles::fieldText("English", 4));
         QVERIFY(!s.texts().LangFont);
@@ -370,7 +372,7 @@ private slots:
         title->setObjectName("Label1");
         auto *back = new QPushButton("< GERİ", form8);
         back->setObjectName("Command4(1)");
-        applyShellTexts(s.texts(), form8);
+        applyLanguageTexts(s.texts(), form8);
         QCOMPARE(title->text(), QStringLiteral(" LPG EQUIPMENT CONFIGURATION "));
         QCOMPARE(back->text(), QStringLiteral("< BACK"));
     }
@@ -382,7 +384,7 @@ private slots:
         form8->setObjectName("Form8");
         auto *title = new QLabel("LPG EKİPMAN KONFİGÜRASYONU", form8);
         title->setObjectName("Label1");
-        applyShellTexts(s.texts(), form8);
+        applyLanguageTexts(s.texts(), form8);
         QCOMPARE(title->text(), QStringLiteral("LPG EKİPMAN KONFİGÜRASYONU"));
     }
 
@@ -390,9 +392,8 @@ private slots:
         Started s;
         QVERIFY(s.load());
         // A page of the main window with a frame caption, two labels and three lists.
-        auto *page = new QGroupBox;
+        auto *page = new QGroupBox(s.form1.get());
         page->setObjectName("Frame3");
-        s.form1->pageArea()->addWidget(page, 0, 0);
         auto *label = new QLabel(page);
         label->setObjectName("Label8(0)");
         auto *types = new QComboBox(page);
@@ -402,7 +403,7 @@ private slots:
         auto *sensors = new QComboBox(page);
         sensors->setObjectName("Combo9");
         sensors->addItems({"design 0", "design 1"});
-        applyShellTexts(s.texts(), page);
+        applyLanguageTexts(s.texts(), page);
 
         const auto field = [](int n) { return StartupFiles::fieldText("Turkce", n); };
         QCOMPARE(page->title(), field(2));
@@ -416,7 +417,7 @@ private slots:
         QCOMPARE(sensors->count(), 2);
         QCOMPARE(sensors->itemText(1), field(87));
         // Applying again changes nothing.
-        applyShellTexts(s.texts(), page);
+        applyLanguageTexts(s.texts(), page);
         QCOMPARE(types->count(), 2);
     }
 
@@ -445,9 +446,8 @@ private slots:
         QCOMPARE(bool(s.texts().LangFont), fontSet);
 
         // A page built after start-up, with targets and controls that keep their font.
-        auto *frame = new QGroupBox;
+        auto *frame = new QGroupBox(&f);
         frame->setObjectName("Frame32");
-        f.pageArea()->addWidget(frame, 0, 0);
         auto *text6 = new QLineEdit(frame);
         text6->setObjectName("Text6(0)");
         auto *fold = new QPushButton(frame);
@@ -455,18 +455,18 @@ private slots:
         auto *plus = new QPushButton("+", frame);
         plus->setObjectName("Command72(0)");
         const QFont design = plus->font();
-        applyShellTexts(s.texts(), frame);
+        applyLanguageTexts(s.texts(), frame);
 
         const auto special = [](const QWidget *w) {
             const QFont font = w->font();
             return font.family() == "Arial" && font.pointSize() == 11 && font.bold();
         };
         for (QWidget *target : std::initializer_list<QWidget *>{
-                 f.languagePage()->Combo5, f.languagePage()->Label21[2], f.Command1, f.Text1[0],
-                 text6, frame, f.context().form2.Label1, f.context().form2.Command4})
+                 f.page<LanguagePage>().Combo5, f.page<LanguagePage>().Label21[2], f.Command1, f.Text1[0],
+                 text6, frame, f.form2().Label1, f.form2().Command4})
             QVERIFY2(special(target) == fontSet, qPrintable(target->objectName()));
         for (QWidget *kept : std::initializer_list<QWidget *>{
-                 f.Label33[1], fold, plus, f.context().form2.Command1, f.form3()->Command1})
+                 f.Label33[1], fold, plus, f.form2().Command1, f.page<Form3>().Command1})
             QVERIFY2(!special(kept), qPrintable(kept->objectName()));
         QCOMPARE(plus->font(), design);
     }
@@ -514,7 +514,7 @@ private slots:
         s.root.mapPorts({{3, sim.slavePath()}});
         Context &ctx = s.form1->context();
         QVERIFY(ctx.port.open(3));
-        ctx.timers[21].setEnabled(true);
+        ctx.timers[Timer21Watchdog].setEnabled(true);
         struct Ended { int status; };
         platform::setProgramEnding([](int status) { throw Ended{status}; });
         int status = -1;
@@ -525,7 +525,7 @@ private slots:
         }
         platform::setProgramEnding({});
         QCOMPARE(status, 0);
-        QVERIFY(!ctx.timers[21].enabled());
+        QVERIFY(!ctx.timers[Timer21Watchdog].enabled());
         QVERIFY(sim.waitForCommand({0xAA, 0x37, 0x00}, 2000));
         ctx.port.close();
     }
@@ -550,18 +550,17 @@ private slots:
         Form1 form1;
         QVERIFY2(form1.load(), qPrintable(messages.texts.join('\n')));
         QCOMPARE(form1.Command5->text(), exitWord);
-        const ShellTexts &texts = form1.context().texts;
+        const LanguageTexts &texts = form1.context().texts;
         for (int k = 0; k < 84; ++k)
             QVERIFY2(!texts.LangText[k].isEmpty(), qPrintable(QString::number(k)));
         for (int i = 0; i < 64; ++i)
             QVERIFY2(!texts.FaultTexts[i].isEmpty(), qPrintable(QString::number(i)));
-        QVERIFY(!form1.form9()->Picture1->pixmap().isNull());
+        QVERIFY(!form1.page<Form9>().Picture1->pixmap().isNull());
         // A lone "&" and a doubled one both show as "&" on buttons and frames.
-        QTEST(shownCaption(form1.context().menu.Command18->text()), "languageButton");
-        auto *frame = new QGroupBox;
+        QTEST(shownCaption(form1.menu().button("Command18")->text()), "languageButton");
+        auto *frame = new QGroupBox(&form1);
         frame->setObjectName("Frame32");
-        form1.pageArea()->addWidget(frame, 0, 0);
-        applyShellTexts(texts, frame);
+        applyLanguageTexts(texts, frame);
         QTEST(shownCaption(frame->title()), "vehicleFrame");
     }
 };

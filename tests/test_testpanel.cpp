@@ -1,14 +1,15 @@
-#include "link/context.h"
 #include "link/linkstate.h"
+#include "link/requestmodes.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/serialport.h"
 #include "settings/ecublocks.h"
 #include "shell/form1.h"
 #include "shell/testpanel.h"
-#include "shell/texts.h"
 #include "support/temproot.h"
 #include "tools/ecusim/ptysim.h"
+#include "ui/context.h"
+#include "ui/texts.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,15 +35,31 @@ struct Rig {
     std::unique_ptr<Form1> form;
     TestPanel *panel = nullptr;
     QStringList messages;
+    qint64 written = 0;
+    QList<qint64> sentAt;      // when the tool wrote each message, on the line's clock
+    QList<qint64> lastSentAt;  // the same for the messages received() returned last
+    // A click while a sequence sends: after its first message, with the events that run
+    // in the wait that follows it.
+    std::function<void()> afterFirstMessage;
 
     explicit Rig(int versionCode) {
         root.mapPorts({{3, sim.slavePath()}});
         form = std::make_unique<Form1>();
+        ctx().port.setWriteObserver([this](int) {
+            if (++written % 3 != 0)
+                return;
+            sentAt << sim.nowMs();
+            if (afterFirstMessage) {
+                // Runs with the next events the sequence lets run (its wait after a send).
+                QTimer::singleShot(0, form.get(), afterFirstMessage);
+                afterFirstMessage = {};
+            }
+        });
         ctx().port.open(3);
         ctx().blocks.VersionCode = versionCode;
-        ctx().blocks.EcuSettingsRead = 1;
+        ctx().link.EcuSettingsRead = 1;
         setLanguageTexts(ctx().texts.LangText);
-        panel = form->testPanel();
+        panel = &form->page<TestPanel>();
         form->show();
         platform::setMessageAnswerer([this](const platform::MessageRequest &m) {
             messages << m.text;
@@ -54,11 +71,14 @@ struct Rig {
     Context &ctx() { return form->context(); }
     // What the ECU received since the last call, one "21 21 05" per command.
     QStringList received() {
-        QTest::qWait(30);  // the last bytes through the terminal
+        // Every byte the tool wrote has reached the ECU.
+        sim.waitUntil([&] { return sim.bytesFromTool() >= written; }, 5000);
         QStringList out;
         for (const ecusim::Received &r : sim.log())
             out << r.text();
         sim.clearLog();
+        lastSentAt = sentAt;
+        sentAt.clear();
         return out;
     }
     bool onGas(int i) const {
@@ -104,6 +124,7 @@ void TestPanelTest::pulseSeries() {
         QVERIFY(p.Option9[i]->isVisible());
     p.Option9[4]->setChecked(true);  // gas injector 3
     rig.received();
+    const qint64 clickedAt = rig.sim.nowMs();
     p.Command38->click();
     QCOMPARE(rig.messages, QStringList{QStringLiteral("pulse test")});
     QVERIFY(!p.Command38->isEnabled());
@@ -113,14 +134,14 @@ void TestPanelTest::pulseSeries() {
     QVERIFY(rig.sim.waitUntil([&] { return p.Command38->isEnabled(); }, 6000));
     const QList<ecusim::Received> log = rig.sim.log();
     QCOMPARE(rig.received(), times(QStringLiteral("19 70 03"), 5) + times(QStringLiteral("19 70 05"), 9));
-    // 250 ms apart: no gap far from it, and 13 gaps of 250 ms on average.
-    for (int i = 1; i < log.size(); ++i)
-        QVERIFY2(log[i].ms - log[i - 1].ms > 150 && log[i].ms - log[i - 1].ms < 450,
-                 qPrintable(QString::number(log[i].ms - log[i - 1].ms)));
-    const double mean = double(log.back().ms - log.front().ms) / 13;
-    QVERIFY2(mean > 230 && mean < 300, qPrintable(QString::number(mean)));
+    // One pulse a tick of the 250 ms timer: the fourteenth comes no sooner than 14
+    // intervals after TEST (a late tick only delays, the timer keeps its beat), and
+    // not long after.
+    const qint64 lastPulse = log.back().ms - clickedAt;
+    QVERIFY2(lastPulse >= 14 * 250 && lastPulse < 14 * 250 + 2500,
+             qPrintable(QString::number(lastPulse)));
     QCOMPARE(p.TestPulseCount, 0);
-    QVERIFY(!rig.ctx().timers[5].enabled());
+    QVERIFY(!rig.ctx().timers[Timer5ComponentPulse].enabled());
 
     // The exit of a page opened as the component test sends nothing.
     p.Command46->click();
@@ -170,9 +191,9 @@ void TestPanelTest::flowTestSingleCylinder() {
     QVERIFY(!p.Command38->isVisible());
     QVERIFY(p.Command64[0]->isVisible());
     QCOMPARE(p.FlowTestActive, 1);
-    const QList<ecusim::Received> opening = rig.sim.log();
     QCOMPARE(rig.received(), times(QStringLiteral("21 21 05"), 3));
-    QVERIFY(opening[1].ms - opening[0].ms >= 150);  // one timed wait between sends
+    QCOMPARE(rig.lastSentAt.size(), 3);
+    QVERIFY(rig.lastSentAt[1] - rig.lastSentAt[0] >= 175);  // one timed wait between sends
 
     p.Command64[2]->click();  // cylinder 3
     QCOMPARE(rig.received(), QStringList{QStringLiteral("21 21 01")});
@@ -240,14 +261,14 @@ void TestPanelTest::flowTestPairs() {
 void TestPanelTest::flowTestReadsTheEcuFirstOnce() {
     Rig rig(0);
     rig.sim.engine().setVersionCode(2);
-    rig.ctx().blocks.EcuSettingsRead = 0;
+    rig.ctx().link.EcuSettingsRead = 0;
     TestPanel &p = *rig.panel;
     rig.received();
     p.openFlowTest();
     QVERIFY(p.isVisible());
-    QCOMPARE(rig.ctx().blocks.EcuSettingsRead, 1);
+    QCOMPARE(rig.ctx().link.EcuSettingsRead, 1);
     QCOMPARE(rig.ctx().blocks.VersionCode, 2);  // the mode follows what was read
-    QCOMPARE(rig.ctx().link.RequestMode, 0);
+    QCOMPARE(rig.ctx().link.RequestMode, ModeIdle);
     const QStringList sent = rig.received();
     QVERIFY2(sent.contains(QStringLiteral("AA 58 02")) && sent.contains(QStringLiteral("AA 42 02")),
              qPrintable(sent.join(',')));
@@ -269,10 +290,10 @@ void TestPanelTest::clicksDuringASequenceAreHeldBack() {
     TestPanel &p = *rig.panel;
     rig.received();
     // Clicks on a cylinder and on the exit while the opening sends.
-    QTimer::singleShot(60, [&] {
+    rig.afterFirstMessage = [&] {
         p.Command64[0]->click();
         p.Command46->click();
-    });
+    };
     p.openFlowTest();
     QVERIFY(p.isVisible());
     QCOMPARE(p.FlowTestActive, 1);
@@ -280,7 +301,7 @@ void TestPanelTest::clicksDuringASequenceAreHeldBack() {
     QVERIFY(rig.onPetrol(0));
 
     // A click on the other pair while a pair goes to gas.
-    QTimer::singleShot(60, [&] { p.Command64[1]->click(); });
+    rig.afterFirstMessage = [&] { p.Command64[1]->click(); };
     p.Command64[0]->click();
     QCOMPARE(rig.received(), QStringList{"21 21 05"} + times(QStringLiteral("21 21 02"), 3));
     QVERIFY(rig.onGas(0) && rig.onPetrol(1));

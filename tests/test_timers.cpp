@@ -3,12 +3,15 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-// The window timers' semantics that the waits and the pacing rely on.
+// The window timers' semantics that the waits and the pacing rely on, on the wall
+// clock; then the tool's clock running faster.
 class TestTimers : public QObject {
     Q_OBJECT
 private slots:
+    void init() { platform::setTimeScale(1); }
+
     void oneShotFiresOncePerEnabling() {
-        platform::Timer timer(30);
+        platform::Timer timer("OneShot", 30);
         int ticks = 0;
         timer.setTick([&] { timer.setEnabled(false); ++ticks; });
         timer.setEnabled(true);
@@ -18,7 +21,7 @@ private slots:
     }
 
     void enablingAnEnabledTimerDoesNotRestartIt() {
-        platform::Timer timer(100);
+        platform::Timer timer("OneShot", 100);
         QElapsedTimer clock;
         qint64 firedAt = -1;
         timer.setTick([&] { timer.setEnabled(false); firedAt = clock.elapsed(); });
@@ -26,12 +29,12 @@ private slots:
         timer.setEnabled(true);
         QTest::qWait(60);
         timer.setEnabled(true);
-        platform::waitUntil([&] { return firedAt >= 0; });
+        platform::waitUntil("Fired", [&] { return firedAt >= 0; });
         QVERIFY2(firedAt < 140, qPrintable(QString::number(firedAt)));
     }
 
     void disableThenEnableRestarts() {
-        platform::Timer timer(100);
+        platform::Timer timer("OneShot", 100);
         QElapsedTimer clock;
         qint64 firedAt = -1;
         timer.setTick([&] { timer.setEnabled(false); firedAt = clock.elapsed(); });
@@ -39,12 +42,12 @@ private slots:
         timer.setEnabled(true);
         QTest::qWait(60);
         timer.restart();
-        platform::waitUntil([&] { return firedAt >= 0; });
+        platform::waitUntil("Fired", [&] { return firedAt >= 0; });
         QVERIFY2(firedAt >= 155, qPrintable(QString::number(firedAt)));
     }
 
     void tickMayRetimeItsOwnTimer() {
-        platform::Timer timer(20);
+        platform::Timer timer("Retimed", 20);
         QList<qint64> at;
         QElapsedTimer clock;
         timer.setTick([&] {
@@ -56,25 +59,25 @@ private slots:
         });
         clock.start();
         timer.setEnabled(true);
-        platform::waitUntil([&] { return at.size() == 2; });
+        platform::waitUntil("TwoTicks", [&] { return at.size() == 2; });
         QVERIFY(at[1] - at[0] >= 110);
     }
 
-    void tickDoesNotRunInsideItself() {
-        platform::Timer timer(10);
-        int depth = 0, deepest = 0, ticks = 0;
-        timer.setTick([&] {
-            ++depth;
-            deepest = std::max(deepest, depth);
-            if (++ticks == 1)
-                QTest::qWait(50);  // a wait inside the tick lets events run
-            else
-                timer.setEnabled(false);
-            --depth;
-        });
+    // Intervals are the tool's milliseconds: four times as fast, 400 ms pass in 100.
+    void intervalsFollowTheToolsClock() {
+        platform::setTimeScale(4);
+        platform::Timer timer("Scaled", 400);
+        QElapsedTimer clock;
+        qint64 firedAt = -1;
+        timer.setTick([&] { timer.setEnabled(false); firedAt = clock.elapsed(); });
+        clock.start();
         timer.setEnabled(true);
-        platform::waitUntil([&] { return !timer.enabled(); });
-        QCOMPARE(deepest, 1);
+        platform::waitUntil("Fired", [&] { return firedAt >= 0; });
+        QVERIFY2(firedAt >= 95 && firedAt < 380, qPrintable(QString::number(firedAt)));
+        QCOMPARE(timer.interval(), 400);
+        QCOMPARE(platform::wallMs(10), 3);
+        QCOMPARE(platform::wallMs(1), 1);  // a short pacing interval never becomes 0
+        QCOMPARE(platform::wallMs(0), 0);
     }
 };
 

@@ -11,6 +11,17 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace {
+// How many windows of type T the main window holds.
+template <class T>
+int windowsOf(Form1 &form) {
+    int count = 0;
+    for (QWidget *window : secondaryWindows(&form))
+        count += qobject_cast<T *>(window) ? 1 : 0;
+    return count;
+}
+}  // namespace
+
 class ToolsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -26,13 +37,13 @@ void ToolsTest::aboutWindow() {
     Form1 form;
     form.show();
     QTest::mouseClick(form.Picture6, Qt::LeftButton);
-    QVERIFY(form.form3()->isVisible());
-    QVERIFY(!form.form3()->isModal());
+    QVERIFY(form.page<Form3>().isVisible());
+    QVERIFY(!form.page<Form3>().isModal());
     QTest::mouseClick(form.Picture6, Qt::LeftButton);
-    QCOMPARE(form.findChildren<Form3 *>().size(), 1);
+    QCOMPARE(windowsOf<Form3>(form), 1);
 
-    form.form3()->Command1->click();
-    QVERIFY(!form.form3()->isVisible());
+    form.page<Form3>().Command1->click();
+    QVERIFY(!form.page<Form3>().isVisible());
     QVERIFY(form.isEnabled());
 }
 
@@ -89,12 +100,12 @@ void ToolsTest::helpButtonFollowsIndicator() {
     });
     Form1 form;
     QVERIFY(form.load());
-    QPushButton *help = form.context().menu.Command75[2];
+    QPushButton *help = form.menu().button("Command75(2)");
     QCOMPARE(help->isEnabled(), enabled);
     help->click();
     QCOMPARE(opened.size(), enabled ? 1 : 0);
     // The equipment advisor is no window of this tool: its button stays disabled.
-    QVERIFY(!form.context().menu.Command75[0]->isEnabled());
+    QVERIFY(!form.menu().button("Command75(0)")->isEnabled());
     platform::setExternalOpener({});
 }
 
@@ -103,14 +114,14 @@ void ToolsTest::diagramWindow() {
     Form1 form;
     QVERIFY(form.load());
     form.show();
-    QPushButton *diagram = form.context().menu.Command75[1];
+    QPushButton *diagram = form.menu().button("Command75(1)");
     diagram->click();
-    QVERIFY(form.form9()->isVisible());
-    QVERIFY(!form.form9()->Picture1->pixmap().isNull());
-    form.form9()->hide();
+    QVERIFY(form.page<Form9>().isVisible());
+    QVERIFY(!form.page<Form9>().Picture1->pixmap().isNull());
+    form.page<Form9>().hide();
     diagram->click();
-    QVERIFY(form.form9()->isVisible());
-    QCOMPARE(form.findChildren<Form9 *>().size(), 1);
+    QVERIFY(form.page<Form9>().isVisible());
+    QCOMPARE(windowsOf<Form9>(form), 1);
     QVERIFY(form.Command1->isVisible());  // the menu stays as it was
 }
 

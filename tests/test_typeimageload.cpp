@@ -6,6 +6,7 @@
 #include "settings/typeimageload.h"
 #include "shell/mainmenu.h"
 #include "support/linkrig.h"
+#include "support/windows.h"
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -74,27 +75,27 @@ private slots:
         answer(path);
         rig.sim.clearLog();
 
-        ctx.menu.Command20->setEnabled(true);
-        ctx.menu.Command20->click();
+        menu(ctx).button("Command20")->setEnabled(true);
+        menu(ctx).button("Command20")->click();
         QCOMPARE(messages.size(), 2);
         QVERIFY(messages[0].startsWith(QStringLiteral("  ECU VERSION 1.09  , T61")));
         QCOMPARE(messages[1], QStringLiteral("T6"));
         QCOMPARE(dialogs.size(), 1);
         QCOMPARE(dialogs[0].filter, QStringLiteral("*.vq41|*.vq41"));
         QCOMPARE(ctx.link.ImageReadback, 1);
-        QVERIFY(!ctx.form1.isEnabled());  // through the read-back
-        QCOMPARE(ctx.blocks.EcuSettingsRead, 0);
+        QVERIFY(!form1(ctx).isEnabled());  // through the read-back
+        QCOMPARE(ctx.link.EcuSettingsRead, 0);
         QCOMPARE(rig.ecu().image, image);
 
-        QVERIFY(QTest::qWaitFor([&] { return ctx.form2.Label1->text() == QLatin1String("T39"); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return form2(ctx).Label1->text() == QLatin1String("T39"); }, 20000));
         QVERIFY(rig.received().contains(QStringLiteral("E9 E9 E9")));
         QCOMPARE(rig.received().filter(QStringLiteral("A3 A3 A3")).size(), 1);
-        QVERIFY(ctx.form2.Command4->isVisibleTo(&ctx.form2));
+        QVERIFY(form2(ctx).Command4->isVisibleTo(&form2(ctx)));
         QVERIFY(!QFile::exists(sentScratchPath()));
         QVERIFY(!QFile::exists(readbackScratchPath()));
         QCOMPARE(ctx.link.ReceiveMuted, 0);
-        ctx.form2.Command4->click();
-        QVERIFY(ctx.form1.isEnabled());
+        form2(ctx).Command4->click();
+        QVERIFY(form1(ctx).isEnabled());
 
         // The same load again, read back at line speed with its last byte changed.
         rig.ecu().faults.readbackBurst = false;
@@ -102,16 +103,16 @@ private slots:
         rig.ecu().image.clear();
         QVERIFY(rig.settle());
         rig.sim.clearLog();
-        ctx.menu.Command20->click();
-        QVERIFY(QTest::qWaitFor([&] { return ctx.form2.Label1->text() == QLatin1String("T12"); }, 40000));
-        QCOMPARE(ctx.form2.Label2[0]->text(), QStringLiteral("T47"));
+        menu(ctx).button("Command20")->click();
+        QVERIFY(QTest::qWaitFor([&] { return form2(ctx).Label1->text() == QLatin1String("T12"); }, 40000));
+        QCOMPARE(form2(ctx).Label2[0]->text(), QStringLiteral("T47"));
         QVERIFY(!rig.received().contains(QStringLiteral("E9 E9 E9")));
-        QVERIFY(!ctx.form1.isEnabled());
+        QVERIFY(!form1(ctx).isEnabled());
         QCOMPARE(scratchValues(sentScratchPath())->size(), size_t(typeimage::ImageBytes));
         QCOMPARE(scratchValues(readbackScratchPath())->size(), size_t(typeimage::ReadbackBytes));
         QCOMPARE(ctx.link.ReceiveMuted, 0);
-        ctx.form2.Command4->click();
-        QVERIFY(ctx.form1.isEnabled());
+        form2(ctx).Command4->click();
+        QVERIFY(form1(ctx).isEnabled());
     }
 
     void unsoundImageSendsNothing() {
@@ -123,14 +124,14 @@ private slots:
         writeImageFile(path, 18640);  // in the last page
         answer(path);
         rig.sim.clearLog();
-        ctx.menu.Command20->setEnabled(true);
-        ctx.menu.Command20->click();
+        menu(ctx).button("Command20")->setEnabled(true);
+        menu(ctx).button("Command20")->click();
         QCOMPARE(messages.size(), 3);
         QVERIFY(messages[2].contains(QStringLiteral("18640")));
         QVERIFY(!rig.received().contains(QStringLiteral("A3 A3 A3")));
         QCOMPARE(rig.ecu().imagePagesReceived(), 0);
         QCOMPARE(ctx.link.ImageReadback, 0);
-        QVERIFY(ctx.form1.isEnabled());
+        QVERIFY(form1(ctx).isEnabled());
     }
 
     // A chosen file that cannot be read is said; nothing of the load is sent.
@@ -148,8 +149,8 @@ private slots:
         const QString path = rig.root.systemFile(chosen);
         answer(path);
         rig.sim.clearLog();
-        ctx.menu.Command20->setEnabled(true);
-        ctx.menu.Command20->click();
+        menu(ctx).button("Command20")->setEnabled(true);
+        menu(ctx).button("Command20")->click();
         // The dialog opens on the image folder of the root, which the seeding made.
         QCOMPARE(dialogs.size(), 1);
         QCOMPARE(dialogs[0].initialName, rig.root.systemFile(QStringLiteral("TK tip/*.vq0r")));
@@ -159,7 +160,7 @@ private slots:
         QVERIFY(!rig.received().contains(QStringLiteral("A3 A3 A3")));
         QCOMPARE(rig.ecu().imagePagesReceived(), 0);
         QCOMPARE(ctx.link.ImageReadback, 0);
-        QVERIFY(ctx.form1.isEnabled());
+        QVERIFY(form1(ctx).isEnabled());
     }
 };
 

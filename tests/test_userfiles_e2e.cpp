@@ -7,6 +7,7 @@
 #include "settings/userfilespage.h"
 #include "shell/mainmenu.h"
 #include "support/linkrig.h"
+#include "support/windows.h"
 #include "ui/messages.h"
 #include <QLabel>
 #include <QPushButton>
@@ -71,14 +72,14 @@ private slots:
         fillEcu(rig.ecu(), 41, extended);
         rig.ecu().data[9] = 0x0100;  // a fault the ECU keeps
         Context &ctx = rig.ctx();
-        UserFilesPage &page = *ctx.form1.userFilesPage();
+        UserFilesPage &page = form1(ctx).page<UserFilesPage>();
         const auto original = rig.ecu().config;
 
         // ECU to file.
-        ctx.menu.Command48->show();
-        ctx.menu.Command48->click();
+        menu(ctx).button("Command48")->show();
+        menu(ctx).button("Command48")->click();
         QCOMPARE(ctx.flags.TransferFailed, 0);
-        QVERIFY(page.isVisibleTo(&ctx.form1));
+        QVERIFY(page.isVisibleTo(&form1(ctx)));
         QVERIFY(page.Command25->isEnabled());
         QVERIFY(!page.Command26->isEnabled());
         chooseNames(page, Names);
@@ -87,7 +88,7 @@ private slots:
         QCOMPARE(ctx.flags.TransferFailed, 0);
         QCOMPARE(page.Label7->text(), QStringLiteral("T39"));
         QVERIFY(!page.Command25->isEnabled() && !page.Command26->isEnabled());
-        QVERIFY(ctx.form1.isEnabled());
+        QVERIFY(form1(ctx).isEnabled());
         QCOMPARE(ctx.blocks.DataBlock[9], 256.0f);  // taken over from the ECU
         const QStringList written = rig.received().filter(QRegularExpression("^(46|AA 58|AA 42)"));
         QCOMPARE(written, (QStringList{"46 42 02", "46 58 02", "AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02"}));
@@ -101,8 +102,8 @@ private slots:
         for (int n = 0; n < 75; ++n)
             rig.ecu().config[n] = 3;
         rig.ecu().data[12] = 7;
-        ctx.menu.Command7->show();
-        ctx.menu.Command7->click();
+        menu(ctx).button("Command7")->show();
+        menu(ctx).button("Command7")->click();
         QCOMPARE(ctx.blocks.ConfigBlock[40], 3.0f);
         QVERIFY(!page.Command25->isEnabled());
         QVERIFY(page.Command26->isEnabled());
@@ -115,13 +116,13 @@ private slots:
         QCOMPARE(ctx.blocks.VersionCode, 0);  // a saved file carries no version
 
         // Leaving the page stops any stream twice and has the next opener read again.
-        ctx.blocks.EcuSettingsRead = 1;
+        ctx.link.EcuSettingsRead = 1;
         rig.sim.clearLog();
         page.Command27->click();
         QCOMPARE(rig.received(), (QStringList{"AA 37 00", "AA 37 00"}));
         QVERIFY(page.isHidden());
-        QVERIFY(!ctx.form1.Command1->isHidden());
-        QCOMPARE(ctx.blocks.EcuSettingsRead, 0);
+        QVERIFY(!form1(ctx).Command1->isHidden());
+        QCOMPARE(ctx.link.EcuSettingsRead, 0);
     }
 
     void writesThatCannotBeSentAreRefused() {
@@ -129,26 +130,26 @@ private slots:
         QVERIFY(rig.connect());
         fillEcu(rig.ecu(), 41, false);
         Context &ctx = rig.ctx();
-        UserFilesPage &page = *ctx.form1.userFilesPage();
-        ctx.menu.Command48->show();
-        ctx.menu.Command48->click();
+        UserFilesPage &page = form1(ctx).page<UserFilesPage>();
+        menu(ctx).button("Command48")->show();
+        menu(ctx).button("Command48")->click();
         chooseNames(page, Names);
         // The fuel-level page lets numbers above a byte through.
         ctx.blocks.ConfigBlock[72] = 300;
         rig.sim.clearLog();
         page.Command25->click();
         QCOMPARE(ctx.flags.TransferFailed, 1);
-        QVERIFY(ctx.form2.isVisible());
+        QVERIFY(form2(ctx).isVisible());
         // Said as a refusal: nothing saved or sent, and why; no cable advice.
-        QCOMPARE(ctx.form2.Label1->text(), ui::text(ui::Msg::NothingSavedOrSent, 0));
-        QCOMPARE(ctx.form2.Label2[0]->text(), ui::text(ui::Msg::ValueOutOfRange, 0));
-        QCOMPARE(ctx.form2.Label2[1]->text(), QString());
-        QVERIFY(!ctx.form1.isEnabled());
+        QCOMPARE(form2(ctx).Label1->text(), ui::text(ui::Msg::NothingSavedOrSent, 0));
+        QCOMPARE(form2(ctx).Label2[0]->text(), ui::text(ui::Msg::ValueOutOfRange, 0));
+        QCOMPARE(form2(ctx).Label2[1]->text(), QString());
+        QVERIFY(!form1(ctx).isEnabled());
         QCOMPARE(page.Label7->text(), ui::text(ui::Msg::NothingSavedOrSent, 0));
         QVERIFY(rig.received().isEmpty());
         QVERIFY(folderEntries(userFilesFolder()).isEmpty());
-        ctx.form2.Command4->click();
-        QVERIFY(ctx.form1.isEnabled());
+        form2(ctx).Command4->click();
+        QVERIFY(form1(ctx).isEnabled());
     }
 
     // A SAVE whose file cannot be written keeps the old file byte for byte, says why,
@@ -172,9 +173,9 @@ private slots:
         QVERIFY(rig.connect());
         fillEcu(rig.ecu(), 41, false);
         Context &ctx = rig.ctx();
-        UserFilesPage &page = *ctx.form1.userFilesPage();
-        ctx.menu.Command48->show();
-        ctx.menu.Command48->click();
+        UserFilesPage &page = form1(ctx).page<UserFilesPage>();
+        menu(ctx).button("Command48")->show();
+        menu(ctx).button("Command48")->click();
         QCOMPARE(ctx.flags.TransferFailed, 0);
         const QString folder = userFilesFolder({Names.level1, Names.level2, Names.level3});
         QDir().mkpath(folder);
@@ -208,9 +209,9 @@ private slots:
         QVERIFY(rig.connect());
         fillEcu(rig.ecu(), 41, false);
         Context &ctx = rig.ctx();
-        UserFilesPage &page = *ctx.form1.userFilesPage();
-        ctx.menu.Command48->show();
-        ctx.menu.Command48->click();
+        UserFilesPage &page = form1(ctx).page<UserFilesPage>();
+        menu(ctx).button("Command48")->show();
+        menu(ctx).button("Command48")->click();
         chooseNames(page, Names);
         const float sent = ctx.blocks.ConfigBlock[60];
         // The ECU keeps its own idea of position 60 once the frame is in.
@@ -226,10 +227,10 @@ private slots:
         clamp.start(5);
         page.Command25->click();
         QCOMPARE(ctx.flags.TransferFailed, 1);
-        QCOMPARE(ctx.form2.Label1->text(), QStringLiteral("T46"));
+        QCOMPARE(form2(ctx).Label1->text(), QStringLiteral("T46"));
         QCOMPARE(page.Label7->text(), QStringLiteral("T11"));  // saved, not written
         QCOMPARE(ctx.blocks.ConfigBlock[60], sent);
-        QVERIFY(page.Command25->isEnabledTo(&ctx.form1));
+        QVERIFY(page.Command25->isEnabledTo(&form1(ctx)));
         QVERIFY(QFile::exists(userFilesFolder({Names.level1, Names.level2, Names.level3}) +
                               QStringLiteral("/34 XY 77.clb")));
     }
@@ -254,7 +255,7 @@ private slots:
         LinkRig rig;
         answerMessages();
         Context &ctx = rig.ctx();
-        UserFilesPage &page = *ctx.form1.userFilesPage();
+        UserFilesPage &page = form1(ctx).page<UserFilesPage>();
         page.dosyaac();
         chooseNames(page, {level1, level2, level3, file});
         const EcuBlocks before = ctx.blocks;
@@ -275,7 +276,7 @@ private slots:
         LinkRig rig;
         answerMessages();
         Context &ctx = rig.ctx();
-        UserFilesPage &page = *ctx.form1.userFilesPage();
+        UserFilesPage &page = form1(ctx).page<UserFilesPage>();
         const QString folder = userFilesFolder({Names.level1, Names.level2, Names.level3});
         QDir().mkpath(folder);
         QStringList lines;
@@ -312,7 +313,7 @@ private slots:
         answerMessages();
         Context &ctx = rig.ctx();
         ctx.texts.LangIndex = language;
-        UserFilesPage &page = *ctx.form1.userFilesPage();
+        UserFilesPage &page = form1(ctx).page<UserFilesPage>();
         page.dosyaac();
         chooseNames(page, Names);  // no such file
         page.Command26->setEnabled(true);
@@ -338,20 +339,20 @@ private slots:
         QVERIFY(rig.connect());
         fillEcu(rig.ecu(), code, code >= 60);
         Context &ctx = rig.ctx();
-        UserFilesPage &page = *ctx.form1.userFilesPage();
+        UserFilesPage &page = form1(ctx).page<UserFilesPage>();
         rig.sim.clearLog();
-        ctx.menu.Command24->show();
-        ctx.menu.Command24->click();
-        QCOMPARE(ctx.blocks.EcuSettingsRead, 1);
+        menu(ctx).button("Command24")->show();
+        menu(ctx).button("Command24")->click();
+        QCOMPARE(ctx.link.EcuSettingsRead, 1);
         QTEST(int(ctx.blocks.ConfigBlock[53]), "p53");
         QTEST(int(ctx.blocks.DataBlock[16]), "minGasTime");
         QCOMPARE(ctx.blocks.MapSensorGainRaw, 16384.0f);
         QCOMPARE(int(ctx.blocks.DataBlock[30]), code >= 60 ? 32768 : 0);  // never read from a 22-word ECU
         QCOMPARE(int(ctx.blocks.ConfigBlock[4]), rig.ecu().config[4]);  // pass-through kept
-        QVERIFY(page.isVisibleTo(&ctx.form1));
+        QVERIFY(page.isVisibleTo(&form1(ctx)));
         // (a semi ECU's first read leaves its notice over the disabled main window)
-        QVERIFY(page.Command25->isEnabledTo(&ctx.form1));
-        QVERIFY(!page.Command26->isEnabledTo(&ctx.form1));
+        QVERIFY(page.Command25->isEnabledTo(&form1(ctx)));
+        QVERIFY(!page.Command26->isEnabledTo(&form1(ctx)));
         QVERIFY(!rig.received().contains(QStringLiteral("46 42 02")));
     }
 
@@ -361,11 +362,11 @@ private slots:
         fillEcu(rig.ecu(), 55, false);
         answerMessages();
         Context &ctx = rig.ctx();
-        ctx.menu.Command24->show();
-        ctx.menu.Command24->click();
+        menu(ctx).button("Command24")->show();
+        menu(ctx).button("Command24")->click();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(ctx.blocks.ConfigBlock[53], float(rig.ecu().config[53]));
-        QVERIFY(ctx.form1.userFilesPage()->isHidden());
+        QVERIFY(form1(ctx).page<UserFilesPage>().isHidden());
         platform::setMessageAnswerer({});
     }
 };

@@ -1,5 +1,6 @@
 #include "settings/ecublocks.h"
 #include "settings/userfilespage.h"
+#include "shell/form1.h"
 #include "support/temproot.h"
 #include <QDir>
 #include <QFile>
@@ -36,11 +37,12 @@ private slots:
         QDir().mkpath(user + QStringLiteral("Ford/b"));
         touch(user + QStringLiteral("Ford/a/2008/x.clb"));
         touch(user + QStringLiteral("Ford/a/2008/y.qqq"));
-        EcuBlocks blocks;
-        UserFilesPage page(blocks);
+        Form1 form;
+        UserFilesPage &page = form.page<UserFilesPage>();
+        EcuBlocks &blocks = form.context().blocks;
         page.Level2Folder = QStringLiteral("old");
         page.dosyaac();
-        QVERIFY(page.isVisible());
+        QVERIFY(page.isVisibleTo(&form));
         QCOMPARE(items(page.Combo1), QStringList{"Ford"});
         QCOMPARE(page.Combo1->currentText(), QString());
         QCOMPARE(page.Combo2->currentText(), QStringLiteral("old"));
@@ -87,8 +89,9 @@ private slots:
 
     void levelsOutsideTheTreeListNothing() {
         TempRoot root;
-        EcuBlocks blocks;
-        UserFilesPage page(blocks);
+        Form1 form;
+        UserFilesPage &page = form.page<UserFilesPage>();
+        EcuBlocks &blocks = form.context().blocks;
         page.dosyaac();
         page.Combo1->setEditText(QStringLiteral(".."));
         dropDown(page.Combo2);

@@ -2,12 +2,18 @@
 #include "link/linkstate.h"
 #include "link/portsearch.h"
 #include "platform/dialogs.h"
-#include "shell/texts.h"
+#include "support/testclock.h"
+#include "ui/texts.h"
 #include <QTest>
 
 LinkRig::LinkRig(int comPort) {
     root.mapPorts({{comPort, sim.slavePath()}});
     form = std::make_unique<Form1>();
+    ctx().port.setWriteObserver([this](int byte) {
+        ++written_;
+        if (writeWatcher)
+            writeWatcher(byte);
+    });
     for (int i = 0; i < 84; ++i)
         ctx().texts.LangText[i] = QStringLiteral("T%1").arg(i);
     platform::setMessageAnswerer([](const platform::MessageRequest &) { return platform::Answer::Ok; });
@@ -23,11 +29,16 @@ bool LinkRig::connect() {
 
 bool LinkRig::settle() {
     const bool quiet = sim.waitUntil([&] { return !sim.engine().busy(); }, 5000);
-    QTest::qWait(350);  // the last bytes in and UnsolicitedBusy cleared
-    return quiet && ctx().link.UnsolicitedBusy == 0;
+    QTest::qWait(testclock::wallMs(50));  // the last bytes through the terminal
+    return quiet && sim.waitUntil([&] { return ctx().link.UnsolicitedBusy == 0; }, 5000);
 }
 
-QStringList LinkRig::received(bool withKeepAlive) const {
+bool LinkRig::ecuHasReadAll() {
+    return sim.waitUntil([&] { return sim.bytesFromTool() >= written_; }, 5000);
+}
+
+QStringList LinkRig::received(bool withKeepAlive) {
+    ecuHasReadAll();
     QStringList texts;
     for (const ecusim::Received &message : sim.log())
         if (withKeepAlive || message.text() != QLatin1String("3F 96 29"))

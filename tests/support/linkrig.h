@@ -1,8 +1,8 @@
 #pragma once
-#include "link/context.h"
 #include "shell/form1.h"
 #include "support/temproot.h"
 #include "tools/ecusim/ptysim.h"
+#include "ui/context.h"
 #include <QStringList>
 
 // The tool's main window, offscreen, with the simulated ECU on a pseudo-terminal as
@@ -21,10 +21,18 @@ public:
     // Lets the line come to rest: the ECU's stream stopped and nothing left to send.
     bool settle();
     // What the ECU received since the log was cleared, as "AA 37 02", without the
-    // keep-alives.
-    QStringList received(bool withKeepAlive = false) const;
+    // keep-alives, once it has read every byte the tool wrote.
+    QStringList received(bool withKeepAlive = false);
+    // Waits until the ECU has read every byte the tool wrote; false after 5 s.
+    bool ecuHasReadAll();
+
+    // Sees every byte the tool writes (a test's own watch of the line).
+    std::function<void(int byte)> writeWatcher;
 
     TempRoot root;
     ecusim::PtySim sim;
     std::unique_ptr<Form1> form;
+
+private:
+    qint64 written_ = 0;
 };

@@ -2,6 +2,7 @@
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,8 +14,19 @@ namespace ecusim {
 
 namespace {
 constexpr int BytesPerSecond = 960;  // 9600 baud, 10 bits a byte
-constexpr int PaceTickMs = 5;
+constexpr int PaceTickMs = 5;        // of the simulator's clock
+constexpr int ShortestPaceTickMs = 2;  // wall clock: a faster clock sends more per tick
+double scale_ = 1.0;
 }  // namespace
+
+void PtySim::setTimeScale(double scale) { scale_ = scale > 0 ? scale : 1.0; }
+
+qint64 PtySim::nowMs() const { return qint64(double(clock_.elapsed()) * scale_); }
+
+void PtySim::sendRaw(const QByteArray &bytes) {
+    if (master_ >= 0)
+        (void)::write(master_, bytes.constData(), size_t(bytes.size()));
+}
 
 PtySim::PtySim(QObject *parent) : QObject(parent) {
     clock_.start();
@@ -42,7 +54,7 @@ PtySim::PtySim(QObject *parent) : QObject(parent) {
     connect(readNotifier_, &QSocketNotifier::activated, this, &PtySim::onReadable);
     pacer_ = new QTimer(this);
     pacer_->setTimerType(Qt::PreciseTimer);
-    pacer_->setInterval(PaceTickMs);
+    pacer_->setInterval(std::max(ShortestPaceTickMs, int(PaceTickMs / scale_)));
     connect(pacer_, &QTimer::timeout, this, &PtySim::pump);
 }
 
@@ -60,6 +72,7 @@ void PtySim::onReadable() {
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n <= 0)
             break;
+        bytesFromTool_ += n;
         engine_.receive(QByteArray(buffer, int(n)), nowMs());
     }
     if (!pacer_->isActive() && (engine_.busy() || !unwritten_.isEmpty())) {

@@ -12,24 +12,35 @@ namespace ecusim {
 
 // The simulated ECU on a pseudo-terminal, served from the Qt event loop of the
 // process that owns it. The tool opens slavePath() like any serial device; output is
-// paced at 9600 baud (about 1.04 ms a byte, a long frame every 41.7 ms).
+// paced at 9600 baud (about 1.04 ms a byte, a long frame every 41.7 ms) of the
+// simulator's clock.
 class PtySim : public QObject {
     Q_OBJECT
 public:
     explicit PtySim(QObject *parent = nullptr);
     ~PtySim() override;
 
+    // The simulator's clock (its line speed and its timings) runs `scale` times as fast
+    // as the wall clock, for every simulator made afterwards: tests speed it up together
+    // with the tool's own clock. 1 by default.
+    static void setTimeScale(double scale);
+
     bool isOpen() const { return master_ >= 0; }
     QString slavePath() const { return slavePath_; }
     QString errorString() const { return error_; }
 
     Engine &engine() { return engine_; }
-    qint64 nowMs() const { return clock_.elapsed(); }
+    qint64 nowMs() const;  // the simulator's clock
 
-    // Test helpers; both run the event loop until done or timeoutMs passed.
+    // Writes bytes to the tool at once, past the engine and its pacing.
+    void sendRaw(const QByteArray &bytes);
+
+    // Test helpers; both run the event loop until done or timeoutMs of wall-clock time
+    // passed.
     bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
     bool waitForCommand(const Message &message, int timeoutMs = 5000);  // in the log since clearLog()
     const QList<Received> &log() const { return engine_.log; }
+    qint64 bytesFromTool() const { return bytesFromTool_; }  // every byte read so far
     void clearLog() { engine_.log.clear(); }
 
 private:
@@ -47,6 +58,7 @@ private:
     QByteArray unwritten_;    // taken from the engine, not yet accepted by the pty
     qint64 paceStartMs_ = 0;
     qint64 paceBytes_ = 0;
+    qint64 bytesFromTool_ = 0;
 };
 
 }  // namespace ecusim

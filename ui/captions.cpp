@@ -1,6 +1,6 @@
-#include "shell/captions.h"
-#include "shell/controls.h"
-#include "shell/texts.h"
+#include "ui/captions.h"
+#include "ui/controls.h"
+#include "ui/texts.h"
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
@@ -20,7 +20,6 @@ struct FieldTargets {
 const FieldTargets CaptionMap[] = {
     {1, "Frame14"},
     {2, "Frame3"},
-    {3, "Command48"},
     {4, "Command1"},
     {5, "Command12"},
     {6, "Command2"},
@@ -28,25 +27,10 @@ const FieldTargets CaptionMap[] = {
     {8, "Command4"},
     {9, "Form2.Command2 Command5 Command56 Command58 Command19 Command66 Command46 Command27 "
         "Command23 Command29 Form7.Command1"},
-    {10, "Command6"},
-    {11, "Command7"},
-    {12, "Command9"},
-    {13, "Command10 Frame30"},
-    {14, "Command11"},
-    {15, "Command21"},
-    {16, "Command8"},
-    {17, "Command13"},
-    {18, "Command14"},
-    {19, "Command15"},
-    {20, "Command31 Frame32"},
-    {21, "Command24"},
-    {22, "Command16"},
-    {23, "Command55 Label14"},
-    {24, "Command17 Frame5"},
-    {25, "Command65"},
-    {26, "Command71"},
-    {27, "Command18"},
-    {28, "Command20"},
+    {13, "Frame30"},
+    {20, "Frame32"},
+    {23, "Label14"},
+    {24, "Frame5"},
     {29, "Command67 Command59 Command25"},
     {30, "Form2.Command1 Command60"},
     {32, "Command61"},
@@ -164,9 +148,6 @@ const FieldTargets CaptionMap[] = {
     {165 + 76, "Frame8(6)"},
     {165 + 77, "Command74 Command73"},
     {165 + 79, "Check1"},
-    {165 + 81, "Command75(0)"},
-    {165 + 82, "Command75(1)"},
-    {165 + 83, "Command75(2)"},
 };
 
 struct Target {
@@ -176,7 +157,13 @@ struct Target {
     int item;  // list item, -1 for a caption
 };
 
-const std::vector<Target> &targets() {
+// The captions added beside the table (the menu table's buttons).
+std::vector<Target> &addedTargets() {
+    static std::vector<Target> added;
+    return added;
+}
+
+const std::vector<Target> &tableTargets() {
     static const std::vector<Target> all = [] {
         static const QRegularExpression item(QStringLiteral("^(\\w+)\\[(\\d+)\\]$"));
         std::vector<Target> out;
@@ -304,7 +291,7 @@ const std::pair<const char *, const char *> AdvisorCaptions[] = {
 
 }  // namespace
 
-void multilangu(const ShellTexts &texts, QWidget *root) {
+void multilangu(const LanguageTexts &texts, QWidget *root) {
     if (!texts.LangFont)
         return;
     // The main window's own font is left alone: it draws no text itself, and a Qt
@@ -330,7 +317,15 @@ void applyAdvisorCaptions(QWidget *form8) {
             setCaption(control, QString::fromLatin1(caption));
 }
 
-void applyShellTexts(const ShellTexts &texts, QWidget *root) {
+void addCaption(int field, const QString &control) {
+    const Target target{field, QStringLiteral("Form1"), control, -1};
+    for (const Target &added : addedTargets())
+        if (added.field == field && added.control == control)
+            return;
+    addedTargets().push_back(target);
+}
+
+void applyLanguageTexts(const LanguageTexts &texts, QWidget *root) {
     const QString window = root->window()->objectName();
     multilangu(texts, root);
     if (window == QLatin1String("Form8") && texts.AdvisorEnglish)
@@ -341,7 +336,9 @@ void applyShellTexts(const ShellTexts &texts, QWidget *root) {
     if (!texts.Loaded)
         return;
     std::map<std::pair<QString, int>, const Target *> listItems;  // by list, then item
-    for (const Target &target : targets()) {
+    std::vector<Target> targets = tableTargets();
+    targets.insert(targets.end(), addedTargets().begin(), addedTargets().end());
+    for (const Target &target : targets) {
         if (target.window != window)
             continue;
         if (target.item >= 0) {
@@ -357,8 +354,8 @@ void applyShellTexts(const ShellTexts &texts, QWidget *root) {
                 setListItem(list, target->item, texts.Fields[target->field]);
 }
 
-void applyShellTextsEverywhere(const ShellTexts &texts, QWidget *form1) {
-    applyShellTexts(texts, form1);
+void applyLanguageTextsEverywhere(const LanguageTexts &texts, QWidget *form1) {
+    applyLanguageTexts(texts, form1);
     for (QWidget *window : secondaryWindows(form1))
-        applyShellTexts(texts, window);
+        applyLanguageTexts(texts, window);
 }

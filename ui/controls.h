@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/colours.h"
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
@@ -40,14 +41,6 @@ W *named(const char *name, Args &&...args) {
     control->setObjectName(QString::fromLatin1(name));
     return control;
 }
-
-// Colours of the standard 16-colour palette the tool uses by number.
-namespace colours {
-inline const QColor Green{0, 128, 0};           // 2
-inline const QColor LightBlue{0, 0, 255};       // 9
-inline const QColor LightGreen{0, 255, 0};      // 10
-inline const QColor LightRed{255, 0, 0};        // 12
-}  // namespace colours
 
 // A control's back colour (buttons, text boxes) and text colour, as the design sets them.
 inline void setBackColour(QWidget *control, const QColor &colour) {

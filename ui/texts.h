@@ -1,4 +1,5 @@
 #pragma once
+#include "link/langtext.h"
 #include <QFont>
 #include <QString>
 #include <array>
@@ -6,7 +7,7 @@
 
 // What start-up reads from the language list, the language choice, the help indicator,
 // the language file and the fault text file: owned by the main window, shown everywhere.
-struct ShellTexts {
+struct LanguageTexts {
     static constexpr int LanguageFields = 248;
     static constexpr int FaultFields = 64;
     static constexpr int FirstLangTextField = 165;  // LangText(k) is field 165 + k
@@ -20,7 +21,7 @@ struct ShellTexts {
     std::array<QString, LanguageFields + 1> Fields;
     bool Loaded = false;                // Fields, LangText and the held words are set
 
-    std::array<QString, 86> LangText;   // 0..83 from the file; 84 and 85 stay empty
+    LangTextTable LangText;             // 0..83 from the file; 84 and 85 stay empty
     QString StartCaption;               // field 30
     QString StopCaption;                // field 32
     QString CalibrateCaption;           // field 39

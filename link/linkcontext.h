@@ -1,0 +1,40 @@
+#pragma once
+#include "link/langtext.h"
+#include "link/livedecode.h"
+#include <functional>
+
+namespace platform { class SerialPort; }
+class TimerBank;
+class FrameEngine;
+struct LinkState;
+struct WaitFlags;
+struct JobState;
+struct LiveValues;
+struct ReadbackState;
+struct DeferredWrites;
+class ProgressWindow;
+class StatusBox;
+class MenuRow;
+
+// What the link's procedures work on: the serial port, the timers, the frame engine,
+// the link's own state, and the small interfaces through which it reaches the screen.
+// The main window creates the owners once; they live until the end. The application's
+// context (ui/context.h) is this and more, so every procedure of the link takes it.
+struct LinkContext {
+    platform::SerialPort &port;
+    TimerBank &timers;
+    FrameEngine &engine;
+    LinkState &link;
+    WaitFlags &flags;
+    JobState &jobs;
+    LiveValues &live;
+    ReadbackState &readback;
+    DeferredWrites &deferred;
+    const LangTextTable &lang;
+    ProgressWindow &progress;
+    StatusBox &status;
+    MenuRow &menuRow;
+    // What a long frame's decoding reads besides the frame: the blocks' settings and
+    // the pages' options, supplied by the main window.
+    std::function<LiveDecodeInputs()> decodeInputs = [] { return LiveDecodeInputs{}; };
+};

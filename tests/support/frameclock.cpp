@@ -1,0 +1,66 @@
+#include "support/frameclock.h"
+#include "link/livevalues.h"
+#include "link/receive.h"
+#include "link/timerbank.h"
+#include "platform/serialport.h"
+#include "support/linkrig.h"
+
+FrameClock::FrameClock(LinkRig &rig) : rig_(rig) {
+    Context &ctx = rig.ctx();
+    ctx.port.setReceiveHandler([this, &ctx] {
+        if (zeroAtJob_ >= 0 && ctx.jobs.JobCode == zeroAtJob_) {
+            zero();
+            zeroAtJob_ = -1;
+        }
+        ringBefore_ = ctx.live.NozzleRingIndex;
+        const bool tickDue = ctx.timers[Timer10KeepAlive].enabled();
+        receiveEvent(ctx);
+        if (ctx.live.NozzleRingIndex != ringBefore_) {  // moves on every decoded frame
+            ++decoded_;
+            if (tickDue)
+                shared_ << decoded_;
+        }
+        ringBefore_ = -1;
+    });
+    rig.writeWatcher = [this, &ctx](int byte) {
+        bytes_ << byte;
+        if (bytes_.size() < 3)
+            return;
+        // A job writes while the receive event that decoded its frame still runs.
+        const bool frameDecodedNow = ringBefore_ >= 0 && ctx.live.NozzleRingIndex != ringBefore_;
+        sent_.append({QStringLiteral("%1 %2 %3")
+                          .arg(bytes_[0], 2, 16, QLatin1Char('0'))
+                          .arg(bytes_[1], 2, 16, QLatin1Char('0'))
+                          .arg(bytes_[2], 2, 16, QLatin1Char('0'))
+                          .toUpper(),
+                      decoded_ + (frameDecodedNow ? 1 : 0)});
+        bytes_.clear();
+    };
+}
+
+FrameClock::~FrameClock() {
+    rig_.writeWatcher = {};
+    installReceiveEvent(rig_.ctx());
+}
+
+void FrameClock::restart() {
+    rig_.sim.clearLog();
+    sent_.clear();
+    bytes_.clear();
+}
+
+QStringList FrameClock::sent(bool withKeepAlive) const {
+    QStringList list;
+    for (const auto &[text, frame] : sent_)
+        if (withKeepAlive || text != QLatin1String("3F 96 29"))
+            list << QStringLiteral("%1@%2").arg(text).arg(frame - origin_);
+    return list;
+}
+
+int FrameClock::sharedKeepAliveTicks(int after, int upTo) const {
+    int count = 0;
+    for (int frame : shared_)
+        if (frame - origin_ > after && frame - origin_ <= upTo)
+            ++count;
+    return count;
+}

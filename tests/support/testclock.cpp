@@ -1,0 +1,26 @@
+#include "support/testclock.h"
+#include "platform/timer.h"
+#include "platform/wait.h"
+#include "tools/ecusim/ptysim.h"
+#include <QCoreApplication>
+
+namespace {
+
+constexpr double DefaultScale = 4;
+constexpr int WaitLimitMs = 30000;
+
+void setUpTestClock() {
+    bool ok = false;
+    double scale = qEnvironmentVariable("VELNOR_TEST_TIME_SCALE").toDouble(&ok);
+    if (!ok || scale <= 0)
+        scale = DefaultScale;
+    platform::setTimeScale(scale);
+    ecusim::PtySim::setTimeScale(scale);
+    platform::setWaitLimit(WaitLimitMs, [](const char *name) {
+        qFatal("The wait %s did not end within %d s", name, WaitLimitMs / 1000);
+    });
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(setUpTestClock)
