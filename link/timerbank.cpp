@@ -29,6 +29,7 @@ constexpr Design Timers[] = {
     {Timer20ProgressAnimation, "Timer20ProgressAnimation", 200},
     {Timer21Watchdog, "Timer21Watchdog", 2000},
     {Timer22ImagePacing, "Timer22ImagePacing", 1000},
+    {Timer23HintBlink, "Timer23HintBlink", 500},
     {Timer24UnsolicitedQuiet, "Timer24UnsolicitedQuiet", 300},
     {Timer25PetrolSwitchRepeat, "Timer25PetrolSwitchRepeat", 700},
     {Timer26ShortPause, "Timer26ShortPause", 50},

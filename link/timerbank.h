@@ -28,6 +28,7 @@ enum TimerId : int {
     Timer20ProgressAnimation = 20,    // Form2's bar creeps towards 39
     Timer21Watchdog = 21,             // the reception watchdog
     Timer22ImagePacing = 22,          // one-shot: PacingBusy = 0, Form2's bar + 1
+    Timer23HintBlink = 23,            // the step strip's hint picture blinks
     Timer24UnsolicitedQuiet = 24,     // one-shot: UnsolicitedBusy = 0
     Timer25PetrolSwitchRepeat = 25,   // repeats benzkontrol's stream request
     Timer26ShortPause = 26,           // one-shot: DelayDone = 11
@@ -39,5 +40,5 @@ public:
     platform::Timer &operator[](TimerId id) { return *timers_.at(id); }
 
 private:
-    std::array<std::unique_ptr<platform::Timer>, 27> timers_;  // by number; 13 and 23 unused
+    std::array<std::unique_ptr<platform::Timer>, 27> timers_;  // by number; 13 unused
 };

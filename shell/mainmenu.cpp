@@ -39,7 +39,7 @@ constexpr MenuEntry MenuTable[] = {
     {"Command15", 19, MenuConfiguration, 6840, "rpm map", ""},
     {"Command31", 20, MenuConfiguration, 7560, " ARAÇ TİPİ && ENJEKTÖRLER", ""},
     {"Command24", 21, MenuConfiguration, 8280, "FABRİKA AYARLARINA DÖN", "FactoryDefaults"},
-    {"Command9", 12, MenuCalibration, 6120, "OTOMATIK AYAR", ""},
+    {"Command9", 12, MenuCalibration, 6120, "OTOMATIK AYAR", "AutoCalibration"},
     {"Command10", 13, MenuCalibration, 6840, "MANUEL AYAR", ""},
     {"Command11", 14, MenuCalibration, 7560, "YOL AYARI", ""},
     {"Command21", 15, MenuCalibration, 8280, "harita", ""},

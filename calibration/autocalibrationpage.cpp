@@ -1,0 +1,344 @@
+#include "calibration/autocalibrationpage.h"
+#include "calibration/autostages.h"
+#include "calibration/calibrationstate.h"
+#include "link/linkstate.h"
+#include "link/linktimers.h"
+#include "link/livevalues.h"
+#include "link/requestmodes.h"
+#include "link/sending.h"
+#include "link/timerbank.h"
+#include "platform/dialogs.h"
+#include "platform/wait.h"
+#include "settings/ecublocks.h"
+#include "settings/ecuread.h"
+#include "ui/context.h"
+#include "ui/pages.h"
+#include "ui/screen.h"
+#include "ui/texts.h"
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor panelColour(PanelLook look) {
+    switch (look) {
+    case PanelLook::Running: return colours::Yellow;
+    case PanelLook::Failing: return colours::LightRed;
+    case PanelLook::Done: return colours::LightGreen;
+    case PanelLook::Idle: break;
+    }
+    return QApplication::palette().color(QPalette::Button);
+}
+
+QColor statusColour(StatusLook look) {
+    switch (look) {
+    case StatusLook::LightRed: return colours::LightRed;
+    case StatusLook::LightBlue: return colours::LightBlue;
+    case StatusLook::White: break;
+    }
+    return colours::White;
+}
+
+QColor cylinderColour(CylinderLook look) {
+    switch (look) {
+    case CylinderLook::Gas: return colours::LightGreen;
+    case CylinderLook::Petrol: return colours::LightRed;
+    case CylinderLook::Plain: break;
+    }
+    return colours::White;
+}
+
+QString okMark(bool done) { return done ? QStringLiteral("OK") : QStringLiteral(" "); }
+
+// The strip's hint: a lamp for the electrical loads, crossed out for idle without them.
+QPixmap loadsPicture(bool crossedOut) {
+    QPixmap picture(48, 48);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 2));
+    painter.setBrush(colours::Yellow);
+    painter.drawEllipse(QRectF(12, 6, 24, 24));
+    painter.setBrush(Qt::gray);
+    painter.drawRect(QRectF(18, 30, 12, 10));
+    if (crossedOut) {
+        painter.setPen(QPen(colours::LightRed, 4));
+        painter.drawLine(6, 6, 42, 42);
+        painter.drawLine(42, 6, 6, 42);
+    }
+    return picture;
+}
+
+// A step panel with its "OK" mark.
+QGroupBox *stepPanel(const char *name, const char *caption, QLabel *&mark, const char *markName) {
+    auto *panel = named<QGroupBox>(name, QString::fromUtf8(caption));
+    auto *layout = new QHBoxLayout(panel);
+    mark = named<QLabel>(markName, QStringLiteral(" "));
+    QFont big = mark->font();
+    big.setPointSize(big.pointSize() * 2);
+    big.setBold(true);
+    mark->setFont(big);
+    layout->addWidget(mark, 1, Qt::AlignCenter);
+    return panel;
+}
+
+QPushButton *stageButton(const char *name, QGroupBox *panel) {
+    auto *button = named<QPushButton>(name);
+    button->setIcon(QApplication::style()->standardIcon(QStyle::SP_BrowserReload));
+    button->setFixedSize(33, 33);
+    panel->layout()->addWidget(button);
+    return button;
+}
+
+// The strip: which controls each panel holds (-1: none).
+struct StripPanel {
+    int button, image3, image4;
+};
+constexpr StripPanel StripPanels[6] = {
+    {0, 0, -1}, {1, -1, 0}, {-1, 1, -1}, {-1, -1, -1}, {-1, -1, 1}, {2, 2, -1},
+};
+
+}  // namespace
+
+AutoCalibrationPage::AutoCalibrationPage(Context &ctx) : Page(ctx, QStringLiteral("AutoCalibration")) {
+    setBackColour(this, colours::PageBlue);
+    auto *layout = new QVBoxLayout(this);
+
+    auto *panels = new QGridLayout;
+    Frame19 = stepPanel("Frame19", "BENZİN Rölanti Yüksüz", Label55, "Label55");
+    Frame23 = stepPanel("Frame23", "GAZ Rölanti Yüksüz", Label61, "Label61");
+    Frame20 = stepPanel("Frame20", "BENZİN Rölanti Yüklü", Label56, "Label56");
+    Frame24 = stepPanel("Frame24", "GAZ Rölanti Yüklü", Label29, "Label29");
+    Label60 = named<QLabel>("Label60");
+    Frame24->layout()->addWidget(Label60);
+    Command43 = stageButton("Command43", Frame19);
+    Command44 = stageButton("Command44", Frame20);
+    panels->addWidget(Frame19, 0, 0);
+    panels->addWidget(Frame23, 0, 1);
+    panels->addWidget(Frame20, 1, 0);
+    panels->addWidget(Frame24, 1, 1);
+    layout->addLayout(panels);
+
+    auto *strip = new QGridLayout;
+    for (int i = 0; i < 6; ++i) {
+        auto *panel = Frame10.add(i, new QGroupBox(QStringLiteral("BENZİN Rölanti Yüksüz")));
+        auto *row = new QHBoxLayout(panel);
+        const StripPanel &p = StripPanels[i];
+        if (p.button >= 0) {
+            auto *button = Command33.add(p.button, new QPushButton);
+            button->setIcon(QApplication::style()->standardIcon(QStyle::SP_BrowserReload));
+            row->addWidget(button);
+        }
+        row->addWidget(Label9.add(i, new QLabel(QStringLiteral(" "))), 1);
+        if (p.image3 >= 0 || p.image4 >= 0) {
+            auto *image = p.image3 >= 0 ? Image3.add(p.image3, new QLabel) : Image4.add(p.image4, new QLabel);
+            image->setPixmap(loadsPicture(p.image3 >= 0));
+            row->addWidget(image);
+        }
+        panel->hide();
+        strip->addWidget(panel, i % 3, i / 3);
+    }
+    layout->addLayout(strip);
+
+    auto *cylinders = new QHBoxLayout;
+    Label39 = named<QLabel>("Label39", QStringLiteral("Enjektörler:"));
+    setTextColour(Label39, colours::White);
+    cylinders->addWidget(Label39);
+    for (int i = 0; i < 4; ++i) {
+        auto *box = Text22.add(i, new QLineEdit(QString::number(i + 1)));
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignCenter);
+        box->setFixedWidth(40);
+        cylinders->addWidget(box);
+    }
+    cylinders->addStretch(1);
+    layout->addLayout(cylinders);
+
+    ProgressBar1 = named<QProgressBar>("ProgressBar1");
+    ProgressBar1->setRange(0, 101);
+    layout->addWidget(ProgressBar1);
+    Label3 = named<QLabel>("Label3");
+    Label3->setWordWrap(true);
+    Label3->setMinimumHeight(60);
+    layout->addWidget(Label3);
+
+    auto *buttons = new QHBoxLayout;
+    Command60 = named<QPushButton>("Command60", QStringLiteral("BAŞLA"));
+    Command61 = named<QPushButton>("Command61", QStringLiteral("DURDUR"));
+    setBackColour(Command60, colours::LightGreen);
+    setBackColour(Command61, colours::LightRed);
+    buttons->addStretch(1);
+    buttons->addWidget(Command60);
+    buttons->addWidget(Command61);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    paint();
+}
+
+void AutoCalibrationPage::install() {
+    ctx.pages.addOpener(QStringLiteral("AutoCalibration"), [this] { otomayar(); });
+    connect(Command60, &QPushButton::clicked, this, &AutoCalibrationPage::startPressed);
+    connect(Command61, &QPushButton::clicked, this, &AutoCalibrationPage::stopPressed);
+    connect(Command43, &QPushButton::clicked, this, [this] { stageSelected(false); });
+    connect(Command44, &QPushButton::clicked, this, [this] { stageSelected(true); });
+
+    // The step jobs, each on the short frames while JobCode holds its code. A petrol
+    // step's test fails on a frame that does not report the engine on petrol.
+    for (const AutoJob &job : autoCalibrationJobs()) {
+        ctx.engine.addJob(Branch::Short, static_cast<enum JobCode>(job.code), [this, &job](const LiveFrame &) {
+            if (job.onlyOnPetrol && ctx.live.FuelStateBits[5] != 1)
+                return FrameFlow::Continue;
+            AutoJobContext jobs = jobContext();
+            const FrameFlow flow = carryOut(job.run(jobs, ctx.live), Origin::Frame);
+            paint();
+            return flow;
+        });
+    }
+
+    ctx.timers[Timer23HintBlink].setTick([this] {
+        if (!hintBlink_.tick(ctx.cal.CalStage, strip))
+            ctx.timers[Timer23HintBlink].setEnabled(false);
+        paint();
+    });
+}
+
+AutoJobContext AutoCalibrationPage::jobContext() {
+    return AutoJobContext{ctx.cal, ctx.blocks, ctx.jobs.JobCode, view};
+}
+
+void AutoCalibrationPage::otomayar() {
+    // 3. The ECU to petrol and its blocks read, every time.
+    if (readSettings(ctx) == SettingsRead::Failed)
+        return;
+    // 2., 4., 8., 9., 11., 14.-16. on the state; the warning of 1. on the option flags
+    // just read, not on those of an earlier read.
+    AutoJobContext jobs = jobContext();
+    const AutoOpening opening = openAutoCalibration(jobs);
+    if (opening.lambdaWarning)
+        platform::messageBox(QStringLiteral("          ") + ctx.lang[0] + QStringLiteral("             "),
+                             platform::Buttons::Ok, QStringLiteral(" VELNOR "),
+                             platform::Icon::Exclamation);
+    // 6.
+    ctx.link.ReceiveMuted = 1;
+    ctx.flags.DelayDone = 0;
+    writeCommand(ctx, cmd::ChannelModeEnter);
+    ctx.timers[Timer12Pause].setEnabled(true);
+    platform::waitUntil("ChannelModePause", [this] { return ctx.flags.DelayDone != 0; });
+    ctx.link.ReceiveMuted = 0;
+    // 10., 12.
+    sendRequest(ctx, ModeCalibrationStream, ShortFrameLength, cmd::CalibrationStreamStart);
+    platform::doEvents();
+    // 13.
+    show();
+    menukapat(ctx);
+    ctx.screen.hideSubMenu(MenuCalibration);
+    for (auto &[i, panel] : Frame10.items())
+        panel->hide();
+    strip = {};
+    paint();
+    platform::doEvents();
+}
+
+void AutoCalibrationPage::startPressed() {
+    AutoJobContext jobs = jobContext();
+    carryOut(::startPressed(jobs), Origin::Click);
+    paint();
+}
+
+void AutoCalibrationPage::baslatt(bool insideFrame) {
+    AutoJobContext jobs = jobContext();
+    carryOut(startStage(jobs), insideFrame ? Origin::Frame : Origin::Click);
+    paint();
+}
+
+void AutoCalibrationPage::stopPressed() {
+    AutoJobContext jobs = jobContext();
+    carryOut(stopStep(jobs), Origin::Click);
+    paint();
+    platform::doEvents();
+}
+
+void AutoCalibrationPage::stageSelected(bool loaded) {
+    AutoJobContext jobs = jobContext();
+    carryOut(selectStage(jobs, loaded), Origin::Click);
+    paint();
+}
+
+void AutoCalibrationPage::syselek() {
+    if (::syselek(strip, ctx.cal, view))
+        ctx.timers[Timer23HintBlink].setEnabled(true);
+    paint();
+}
+
+FrameFlow AutoCalibrationPage::carryOut(const StepEffects &effects, Origin origin) {
+    if (effects.settledSend)
+        sendJobCommand(ctx, *effects.settledSend);
+    if (effects.multiplierWrite || effects.offsetWrite)
+        ctx.jobs.KeepAliveCount = 0;
+    if (effects.multiplierWrite)
+        ctx.timers[Timer17GasMultiplierWrite].setEnabled(true);
+    if (effects.offsetWrite)
+        ctx.timers[Timer16GasOffsetWrite].setEnabled(true);
+    if (effects.requestStream)
+        requestStream(origin);
+    switch (effects.end) {
+    case FrameEnd::Continue:
+        return FrameFlow::Continue;
+    case FrameEnd::EndKeepAlive:
+        armKeepAlive(ctx);
+        return FrameFlow::End;
+    case FrameEnd::End:
+        break;
+    }
+    return FrameFlow::End;
+}
+
+// CalibrationStreamStart, as the page's buttons send it: RequestMode, EchoPending and
+// ExpectedLength stay as the opening set them. Inside a frame no events run.
+void AutoCalibrationPage::requestStream(Origin origin) {
+    writeCommand(ctx, cmd::CalibrationStreamStart);
+    if (origin == Origin::Click)
+        platform::doEvents();
+}
+
+void AutoCalibrationPage::paint() {
+    const std::array<QGroupBox *, 4> panels{Frame19, Frame23, Frame20, Frame24};
+    const std::array<QLabel *, 4> marks{Label55, Label61, Label56, Label29};
+    for (int i = 0; i < 4; ++i) {
+        setBackColour(panels[i], panelColour(view.panels[i]));
+        marks[i]->setText(okMark(view.done[i]));
+    }
+    Label3->setText(view.statusText < 0 ? QStringLiteral(" ") : ctx.lang[view.statusText]);
+    setTextColour(Label3, statusColour(view.statusLook));
+    ProgressBar1->setVisible(view.barShown);
+    ProgressBar1->setValue(std::clamp(view.barValue, 0, 101));
+    Label39->setVisible(view.cylindersShown);
+    for (int i = 0; i < 4; ++i) {
+        Text22[i]->setVisible(view.cylindersShown);
+        setBackColour(Text22[i], cylinderColour(view.cylinders[i]));
+    }
+    Command60->setEnabled(view.startEnabled);
+    Command61->setEnabled(view.stopEnabled);
+    Command43->setEnabled(view.unloadedEnabled);
+    Command44->setEnabled(view.loadedEnabled);
+
+    for (int i = 0; i < 6; ++i) {
+        setBackColour(Frame10[i], panelColour(strip.panels[i]));
+        Label9[i]->setText(okMark(strip.done[i]));
+    }
+    for (int i = 0; i < 3; ++i)
+        Command33[i]->setEnabled(strip.buttonsEnabled[i]);
+    for (int i = 0; i < 3; ++i)
+        Image3[i]->setVisible(strip.hintsShown[i]);
+    for (int i = 0; i < 2; ++i)
+        Image4[i]->setVisible(strip.hintsShown[3 + i]);
+}
