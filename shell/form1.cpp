@@ -1,4 +1,5 @@
 #include "shell/form1.h"
+#include "calibration/frame11.h"
 #include "calibration/form2.h"
 #include "link/linktimers.h"
 #include "link/livejobs.h"
@@ -115,6 +116,7 @@ Form1::Form1()
     addPage<Form5>();
     addPage<Form3>();
     addPage<Form9>();
+    addPage<Frame11>();
 
     installLinkTimerTicks(ctx_);
     installLinkJobs(ctx_);
