@@ -1,6 +1,8 @@
 #include "calibration/autocalibrationpage.h"
 #include "calibration/autostages.h"
 #include "calibration/calibrationstate.h"
+#include "calibration/frame11.h"
+#include "calibration/frame18.h"
 #include "link/linkstate.h"
 #include "link/linktimers.h"
 #include "link/livevalues.h"
@@ -185,6 +187,9 @@ AutoCalibrationPage::AutoCalibrationPage(Context &ctx) : Page(ctx, QStringLitera
 }
 
 void AutoCalibrationPage::install() {
+    frame11_ = &ctx.pages.get<Frame11>();
+    frame11_->addSection(this);
+    frame11_->setStageHooks({[this] { baslatt(true); }, [this] { return streamSilent(); }});
     ctx.pages.addOpener(QStringLiteral("AutoCalibration"), [this] { otomayar(); });
     connect(Command60, &QPushButton::clicked, this, &AutoCalibrationPage::startPressed);
     connect(Command61, &QPushButton::clicked, this, &AutoCalibrationPage::stopPressed);
@@ -223,10 +228,14 @@ void AutoCalibrationPage::otomayar() {
     // just read, not on those of an earlier read.
     AutoJobContext jobs = jobContext();
     const AutoOpening opening = openAutoCalibration(jobs);
+    if (opening.effects.blankReadouts)
+        frame11_->blankDeviation();
     if (opening.lambdaWarning)
         platform::messageBox(QStringLiteral("          ") + ctx.lang[0] + QStringLiteral("             "),
                              platform::Buttons::Ok, QStringLiteral(" VELNOR "),
                              platform::Icon::Exclamation);
+    // 5.
+    frame11_->Command63->show();
     // 6.
     ctx.link.ReceiveMuted = 1;
     ctx.flags.DelayDone = 0;
@@ -238,13 +247,21 @@ void AutoCalibrationPage::otomayar() {
     sendRequest(ctx, ModeCalibrationStream, ShortFrameLength, cmd::CalibrationStreamStart);
     platform::doEvents();
     // 13.
-    show();
+    frame11_->openFor(this);
     menukapat(ctx);
     ctx.screen.hideSubMenu(MenuCalibration);
+    platform::doEvents();
+    // 14.
     for (auto &[i, panel] : Frame10.items())
         panel->hide();
     strip = {};
+    frame11_->Command63->setEnabled(false);
+    frame11_->Label37[7]->show();
+    frame11_->Text21[4]->show();
+    frame11_->Label37[4]->hide();
+    frame11_->Label37[1]->setText(ctx.lang[56]);
     paint();
+    // 16.
     platform::doEvents();
 }
 
@@ -290,6 +307,12 @@ FrameFlow AutoCalibrationPage::carryOut(const StepEffects &effects, Origin origi
         ctx.timers[Timer16GasOffsetWrite].setEnabled(true);
     if (effects.requestStream)
         requestStream(origin);
+    if (effects.blankReadouts)
+        frame11_->blankDeviation();
+    if (effects.parametersChanged) {
+        frame11_->frame18->showLineFit(ctx.blocks);
+        frame11_->frame18->showGasPair(ctx.blocks);
+    }
     switch (effects.end) {
     case FrameEnd::Continue:
         return FrameFlow::Continue;
@@ -300,6 +323,15 @@ FrameFlow AutoCalibrationPage::carryOut(const StepEffects &effects, Origin origi
         break;
     }
     return FrameFlow::End;
+}
+
+bool AutoCalibrationPage::streamSilent() {
+    AutoJobContext jobs = jobContext();
+    const StepEffects effects = watchdogStageTick(jobs);
+    if (effects.blankReadouts)
+        frame11_->blankDeviation();
+    paint();
+    return effects.requestStream;
 }
 
 // CalibrationStreamStart, as the page's buttons send it: RequestMode, EchoPending and
@@ -330,6 +362,16 @@ void AutoCalibrationPage::paint() {
     Command61->setEnabled(view.stopEnabled);
     Command43->setEnabled(view.unloadedEnabled);
     Command44->setEnabled(view.loadedEnabled);
+    if (frame11_) {
+        Frame18 &parameters = *frame11_->frame18;
+        for (int i = 0; i < 3; ++i) {
+            parameters.Text15[i]->setText(view.unloadedMeans[i].isEmpty() ? QStringLiteral(" ") : view.unloadedMeans[i]);
+            parameters.Text16[i]->setText(view.loadedMeans[i].isEmpty() ? QStringLiteral(" ") : view.loadedMeans[i]);
+        }
+        parameters.Text19[3]->setText(view.referenceGasTime.isEmpty() ? QStringLiteral(" ") : view.referenceGasTime);
+        if (!view.referencePetrolTime.isEmpty())
+            parameters.Text20[2]->setText(view.referencePetrolTime);
+    }
 
     for (int i = 0; i < 6; ++i) {
         setBackColour(Frame10[i], panelColour(strip.panels[i]));

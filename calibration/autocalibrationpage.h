@@ -6,6 +6,7 @@
 #include "ui/controls.h"
 #include "ui/page.h"
 
+class Frame11;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -14,6 +15,9 @@ class QPushButton;
 
 // The automatic calibration page: the four step panels, the cylinders on gas, the
 // sample bar, the status line and BAŞLA / DURDUR, with the six-step strip kept hidden.
+// It sits in the calibration pages' panel Frame11, which holds the read-outs, the
+// Parameters panel and the exit ÇIKIŞ, and runs the calibration frame, the exit chain
+// and the stage restart; the page hands it baslatt and its watchdog reaction.
 // OTOMATIK AYAR (Command9) opens it (opener "AutoCalibration"); the stage logic and the
 // step jobs work on the page's view (autopageview.h), which paint() puts on the
 // controls after every click and every frame a job of the page handled.
@@ -71,6 +75,11 @@ private:
     void startPressed();
     void stopPressed();
     void stageSelected(bool loaded);
+    // The reception watchdog's tick while the short stream is silent; false when the
+    // stream is not to be asked for again on this tick.
+    bool streamSilent();
+
+    Frame11 *frame11_ = nullptr;
 
     HintBlink hintBlink_;
 };

@@ -56,6 +56,7 @@ AutoOpening openAutoCalibration(AutoJobContext &ctx) {
     page.done = {};
     page.unloadedMeans = page.loadedMeans = {};
     page.referenceGasTime.clear();
+    page.referencePetrolTime.clear();
     page.panels = {};
     // 11.
     cal.FirstCorrectionCount = cal.CorrectionTick = cal.SampleCount = cal.AverageIndex = 0;

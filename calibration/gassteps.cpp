@@ -221,7 +221,8 @@ StepEffects endOfStep(AutoJobContext &ctx, const GasTwin &twin) {
     }
     // 5.
     page.cylindersShown = false;
-    page.startEnabled = true;
+    // After the loaded step only ÇIKIŞ leads on.
+    page.startEnabled = !twin.loaded;
     page.exitEnabled = true;
     page.stopEnabled = false;
     if (!twin.loaded)

@@ -1,5 +1,6 @@
 #include "shell/form1.h"
 #include "calibration/autocalibrationpage.h"
+#include "calibration/frame11.h"
 #include "calibration/form2.h"
 #include "link/linktimers.h"
 #include "link/livejobs.h"
@@ -116,6 +117,7 @@ Form1::Form1()
     addPage<Form5>();
     addPage<Form3>();
     addPage<Form9>();
+    addPage<Frame11>();
     addPage<AutoCalibrationPage>();
 
     installLinkTimerTicks(ctx_);

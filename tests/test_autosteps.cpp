@@ -374,8 +374,10 @@ private slots:
         QCOMPARE(s.page.panel(step), PanelLook::Done);
         QVERIFY(s.page.done[int(step)]);
         QVERIFY(!s.page.cylindersShown);
-        QVERIFY(s.page.startEnabled && s.page.exitEnabled && !s.page.stopEnabled);
+        QCOMPARE(s.page.startEnabled, !loaded);
+        QVERIFY(s.page.exitEnabled && !s.page.stopEnabled);
         QCOMPARE(s.page.unloadedEnabled, !loaded);
+        QVERIFY(!s.page.loadedEnabled);
         QCOMPARE(s.page.statusText, loaded ? 39 : 17);
         if (loaded) {
             QVERIFY(!e.multiplierWrite);

@@ -9,8 +9,7 @@ constexpr int ShortFrameBytes = 20;
 constexpr int FrameMs = 21;  // 20 bytes at 9600 baud
 }  // namespace
 
-AutoRig::AutoRig(int versionCode) {
-    ecu.setVersionCode(versionCode);
+void setUpIdlingCar(ecusim::Engine &ecu) {
     ecu.data[0] = ecu.data[3] = 16384;  // reference and gas multiplier 1.0
     ecu.data[2] = 6000;                 // reference petrol time 3.0 ms
     ecu.data[18] = 3277;                // petrol line 0.005 ms/mbar
@@ -19,7 +18,14 @@ AutoRig::AutoRig(int versionCode) {
     ecu.config[19] = 0x02;              // lambda sensor connected
     ecu.live.p1Mbar = 1300;             // DeltaP well above 800 mbar at both loads
     ecu.model.on = true;
-    setLoad(340, 820, 3.0);
+    ecu.live.mapMbar = 340;
+    ecu.live.rpm = 820;
+    ecu.model.petrolMs = 3.0;
+}
+
+AutoRig::AutoRig(int versionCode) {
+    ecu.setVersionCode(versionCode);
+    setUpIdlingCar(ecu);
 }
 
 AutoOpening AutoRig::open() {

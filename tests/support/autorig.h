@@ -9,6 +9,11 @@
 #include <QList>
 #include <functional>
 
+// An ECU with the gas pair 1.0 / 0 ms, a petrol line of 0.005 ms/mbar and the lambda
+// sensor connected, idling on petrol at 340 mbar, 820 rpm and 3.0 ms with 1300 mbar of
+// gas pressure, the engine model on.
+void setUpIdlingCar(ecusim::Engine &ecu);
+
 // The automatic calibration in-process against the simulated ECU and its engine
 // model, one short frame at a time as the frame engine runs it: the frame decoded, the
 // calibration frame (moving average, load model, on-line correction), the step jobs in
@@ -16,9 +21,7 @@
 // writes (Timer17, Timer16) after it, before the next frame. No port, no widgets.
 class AutoRig {
 public:
-    // An ECU of the version code with the gas pair 1.0 / 0 ms, a petrol line of
-    // 0.005 ms/mbar and the lambda sensor connected, idling on petrol at 340 mbar,
-    // 820 rpm and 3.0 ms with 1300 mbar of gas pressure, the engine model on.
+    // The idling car with an ECU of the version code.
     explicit AutoRig(int versionCode);
 
     ecusim::Engine ecu;
