@@ -8,6 +8,7 @@
 #include "link/requestmodes.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
+#include "platform/timer.h"
 #include "settings/ecublocks.h"
 #include "support/autorig.h"
 #include "support/frameclock.h"
@@ -107,9 +108,14 @@ private slots:
 
     // The whole calibration from the page: the unloaded pair, then with loads on the
     // loaded pair, against an engine whose true pair is 1.3 / 0.5 ms. The panels go
-    // green with their marks, and the ECU ends with the pair the tool holds, close to
-    // the engine's.
+    // green with their marks, and the ECU ends with the pair the tool holds, which puts
+    // the engine on gas within the error band at both points. It runs at line speed
+    // (test_autocalibration_e2e_realtime): four times as fast on a loaded machine the
+    // tool falls behind the frames, and a pass then samples frames the ECU made before
+    // the last correction reached it.
     void wholeCalibrationConverges() {
+        if (platform::timeScale() != 1.0)
+            QSKIP("runs at line speed in test_autocalibration_e2e_realtime");
         LinkRig rig;
         connectIdlingCar(rig);
         rig.ecu().model.trueMultiplier = 1.3;
@@ -157,8 +163,19 @@ private slots:
             return rig.ecu().gasWrites.multiplierWord == *gasMultiplierWord(multiplier) &&
                    rig.ecu().gasWrites.offsetWord == *gasOffsetWord(offset);
         }, "the pair in the ECU"));
-        QVERIFY2(std::fabs(multiplier / 1.3 - 1) <= 0.12, qPrintable(QString::number(multiplier)));
-        QVERIFY2(std::fabs(offset - 0.5) <= 0.35, qPrintable(QString::number(offset)));
+        // The loaded step stops turning the multiplier once three passes lie in the error
+        // band, so the band, not the true pair, says how close it comes: with the pair
+        // found, the petrol time the car settles at on gas, (true multiplier x (petrol
+        // time - true offset)) / multiplier + offset, is within the band of what it needs
+        // on petrol at both operating points.
+        QVERIFY2(multiplier > 1.05f, qPrintable(QString::number(multiplier)));
+        const double band = (ctx.cal.ErrorBand + 0.5) / 100;
+        for (const double petrolMs : {3.0, 4.2}) {
+            const double onGas = 1.3 * (petrolMs - 0.5) / multiplier + offset;
+            QVERIFY2(std::fabs(onGas - petrolMs) <= band * petrolMs,
+                     qPrintable(QStringLiteral("%1 / %2: %3 ms on gas for %4 ms")
+                                    .arg(multiplier).arg(offset).arg(onGas).arg(petrolMs)));
+        }
     }
 
     // DURDUR in each step: a petrol step is dropped with the stream running and nothing
