@@ -1,5 +1,7 @@
 #include "shell/form1.h"
 #include "calibration/form2.h"
+#include "calibration/form7.h"
+#include "calibration/frame13.h"
 #include "link/linktimers.h"
 #include "link/livejobs.h"
 #include "link/petrolswitch.h"
@@ -115,6 +117,8 @@ Form1::Form1()
     addPage<Form5>();
     addPage<Form3>();
     addPage<Form9>();
+    addPage<Frame13>();
+    addPage<Form7>();
 
     installLinkTimerTicks(ctx_);
     installLinkJobs(ctx_);
