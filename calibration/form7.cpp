@@ -1,6 +1,7 @@
 #include "calibration/form7.h"
 #include "calibration/calibrationstate.h"
 #include "calibration/calibrationstream.h"
+#include "calibration/frame11.h"
 #include "calibration/enrichplot.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
@@ -204,6 +205,7 @@ void Form7::install() {
     connect(Command6, &QPushButton::clicked, this, [this] { clearPlotClicked(); });
     connect(Command7, &QPushButton::clicked, this, [this] { fuelClicked(); });
     connect(Command1, &QPushButton::clicked, this, [this] { closeClicked(); });
+    ctx.pages.get<Frame11>().addFuelButton(Command7, false);
     ctx.engine.addJob(Branch::Short, JobEnrichPage, [this](const LiveFrame &) { return cursorFrame(); });
     stopTimeout_.setTick([this] {
         stopTimeout_.setEnabled(false);
@@ -218,8 +220,7 @@ void Form7::settingsRead() {
 
 void Form7::showFuelButton(bool onPetrol) {
     FuelButtonOnPetrol = onPetrol;
-    Command7->setText(ctx.texts.LangText[onPetrol ? 20 : 19]);
-    setBackColour(Command7, onPetrol ? colours::LightRed : colours::LightGreen);
+    Frame11::showFuelLook(Command7, onPetrol, ctx.texts.LangText);
 }
 
 void Form7::open() {
@@ -255,6 +256,7 @@ void Form7::open() {
     EnrichStep = enrichRawOfPercent(0);
     // 7, 8.
     startCalibrationStream(ctx);
+    ctx.cal.Switches.clear();
     ctx.jobs.JobCode = JobEnrichPage;
     // 9.
     show();
@@ -316,9 +318,8 @@ void Form7::clearPlotClicked() {
 }
 
 void Form7::fuelClicked() {
-    Command7->setEnabled(false);
     // The switch goes out on a frame of its own; the cursor resumes after it.
-    ctx.cal.Switches.post(FuelButtonOnPetrol ? JobFuelGas : JobFuelPetrol);
+    ctx.pages.get<Frame11>().fuelSwitchClicked(Command7, FuelButtonOnPetrol);
 }
 
 FrameFlow Form7::cursorFrame() {

@@ -1,6 +1,7 @@
 #include "calibration/frame13.h"
 #include "calibration/calibrationstate.h"
 #include "calibration/calibrationstream.h"
+#include "calibration/frame11.h"
 #include "calibration/gasmodel.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
@@ -141,6 +142,7 @@ void Frame13::install() {
     connect(Command52, &QPushButton::clicked, this, [this] { deleteGasMapClicked(); });
     connect(Command66, &QPushButton::clicked, this, [this] { leave(); });
 
+    ctx.pages.get<Frame11>().addFuelButton(Command51, true);
     // 126, on every second short frame while it is posted.
     ctx.engine.addJob(Branch::Short, JobRoadRecord, [this](const LiveFrame &) {
         return alternation.due(true) ? recordFrame() : FrameFlow::Continue;
@@ -155,8 +157,7 @@ void Frame13::install() {
 
 void Frame13::showFuelButton(bool onPetrol) {
     FuelButtonOnPetrol = onPetrol;
-    Command51->setText(ctx.texts.LangText[onPetrol ? 20 : 19]);
-    setBackColour(Command51, onPetrol ? colours::LightRed : colours::LightGreen);
+    Frame11::showFuelLook(Command51, onPetrol, ctx.texts.LangText);
 }
 
 void Frame13::open() {
@@ -184,8 +185,9 @@ void Frame13::open() {
     tkonvert(ctx.blocks);
     // 10, 11.
     startCalibrationStream(ctx);
-    // 12. The first frame of the visit records.
+    // 12. The first frame of the visit records; no switch of another page is left over.
     alternation = {};
+    ctx.cal.Switches.clear();
     ctx.jobs.JobCode = JobRoadRecord;
     ctx.jobs.KeepAliveCount = 0;
     // 13.
@@ -213,10 +215,9 @@ void Frame13::recordClicked() {
 }
 
 void Frame13::fuelClicked() {
-    Command51->setEnabled(false);
-    platform::doEvents();
     // The switch goes out on a frame of its own; the recording resumes after it.
-    ctx.cal.Switches.post(FuelButtonOnPetrol ? JobFuelGas : JobFuelPetrol);
+    ctx.pages.get<Frame11>().fuelSwitchClicked(Command51, FuelButtonOnPetrol);
+    platform::doEvents();
 }
 
 FrameFlow Frame13::recordFrame() {
