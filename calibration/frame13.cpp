@@ -66,6 +66,7 @@ Frame13::Frame13(Context &ctx) : Page(ctx, QStringLiteral("Frame13")) {
     }
     plot->addLayout(msAxis, 0, 0);
     Picture2 = named<PictureBox>("Picture2", PlotWidth, PlotHeight);
+    Picture2->setDrawWidth(1);  // a map point is one pixel
     plot->addWidget(Picture2, 0, 1);
     auto *mbarAxis = new QHBoxLayout;
     for (const char *mbar : {"100", "500", "1000", "1500"}) {
@@ -343,13 +344,13 @@ void Frame13::setArrowsEnabled(bool on) {
 void Frame13::parkCrossHair() { moveCrossHair(QPointF(0, PlotHeight)); }
 
 void Frame13::moveCrossHair(const QPointF &at) {
-    const int x = int(at.x()), y = int(at.y());
+    const int x = int(platform::toWhole(at.x())), y = int(platform::toWhole(at.y()));
     Picture2->moveLineShape(VerticalHair, QLine(x, 0, x, PlotHeight), colours::White);
     Picture2->moveLineShape(HorizontalHair, QLine(0, y, PlotWidth, y), colours::White);
 }
 
 void Frame13::drawPoint(const QPointF &at, const QColor &colour) {
-    Picture2->setPoint(int(at.x()), int(at.y()), colour);
+    Picture2->setPoint(int(platform::toWhole(at.x())), int(platform::toWhole(at.y())), colour);
 }
 
 void Frame13::drawPetrolMap(const MapPoints &points) {
