@@ -349,6 +349,8 @@ FrameFlow Form7::cursorFrame() {
 }
 
 bool Form7::closeClicked() {
+    if (closing_)
+        return false;
     // 1..5.
     const EnrichLimits limits =
         checkEnrichLimits(Text3[0]->text(), Text3[1]->text(), enrich.EnrichRpmLow, enrich.EnrichRpmHigh);
@@ -387,12 +389,14 @@ bool Form7::closeClicked() {
 }
 
 void Form7::waitForStreamStop() {
+    closing_ = true;
     ctx.cal.EnrichStopWait = 1;
     ctx.jobs.JobCode = JobCalExit;
     stopTimedOut_ = false;
     stopTimeout_.setEnabled(true);
     platform::waitUntil("EnrichStopWait", [&] { return ctx.cal.EnrichStopWait == 0 || stopTimedOut_; });
     stopTimeout_.setEnabled(false);
+    closing_ = false;
     if (ctx.cal.EnrichStopWait == 0)
         return;
     // No frame came to carry the stop sequence: stop the stream here, so that frames that

@@ -87,4 +87,5 @@ private:
     // that went silent sends no frame to carry the stop sequence.
     platform::Timer stopTimeout_{QStringLiteral("EnrichStopTimeout"), 3000};
     bool stopTimedOut_ = false;
+    bool closing_ = false;  // a close waits for the stream: a second one has nothing to add
 };

@@ -101,6 +101,21 @@ private slots:
         QCOMPARE(editor.EnrichDirty, 0);
     }
 
+    // An ECU with the short data block has no enrichment table: its read disables the
+    // editor's button, and the opening shows nothing.
+    void noEditorWithoutTheExtendedBlock() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        rig.form->show();
+        rig.form->Command2->click();
+        QPushButton *opener = menu(rig.ctx()).button("Command21");
+        QVERIFY(opener->isEnabled());
+        rig.ctx().pages.open(QStringLiteral("EnrichmentEditor"));
+        QVERIFY(!rig.form->page<Form7>().isVisible());
+        QVERIFY(!opener->isEnabled());
+        QCOMPARE(rig.ctx().jobs.JobCode, int(JobNone));
+    }
+
     // An ECU that falls silent sends no frame to carry the stop: the close, by either
     // button, stops the stream itself 3 s later and the window goes.
     void closesWithASilentEcu_data() {
