@@ -90,5 +90,4 @@ struct CalibrationState : DeferredWrites {
     int BankSwitchActive = 0;      // a cylinder pair is switched from the controller values panel
     int EnrichStopWait = 0;        // the enrichment editor's close waits for the stream stop
     SwitchQueue Switches;          // fuel and bank switches waiting for their frames
-    float MapRpmLow = 0, MapRpmHigh = 6000;  // speed window of the road recording
 };

@@ -2,6 +2,8 @@
 #include "calibration/autocalibrationpage.h"
 #include "calibration/frame11.h"
 #include "calibration/form2.h"
+#include "calibration/form7.h"
+#include "calibration/frame13.h"
 #include "link/linktimers.h"
 #include "link/livejobs.h"
 #include "link/petrolswitch.h"
@@ -119,6 +121,8 @@ Form1::Form1()
     addPage<Form9>();
     addPage<Frame11>();
     addPage<AutoCalibrationPage>();
+    addPage<Frame13>();
+    addPage<Form7>();
 
     installLinkTimerTicks(ctx_);
     installLinkJobs(ctx_);

@@ -11,7 +11,7 @@
 #include "shell/frame4.h"
 #include "shell/livedisplay.h"
 #include "shell/livepagejobs.h"
-#include "shell/picturebox.h"
+#include "ui/picturebox.h"
 #include "ui/context.h"
 #include "ui/controls.h"
 #include "ui/pages.h"

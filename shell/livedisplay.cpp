@@ -5,7 +5,7 @@
 #include "settings/ecublocks.h"
 #include "shell/frame12.h"
 #include "shell/frame4.h"
-#include "shell/picturebox.h"
+#include "ui/picturebox.h"
 #include "ui/context.h"
 #include "ui/controls.h"
 #include "ui/screen.h"

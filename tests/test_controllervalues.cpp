@@ -85,7 +85,6 @@ private slots:
         QCOMPARE(cal.ErrorBand, 4);
         QCOMPARE(cal.CorrectionInterval, 30);
         QCOMPARE(cal.Check10, 0);
-        QCOMPARE(cal.MapRpmHigh, 6000.f);
     }
 };
 

@@ -13,7 +13,7 @@
 #include "shell/graphpanes.h"
 #include "shell/livedisplay.h"
 #include "shell/mainmenu.h"
-#include "shell/picturebox.h"
+#include "ui/picturebox.h"
 #include "support/temproot.h"
 #include "support/windows.h"
 #include "ui/context.h"

@@ -45,6 +45,8 @@ private slots:
         QFETCH(int, item);
         QFETCH(float, rpm);
         RoadRecording road;
+        QCOMPARE(road.window.MapRpmLow, 0.f);  // the window at start
+        QCOMPARE(road.window.MapRpmHigh, 6000.f);
         road.RecordActive = true;
         road.window = rpmWindowFor(1, road.window);
         road.window = rpmWindowFor(item, road.window);

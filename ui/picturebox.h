@@ -1,11 +1,14 @@
 #pragma once
 #include <QColor>
+#include <QLine>
 #include <QPixmap>
 #include <QWidget>
+#include <map>
 
 // A picture area drawn in pixel coordinates from its top-left corner: a background
-// picture, lines drawn over it, and a clear that erases the lines but keeps the
-// background.
+// picture, lines and points drawn over it, and a clear that erases them but keeps the
+// background. Line shapes (a plot's cross-hair, a cursor) lie on top and are moved by
+// their end points; a clear leaves them where they are.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +25,12 @@ public:
     void setDrawWidth(int pixels) { drawWidth_ = pixels; }
     int drawWidth() const { return drawWidth_; }
     void drawLine(int x1, int y1, int x2, int y2, const QColor &colour);
+    // One point, as wide as the drawing width.
+    void setPoint(int x, int y, const QColor &colour);
+
+    // The line shape of that name moved to line (added at its first move).
+    void moveLineShape(const QString &name, const QLine &line, const QColor &colour);
+    QLine lineShape(const QString &name) const;
 
     QImage image() const { return canvas_.toImage(); }
 
@@ -40,4 +49,9 @@ private:
     QPixmap canvas_;
     QString backgroundFile_;
     int drawWidth_ = 2;
+    struct Shape {
+        QLine line;
+        QColor colour;
+    };
+    std::map<QString, Shape> shapes_;
 };

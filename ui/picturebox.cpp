@@ -1,4 +1,4 @@
-#include "shell/picturebox.h"
+#include "ui/picturebox.h"
 #include "ui/colours.h"
 #include <QFileInfo>
 #include <QImageReader>
@@ -80,7 +80,10 @@ void PictureBox::clear() {
 void PictureBox::drawLine(int x1, int y1, int x2, int y2, const QColor &colour) {
     QPainter painter(&canvas_);
     painter.setPen(QPen(colour, drawWidth_, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(x1, y1, x2, y2);
+    if (x1 == x2 && y1 == y2)
+        painter.drawPoint(x1, y1);
+    else
+        painter.drawLine(x1, y1, x2, y2);
     painter.end();
     const int pad = drawWidth_ + 1;
     const QRect drawn(QPoint(std::min(x1, x2) - pad, std::min(y1, y2) - pad),
@@ -93,13 +96,34 @@ void PictureBox::drawLine(int x1, int y1, int x2, int y2, const QColor &colour) 
                .toAlignedRect());
 }
 
+void PictureBox::setPoint(int x, int y, const QColor &colour) { drawLine(x, y, x, y, colour); }
+
+void PictureBox::moveLineShape(const QString &name, const QLine &line, const QColor &colour) {
+    shapes_[name] = {line, colour};
+    update();
+}
+
+QLine PictureBox::lineShape(const QString &name) const {
+    const auto it = shapes_.find(name);
+    return it == shapes_.end() ? QLine() : it->second.line;
+}
+
 void PictureBox::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
     const QRect shown = shownRect();
     if (shown.size() == pictureSize_) {
         painter.drawPixmap(event->rect(), canvas_, event->rect().translated(-shown.topLeft()));
-        return;
+    } else {
+        painter.fillRect(event->rect(), palette().window());
+        painter.drawPixmap(shown, canvas_);
     }
-    painter.fillRect(event->rect(), palette().window());
-    painter.drawPixmap(shown, canvas_);
+    if (shapes_.empty())
+        return;
+    painter.translate(shown.topLeft());
+    painter.scale(double(shown.width()) / pictureSize_.width(),
+                  double(shown.height()) / pictureSize_.height());
+    for (const auto &[name, shape] : shapes_) {
+        painter.setPen(QPen(shape.colour, 1));
+        painter.drawLine(shape.line);
+    }
 }

@@ -1,0 +1,420 @@
+#include "calibration/form7.h"
+#include "calibration/calibrationstate.h"
+#include "calibration/calibrationstream.h"
+#include "calibration/frame11.h"
+#include "calibration/enrichplot.h"
+#include "link/jobcodes.h"
+#include "link/linkstate.h"
+#include "link/livevalues.h"
+#include "link/requestmodes.h"
+#include "link/sending.h"
+#include "link/timerbank.h"
+#include "platform/dialogs.h"
+#include "platform/installroot.h"
+#include "platform/numbers.h"
+#include "platform/wait.h"
+#include "settings/ecublocks.h"
+#include "settings/ecuread.h"
+#include "settings/lambdasignal.h"
+#include "ui/context.h"
+#include "ui/pages.h"
+#include "ui/picturebox.h"
+#include "ui/screen.h"
+#include "ui/texts.h"
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString CurvePicture = QStringLiteral("enrich.bmp");    // in SYSTEM FILES
+const QString PlotPicture = QStringLiteral("devir.bmp");
+
+constexpr int CurveWidth = 920, CurveHeight = 106;
+constexpr int PlotWidth = 720, PlotHeight = 356;
+
+const QString Cursor = QStringLiteral("Line4");
+const QString VerticalHair = QStringLiteral("Line3");
+const QString HorizontalHair = QStringLiteral("Line2");
+
+QLineEdit *box(bool readOnly) {
+    auto *b = new QLineEdit;
+    b->setAlignment(Qt::AlignCenter);
+    b->setFixedWidth(70);
+    if (readOnly) {
+        b->setReadOnly(true);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    return b;
+}
+
+QString wholeText(double value) { return platform::numberText(platform::roundHalfEven(value)); }
+
+}  // namespace
+
+Form7::Form7(Context &ctx) : Page(ctx, QStringLiteral("Form7"), Kind::Window) {
+    setWindowTitle(QStringLiteral("VELNOR"));
+    auto *layout = new QVBoxLayout(this);
+
+    // The curve with its ms scale.
+    Picture1 = named<PictureBox>("Picture1", CurveWidth, CurveHeight);
+    layout->addWidget(Picture1);
+    auto *msScale = new QHBoxLayout;
+    for (const auto &[index, text] : {std::pair{0, "0"}, std::pair{1, "5"}, std::pair{2, "10"},
+                                      std::pair{3, "15"}, std::pair{4, "20"}, std::pair{6, "TonP."}}) {
+        msScale->addWidget(Label2.add(index, new QLabel(QString::fromLatin1(text))));
+        msScale->addStretch(1);
+    }
+    layout->addLayout(msScale);
+
+    auto *middle = new QHBoxLayout;
+    // The operating-point plot: its three y axes, the speed scale and the legend.
+    auto *plotArea = new QGridLayout;
+    const char *axisLabels[3][5] = {{"25", "20", "15", "10", "5"}, {"1500", "1000", "500"}, {"800", "400", "0"}};
+    for (int axis = 0; axis < 3; ++axis) {
+        auto *frame = Frame2.add(axis, new QGroupBox);
+        auto *scale = new QVBoxLayout(frame);
+        for (int k = 0; k < 5 && axisLabels[axis][k]; ++k) {
+            QLabel *label = new QLabel(QString::fromLatin1(axisLabels[axis][k]));
+            if (axis == 0)
+                Label4.add(k, label);
+            scale->addWidget(label);
+            scale->addStretch(1);
+        }
+        plotArea->addWidget(frame, 0, axis);
+    }
+    Frame2[1]->hide();
+    Frame2[2]->hide();
+    Picture2 = named<PictureBox>("Picture2", PlotWidth, PlotHeight);
+    plotArea->addWidget(Picture2, 0, 3);
+    auto *rpmScale = new QHBoxLayout;
+    for (int k = 7; k <= 12; ++k) {
+        rpmScale->addStretch(1);
+        rpmScale->addWidget(Label2.add(k, new QLabel(QString::number(10 * (k - 6)))));
+    }
+    rpmScale->addWidget(Label2.add(5, new QLabel(QStringLiteral("RPM x100"))));
+    plotArea->addLayout(rpmScale, 1, 3);
+    auto *legend = new QHBoxLayout;
+    const std::pair<const char *, QColor> legendItems[] = {
+        {"TonP. benzin", colours::LightRed}, {"TonP. gaz", colours::PlotGreen},
+        {"MAP benzin", colours::Olive},      {"MAP gaz", colours::PlotOrange},
+        {"DeltaP", colours::LightBlue}};
+    for (int k = 0; k < 5; ++k) {
+        auto *swatch = Label6.add(k, new QLabel);
+        swatch->setFixedSize(12, 12);
+        setBackColour(swatch, legendItems[k].second);
+        legend->addWidget(swatch);
+        legend->addWidget(Label5.add(k, new QLabel(QString::fromUtf8(legendItems[k].first))));
+    }
+    legend->addStretch(1);
+    plotArea->addLayout(legend, 2, 3);
+    middle->addLayout(plotArea, 1);
+
+    // The entry editor, the switch, the limits, the plot controls and the live boxes.
+    auto *side = new QVBoxLayout;
+    Frame3 = named<QGroupBox>("Frame3", QStringLiteral("ZENGİNLEŞTİRME AYARLARI"));
+    auto *edit = new QGridLayout(Frame3);
+    HScroll1 = named<QScrollBar>("HScroll1", Qt::Horizontal);
+    HScroll1->setRange(0, 25);
+    HScroll1->setValue(10);
+    edit->addWidget(HScroll1, 0, 0, 1, 3);
+    for (int k = 0; k < 3; ++k)
+        Text2.add(k, box(true));
+    Text2[0]->setText(QStringLiteral("10"));
+    edit->addWidget(Text2[0], 1, 0);
+    edit->addWidget(Text2[1], 1, 1);
+    VScroll1 = named<QScrollBar>("VScroll1", Qt::Vertical);
+    VScroll1->setRange(-50, 50);
+    VScroll1->setInvertedAppearance(true);  // +50 at the top
+    VScroll1->setValue(0);
+    edit->addWidget(VScroll1, 0, 3, 4, 1);
+    auto *percentScale = new QVBoxLayout;
+    for (const auto &[index, text] : {std::pair{1, "+50%"}, std::pair{3, "0"}, std::pair{2, "-50%"}}) {
+        percentScale->addWidget(Label1.add(index, new QLabel(QString::fromLatin1(text))));
+        percentScale->addStretch(1);
+    }
+    edit->addLayout(percentScale, 0, 4, 4, 1);
+    Text2[2]->setText(QStringLiteral("0"));
+    edit->addWidget(Text2[2], 2, 1);
+    Command2 = named<QPushButton>("Command2", QStringLiteral("OK"));
+    edit->addWidget(Command2, 3, 1);
+    side->addWidget(Frame3);
+
+    Check2 = named<QCheckBox>("Check2", QStringLiteral("eneybil"));
+    side->addWidget(Check2);
+    auto *limits = new QGridLayout;
+    Label3.add(7, new QLabel(QStringLiteral("RPM alt")));
+    Label3.add(8, new QLabel(QStringLiteral("RPM üst")));
+    Text3.add(0, box(false))->setText(QStringLiteral("0"));
+    Text3.add(1, box(false))->setText(QStringLiteral("8000"));
+    limits->addWidget(Label3[7], 0, 0);
+    limits->addWidget(Text3[0], 0, 1);
+    limits->addWidget(Label3[8], 1, 0);
+    limits->addWidget(Text3[1], 1, 1);
+    side->addLayout(limits);
+
+    Check1.add(0, new QCheckBox(QStringLiteral("MAP")));
+    Check1.add(1, new QCheckBox(QStringLiteral("DeltaP")));
+    side->addWidget(Check1[0]);
+    side->addWidget(Check1[1]);
+    Command3 = named<QPushButton>("Command3", QStringLiteral("BAŞLA"));
+    Command6 = named<QPushButton>("Command6", QStringLiteral("haritaları sil"));
+    Command7 = named<QPushButton>("Command7", QStringLiteral("BENZIN"));
+    setBackColour(Command7, colours::LightRed);
+    for (QPushButton *button : {Command3, Command6, Command7})
+        side->addWidget(button);
+
+    auto *live = new QGridLayout;
+    const char *liveCaptions[] = {"RPM", "TonP.", "MAP", "DeltaP"};
+    for (int k = 0; k < 4; ++k) {
+        live->addWidget(new QLabel(QString::fromLatin1(liveCaptions[k])), k, 0);
+        live->addWidget(Text1.add(k, box(true)), k, 1);
+    }
+    Text4 = box(true);
+    Text4->setObjectName(QStringLiteral("Text4"));
+    live->addWidget(new QLabel(QStringLiteral("%")), 4, 0);
+    live->addWidget(Text4, 4, 1);
+    side->addLayout(live);
+    Command1 = named<QPushButton>("Command1", QStringLiteral("kapat"));
+    side->addWidget(Command1);
+    side->addStretch(1);
+    middle->addLayout(side);
+    layout->addLayout(middle, 1);
+
+    // The window's load: nothing edited, the lines parked.
+    parkLines();
+}
+
+void Form7::install() {
+    ctx.pages.addOpener(QStringLiteral("EnrichmentEditor"), [this] { open(); });
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this](int index) { entryChosen(index); });
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int percent) { percentChosen(percent); });
+    connect(Command2, &QPushButton::clicked, this, [this] { okClicked(); });
+    // A user's click only: the ECU's value shown by the opening changes nothing.
+    connect(Check2, &QCheckBox::clicked, this, [this] { enableClicked(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { plotClicked(); });
+    for (int item : {0, 1})
+        connect(Check1[item], &QCheckBox::clicked, this, [this, item] { axisClicked(item); });
+    connect(Command6, &QPushButton::clicked, this, [this] { clearPlotClicked(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { fuelClicked(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { closeClicked(); });
+    ctx.pages.get<Frame11>().addFuelButton(Command7, false);
+    ctx.engine.addJob(Branch::Short, JobEnrichPage, [this](const LiveFrame &) { return cursorFrame(); });
+    stopTimeout_.setTick([this] {
+        stopTimeout_.setEnabled(false);
+        stopTimedOut_ = true;
+    });
+}
+
+void Form7::settingsRead() {
+    if (auto *opener = ctx.screen.mainWindow().findChild<QPushButton *>(QStringLiteral("Command21")))
+        opener->setEnabled(ctx.link.ExtendedDataBlock == 1);
+}
+
+void Form7::showFuelButton(bool onPetrol) {
+    FuelButtonOnPetrol = onPetrol;
+    Frame11::showFuelLook(Command7, onPetrol, ctx.texts.LangText);
+}
+
+void Form7::open() {
+    // 1. Read every time: the table shown is the one the ECU holds now.
+    if (readSettings(ctx) == SettingsRead::Failed)
+        return;
+    // 2.
+    if (ctx.link.ExtendedDataBlock != 1) {
+        platform::doEvents();
+        return;
+    }
+    // 3. The option flags of the blocks just read tell whether a lambda sensor is there.
+    ctx.cal.SamplingOn = 0;
+    tkonvert(ctx.blocks);
+    if (ctx.blocks.OptionFlags[LambdaConnectedFlag] == 0)
+        platform::messageBox(QString(10, ' ') + ctx.texts.LangText[0] + QString(13, ' '), platform::Buttons::Ok,
+                             QStringLiteral(" VELNOR "), platform::Icon::Exclamation);
+    // 4.
+    ctx.cal.CalibrationChanged = 0;
+    ctx.cal.AutoPageInitialised = 0;
+    enrich = readEnrichWords(ctx.blocks);
+    Check2->setChecked(enrichEnabled(ctx.blocks));
+    Text3[1]->setText(platform::numberText(enrich.EnrichRpmHigh));
+    Text3[0]->setText(platform::numberText(enrich.EnrichRpmLow));
+    // 5.
+    Picture2->loadPicture(platform::systemFile(PlotPicture));
+    engraf();
+    // 6. The scroll bars stay where the fitter left them.
+    EnrichIndex = 10;
+    Text2[0]->setText(QStringLiteral("10"));
+    Text2[1]->setText(QString::number(enrichPercent(enrich.EnrichTable[10])));
+    Text2[2]->setText(QStringLiteral("0"));
+    EnrichStep = enrichRawOfPercent(0);
+    // 7, 8.
+    startCalibrationStream(ctx);
+    ctx.cal.Switches.clear();
+    ctx.jobs.JobCode = JobEnrichPage;
+    // 9.
+    show();
+    platform::doEvents();
+}
+
+void Form7::engraf() {
+    // 1.
+    Picture1->loadPicture(platform::systemFile(CurvePicture));
+    // 2..5.
+    const auto points = enrichCurve(enrich.EnrichTable);
+    Picture1->setDrawWidth(2);
+    for (int i = 0; i + 1 < EnrichEntries; ++i)
+        Picture1->drawLine(points[i].x(), points[i].y(), points[i + 1].x(), points[i + 1].y(), colours::LightBlue);
+    Picture1->setDrawWidth(5);
+    for (const QPoint &p : points)
+        Picture1->setPoint(p.x(), p.y(), colours::LightRed);
+    Picture1->setDrawWidth(1);
+}
+
+void Form7::entryChosen(int index) {
+    EnrichIndex = index;
+    Text2[0]->setText(QString::number(index));
+    Text2[1]->setText(QString::number(enrichPercent(enrich.EnrichTable[index])));
+}
+
+void Form7::percentChosen(int percent) {
+    Text2[2]->setText(QString::number(percent));
+    EnrichStep = enrichRawOfPercent(percent);
+}
+
+void Form7::okClicked() {
+    enrich.EnrichTable[EnrichIndex] = EnrichStep;
+    engraf();
+    EnrichDirty = 1;
+}
+
+void Form7::enableClicked() {
+    ctx.blocks.DataBlock[EnrichEnableWord] = Check2->isChecked() ? EnrichOn : EnrichOff;
+    EnrichDirty = 1;
+}
+
+void Form7::plotClicked() {
+    if (!RecordActive) {
+        RecordActive = true;
+        Command3->setText(ctx.texts.StopCaption);
+    } else {
+        RecordActive = false;
+        Command3->setText(ctx.texts.StartCaption);
+        parkLines();
+    }
+}
+
+void Form7::axisClicked(int item) { Frame2[item + 1]->setVisible(Check1[item]->isChecked()); }
+
+void Form7::clearPlotClicked() {
+    Picture2->loadPicture(platform::systemFile(PlotPicture));
+    platform::doEvents();
+}
+
+void Form7::fuelClicked() {
+    // The switch goes out on a frame of its own; the cursor resumes after it.
+    ctx.pages.get<Frame11>().fuelSwitchClicked(Command7, FuelButtonOnPetrol);
+}
+
+FrameFlow Form7::cursorFrame() {
+    const LiveValues &live = ctx.live;
+    // 1, 2.
+    Text4->setText(ecuEnrichText(live, ctx.blocks.VersionCode));
+    Text1[3]->setText(wholeText(double(live.GasPressure) - live.MapValue));
+    Text1[0]->setText(platform::numberText(live.EngineRpm));
+    Text1[1]->setText(platform::numberText(live.PetrolTime));
+    Text1[2]->setText(wholeText(live.MapValue));
+    // 4, 5.
+    const bool onPetrol = live.FuelStateBits[5] == 1;
+    showFuelButton(onPetrol);
+    const OperatingPoint point = operatingPoint(live);
+    // 6.
+    const int cursorX = enrichCursorX(live.PetrolTime);
+    Picture1->moveLineShape(Cursor, QLine(cursorX, 0, cursorX, CurveHeight), colours::White);
+    // 7.
+    if (RecordActive) {
+        Picture2->moveLineShape(VerticalHair, QLine(point.xr, 0, point.xr, PlotHeight), colours::White);
+        Picture2->moveLineShape(HorizontalHair, QLine(0, point.yt, PlotWidth, point.yt), colours::White);
+        for (const PlotDot &dot :
+             operatingPointDots(point, onPetrol, Check1[0]->isChecked(), Check1[1]->isChecked()))
+            Picture2->setPoint(dot.at.x(), dot.at.y(), dot.colour);
+    }
+    return FrameFlow::Continue;
+}
+
+bool Form7::closeClicked() {
+    if (closing_)
+        return false;
+    // 1..5.
+    const EnrichLimits limits =
+        checkEnrichLimits(Text3[0]->text(), Text3[1]->text(), enrich.EnrichRpmLow, enrich.EnrichRpmHigh);
+    Text3[1]->setText(platform::numberText(limits.EnrichRpmHigh));
+    Text3[0]->setText(platform::numberText(limits.EnrichRpmLow));
+    if (limits.EnrichRpmHigh != enrich.EnrichRpmHigh || limits.EnrichRpmLow != enrich.EnrichRpmLow)
+        EnrichDirty = 1;
+    enrich.EnrichRpmLow = limits.EnrichRpmLow;
+    enrich.EnrichRpmHigh = limits.EnrichRpmHigh;
+    // 6.
+    const QColor normal = palette().color(QPalette::Base);
+    if (limits.highRefused) {
+        setBackColour(Text3[1], colours::LightRed);
+        return false;
+    }
+    setBackColour(Text3[1], normal);
+    if (limits.lowRefused) {
+        setBackColour(Text3[0], colours::LightRed);
+        return false;
+    }
+    // 7.
+    setBackColour(Text3[0], normal);
+    waitForStreamStop();
+    // 8. The edits are kept whether the stream stopped itself or was stopped.
+    if (EnrichDirty == 1) {
+        writeEnrichWords(enrich, ctx.blocks);
+        platform::doEvents();
+        menukapat(ctx);
+        altkapat(ctx);
+        ctx.pages.open(QStringLiteral("UserFilesSave"));
+        platform::doEvents();
+        EnrichDirty = 0;
+    }
+    hide();
+    return true;
+}
+
+void Form7::waitForStreamStop() {
+    closing_ = true;
+    ctx.cal.EnrichStopWait = 1;
+    ctx.jobs.JobCode = JobCalExit;
+    stopTimedOut_ = false;
+    stopTimeout_.setEnabled(true);
+    platform::waitUntil("EnrichStopWait", [&] { return ctx.cal.EnrichStopWait == 0 || stopTimedOut_; });
+    stopTimeout_.setEnabled(false);
+    closing_ = false;
+    if (ctx.cal.EnrichStopWait == 0)
+        return;
+    // No frame came to carry the stop sequence: stop the stream here, so that frames that
+    // come later are not taken for a page that is gone.
+    ctx.cal.EnrichStopWait = 0;
+    writeCommand(ctx, cmd::CalibrationStreamStop);
+    ctx.link.RequestMode = ModeIdle;
+    ctx.timers[Timer21Watchdog].setEnabled(false);
+}
+
+void Form7::closeEvent(QCloseEvent *event) {
+    // The frame's close button takes Command1's path, after this event has returned.
+    event->ignore();
+    platform::later(this, [this] { closeClicked(); });
+}
+
+void Form7::parkLines() {
+    Picture1->moveLineShape(Cursor, QLine(), colours::White);
+    Picture2->moveLineShape(VerticalHair, QLine(), colours::White);
+    Picture2->moveLineShape(HorizontalHair, QLine(), colours::White);
+}

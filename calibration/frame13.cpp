@@ -1,0 +1,364 @@
+#include "calibration/frame13.h"
+#include "calibration/calibrationstate.h"
+#include "calibration/calibrationstream.h"
+#include "calibration/frame11.h"
+#include "calibration/gasmodel.h"
+#include "link/jobcodes.h"
+#include "link/linkstate.h"
+#include "link/livevalues.h"
+#include "link/timerbank.h"
+#include "platform/dialogs.h"
+#include "platform/numbers.h"
+#include "platform/wait.h"
+#include "settings/ecublocks.h"
+#include "settings/ecuread.h"
+#include "ui/context.h"
+#include "ui/picturebox.h"
+#include "ui/pages.h"
+#include "ui/screen.h"
+#include "ui/texts.h"
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int PlotWidth = 755;
+constexpr int PlotHeight = 500;
+
+const QString VerticalHair = QStringLiteral("Line13(0)");
+const QString HorizontalHair = QStringLiteral("Line13(1)");
+
+QLineEdit *readOut() {
+    auto *box = new QLineEdit;
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setAlignment(Qt::AlignCenter);
+    box->setFixedWidth(90);
+    setBackColour(box, colours::Black);
+    setTextColour(box, colours::LightGreen);
+    return box;
+}
+
+QLabel *caption(const char *text) {
+    auto *label = new QLabel(QString::fromUtf8(text));
+    setTextColour(label, colours::White);
+    return label;
+}
+
+}  // namespace
+
+Frame13::Frame13(Context &ctx) : Page(ctx, QStringLiteral("Frame13")) {
+    setAutoFillBackground(true);
+    setBackColour(this, colours::PageBlue);
+    auto *layout = new QHBoxLayout(this);
+
+    // The plot with its design axis labels: ms up the left side, mbar along the bottom.
+    auto *plot = new QGridLayout;
+    auto *msAxis = new QVBoxLayout;
+    for (const char *ms : {"20", "15", "10", "5", "0"}) {
+        msAxis->addWidget(caption(ms));
+        msAxis->addStretch(1);
+    }
+    plot->addLayout(msAxis, 0, 0);
+    Picture2 = named<PictureBox>("Picture2", PlotWidth, PlotHeight);
+    Picture2->setDrawWidth(1);  // a map point is one pixel
+    plot->addWidget(Picture2, 0, 1);
+    auto *mbarAxis = new QHBoxLayout;
+    for (const char *mbar : {"100", "500", "1000", "1500"}) {
+        mbarAxis->addWidget(caption(mbar));
+        mbarAxis->addStretch(1);
+    }
+    plot->addLayout(mbarAxis, 1, 1);
+    layout->addLayout(plot, 1);
+
+    auto *side = new QGridLayout;
+    int row = 0;
+    for (const auto &[index, text] : {std::pair{0, "TonP."}, std::pair{1, "MAP"}, std::pair{2, "RPM"}}) {
+        side->addWidget(caption(text), row, 0);
+        side->addWidget(Text25.add(index, readOut()), row, 1);
+        ++row;
+    }
+    Combo12 = named<QComboBox>("Combo12");
+    Combo12->addItems({QStringLiteral("0 - 6000"), QStringLiteral("2500 - 3500")});
+    Combo12->setCurrentIndex(0);
+    side->addWidget(Combo12, row++, 0, 1, 2);
+    Command35 = named<QPushButton>("Command35", QStringLiteral("BAŞLA"));
+    Command51 = named<QPushButton>("Command51", QStringLiteral("BENZIN"));
+    setBackColour(Command51, colours::LightRed);
+    side->addWidget(Command35, row++, 0, 1, 2);
+    side->addWidget(Command51, row++, 0, 1, 2);
+
+    // The arrows: the slope pair turns the gas line, the offset pair moves it up and down.
+    Command45.add(0, new QPushButton(QStringLiteral("↺")));
+    Command45.add(1, new QPushButton(QStringLiteral("↻")));
+    Command47.add(0, new QPushButton(QStringLiteral("▲")));
+    Command47.add(1, new QPushButton(QStringLiteral("▼")));
+    Text24 = named<QLineEdit>("Text24", QStringLiteral("0"));
+    Text26 = named<QLineEdit>("Text26", QStringLiteral("0"));
+    for (QLineEdit *counter : {Text24, Text26}) {
+        counter->setReadOnly(true);
+        counter->setFocusPolicy(Qt::NoFocus);
+        counter->setAlignment(Qt::AlignCenter);
+        counter->setFixedWidth(50);
+    }
+    auto *slope = new QHBoxLayout;
+    slope->addWidget(Command45[0]);
+    slope->addWidget(Text24);
+    slope->addWidget(Command45[1]);
+    side->addLayout(slope, row++, 0, 1, 2);
+    auto *offset = new QHBoxLayout;
+    offset->addWidget(Command47[0]);
+    offset->addWidget(Text26);
+    offset->addWidget(Command47[1]);
+    side->addLayout(offset, row++, 0, 1, 2);
+
+    Command49 = named<QPushButton>("Command49", QStringLiteral("Önceki Haritayı Yükl"));
+    Command50 = named<QPushButton>("Command50", QStringLiteral("Haritaları Sil"));
+    Command52 = named<QPushButton>("Command52", QStringLiteral("Gaz Haritasını Sil"));
+    Command66 = named<QPushButton>("Command66", QStringLiteral("ÇIK"));
+    for (QPushButton *button : {Command49, Command50, Command52, Command66})
+        side->addWidget(button, row++, 0, 1, 2);
+    side->setRowStretch(row, 1);
+    layout->addLayout(side);
+
+    parkCrossHair();
+}
+
+void Frame13::install() {
+    ctx.pages.addOpener(QStringLiteral("RoadCalibration"), [this] { open(); });
+    connect(Combo12, &QComboBox::activated, this, [this](int item) { speedWindowChosen(item); });
+    connect(Command35, &QPushButton::clicked, this, [this] { recordClicked(); });
+    connect(Command51, &QPushButton::clicked, this, [this] { fuelClicked(); });
+    for (int element : {0, 1}) {
+        connect(Command45[element], &QPushButton::clicked, this, [this, element] { slopeArrowClicked(element); });
+        connect(Command47[element], &QPushButton::clicked, this, [this, element] { offsetArrowClicked(element); });
+    }
+    connect(Command49, &QPushButton::clicked, this, [this] { loadPreviousClicked(); });
+    connect(Command50, &QPushButton::clicked, this, [this] { deleteMapsClicked(); });
+    connect(Command52, &QPushButton::clicked, this, [this] { deleteGasMapClicked(); });
+    connect(Command66, &QPushButton::clicked, this, [this] { leave(); });
+
+    ctx.pages.get<Frame11>().addFuelButton(Command51, true);
+    // 126, on every second short frame while it is posted.
+    ctx.engine.addJob(Branch::Short, JobRoadRecord, [this](const LiveFrame &) {
+        return alternation.due(true) ? recordFrame() : FrameFlow::Continue;
+    });
+
+    platform::Timer &redraw = ctx.timers[Timer14MapRedraw];
+    redraw.setTick([this, &redraw] {
+        redraw.setEnabled(false);
+        grafciz();
+    });
+}
+
+void Frame13::showFuelButton(bool onPetrol) {
+    FuelButtonOnPetrol = onPetrol;
+    Frame11::showFuelLook(Command51, onPetrol, ctx.texts.LangText);
+}
+
+void Frame13::open() {
+    // 1..3.
+    ctx.cal.SamplingOn = 0;
+    platform::messageBox(QString(10, ' ') + ctx.texts.LangText[0] + QString(13, ' '), platform::Buttons::Ok,
+                         QStringLiteral(" VELNOR "), platform::Icon::Exclamation);
+    ctx.cal.CalibrationChanged = 0;
+    ctx.cal.AutoPageInitialised = 0;
+    road.MapState = 0;
+    // 4.
+    setArrowsEnabled(false);
+    for (QPushButton *button : {Command51, Command35, Command49, Command50, Command52})
+        button->setEnabled(true);
+    // 5, 8. A failed read has shown its notice: no page, no file, no job.
+    if (readSettingsUnlessRead(ctx) == SettingsRead::Failed)
+        return;
+    // 6.
+    editor.open(ctx.blocks);
+    // 7.
+    road.RecordActive = false;
+    Command35->setText(ctx.texts.StartCaption);
+    Picture2->clear();
+    // 9.
+    tkonvert(ctx.blocks);
+    // 10, 11.
+    startCalibrationStream(ctx);
+    // 12. The first frame of the visit records; no switch of another page is left over.
+    alternation = {};
+    ctx.cal.Switches.clear();
+    ctx.jobs.JobCode = JobRoadRecord;
+    ctx.jobs.KeepAliveCount = 0;
+    // 13.
+    show();
+    menukapat(ctx);
+    ctx.screen.hideSubMenu(MenuCalibration);
+    // 14.
+    files.openForRecording();
+}
+
+void Frame13::speedWindowChosen(int item) { road.window = rpmWindowFor(item, road.window); }
+
+void Frame13::recordClicked() {
+    if (road.RecordActive) {
+        road.RecordActive = false;
+        Command35->setText(ctx.texts.StartCaption);
+        parkCrossHair();
+        if (road.MapState == 2)
+            setArrowsEnabled(true);
+    } else {
+        road.RecordActive = true;
+        Command35->setText(ctx.texts.StopCaption);
+        setArrowsEnabled(false);
+    }
+}
+
+void Frame13::fuelClicked() {
+    // The switch goes out on a frame of its own; the recording resumes after it.
+    ctx.pages.get<Frame11>().fuelSwitchClicked(Command51, FuelButtonOnPetrol);
+    platform::doEvents();
+}
+
+FrameFlow Frame13::recordFrame() {
+    const LiveValues &live = ctx.live;
+    // 2.
+    Text25[0]->setText(platform::numberText(live.PetrolTime));
+    Text25[1]->setText(platform::numberText(platform::roundHalfEven(live.MapValue)));
+    Text25[2]->setText(platform::numberText(live.EngineRpm));
+    // 4.
+    const bool onPetrol = live.FuelStateBits[5] == 1;
+    showFuelButton(onPetrol);
+    // 5..7.
+    const QPointF at = mapPlotPoint(live.MapValue, live.PetrolTime);
+    switch (road.record(live.EngineRpm, onPetrol)) {
+    case RoadPoint::Parked:
+        parkCrossHair();
+        break;
+    case RoadPoint::NotRecorded:
+        break;
+    case RoadPoint::Petrol:
+        moveCrossHair(at);
+        drawPoint(at, colours::LightRed);
+        files.appendPetrol({live.MapValue, live.PetrolTime});
+        break;
+    case RoadPoint::Gas:
+        moveCrossHair(at);
+        drawPoint(at, colours::Green);
+        files.appendGas({live.MapValue, live.PetrolTime});
+        break;
+    }
+    return FrameFlow::Continue;
+}
+
+void Frame13::slopeArrowClicked(int element) {
+    // 1, 2.
+    ctx.blocks.SettingsChanged = 1;
+    const GasModel model = gasModelOf(ctx.blocks.SemiEcu);
+    if (!editor.slopeArrow(element, model))
+        return;
+    // 3..7: the new multiplier and the offset that keeps the pivot, drawn 3 s after the
+    // last press.
+    endLivePart();
+    showPressCounts();
+    ctx.timers[Timer14MapRedraw].setEnabled(true);
+}
+
+void Frame13::offsetArrowClicked(int element) {
+    // 1, 2.
+    ctx.blocks.SettingsChanged = 1;
+    const GasModel model = gasModelOf(ctx.blocks.SemiEcu);
+    if (!editor.offsetArrow(element, model))
+        return;
+    // 3..7.
+    endLivePart();
+    showPressCounts();
+    platform::doEvents();
+    ctx.timers[Timer14MapRedraw].setEnabled(true);
+}
+
+void Frame13::endLivePart() {
+    for (QPushButton *button : {Command35, Command49, Command50, Command51, Command52})
+        button->setEnabled(false);
+    ctx.jobs.JobCode = JobCalExit;
+    ctx.timers[Timer14MapRedraw].setEnabled(false);
+}
+
+void Frame13::grafciz() {
+    // 1, 2.
+    Picture2->clear();
+    if (files.isOpen())
+        files.close();
+    // 3..6.
+    const MapDrawing drawing =
+        editor.drawing(MapPointFiles::currentPetrol(), MapPointFiles::currentGas(), ctx.blocks);
+    for (const QPointF &p : drawing.petrol)
+        drawPoint(p, colours::LightRed);
+    for (const QPointF &p : drawing.gas)
+        drawPoint(p, colours::Green);
+}
+
+void Frame13::loadPreviousClicked() {
+    Picture2->clear();
+    const MapPairs previous = files.loadPrevious();
+    drawPetrolMap(previous.points);
+    if (!previous.complete) {
+        platform::messageBox(QStringLiteral(" Tanımlı harita yok ! "));
+        return;
+    }
+    road.MapState = 1;
+}
+
+void Frame13::deleteMapsClicked() {
+    files.deleteMaps();
+    Picture2->clear();
+}
+
+void Frame13::deleteGasMapClicked() {
+    const MapPairs petrol = files.deleteGasMap();
+    Picture2->clear();
+    drawPetrolMap(petrol.points);
+}
+
+void Frame13::leave() {
+    // 1.
+    editor.takeInto(ctx.blocks);
+    // 2.
+    hide();
+    ctx.timers[Timer14MapRedraw].setEnabled(false);
+    // 3..5.
+    files.leave();
+    ctx.jobs.JobCode = JobCalExit;
+    // 6.
+    ctx.pages.open(QStringLiteral("UserFilesSave"));
+}
+
+void Frame13::setArrowsEnabled(bool on) {
+    for (int element : {0, 1}) {
+        Command45[element]->setEnabled(on);
+        Command47[element]->setEnabled(on);
+    }
+}
+
+void Frame13::parkCrossHair() { moveCrossHair(QPointF(0, PlotHeight)); }
+
+void Frame13::moveCrossHair(const QPointF &at) {
+    const int x = int(platform::toWhole(at.x())), y = int(platform::toWhole(at.y()));
+    Picture2->moveLineShape(VerticalHair, QLine(x, 0, x, PlotHeight), colours::White);
+    Picture2->moveLineShape(HorizontalHair, QLine(0, y, PlotWidth, y), colours::White);
+}
+
+void Frame13::drawPoint(const QPointF &at, const QColor &colour) {
+    Picture2->setPoint(int(platform::toWhole(at.x())), int(platform::toWhole(at.y())), colour);
+}
+
+void Frame13::drawPetrolMap(const MapPoints &points) {
+    for (const MapPoint &p : points)
+        drawPoint(mapPlotPoint(p.map, p.petrolTime), colours::LightRed);
+}
+
+void Frame13::showPressCounts() {
+    Text24->setText(QString::number(editor.slopeSteps));
+    Text26->setText(QString::number(editor.offsetSteps));
+}

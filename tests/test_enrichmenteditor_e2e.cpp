@@ -1,0 +1,156 @@
+#include "calibration/calibrationstate.h"
+#include "calibration/enrichment.h"
+#include "calibration/form7.h"
+#include "link/jobcodes.h"
+#include "link/linkstate.h"
+#include "link/requestmodes.h"
+#include "link/timerbank.h"
+#include "settings/ecublocks.h"
+#include "settings/userfilespage.h"
+#include "support/frameclock.h"
+#include "support/linkrig.h"
+#include "support/testclock.h"
+#include "support/windows.h"
+#include "ui/picturebox.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+// The enrichment editor against the simulated ECU: the live cursor and the ECU's
+// enrichment, the fuel button, and the close, which stops the stream one command a
+// frame, or by itself 3 s after a silent ECU left it waiting.
+namespace {
+
+// An ECU with the enrichment table: 50 data words, version 1.10.
+void extendedEcu(LinkRig &rig) {
+    rig.ecu().extended = true;
+    rig.ecu().setVersionCode(62);
+    rig.ecu().data[EnrichEnableWord] = 440;
+    rig.ecu().data[EnrichRpmLowWord] = 1000;
+    rig.ecu().data[EnrichRpmHighWord] = 6000;
+    for (int i = 0; i < EnrichEntries; ++i)
+        rig.ecu().data[EnrichTableWord + i] = 32768;
+    rig.ecu().live.enrichPercent = 25;
+}
+
+// AYARLAR, then "harita".
+bool openEditor(LinkRig &rig) {
+    rig.form->Command2->click();
+    QPushButton *opener = menu(rig.ctx()).button("Command21");
+    if (!opener->isVisible())
+        return false;
+    opener->click();
+    return rig.form->page<Form7>().isVisible();
+}
+
+}  // namespace
+
+class TestEnrichmentEditorE2E : public QObject {
+    Q_OBJECT
+private slots:
+    void liveCursorFuelButtonAndClose() {
+        LinkRig rig;
+        extendedEcu(rig);
+        QVERIFY(rig.connect());
+        rig.form->show();
+        Context &ctx = rig.ctx();
+        Form7 &editor = rig.form->page<Form7>();
+
+        rig.sim.clearLog();
+        QVERIFY(openEditor(rig));
+        const QStringList opening = rig.received();
+        QCOMPARE(opening.mid(opening.size() - 2), (QStringList{"21 21 05", "AA 4D 02"}));
+        QCOMPARE(editor.Text3[0]->text(), QStringLiteral("1000"));
+        QCOMPARE(editor.Text3[1]->text(), QStringLiteral("6000"));
+        QVERIFY(editor.Check2->isChecked());
+
+        // The ECU's enrichment, and the cursor at 3.2 ms: x = 36 x 3.2 + 10.
+        QVERIFY2(rig.sim.waitUntil([&] { return editor.Text4->text() == QLatin1String("25"); }, 10000),
+                 "the ECU's enrichment");
+        QCOMPARE(editor.Picture1->lineShape("Line4").x1(), 125);
+        QCOMPARE(editor.Text1[0]->text(), QStringLiteral("800"));
+        QCOMPARE(editor.Command7->text(), QStringLiteral("T20"));
+
+        // The fuel button: 16 16 01 on a frame of its own, then the cursor goes on.
+        FrameClock clock(rig);
+        clock.restart();
+        clock.zero();
+        editor.Command7->click();
+        QVERIFY(!editor.Command7->isEnabled());
+        QVERIFY2(rig.sim.waitUntil([&] { return clock.sent().size() >= 1; }, 10000), "the fuel switch");
+        QCOMPARE(clock.sent().first(), QStringLiteral("16 16 01@1"));
+        QVERIFY(editor.Command7->isEnabled());
+        QCOMPARE(ctx.jobs.JobCode, int(JobEnrichPage));
+
+        // An entry edited; the close stops the stream one command a frame, stores the
+        // table in the data block and opens the user files page in save mode.
+        editor.HScroll1->setValue(5);
+        editor.VScroll1->setValue(10);
+        editor.Command2->click();
+        clock.restart();
+        clock.zeroAtJob(JobCalExit);
+        QVERIFY(editor.closeClicked());
+        QCOMPARE(clock.sent().mid(0, 4),
+                 (QStringList{"16 16 0F@1", "21 21 0A@2", "21 21 00@3", "AA 4D 00@4"}));
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(ctx.blocks.DataBlock[EnrichTableWord + 5], 36045.0f);
+        QCOMPARE(ctx.blocks.DataBlock[EnrichRpmHighWord], 6000.0f);
+        QVERIFY(rig.form->page<UserFilesPage>().isVisible());
+        QCOMPARE(editor.EnrichDirty, 0);
+    }
+
+    // An ECU with the short data block has no enrichment table: its read disables the
+    // editor's button, and the opening shows nothing.
+    void noEditorWithoutTheExtendedBlock() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        rig.form->show();
+        rig.form->Command2->click();
+        QPushButton *opener = menu(rig.ctx()).button("Command21");
+        QVERIFY(opener->isEnabled());
+        rig.ctx().pages.open(QStringLiteral("EnrichmentEditor"));
+        QVERIFY(!rig.form->page<Form7>().isVisible());
+        QVERIFY(!opener->isEnabled());
+        QCOMPARE(rig.ctx().jobs.JobCode, int(JobNone));
+    }
+
+    // An ECU that falls silent sends no frame to carry the stop: the close, by either
+    // button, stops the stream itself 3 s later and the window goes.
+    void closesWithASilentEcu_data() {
+        QTest::addColumn<bool>("frameButton");
+        QTest::newRow("kapat") << false;
+        QTest::newRow("the window's close button") << true;
+    }
+    void closesWithASilentEcu() {
+        QFETCH(bool, frameButton);
+        LinkRig rig;
+        extendedEcu(rig);
+        QVERIFY(rig.connect());
+        rig.form->show();
+        Context &ctx = rig.ctx();
+        Form7 &editor = rig.form->page<Form7>();
+        QVERIFY(openEditor(rig));
+        QVERIFY2(rig.sim.waitUntil([&] { return editor.Text4->text() == QLatin1String("25"); }, 10000),
+                 "frames before the silence");
+
+        rig.ecu().silence(60000, rig.sim.nowMs());
+        QTest::qWait(testclock::wallMs(100));
+        testclock::Stopwatch closing;
+        if (frameButton)
+            editor.close();
+        else
+            editor.Command1->click();
+        QVERIFY2(rig.sim.waitUntil([&] { return !editor.isVisible(); }, 10000), "the close");
+        QVERIFY2(closing.toolMs() >= 2900 && closing.toolMs() < 6000, qPrintable(QString::number(closing.toolMs())));
+        QCOMPARE(ctx.cal.EnrichStopWait, 0);
+        QCOMPARE(ctx.link.RequestMode, int(ModeIdle));
+        QVERIFY(!ctx.timers[Timer21Watchdog].enabled());
+        QCOMPARE(rig.received().last(), QStringLiteral("AA 4D 00"));
+        QVERIFY(!rig.form->page<UserFilesPage>().isVisible());
+    }
+};
+
+QTEST_MAIN(TestEnrichmentEditorE2E)
+#include "test_enrichmenteditor_e2e.moc"
