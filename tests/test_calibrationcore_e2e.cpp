@@ -1,19 +1,25 @@
 #include "calibration/calibrationstate.h"
 #include "calibration/frame11.h"
 #include "calibration/frame18.h"
+#include "calibration/frame25.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
+#include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "settings/ecublocks.h"
 #include "support/frameclock.h"
 #include "support/linkrig.h"
 #include "support/testclock.h"
 #include "support/windows.h"
+#include "ui/messages.h"
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 
@@ -76,6 +82,41 @@ private slots:
         QVERIFY2(rig.sim.waitUntil([&] { return panel.Text21[6]->text() == "C.OFF"; }, 10000),
                  "C.OFF shown");
         QCOMPARE(ctx.link.RequestMode, ModeCalibrationStream);
+    }
+
+    // The on-line correction of the unloaded gas step moves the offset every
+    // CorrectionInterval frames and sends it; the Parameters panel and the read-out
+    // follow.
+    void offsetCorrectionGoesToTheEcu() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        Frame11 &panel = rig.form->page<Frame11>();
+        rig.ecu().live.petrolMs = {2.5, 2.5, 2.5, 2.5};
+        CalibrationState &cal = ctx.cal;
+        cal.Check10 = 1;               // the idle step's petrol time is expected: 3 ms
+        cal.IdleStepTonP = 3;
+        cal.ProportionalGain = 1;
+        cal.FirstCorrectionCount = 2;  // steps of ProportionalGain × error
+        cal.CorrectionInterval = 3;
+        cal.GasStepFlag = cal.SamplingOn = cal.CorrectionMode = 1;
+        ctx.blocks.RefPetrolTime = 2;
+        FrameClock clock(rig);
+        startShortStream(rig, JobNone);
+        // Each step adds the error, 0.5 ms: 0.5 ms (word 1000), then 1 ms (2000).
+        const auto offsetWrites = [&] {
+            return clock.sent().filter(QRegularExpression("^.. 63 ..@")).replaceInStrings(
+                QRegularExpression("@\\d+"), QString());
+        };
+        QVERIFY2(rig.sim.waitUntil([&] { return offsetWrites().size() >= 2; }, 10000),
+                 "two offset writes");
+        QCOMPARE(offsetWrites().mid(0, 2), (QStringList{"E8 63 03", "D0 63 07"}));
+        QCOMPARE(ctx.blocks.GasOffset, 1.0f);
+        QCOMPARE(panel.frame18->Text20[4]->text(), QStringLiteral("1"));
+        QCOMPARE(panel.Text21[4]->text(), QStringLiteral("-25"));
+        QCOMPARE(panel.Text21[2]->text(), QStringLiteral("17"));
+        QCOMPARE(textColour(panel.Text21[2]), colours::LightRed);
+        QCOMPARE(panel.Text21[8]->text(), QStringLiteral("T26"));
     }
 
     // Leaving a calibration page: petrol, the channels restored, channel mode left and
@@ -163,6 +204,98 @@ private slots:
         QVERIFY2(framesDecoded(rig, clock, 4), "frames after the switches");
         QCOMPARE(clock.sent(), (QStringList{"21 21 02@1", "21 21 01@2"}));
         QCOMPARE(ctx.jobs.JobCode, JobManualPage);
+    }
+
+    // The controller values panel's pair boxes: each click sends its command once, on
+    // the next frame, and the page's job goes on; OK puts both pairs back on two frames
+    // and unticks the boxes.
+    void bankSwitchesAndThePanelsClose() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        Frame11 &panel = rig.form->page<Frame11>();
+        Frame25 &values = *panel.frame25;
+        FrameClock clock(rig);
+        startShortStream(rig, JobManualPage);
+        QVERIFY2(framesDecoded(rig, clock, 2), "short frames before the panel opens");
+        panel.show();
+        panel.Command41->click();
+        QVERIFY(!values.isHidden());
+        QCOMPARE(ctx.cal.ControllerPanelOpen, 1);
+
+        const auto click = [&](int box, const QString &expected) {
+            clock.restart();
+            clock.zero();
+            values.Check9[box]->click();
+            QVERIFY2(messagesSent(rig, clock, 1), qPrintable(expected));
+            QVERIFY2(framesDecoded(rig, clock, 3), "frames after the switch");
+            QCOMPARE(clock.sent(), (QStringList{expected + "@1"}));
+            QCOMPARE(ctx.jobs.JobCode, JobManualPage);
+        };
+        click(0, "21 21 02");
+        QVERIFY(panel.Command63->isHidden());
+        QCOMPARE(ctx.cal.BankSwitchActive, 1);
+        click(0, "21 21 14");
+        QVERIFY(!panel.Command63->isHidden());
+        QCOMPARE(ctx.cal.BankSwitchActive, 0);
+        click(1, "21 21 01");
+        click(0, "21 21 02");
+
+        clock.restart();
+        clock.zero();
+        values.Command40->click();
+        QVERIFY(values.isHidden());
+        QVERIFY(!panel.Command63->isHidden());
+        QCOMPARE(ctx.cal.ControllerPanelOpen + ctx.cal.BankSwitchActive, 0);
+        QVERIFY2(messagesSent(rig, clock, 2), "both pairs back");
+        QVERIFY2(framesDecoded(rig, clock, 3), "frames after the close");
+        QCOMPARE(clock.sent(), (QStringList{"21 21 14@1", "21 21 15@2"}));
+        QVERIFY(!values.Check9[0]->isChecked() && !values.Check9[1]->isChecked());
+        QCOMPARE(ctx.jobs.JobCode, JobManualPage);
+
+        // A box clicked while the panel is closed posts nothing.
+        values.Check9[1]->click();
+        QVERIFY(ctx.cal.Switches.empty());
+
+        // With the engine on gas the panel does not open.
+        rig.ecu().live.fuelState = 0;
+        QVERIFY2(rig.sim.waitUntil([&] { return !panel.command63OnPetrol(); }, 10000),
+                 "fuel button on gas");
+        panel.Command41->click();
+        QVERIFY(values.isHidden());
+    }
+
+    // The sliders take effect at once; OK takes the typed values that pass their checks
+    // and names the ones it refused.
+    void controllerValues() {
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        Frame25 &values = *rig.form->page<Frame11>().frame25;
+        QStringList messages;
+        platform::setMessageAnswerer([&](const platform::MessageRequest &request) {
+            messages << request.text;
+            return platform::Answer::Ok;
+        });
+        values.HScroll3->setValue(7);
+        QCOMPARE(ctx.cal.ErrorBand, 7);
+        QCOMPARE(values.Text37[3]->text(), QStringLiteral("7"));
+        values.HScroll6->setValue(13);
+        QCOMPARE(ctx.cal.CorrectionInterval, 48);
+        QCOMPARE(values.Text37[0]->text(), QStringLiteral("13"));
+
+        values.open(true);
+        values.Text37[1]->setText("0");
+        values.Text37[2]->setText("0.5");
+        values.Text37[4]->setText("abc");
+        values.Command40->click();
+        QCOMPARE(ctx.cal.AverageCount, 20.0f);
+        QCOMPARE(ctx.cal.ProportionalGain, 0.5f);
+        QCOMPARE(ctx.cal.RpmEffect, 10000.0f);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0], ui::text(ui::Msg::ControllerValuesRefused, 0).arg("Data n., RO"));
+
+        values.Check10->click();
+        QCOMPARE(ctx.cal.Check10, 1);
     }
 
     // Two silent seconds during a gas step: the status box blinks, the step hands over to
