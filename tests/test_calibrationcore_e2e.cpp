@@ -98,7 +98,7 @@ private slots:
         cal.IdleStepTonP = 3;
         cal.ProportionalGain = 1;
         cal.FirstCorrectionCount = 2;  // steps of ProportionalGain × error
-        cal.CorrectionInterval = 3;
+        cal.CorrectionInterval = 10;
         cal.GasStepFlag = cal.SamplingOn = cal.CorrectionMode = 1;
         ctx.blocks.RefPetrolTime = 2;
         FrameClock clock(rig);
@@ -117,6 +117,34 @@ private slots:
         QCOMPARE(panel.Text21[2]->text(), QStringLiteral("17"));
         QCOMPARE(textColour(panel.Text21[2]), colours::LightRed);
         QCOMPARE(panel.Text21[8]->text(), QStringLiteral("T26"));
+    }
+
+    // The loaded gas step's correction scales the multiplier and sends it; the offset
+    // computed with it follows (its sender starts on the next frame).
+    void multiplierCorrectionSendsTheOffsetAFrameLater() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.ecu().live.petrolMs = {2.5, 2.5, 2.5, 2.5};
+        CalibrationState &cal = ctx.cal;
+        cal.Check10 = 1;
+        cal.IdleStepTonP = 3;  // error 0.5 ms: the multiplier × (1 − 0.4 × 0.5) = 0.8
+        cal.ProportionalGain = 1;
+        cal.CorrectionInterval = 30;
+        cal.LastValidMultiplier = 1;
+        cal.GasStepFlag = cal.SamplingOn = 1;
+        cal.CorrectionMode = 2;
+        ctx.blocks.GasMultiplier = 1;
+        ctx.blocks.RefPetrolTime = 2;
+        ctx.blocks.RefGasTime = 1.6f;  // the offset that keeps it: 2 − 1.6 / 0.8 = 0
+        FrameClock clock(rig);
+        startShortStream(rig, JobNone);
+        const auto gasWrites = [&] { return clock.sent().filter(QRegularExpression("^.. (2C|63) ..@")); };
+        QVERIFY2(rig.sim.waitUntil([&] { return gasWrites().size() >= 2; }, 10000),
+                 "the multiplier and the offset");
+        const QStringList writes = gasWrites();
+        QCOMPARE(writes[0].section('@', 0, 0), QStringLiteral("33 2C 33"));
+        QCOMPARE(writes[1].section('@', 0, 0), QStringLiteral("00 63 00"));
     }
 
     // Leaving a calibration page: petrol, the channels restored, channel mode left and
