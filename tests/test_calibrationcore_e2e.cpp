@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "settings/ecublocks.h"
+#include "settings/ecuread.h"
 #include "support/frameclock.h"
 #include "support/linkrig.h"
 #include "support/testclock.h"
@@ -145,6 +146,31 @@ private slots:
         const QStringList writes = gasWrites();
         QCOMPARE(writes[0].section('@', 0, 0), QStringLiteral("33 2C 33"));
         QCOMPARE(writes[1].section('@', 0, 0), QStringLiteral("00 63 00"));
+    }
+
+    // The ECU read fills the Parameters panel's calibration values.
+    void theEcuReadFillsTheParameters() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        const std::pair<int, int> words[] = {
+            {0, 20480}, {1, 65536 - 1000}, {2, 5000}, {3, 16384}, {4, 500},
+            {18, 2621}, {19, 32768 + 500}, {20, 95}, {21, 65536 - 20},
+        };
+        for (const auto &[word, value] : words)
+            rig.ecu().data[word] = value;
+        ecuoku(ctx);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        const Frame18 &parameters = *rig.form->page<Frame11>().frame18;
+        using platform::numberText;
+        QCOMPARE(parameters.Text20[2]->text(), numberText(2.5));    // reference petrol time
+        QCOMPARE(parameters.Text19[3]->text(), numberText(3.75));   // (2.5 + 0.5) × 1.25
+        QCOMPARE(parameters.Text19[4]->text(), numberText(1));      // gas multiplier
+        QCOMPARE(parameters.Text20[4]->text(), numberText(0.25));   // gas offset
+        QCOMPARE(parameters.Text20[0]->text(), numberText(0.004));  // 2621 × 1.526E-6, 4 decimals
+        QCOMPARE(parameters.Text20[1]->text(), numberText(0.5));
+        QCOMPARE(parameters.Text20[5]->text(), numberText(95));
+        QCOMPARE(parameters.Text20[6]->text(), numberText(-20));
     }
 
     // Leaving a calibration page: petrol, the channels restored, channel mode left and
