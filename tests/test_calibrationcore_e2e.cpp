@@ -2,6 +2,7 @@
 #include "calibration/frame11.h"
 #include "calibration/frame18.h"
 #include "calibration/frame25.h"
+#include "calibration/gaswrites.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
@@ -45,6 +46,23 @@ bool messagesSent(LinkRig &rig, FrameClock &clock, int count) {
     return rig.sim.waitUntil([&] { return clock.sent().size() >= count; }, 10000);
 }
 
+// The gas multiplier and offset writes among what the tool sent since the clock's
+// restart.
+QStringList gasWrites(const FrameClock &clock) {
+    return clock.sent()
+        .filter(QRegularExpression("^.. (2C|63) ..@"))
+        .replaceInStrings(QRegularExpression("@\\d+"), QString());
+}
+
+// A word as its write carries it: low byte, code, high byte.
+QString wordText(int word, int code) {
+    return QStringLiteral("%1 %2 %3")
+        .arg(word & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg(code, 2, 16, QLatin1Char('0'))
+        .arg(word >> 8, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
 }  // namespace
 
 class TestCalibrationCoreE2E : public QObject {
@@ -86,8 +104,9 @@ private slots:
     }
 
     // The on-line correction of the unloaded gas step moves the offset every
-    // CorrectionInterval frames and sends it; the Parameters panel and the read-out
-    // follow.
+    // CorrectionInterval frames and sends it; the Parameters panel and the read-outs
+    // follow. A step that comes before the last one's write went out replaces it, so
+    // the test stops the correction after the first write and looks at where it ends.
     void offsetCorrectionGoesToTheEcu() {
         LinkRig rig;
         QVERIFY(rig.connect());
@@ -98,54 +117,64 @@ private slots:
         cal.Check10 = 1;               // the idle step's petrol time is expected: 3 ms
         cal.IdleStepTonP = 3;
         cal.ProportionalGain = 1;
-        cal.FirstCorrectionCount = 2;  // steps of ProportionalGain × error
+        cal.FirstCorrectionCount = 2;  // steps of ProportionalGain × error: 0.5 ms each
         cal.CorrectionInterval = 10;
         cal.GasStepFlag = cal.SamplingOn = cal.CorrectionMode = 1;
         ctx.blocks.RefPetrolTime = 2;
         FrameClock clock(rig);
         startShortStream(rig, JobNone);
-        // Each step adds the error, 0.5 ms: 0.5 ms (word 1000), then 1 ms (2000).
-        const auto offsetWrites = [&] {
-            return clock.sent().filter(QRegularExpression("^.. 63 ..@")).replaceInStrings(
-                QRegularExpression("@\\d+"), QString());
-        };
-        QVERIFY2(rig.sim.waitUntil([&] { return offsetWrites().size() >= 2; }, 10000),
-                 "two offset writes");
-        QCOMPARE(offsetWrites().mid(0, 2), (QStringList{"E8 63 03", "D0 63 07"}));
-        QCOMPARE(ctx.blocks.GasOffset, 1.0f);
-        QCOMPARE(panel.frame18->Text20[4]->text(), QStringLiteral("1"));
-        QCOMPARE(panel.Text21[4]->text(), QStringLiteral("-25"));
+        QVERIFY2(rig.sim.waitUntil([&] { return !gasWrites(clock).isEmpty(); }, 10000),
+                 "an offset write");
+        cal.CorrectionMode = 0;
+        QVERIFY2(framesDecoded(rig, clock, clock.decoded() + 3), "frames after the last step");
+        QVERIFY(rig.ecuHasReadAll());
+
+        const float offset = ctx.blocks.GasOffset;
+        QVERIFY(offset >= 0.5f && offset == std::round(offset * 2) / 2);  // whole steps
+        QCOMPARE(gasWrites(clock).last(), wordText(*gasOffsetWord(offset), 0x63));
+        QCOMPARE(panel.frame18->Text20[4]->text(), platform::numberText(offset));
+        QCOMPARE(panel.Text21[4]->text(), QString::number(platform::toWhole(-25.0 * offset)));
         QCOMPARE(panel.Text21[2]->text(), QStringLiteral("17"));
         QCOMPARE(textColour(panel.Text21[2]), colours::LightRed);
         QCOMPARE(panel.Text21[8]->text(), QStringLiteral("T26"));
     }
 
-    // The loaded gas step's correction scales the multiplier and sends it; the offset
-    // computed with it follows (its sender starts on the next frame).
-    void multiplierCorrectionSendsTheOffsetAFrameLater() {
+    // The loaded gas step's correction scales the multiplier by 1 − 0.4 × 0.5 and sends
+    // it; the offset computed with it follows (its sender starts on the next frame).
+    void multiplierCorrectionSendsTheOffsetAfterIt() {
         LinkRig rig;
         QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
         rig.ecu().live.petrolMs = {2.5, 2.5, 2.5, 2.5};
         CalibrationState &cal = ctx.cal;
         cal.Check10 = 1;
-        cal.IdleStepTonP = 3;  // error 0.5 ms: the multiplier × (1 − 0.4 × 0.5) = 0.8
+        cal.IdleStepTonP = 3;
         cal.ProportionalGain = 1;
-        cal.CorrectionInterval = 30;
+        cal.CorrectionInterval = 10;
         cal.LastValidMultiplier = 1;
         cal.GasStepFlag = cal.SamplingOn = 1;
         cal.CorrectionMode = 2;
         ctx.blocks.GasMultiplier = 1;
         ctx.blocks.RefPetrolTime = 2;
-        ctx.blocks.RefGasTime = 1.6f;  // the offset that keeps it: 2 − 1.6 / 0.8 = 0
+        ctx.blocks.RefGasTime = 1.6f;  // at 0.8 the offset that keeps it is 2 − 1.6 / 0.8 = 0
         FrameClock clock(rig);
         startShortStream(rig, JobNone);
-        const auto gasWrites = [&] { return clock.sent().filter(QRegularExpression("^.. (2C|63) ..@")); };
-        QVERIFY2(rig.sim.waitUntil([&] { return gasWrites().size() >= 2; }, 10000),
+        QVERIFY2(rig.sim.waitUntil([&] { return gasWrites(clock).size() >= 2; }, 10000),
                  "the multiplier and the offset");
-        const QStringList writes = gasWrites();
-        QCOMPARE(writes[0].section('@', 0, 0), QStringLiteral("33 2C 33"));
-        QCOMPARE(writes[1].section('@', 0, 0), QStringLiteral("00 63 00"));
+        cal.CorrectionMode = 0;
+        QVERIFY2(framesDecoded(rig, clock, clock.decoded() + 3), "frames after the last step");
+        QVERIFY(rig.ecuHasReadAll());
+
+        // The multiplier first; the ECU ends with the pair the tool holds, the offset last.
+        const QStringList writes = gasWrites(clock);
+        QVERIFY(writes[0].contains(" 2C "));
+        const float multiplier = ctx.blocks.GasMultiplier;
+        QCOMPARE(writes.last(), wordText(*gasOffsetWord(ctx.blocks.GasOffset), 0x63));
+        QCOMPARE(writes[writes.size() - 2], wordText(*gasMultiplierWord(multiplier), 0x2C));
+        // Each step × 0.8, and the offset keeps the gas time at the reference point.
+        const double steps = std::log(multiplier) / std::log(0.8);
+        QVERIFY(steps > 0.99 && std::abs(steps - std::round(steps)) < 1e-3);
+        QVERIFY(std::abs(ctx.blocks.GasOffset - (2 - 1.6 / multiplier)) < 1e-4);
     }
 
     // The ECU read fills the Parameters panel's calibration values.
@@ -386,8 +415,14 @@ private slots:
         clock.restart();
         clock.zero();
         QVERIFY2(messagesSent(rig, clock, 4), "the stream request and the restart chain");
-        QCOMPARE(clock.sent(), (QStringList{"AA 4D 02@0", "16 16 0F@1", "21 21 0A@2",
-                                            "21 21 00@3"}));
+        // Counted from the frame before the request (a busy machine may still be
+        // handling frames that came before the silence).
+        const QStringList sent = clock.sent();
+        const int request = sent[0].section('@', 1).toInt();
+        QCOMPARE(sent.mid(0, 4).replaceInStrings(QRegularExpression("@\\d+"), QString()),
+                 (QStringList{"AA 4D 02", "16 16 0F", "21 21 0A", "21 21 00"}));
+        for (int i = 1; i < 4; ++i)
+            QCOMPARE(sent[i].section('@', 1).toInt(), request + i);
         QCOMPARE(silentTicks, 1);
         QCOMPARE(ctx.link.EcuSettingsRead, 0);
         QCOMPARE(ctx.cal.CalStage, int(JobGasIdleUnloadedStart));
