@@ -2,6 +2,7 @@
 #include "calibration/calibrationframe.h"
 #include "calibration/calibrationstate.h"
 #include "calibration/frame18.h"
+#include "calibration/frame25.h"
 #include "calibration/sequencejobs.h"
 #include "link/linkstate.h"
 #include "link/livevalues.h"
@@ -68,10 +69,14 @@ Frame11::Frame11(Context &ctx) : Page(ctx, QStringLiteral("Frame11")) {
     heavy.setBold(true);
     Command63->setFont(heavy);
     setBackColour(Command63, colours::LightRed);
+    Command41 = named<QPushButton>("Command41", QStringLiteral("CONTROLLER VALUES"));
     Command62 = named<QPushButton>("Command62", QStringLiteral("PARAMETERS"));
+    frame25 = new Frame25(ctx, Command63);
     frame18 = new Frame18;
     side->addWidget(Command63);
+    side->addWidget(Command41);
     side->addWidget(Command62);
+    side->addWidget(frame25);
     side->addWidget(frame18);
     side->addStretch(1);
     middle->addLayout(side);
@@ -91,6 +96,7 @@ void Frame11::install() {
 
     connect(Command63, &QPushButton::clicked, this,
             [this] { fuelSwitchClicked(Command63, command63OnPetrol_); });
+    connect(Command41, &QPushButton::clicked, this, [this] { frame25->open(command63OnPetrol_); });
     connect(Command62, &QPushButton::clicked, this, [this] {
         frame18->show();
         platform::doEvents();
@@ -230,5 +236,7 @@ bool Frame11::sendQueuedSwitch() {
     for (const OtherFuelButton &other : fuelButtons_)
         if (step->enablesFuelButtons || (step->enablesRoadFuelButton && other.roadPage))
             other.button->setEnabled(true);
+    if (step->clearsBankBoxes)
+        frame25->clearBankBoxes();
     return true;
 }

@@ -11,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class Frame18;
+class Frame25;
 
 // The calibration pages' panel, shared by the automatic and the manual calibration
 // page: the live read-outs Text21, the fuel button Command63, the Parameters panel
@@ -33,9 +34,11 @@ public:
     ControlArray<QLineEdit> Text21{QStringLiteral("Text21")};  // 0..4, 6..8
     ControlArray<QLabel> Label37{QStringLiteral("Label37")};   // the read-outs' captions
     QPushButton *Command63;  // fuel indicator and switch
+    QPushButton *Command41;  // CONTROLLER VALUES
     QPushButton *Command62;  // PARAMETERS
     QPushButton *Command29;  // ÇIKIŞ
     Frame18 *frame18;
+    Frame25 *frame25;
 
     // What a stage page (the automatic calibration) gives the core.
     struct StageHooks {

@@ -40,5 +40,5 @@ struct LinkContext {
     // What the calibration pages do when the short stream has been silent for a watchdog
     // period, after the status box's blink: false when the stream is not to be asked
     // for again on this tick. Set by the calibration core; none asks for it every tick.
-    std::function<bool()> calibrationStreamSilent;
+    std::function<bool()> calibrationStreamSilent = {};
 };

@@ -85,6 +85,10 @@ Frame12::Frame12(Context &ctx) : Page(ctx, QStringLiteral("Frame12")) {
     }
     boxes->setRowStretch(row, 1);
     layout->addLayout(boxes);
+    // The status words are for those who know the access code.
+    Text6[6]->hide();
+    Text6[16]->hide();
+    Label23[16]->hide();
 
     auto *right = new QVBoxLayout;
     auto *panes = new QGridLayout;
@@ -279,4 +283,10 @@ void Frame12::fuelSwitchClicked() {
     Command54->setEnabled(false);
     saveJobToResume(ctx.jobs);
     ctx.jobs.JobCode = FuelButtonOnPetrol ? JobLiveGasEnter : JobLivePetrol;
+}
+
+void Frame12::uncoverStatusBoxes() {
+    Text6[6]->show();
+    Text6[16]->show();
+    Label23[16]->show();
 }

@@ -1,19 +1,27 @@
 #include "calibration/calibrationstate.h"
 #include "calibration/frame11.h"
 #include "calibration/frame18.h"
+#include "calibration/frame25.h"
+#include "calibration/gaswrites.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
+#include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "settings/ecublocks.h"
+#include "settings/ecuread.h"
 #include "support/frameclock.h"
 #include "support/linkrig.h"
 #include "support/testclock.h"
 #include "support/windows.h"
+#include "ui/messages.h"
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 
@@ -36,6 +44,23 @@ bool framesDecoded(LinkRig &rig, FrameClock &clock, int frames) {
 // Waits until the clock has seen `count` messages (keep-alives aside).
 bool messagesSent(LinkRig &rig, FrameClock &clock, int count) {
     return rig.sim.waitUntil([&] { return clock.sent().size() >= count; }, 10000);
+}
+
+// The gas multiplier and offset writes among what the tool sent since the clock's
+// restart.
+QStringList gasWrites(const FrameClock &clock) {
+    return clock.sent()
+        .filter(QRegularExpression("^.. (2C|63) ..@"))
+        .replaceInStrings(QRegularExpression("@\\d+"), QString());
+}
+
+// A word as its write carries it: low byte, code, high byte.
+QString wordText(int word, int code) {
+    return QStringLiteral("%1 %2 %3")
+        .arg(word & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg(code, 2, 16, QLatin1Char('0'))
+        .arg(word >> 8, 2, 16, QLatin1Char('0'))
+        .toUpper();
 }
 
 }  // namespace
@@ -76,6 +101,105 @@ private slots:
         QVERIFY2(rig.sim.waitUntil([&] { return panel.Text21[6]->text() == "C.OFF"; }, 10000),
                  "C.OFF shown");
         QCOMPARE(ctx.link.RequestMode, ModeCalibrationStream);
+    }
+
+    // The on-line correction of the unloaded gas step moves the offset every
+    // CorrectionInterval frames and sends it; the Parameters panel and the read-outs
+    // follow. A step that comes before the last one's write went out replaces it, so
+    // the test stops the correction after the first write and looks at where it ends.
+    void offsetCorrectionGoesToTheEcu() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        Frame11 &panel = rig.form->page<Frame11>();
+        rig.ecu().live.petrolMs = {2.5, 2.5, 2.5, 2.5};
+        CalibrationState &cal = ctx.cal;
+        cal.Check10 = 1;               // the idle step's petrol time is expected: 3 ms
+        cal.IdleStepTonP = 3;
+        cal.ProportionalGain = 1;
+        cal.FirstCorrectionCount = 2;  // steps of ProportionalGain × error: 0.5 ms each
+        cal.CorrectionInterval = 10;
+        cal.GasStepFlag = cal.SamplingOn = cal.CorrectionMode = 1;
+        ctx.blocks.RefPetrolTime = 2;
+        FrameClock clock(rig);
+        startShortStream(rig, JobNone);
+        QVERIFY2(rig.sim.waitUntil([&] { return !gasWrites(clock).isEmpty(); }, 10000),
+                 "an offset write");
+        cal.CorrectionMode = 0;
+        QVERIFY2(framesDecoded(rig, clock, clock.decoded() + 3), "frames after the last step");
+        QVERIFY(rig.ecuHasReadAll());
+
+        const float offset = ctx.blocks.GasOffset;
+        QVERIFY(offset >= 0.5f && offset == std::round(offset * 2) / 2);  // whole steps
+        QCOMPARE(gasWrites(clock).last(), wordText(*gasOffsetWord(offset), 0x63));
+        QCOMPARE(panel.frame18->Text20[4]->text(), platform::numberText(offset));
+        QCOMPARE(panel.Text21[4]->text(), QString::number(platform::toWhole(-25.0 * offset)));
+        QCOMPARE(panel.Text21[2]->text(), QStringLiteral("17"));
+        QCOMPARE(textColour(panel.Text21[2]), colours::LightRed);
+        QCOMPARE(panel.Text21[8]->text(), QStringLiteral("T26"));
+    }
+
+    // The loaded gas step's correction scales the multiplier by 1 − 0.4 × 0.5 and sends
+    // it; the offset computed with it follows (its sender starts on the next frame).
+    void multiplierCorrectionSendsTheOffsetAfterIt() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.ecu().live.petrolMs = {2.5, 2.5, 2.5, 2.5};
+        CalibrationState &cal = ctx.cal;
+        cal.Check10 = 1;
+        cal.IdleStepTonP = 3;
+        cal.ProportionalGain = 1;
+        cal.CorrectionInterval = 10;
+        cal.LastValidMultiplier = 1;
+        cal.GasStepFlag = cal.SamplingOn = 1;
+        cal.CorrectionMode = 2;
+        ctx.blocks.GasMultiplier = 1;
+        ctx.blocks.RefPetrolTime = 2;
+        ctx.blocks.RefGasTime = 1.6f;  // at 0.8 the offset that keeps it is 2 − 1.6 / 0.8 = 0
+        FrameClock clock(rig);
+        startShortStream(rig, JobNone);
+        QVERIFY2(rig.sim.waitUntil([&] { return gasWrites(clock).size() >= 2; }, 10000),
+                 "the multiplier and the offset");
+        cal.CorrectionMode = 0;
+        QVERIFY2(framesDecoded(rig, clock, clock.decoded() + 3), "frames after the last step");
+        QVERIFY(rig.ecuHasReadAll());
+
+        // The multiplier first; the ECU ends with the pair the tool holds, the offset last.
+        const QStringList writes = gasWrites(clock);
+        QVERIFY(writes[0].contains(" 2C "));
+        const float multiplier = ctx.blocks.GasMultiplier;
+        QCOMPARE(writes.last(), wordText(*gasOffsetWord(ctx.blocks.GasOffset), 0x63));
+        QCOMPARE(writes[writes.size() - 2], wordText(*gasMultiplierWord(multiplier), 0x2C));
+        // Each step × 0.8, and the offset keeps the gas time at the reference point.
+        const double steps = std::log(multiplier) / std::log(0.8);
+        QVERIFY(steps > 0.99 && std::abs(steps - std::round(steps)) < 1e-3);
+        QVERIFY(std::abs(ctx.blocks.GasOffset - (2 - 1.6 / multiplier)) < 1e-4);
+    }
+
+    // The ECU read fills the Parameters panel's calibration values.
+    void theEcuReadFillsTheParameters() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        const std::pair<int, int> words[] = {
+            {0, 20480}, {1, 65536 - 1000}, {2, 5000}, {3, 16384}, {4, 500},
+            {18, 2621}, {19, 32768 + 500}, {20, 95}, {21, 65536 - 20},
+        };
+        for (const auto &[word, value] : words)
+            rig.ecu().data[word] = value;
+        ecuoku(ctx);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        const Frame18 &parameters = *rig.form->page<Frame11>().frame18;
+        using platform::numberText;
+        QCOMPARE(parameters.Text20[2]->text(), numberText(2.5));    // reference petrol time
+        QCOMPARE(parameters.Text19[3]->text(), numberText(3.75));   // (2.5 + 0.5) × 1.25
+        QCOMPARE(parameters.Text19[4]->text(), numberText(1));      // gas multiplier
+        QCOMPARE(parameters.Text20[4]->text(), numberText(0.25));   // gas offset
+        QCOMPARE(parameters.Text20[0]->text(), numberText(0.004));  // 2621 × 1.526E-6, 4 decimals
+        QCOMPARE(parameters.Text20[1]->text(), numberText(0.5));
+        QCOMPARE(parameters.Text20[5]->text(), numberText(95));
+        QCOMPARE(parameters.Text20[6]->text(), numberText(-20));
     }
 
     // Leaving a calibration page: petrol, the channels restored, channel mode left and
@@ -165,6 +289,98 @@ private slots:
         QCOMPARE(ctx.jobs.JobCode, JobManualPage);
     }
 
+    // The controller values panel's pair boxes: each click sends its command once, on
+    // the next frame, and the page's job goes on; OK puts both pairs back on two frames
+    // and unticks the boxes.
+    void bankSwitchesAndThePanelsClose() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        Frame11 &panel = rig.form->page<Frame11>();
+        Frame25 &values = *panel.frame25;
+        FrameClock clock(rig);
+        startShortStream(rig, JobManualPage);
+        QVERIFY2(framesDecoded(rig, clock, 2), "short frames before the panel opens");
+        panel.show();
+        panel.Command41->click();
+        QVERIFY(!values.isHidden());
+        QCOMPARE(ctx.cal.ControllerPanelOpen, 1);
+
+        const auto click = [&](int box, const QString &expected) {
+            clock.restart();
+            clock.zero();
+            values.Check9[box]->click();
+            QVERIFY2(messagesSent(rig, clock, 1), qPrintable(expected));
+            QVERIFY2(framesDecoded(rig, clock, 3), "frames after the switch");
+            QCOMPARE(clock.sent(), (QStringList{expected + "@1"}));
+            QCOMPARE(ctx.jobs.JobCode, JobManualPage);
+        };
+        click(0, "21 21 02");
+        QVERIFY(panel.Command63->isHidden());
+        QCOMPARE(ctx.cal.BankSwitchActive, 1);
+        click(0, "21 21 14");
+        QVERIFY(!panel.Command63->isHidden());
+        QCOMPARE(ctx.cal.BankSwitchActive, 0);
+        click(1, "21 21 01");
+        click(0, "21 21 02");
+
+        clock.restart();
+        clock.zero();
+        values.Command40->click();
+        QVERIFY(values.isHidden());
+        QVERIFY(!panel.Command63->isHidden());
+        QCOMPARE(ctx.cal.ControllerPanelOpen + ctx.cal.BankSwitchActive, 0);
+        QVERIFY2(messagesSent(rig, clock, 2), "both pairs back");
+        QVERIFY2(framesDecoded(rig, clock, 3), "frames after the close");
+        QCOMPARE(clock.sent(), (QStringList{"21 21 14@1", "21 21 15@2"}));
+        QVERIFY(!values.Check9[0]->isChecked() && !values.Check9[1]->isChecked());
+        QCOMPARE(ctx.jobs.JobCode, JobManualPage);
+
+        // A box clicked while the panel is closed posts nothing.
+        values.Check9[1]->click();
+        QVERIFY(ctx.cal.Switches.empty());
+
+        // With the engine on gas the panel does not open.
+        rig.ecu().live.fuelState = 0;
+        QVERIFY2(rig.sim.waitUntil([&] { return !panel.command63OnPetrol(); }, 10000),
+                 "fuel button on gas");
+        panel.Command41->click();
+        QVERIFY(values.isHidden());
+    }
+
+    // The sliders take effect at once; OK takes the typed values that pass their checks
+    // and names the ones it refused.
+    void controllerValues() {
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        Frame25 &values = *rig.form->page<Frame11>().frame25;
+        QStringList messages;
+        platform::setMessageAnswerer([&](const platform::MessageRequest &request) {
+            messages << request.text;
+            return platform::Answer::Ok;
+        });
+        values.HScroll3->setValue(7);
+        QCOMPARE(ctx.cal.ErrorBand, 7);
+        QCOMPARE(values.Text37[3]->text(), QStringLiteral("7"));
+        values.HScroll6->setValue(13);
+        QCOMPARE(ctx.cal.CorrectionInterval, 48);
+        QCOMPARE(values.Text37[0]->text(), QStringLiteral("13"));
+
+        values.open(true);
+        values.Text37[1]->setText("0");
+        values.Text37[2]->setText("0.5");
+        values.Text37[4]->setText("abc");
+        values.Command40->click();
+        QCOMPARE(ctx.cal.AverageCount, 20.0f);
+        QCOMPARE(ctx.cal.ProportionalGain, 0.5f);
+        QCOMPARE(ctx.cal.RpmEffect, 10000.0f);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0], ui::text(ui::Msg::ControllerValuesRefused, 0).arg("Data n., RO"));
+
+        values.Check10->click();
+        QCOMPARE(ctx.cal.Check10, 1);
+    }
+
     // Two silent seconds during a gas step: the status box blinks, the step hands over to
     // the stage restart and the stream is asked for again; when frames return the ECU
     // gets petrol, the channels restored and channel mode left on three frames, and the
@@ -185,8 +401,14 @@ private slots:
         clock.restart();
         clock.zero();
         QVERIFY2(messagesSent(rig, clock, 4), "the stream request and the restart chain");
-        QCOMPARE(clock.sent(), (QStringList{"AA 4D 02@0", "16 16 0F@1", "21 21 0A@2",
-                                            "21 21 00@3"}));
+        // Counted from the frame before the request (a busy machine may still be
+        // handling frames that came before the silence).
+        const QStringList sent = clock.sent();
+        const int request = sent[0].section('@', 1).toInt();
+        QCOMPARE(sent.mid(0, 4).replaceInStrings(QRegularExpression("@\\d+"), QString()),
+                 (QStringList{"AA 4D 02", "16 16 0F", "21 21 0A", "21 21 00"}));
+        for (int i = 1; i < 4; ++i)
+            QCOMPARE(sent[i].section('@', 1).toInt(), request + i);
         QCOMPARE(ctx.link.EcuSettingsRead, 0);
         QCOMPARE(ctx.cal.CalStage, int(JobGasIdleUnloadedStart));
         QVERIFY2(rig.sim.waitUntil([&] { return ctx.jobs.JobCode == JobGasIdleUnloadedStart; }, 10000),

@@ -79,6 +79,9 @@ constexpr Entry Table[] = {
     {Msg::PortDenied,
      "%1: açma izni yok. Kullanıcıyı aygıtın grubuna (genellikle dialout) ekleyip yeniden oturum açın.",
      "%1: no permission to open. Add the user to the device's group (usually dialout) and log in again."},
+    {Msg::ControllerValuesRefused,
+     "Kabul edilmedi: %1. Data n. 1..100 arası bir tam sayı, Kp ve RO sıfırdan büyük bir sayı olmalı; eski değer kaldı.",
+     "Not taken: %1. Data n. must be a whole number 1..100, Kp and RO a number above 0; the previous value stays."},
 };
 
 // Rows stand in the order of the messages, so a message finds its row by number.
@@ -86,7 +89,7 @@ constexpr bool inOrder() {
     for (size_t i = 0; i < std::size(Table); ++i)
         if (Table[i].message != Msg(i))
             return false;
-    return std::size(Table) == size_t(Msg::PortDenied) + 1;
+    return std::size(Table) == size_t(Msg::ControllerValuesRefused) + 1;
 }
 static_assert(inOrder(), "one row per message, in the order of Msg");
 

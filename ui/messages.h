@@ -56,6 +56,9 @@ enum class Msg {
 
     // Serial ports.
     PortDenied,           // %1 the devices
+
+    // The controller values panel.
+    ControllerValuesRefused,  // %1 the values' names
 };
 
 // The message in the language at position langIndex of the language list.

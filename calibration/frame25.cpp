@@ -1,0 +1,163 @@
+#include "calibration/frame25.h"
+#include "calibration/calibrationstate.h"
+#include "calibration/controllervalues.h"
+#include "link/jobcodes.h"
+#include "platform/dialogs.h"
+#include "platform/wait.h"
+#include "ui/context.h"
+#include "ui/messages.h"
+#include "ui/texts.h"
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QScrollBar *slider(const char *name, int minimum, int maximum, int value) {
+    auto *bar = named<QScrollBar>(name, Qt::Horizontal);
+    bar->setRange(minimum, maximum);
+    bar->setValue(value);
+    return bar;
+}
+
+// The typed values' names as their labels show them, for the refusal message.
+QString valueName(ControllerValue value) {
+    switch (value) {
+    case ControllerValue::AverageCount: return QStringLiteral("Data n.");
+    case ControllerValue::ProportionalGain: return QStringLiteral("Kp");
+    case ControllerValue::RpmEffect: return QStringLiteral("RO");
+    }
+    return {};
+}
+
+}  // namespace
+
+Frame25::Frame25(Context &ctx, QPushButton *fuelButton) : ctx_(ctx), fuelButton_(fuelButton) {
+    setObjectName(QStringLiteral("Frame25"));
+    auto *layout = new QVBoxLayout(this);
+    Label92 = named<QLabel>("Label92", QStringLiteral("CONTROLLER VALUES"));
+    layout->addWidget(Label92);
+
+    Check9.add(0, new QCheckBox(QStringLiteral("Gaza geç  1 - 4")));
+    Check9.add(1, new QCheckBox(QStringLiteral("Gaza geç  2 - 3")));
+    layout->addWidget(Check9[0]);
+    layout->addWidget(Check9[1]);
+
+    const auto row = [this](QGridLayout *grid, int line, int index, const char *caption,
+                            const char *text, const char *tip) {
+        auto *label = Label73.add(index, new QLabel(QString::fromUtf8(caption)));
+        auto *box = Text37.add(index, new QLineEdit(QString::fromLatin1(text)));
+        if (tip)
+            box->setToolTip(QString::fromUtf8(tip));
+        grid->addWidget(label, line, 0);
+        grid->addWidget(box, line, 1);
+    };
+    auto *upper = new QGridLayout;
+    HScroll3 = slider("HScroll3", 1, 10, 4);
+    upper->addWidget(HScroll3, 0, 0, 1, 2);
+    row(upper, 1, 3, "Hata :", "4", nullptr);
+    HScroll6 = slider("HScroll6", 10, 100, 50);
+    HScroll6->setSingleStep(2);
+    HScroll6->setPageStep(10);
+    upper->addWidget(HScroll6, 2, 0, 1, 2);
+    row(upper, 3, 0, "Düzeltme hızı :", "50", nullptr);
+    layout->addLayout(upper);
+
+    Command40 = named<QPushButton>("Command40", QStringLiteral("OK"));
+    layout->addWidget(Command40);
+    Check10 = named<QCheckBox>("Check10", QStringLiteral(" Semi - full grup"));
+    layout->addWidget(Check10);
+
+    // Below the design height.
+    lowerRows_ = new QWidget;
+    auto *lower = new QGridLayout(lowerRows_);
+    lower->setContentsMargins(0, 0, 0, 0);
+    row(lower, 0, 1, "Data n. :", "20", "yürüyen ortalamadaki eleman sayısı");
+    row(lower, 1, 2, "Kp :", "0.7", "oransal çarpan");
+    row(lower, 2, 4, "RO :", "10000", "devir etkisi");
+    lowerRows_->hide();
+    layout->addWidget(lowerRows_);
+
+    connect(HScroll3, &QScrollBar::valueChanged, this, [this](int value) {
+        ctx_.cal.ErrorBand = value;
+        Text37[3]->setText(QString::number(value));
+    });
+    connect(HScroll6, &QScrollBar::valueChanged, this, [this](int value) {
+        Text37[0]->setText(QString::number(value));
+        ctx_.cal.CorrectionInterval = correctionIntervalFor(value);
+    });
+    for (int index : {0, 1})
+        connect(Check9[index], &QCheckBox::clicked, this, [this, index] { bankBoxClicked(index); });
+    connect(Command40, &QPushButton::clicked, this, &Frame25::close);
+    connect(Check10, &QCheckBox::toggled, this, [this](bool ticked) { ctx_.cal.Check10 = ticked ? 1 : 0; });
+    hide();
+}
+
+void Frame25::open(bool fuelButtonOnPetrol) {
+    if (!fuelButtonOnPetrol)
+        return;
+    show();
+    ctx_.cal.ControllerPanelOpen = 1;
+}
+
+void Frame25::bankBoxClicked(int index) {
+    CalibrationState &cal = ctx_.cal;
+    if (cal.ControllerPanelOpen != 1)
+        return;
+    // 1.
+    fuelButton_->hide();
+    // 2., 3. The page's job waits while the switch takes its frame.
+    const bool ticked = Check9[index]->isChecked();
+    if (index == 0)
+        cal.Switches.post(ticked ? JobPair14Select : JobPair14Restore);
+    else
+        cal.Switches.post(ticked ? JobPair23Select : JobPair23Restore);
+    // 4.
+    if (ticked)
+        cal.BankSwitchActive = 1;
+    // 5.
+    if (!Check9[0]->isChecked() && !Check9[1]->isChecked()) {
+        fuelButton_->show();
+        cal.BankSwitchActive = 0;
+    }
+    // 6.
+    platform::doEvents();
+}
+
+void Frame25::close() {
+    CalibrationState &cal = ctx_.cal;
+    // 1. Both pairs back, 1-4 then 2-3, before the page's job resumes.
+    cal.Switches.post(JobPanelCloseFirst);
+    cal.Switches.post(JobPanelCloseSecond);
+    // 2.
+    cal.ControllerPanelOpen = 0;
+    cal.BankSwitchActive = 0;
+    fuelButton_->show();
+    // 3. A value that fails its check keeps the old one, and the fitter is told.
+    const QList<ControllerValue> refused =
+        applyControllerValues(cal, {Text37[1]->text(), Text37[2]->text(), Text37[4]->text()});
+    // 4.
+    hide();
+    if (!refused.isEmpty()) {
+        QStringList names;
+        for (ControllerValue value : refused)
+            names << valueName(value);
+        platform::messageBox(ui::text(ui::Msg::ControllerValuesRefused, ctx_.texts.LangIndex)
+                                 .arg(names.join(QStringLiteral(", "))));
+    }
+    platform::doEvents();
+}
+
+void Frame25::clearBankBoxes() {
+    Check9[0]->setChecked(false);
+    Check9[1]->setChecked(false);
+}
+
+void Frame25::setSemiFullGroup(bool ticked) { Check10->setChecked(ticked); }
+
+void Frame25::uncoverLowerRows() { lowerRows_->show(); }
+bool Frame25::lowerRowsShown() const { return !lowerRows_->isHidden(); }
