@@ -11,6 +11,8 @@
 #include "platform/programend.h"
 #include "platform/wait.h"
 #include "settings/configpanel.h"
+#include "settings/frame32.h"
+#include "settings/frame6.h"
 #include "settings/frame9.h"
 #include "settings/typeimageload.h"
 #include "settings/userfilespage.h"
@@ -120,6 +122,8 @@ Form1::Form1()
     // The configuration panel, then its pages in the order they sit side by side.
     addPage<Frame1>();
     addPage<Frame9>();
+    addPage<Frame32>();
+    addPage<Frame6>();
 
     installLinkTimerTicks(ctx_);
     installLinkJobs(ctx_);

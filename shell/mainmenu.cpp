@@ -37,7 +37,7 @@ constexpr MenuEntry MenuTable[] = {
     {"Command13", 17, MenuConfiguration, 5400, "GEÇIS", ""},
     {"Command14", 18, MenuConfiguration, 6120, "SEVİYE AYARI", "FuelLevel"},
     {"Command15", 19, MenuConfiguration, 6840, "rpm map", ""},
-    {"Command31", 20, MenuConfiguration, 7560, " ARAÇ TİPİ && ENJEKTÖRLER", ""},
+    {"Command31", 20, MenuConfiguration, 7560, " ARAÇ TİPİ && ENJEKTÖRLER", "VehicleInjectors"},
     {"Command24", 21, MenuConfiguration, 8280, "FABRİKA AYARLARINA DÖN", "FactoryDefaults"},
     {"Command9", 12, MenuCalibration, 6120, "OTOMATIK AYAR", ""},
     {"Command10", 13, MenuCalibration, 6840, "MANUEL AYAR", ""},
