@@ -190,18 +190,26 @@ private slots:
         fillEcu(rig.ecu());
         Context &ctx = rig.ctx();
         Frame32 &page = rig.form->page<Frame32>();
+        // What the controls cannot show, and a semi flag at odds with the code: shown,
+        // never written back by the opening.
+        rig.ecu().config[52] = 60;
+        rig.ecu().config[73] = 224;  // 12000: 6 ms
+        rig.ecu().config[74] = 46;
+        rig.ecu().config[19] = 140;  // SemiGroupFlag set beside a sequential code
         const auto original = rig.ecu().config;
 
         openFromMenu(rig, "Command31");
         QVERIFY(!page.isHidden());
         QCOMPARE(page.Combo8->currentIndex(), 0);  // 57 = 128
         QCOMPARE(page.Text18->text(), QStringLiteral("4"));
-        QCOMPARE(page.Combo6->currentIndex(), 10);
+        QCOMPARE(page.SemiGroupMode, 0);
+        QCOMPARE(page.Combo6->currentIndex(), -1);
+        QCOMPARE(page.HScroll5->value(), 10000);
         QCOMPARE(page.Combo9->currentIndex(), 1);  // P1SensorType, bit 3 of 143
         QCOMPARE(page.Combo7->currentIndex(), 0);  // OptionFlags2 5, bit 5 of 160
         QVERIFY(!page.Check8[1]->isChecked());     // DpTonPOff, bit 1 of 143
         QCOMPARE(page.Text7[0]->text(), QStringLiteral("1"));
-        QCOMPARE(page.Text7[1]->text(), QStringLiteral("0.1"));
+        QCOMPARE(page.Text7[1]->text(), QStringLiteral("5"));
         QCOMPARE(page.Text7[2]->text(), QStringLiteral("3.9"));
         QVERIFY(page.Combo8->isEnabled());
         QCOMPARE(ctx.blocks.SettingsChanged, 0);
