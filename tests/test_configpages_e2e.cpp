@@ -179,6 +179,11 @@ private slots:
         // default110.dfp: lamps at 140, 160, 180, 200 and the setting 110.
         QCOMPARE(page.Text4[1]->text(), QStringLiteral("0.5"));
         QCOMPARE(page.Text4[4]->text(), QStringLiteral("3"));
+        // The vehicle page's formatters too: injection delay 0.1 ms, 3820 shown as 1.9 ms.
+        Frame32 &vehicle = rig.form->page<Frame32>();
+        QCOMPARE(vehicle.Text7[0]->text(), QStringLiteral("0.1"));
+        QCOMPARE(vehicle.HScroll4->value(), 200);
+        QCOMPARE(vehicle.Text7[2]->text(), QStringLiteral("1.9"));
         QCOMPARE(ctx.blocks.SettingsChanged, 0);
     }
 
