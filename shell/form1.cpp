@@ -14,6 +14,10 @@
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/wait.h"
+#include "settings/configpanel.h"
+#include "settings/frame32.h"
+#include "settings/frame6.h"
+#include "settings/frame9.h"
 #include "settings/typeimageload.h"
 #include "settings/userfilespage.h"
 #include "shell/form3.h"
@@ -119,6 +123,11 @@ Form1::Form1()
     addPage<Form5>();
     addPage<Form3>();
     addPage<Form9>();
+    // The configuration panel, then its pages in the order they sit side by side.
+    addPage<Frame1>();
+    addPage<Frame9>();
+    addPage<Frame32>();
+    addPage<Frame6>();
     addPage<Frame11>();
     addPage<AutoCalibrationPage>();
     addPage<Frame13>();
@@ -153,7 +162,9 @@ T &Form1::addPage() {
 }
 
 void Form1::place(Page *page) {
-    if (page->kind() == Page::Kind::Panel) {
+    if (auto *inPanel = dynamic_cast<ConfigPage *>(page)) {
+        pages_.get<Frame1>().hold(inPanel);
+    } else if (page->kind() == Page::Kind::Panel) {
         pageArea_->addWidget(page, 0, 0);
     } else {
         // A window of its own that the main window owns without being its parent, so
