@@ -1,5 +1,6 @@
 #include "shell/form1.h"
 #include "calibration/form2.h"
+#include "calibration/form4.h"
 #include "link/linktimers.h"
 #include "link/livejobs.h"
 #include "link/petrolswitch.h"
@@ -115,6 +116,7 @@ Form1::Form1()
     addPage<Form5>();
     addPage<Form3>();
     addPage<Form9>();
+    addPage<Form4>();
 
     installLinkTimerTicks(ctx_);
     installLinkJobs(ctx_);
