@@ -1,6 +1,7 @@
 #include "shell/form1.h"
 #include "calibration/form2.h"
 #include "calibration/form4.h"
+#include "calibration/frame30.h"
 #include "link/linktimers.h"
 #include "link/livejobs.h"
 #include "link/petrolswitch.h"
@@ -117,6 +118,7 @@ Form1::Form1()
     addPage<Form3>();
     addPage<Form9>();
     addPage<Form4>();
+    addPage<Frame30>();
 
     installLinkTimerTicks(ctx_);
     installLinkJobs(ctx_);
