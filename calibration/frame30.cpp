@@ -1,14 +1,13 @@
 #include "calibration/frame30.h"
 #include "calibration/calibrationstate.h"
+#include "calibration/calibrationstream.h"
 #include "calibration/gaswrites.h"
 #include "link/linkcontext.h"
 #include "link/linkstate.h"
-#include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
-#include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
 #include "ui/context.h"
@@ -104,15 +103,8 @@ void Frame30::open() {
     shapeForFirmware(model);
     if (model == GasModel::Additive)
         ctx.cal.Check10 = 1;
-    // 9.
-    ctx.link.ReceiveMuted = 1;
-    ctx.flags.DelayDone = 0;
-    writeCommand(ctx, cmd::ChannelModeEnter);
-    ctx.timers[Timer12Pause].setEnabled(true);
-    platform::waitUntil("ChannelModeEntered", [this] { return ctx.flags.DelayDone != 0; });
-    ctx.link.ReceiveMuted = 0;
-    // 10.
-    sendRequest(ctx, ModeCalibrationStream, ShortFrameLength, cmd::CalibrationStreamStart);
+    // 9., 10.
+    startCalibrationStream(ctx);
     // 11.
     ctx.timers[Timer2ManualWrite].setEnabled(true);
     ctx.jobs.JobCode = JobManualPage;

@@ -1,0 +1,19 @@
+#include "calibration/calibrationstream.h"
+#include "link/commands.h"
+#include "link/linkstate.h"
+#include "link/requestmodes.h"
+#include "link/sending.h"
+#include "link/timerbank.h"
+#include "platform/wait.h"
+#include "ui/context.h"
+
+void startCalibrationStream(Context &ctx) {
+    ctx.link.ReceiveMuted = 1;
+    ctx.flags.DelayDone = 0;
+    writeCommand(ctx, cmd::ChannelModeEnter);
+    ctx.timers[Timer12Pause].setEnabled(true);
+    platform::waitUntil("ChannelModePause", [&] { return ctx.flags.DelayDone != 0; });
+    ctx.link.ReceiveMuted = 0;
+    sendRequest(ctx, ModeCalibrationStream, ShortFrameLength, cmd::CalibrationStreamStart);
+    ctx.jobs.KeepAliveCount = 0;
+}
