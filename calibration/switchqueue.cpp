@@ -1,15 +1,16 @@
 #include "calibration/switchqueue.h"
+#include "link/jobcodes.h"
 
 std::optional<SwitchStep> switchStep(int job) {
     static const SwitchStep Steps[] = {
-        {30, cmd::FuelSwitchToGas, true, false, false},
-        {28, cmd::FuelSwitchToPetrol, true, false, false},
-        {130, cmd::ChannelSelect02, false, false, false},
-        {128, cmd::PairRestore14, false, false, false},
-        {230, cmd::ChannelSelect01, false, false, false},
-        {228, cmd::PairRestore23, false, false, false},
-        {229, cmd::PairRestore14, false, true, true},
-        {231, cmd::PairRestore23, false, true, true},
+        {JobFuelGas, cmd::FuelSwitchToGas, true, false, false},
+        {JobFuelPetrol, cmd::FuelSwitchToPetrol, true, false, false},
+        {JobPair14Select, cmd::ChannelSelect02, false, false, false},
+        {JobPair14Restore, cmd::PairRestore14, false, false, false},
+        {JobPair23Select, cmd::ChannelSelect01, false, false, false},
+        {JobPair23Restore, cmd::PairRestore23, false, false, false},
+        {JobPanelCloseFirst, cmd::PairRestore14, false, true, true},
+        {JobPanelCloseSecond, cmd::PairRestore23, false, true, true},
     };
     for (const SwitchStep &step : Steps)
         if (step.job == job)

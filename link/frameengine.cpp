@@ -56,14 +56,27 @@ void FrameEngine::addJob(Branch branch, JobCode code, Job job) {
                                        .arg(QLatin1String(branchName(branch))));
 }
 
+void FrameEngine::setShortFrameProcedure(ShortFrameProcedure procedure) {
+    if (shortFrame_)
+        platform::programmingError(QStringLiteral("the short branch's frame procedure is set twice"));
+    shortFrame_ = std::move(procedure);
+}
+
+ShortFrame FrameEngine::shortFrame(const LiveFrame &frame) const {
+    return shortFrame_ ? shortFrame_(frame) : ShortFrame::EngineRunning;
+}
+
 void FrameEngine::addDisplay(Branch branch, Display display) {
     displays_[int(branch)].push_back(std::move(display));
 }
 
-FrameFlow FrameEngine::runJobs(Branch branch, const int &jobCode, const LiveFrame &frame) const {
+FrameFlow FrameEngine::runJobs(Branch branch, const int &jobCode, const LiveFrame &frame,
+                               bool engineStopped) const {
     const auto run = [&](const auto &order) {
         for (const JobCode code : order) {
             if (jobCode != code)
+                continue;
+            if (engineStopped && !lists(ShortBranchStoppedEngineJobs, code))
                 continue;
             const Job *handler = job(branch, code);
             if (handler && (*handler)(frame) == FrameFlow::End)
@@ -90,8 +103,21 @@ void calcul(LinkContext &ctx, const LiveFrame &frame) {
             return;
         break;
     case ModeCalibrationStream:
-        if (runBranch(ctx, Branch::Short, frame) == FrameFlow::End)
+        switch (ctx.engine.shortFrame(frame)) {
+        case ShortFrame::Switched:
             return;
+        case ShortFrame::EngineStopped:
+            // A stopped engine's frame: no read-outs and no page job, but a sequence that
+            // leaves or restarts still advances; then only the keep-alive.
+            if (ctx.engine.runJobs(Branch::Short, ctx.jobs.JobCode, frame, true) == FrameFlow::End)
+                return;
+            armKeepAlive(ctx);
+            return;
+        case ShortFrame::EngineRunning:
+            if (runBranch(ctx, Branch::Short, frame) == FrameFlow::End)
+                return;
+            break;
+        }
         break;
     default:
         break;

@@ -38,9 +38,25 @@ inline constexpr JobCode ShortBranchOrder[] = {
     JobCalExitLeave,         JobCalExitRestore,       JobCalExit,
     JobStageStart,           JobStageRestartLeave,    JobStageRestartRestore,
     JobStageRestart,         JobOffsetWrite,          JobMultiplierWrite,
-    JobFuelGas,              JobFuelPetrol,           JobPair14Select,
-    JobPair14Restore,        JobPair23Select,         JobPair23Restore,
-    JobPanelCloseSecond,     JobPanelCloseFirst,
+};
+// The fuel and bank switches (30, 28, 130, 128, 230, 228, 231, 229) are not in the order:
+// they wait in the calibration's switch queue and take a frame of their own before the
+// posted job (calibration/switchqueue.h), so the posted job is never set aside.
+
+// The jobs a frame of a stopped engine ("C.OFF") still runs: the command sequences, so
+// that leaving a page or restarting a stage does not stall while the engine is off.
+inline constexpr JobCode ShortBranchStoppedEngineJobs[] = {
+    JobCalStreamStop, JobCalExitLeave,        JobCalExitRestore,
+    JobCalExit,       JobStageStart,          JobStageRestartLeave,
+    JobStageRestartRestore, JobStageRestart,  JobOffsetWrite,
+    JobMultiplierWrite,
+};
+
+// What the short branch's frame procedure found before the jobs.
+enum class ShortFrame {
+    EngineRunning,  // the displays, then every job of the order
+    EngineStopped,  // "C.OFF": only the command sequences, then the keep-alive
+    Switched,       // a queued switching command took this frame: it ends here
 };
 
 // The jobs and displays of the branches, registered by their owners when the main
@@ -57,6 +73,14 @@ public:
         std::function<void()> afterJobs;
     };
 
+    // The short branch's frame procedure (the calibration frame up to its jobs), set by
+    // its one owner: it decodes the frame, shows what every calibration page shows and
+    // tells the branch how to go on. Without it a short frame runs the jobs as a frame of
+    // a running engine.
+    using ShortFrameProcedure = std::function<ShortFrame(const LiveFrame &frame)>;
+    void setShortFrameProcedure(ShortFrameProcedure procedure);
+    ShortFrame shortFrame(const LiveFrame &frame) const;
+
     // A code registered twice, or one the branch's order does not list, stops the
     // program.
     void addJob(Branch branch, JobCode code, Job job);
@@ -64,8 +88,10 @@ public:
     // order they were added.
     void addDisplay(Branch branch, Display display);
 
-    // Tests JobCode against the branch's order, reading it afresh at each test.
-    FrameFlow runJobs(Branch branch, const int &jobCode, const LiveFrame &frame) const;
+    // Tests JobCode against the branch's order, reading it afresh at each test; for a
+    // stopped engine's short frame only the command sequences.
+    FrameFlow runJobs(Branch branch, const int &jobCode, const LiveFrame &frame,
+                      bool engineStopped = false) const;
     const std::vector<Display> &displays(Branch branch) const { return displays_[int(branch)]; }
     // The handler of a code, or nullptr when no page registered it.
     const Job *job(Branch branch, JobCode code) const;
@@ -73,4 +99,5 @@ public:
 private:
     std::map<int, Job> jobs_[2];
     std::vector<Display> displays_[2];
+    ShortFrameProcedure shortFrame_;
 };

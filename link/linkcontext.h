@@ -37,4 +37,8 @@ struct LinkContext {
     // What a long frame's decoding reads besides the frame: the blocks' settings and
     // the pages' options, supplied by the main window.
     std::function<LiveDecodeInputs()> decodeInputs = [] { return LiveDecodeInputs{}; };
+    // What the calibration pages do when the short stream has been silent for a watchdog
+    // period, after the status box's blink: false when the stream is not to be asked
+    // for again on this tick. Set by the calibration core; none asks for it every tick.
+    std::function<bool()> calibrationStreamSilent;
 };

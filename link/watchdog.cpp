@@ -21,13 +21,27 @@ void blinkStatus(LinkContext &ctx) {
 
 void installReceptionWatchdog(LinkContext &ctx) {
     ctx.timers[Timer21Watchdog].setTick([&ctx] {
-        if (ctx.link.RequestMode != ModeLiveStream)
+        switch (ctx.link.RequestMode) {
+        case ModeLiveStream:
+            ctx.link.EcuSettingsRead = 0;
+            blinkStatus(ctx);
+            ctx.port.clearInput();
+            ctx.link.EchoPending = 1;
+            ctx.link.ExpectedLength = LongFrameLength;
+            writeCommand(ctx, cmd::LiveStreamStart);
             return;
-        ctx.link.EcuSettingsRead = 0;
-        blinkStatus(ctx);
-        ctx.port.clearInput();
-        ctx.link.EchoPending = 1;
-        ctx.link.ExpectedLength = LongFrameLength;
-        writeCommand(ctx, cmd::LiveStreamStart);
+        case ModeCalibrationStream:
+            ctx.link.EcuSettingsRead = 0;
+            blinkStatus(ctx);
+            if (ctx.calibrationStreamSilent && !ctx.calibrationStreamSilent())
+                return;
+            ctx.port.clearInput();
+            ctx.link.EchoPending = 1;
+            ctx.link.ExpectedLength = ShortFrameLength;
+            writeCommand(ctx, cmd::CalibrationStreamStart);
+            return;
+        default:
+            return;
+        }
     });
 }

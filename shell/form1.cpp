@@ -1,4 +1,5 @@
 #include "shell/form1.h"
+#include "calibration/frame11.h"
 #include "calibration/form2.h"
 #include "calibration/form4.h"
 #include "calibration/frame30.h"
@@ -117,6 +118,7 @@ Form1::Form1()
     addPage<Form5>();
     addPage<Form3>();
     addPage<Form9>();
+    addPage<Frame11>();
     addPage<Form4>();
     addPage<Frame30>();
 

@@ -1,9 +1,18 @@
 #include "support/frameclock.h"
+#include "calibration/calibrationstate.h"
 #include "link/livevalues.h"
 #include "link/receive.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "support/linkrig.h"
+
+namespace {
+
+// Moves on every decoded frame: the nozzle ring on a long frame, the read-out phase on a
+// short one.
+int decodeStamp(const Context &ctx) { return ctx.live.NozzleRingIndex * 4 + ctx.cal.DisplayPhase; }
+
+}  // namespace
 
 FrameClock::FrameClock(LinkRig &rig) : rig_(rig) {
     Context &ctx = rig.ctx();
@@ -12,10 +21,10 @@ FrameClock::FrameClock(LinkRig &rig) : rig_(rig) {
             zero();
             zeroAtJob_ = -1;
         }
-        ringBefore_ = ctx.live.NozzleRingIndex;
+        ringBefore_ = decodeStamp(ctx);
         const bool tickDue = ctx.timers[Timer10KeepAlive].enabled();
         receiveEvent(ctx);
-        if (ctx.live.NozzleRingIndex != ringBefore_) {  // moves on every decoded frame
+        if (decodeStamp(ctx) != ringBefore_) {
             ++decoded_;
             if (tickDue)
                 shared_ << decoded_;
@@ -27,7 +36,7 @@ FrameClock::FrameClock(LinkRig &rig) : rig_(rig) {
         if (bytes_.size() < 3)
             return;
         // A job writes while the receive event that decoded its frame still runs.
-        const bool frameDecodedNow = ringBefore_ >= 0 && ctx.live.NozzleRingIndex != ringBefore_;
+        const bool frameDecodedNow = ringBefore_ >= 0 && decodeStamp(ctx) != ringBefore_;
         sent_.append({QStringLiteral("%1 %2 %3")
                           .arg(bytes_[0], 2, 16, QLatin1Char('0'))
                           .arg(bytes_[1], 2, 16, QLatin1Char('0'))

@@ -5,7 +5,8 @@
 
 class LinkRig;
 
-// Watches the tool's side of a long stream: counts the frames the frame engine decodes,
+// Watches the tool's side of a live stream (long or short): counts the frames the frame
+// engine decodes,
 // and notes each three-byte message the tool writes with the number of frames decoded
 // when it was written. A job's command is thus told by the frame that ran it, however
 // late the simulated ECU reads it.

@@ -1,0 +1,234 @@
+#include "calibration/frame11.h"
+#include "calibration/calibrationframe.h"
+#include "calibration/calibrationstate.h"
+#include "calibration/frame18.h"
+#include "calibration/sequencejobs.h"
+#include "link/linkstate.h"
+#include "link/livevalues.h"
+#include "link/sending.h"
+#include "link/shortdecode.h"
+#include "link/timerbank.h"
+#include "platform/fault.h"
+#include "platform/numbers.h"
+#include "platform/wait.h"
+#include "settings/ecublocks.h"
+#include "ui/context.h"
+#include "ui/pages.h"
+#include "ui/screen.h"
+#include "ui/texts.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct ReadOut {
+    int box;
+    const char *caption;
+};
+
+// The read-outs across the top of the panel, with their design captions.
+constexpr ReadOut ReadOuts[] = {
+    {6, "RPM"}, {1, "MAP"}, {0, "TonP."}, {3, "DeltaP."}, {7, "T. su "}, {2, "Hata"}, {8, ""}, {4, "%"},
+};
+
+using platform::numberText;
+using platform::roundHalfEven;
+
+}  // namespace
+
+Frame11::Frame11(Context &ctx) : Page(ctx, QStringLiteral("Frame11")) {
+    setBackColour(this, colours::PageBlue);
+    auto *layout = new QVBoxLayout(this);
+
+    auto *readOuts = new QGridLayout;
+    int column = 0;
+    for (const ReadOut &r : ReadOuts) {
+        auto *label = Label37.add(r.box, new QLabel(QString::fromUtf8(r.caption)));
+        setTextColour(label, colours::White);
+        auto *box = Text21.add(r.box, new QLineEdit);
+        box->setReadOnly(true);
+        setBackColour(box, colours::Black);
+        setTextColour(box, colours::LightGreen);
+        readOuts->addWidget(label, 0, column);
+        readOuts->addWidget(box, 1, column);
+        ++column;
+    }
+    layout->addLayout(readOuts);
+
+    auto *middle = new QHBoxLayout;
+    sections_ = new QVBoxLayout;
+    middle->addLayout(sections_, 1);
+    auto *side = new QVBoxLayout;
+    Command63 = named<QPushButton>("Command63", QStringLiteral("BENZIN"));
+    QFont heavy = Command63->font();
+    heavy.setBold(true);
+    Command63->setFont(heavy);
+    setBackColour(Command63, colours::LightRed);
+    Command62 = named<QPushButton>("Command62", QStringLiteral("PARAMETERS"));
+    frame18 = new Frame18;
+    side->addWidget(Command63);
+    side->addWidget(Command62);
+    side->addWidget(frame18);
+    side->addStretch(1);
+    middle->addLayout(side);
+    layout->addLayout(middle, 1);
+
+    Command29 = named<QPushButton>("Command29", QStringLiteral("ÇIKIŞ"));
+    layout->addWidget(Command29, 0, Qt::AlignHCenter);
+}
+
+void Frame11::install() {
+    ctx.engine.setShortFrameProcedure(
+        [this](const LiveFrame &frame) { return calibrationFrameShown(frame); });
+    installSequenceJobs(ctx, hooks_.baslatt);
+    ctx.calibrationStreamSilent = [this] {
+        return hooks_.streamSilent ? hooks_.streamSilent() : true;
+    };
+
+    connect(Command63, &QPushButton::clicked, this,
+            [this] { fuelSwitchClicked(Command63, command63OnPetrol_); });
+    connect(Command62, &QPushButton::clicked, this, [this] {
+        frame18->show();
+        platform::doEvents();
+    });
+    connect(Command29, &QPushButton::clicked, this, &Frame11::leave);
+}
+
+void Frame11::settingsRead() { frame18->showCalibrationValues(ctx.blocks); }
+
+void Frame11::setStageHooks(StageHooks hooks) {
+    if (hooks_.baslatt || hooks_.streamSilent)
+        platform::programmingError(QStringLiteral("the calibration stage hooks are set twice"));
+    hooks_ = std::move(hooks);
+}
+
+void Frame11::addSection(QWidget *section) {
+    sections_->addWidget(section);
+    sectionList_.push_back(section);
+    section->hide();
+}
+
+void Frame11::openFor(QWidget *section) {
+    for (QWidget *each : sectionList_)
+        each->setVisible(each == section);
+    ctx.cal.Switches.clear();
+    show();
+}
+
+void Frame11::showFuelLook(QPushButton *button, bool onPetrol, const LangTextTable &lang) {
+    button->setText(lang[onPetrol ? 20 : 19]);
+    setBackColour(button, onPetrol ? colours::LightRed : colours::LightGreen);
+}
+
+void Frame11::addFuelButton(QPushButton *button, bool roadPage) {
+    fuelButtons_.push_back({button, roadPage});
+}
+
+void Frame11::fuelSwitchClicked(QPushButton *button, bool onPetrol) {
+    button->setEnabled(false);
+    ctx.cal.Switches.post(onPetrol ? JobFuelGas : JobFuelPetrol);
+}
+
+void Frame11::blankDeviation() {
+    for (int box : {2, 4, 8})
+        Text21[box]->setText(QStringLiteral(" "));
+}
+
+void Frame11::leave() {
+    CalibrationState &cal = ctx.cal;
+    // 1., 3.
+    cal.CorrectionAtLimit = 0;
+    cal.GasStepFlag = 0;
+    cal.SamplingOn = 0;
+    cal.AverageFull = 0;
+    cal.CorrectionMode = 0;
+    // 4.
+    ctx.jobs.JobCode = JobCalExit;
+    // 5.
+    hide();
+    // 6., 7.
+    if (cal.CalibrationChanged == 0) {
+        menuac(ctx);
+        ctx.screen.showSubMenu(MenuCalibration);
+    } else {
+        menukapat(ctx);
+        ctx.pages.open(QStringLiteral("UserFilesSave"));
+    }
+}
+
+// The calibration frame up to its jobs.
+ShortFrame Frame11::calibrationFrameShown(const LiveFrame &frame) {
+    // 1.
+    const bool readOut = advanceDisplayPhase(ctx.cal);
+    // 2.
+    if (!decodeShortFrame(frame, ctx.blocks.VersionCode, ctx.live)) {
+        Text21[6]->setText(QStringLiteral("C.OFF"));
+        return sendQueuedSwitch() ? ShortFrame::Switched : ShortFrame::EngineStopped;
+    }
+    // 3. .. 7.
+    showReadOuts(readOut);
+
+    // 8. .. 11.
+    const CalibrationFrame step = calibrationFrame(ctx.cal, ctx.blocks, ctx.live);
+    if (step.startOffsetSender) {
+        ctx.jobs.KeepAliveCount = 0;
+        ctx.timers[Timer16GasOffsetWrite].setEnabled(true);
+    }
+    command63OnPetrol_ = step.petrolLook;
+    showFuelLook(Command63, step.petrolLook, ctx.lang);
+    if (step.deviation) {
+        const Deviation &d = *step.deviation;
+        Text21[2]->setText(d.percent ? QString::number(*d.percent) : QStringLiteral("---"));
+        setTextColour(Text21[2],
+                      d.band == DeviationBand::InBand ? colours::LightGreen : colours::LightRed);
+        const int verdict = deviationTextIndex(d.band);
+        Text21[8]->setText(verdict < 0 ? QString() : ctx.lang[verdict]);
+    }
+    if (step.correction) {
+        const CorrectionStep &c = *step.correction;
+        Text21[4]->setText(c.change ? QString::number(*c.change) : QStringLiteral("---"));
+        if (c.made) {
+            frame18->showGasPair(ctx.blocks);
+            ctx.jobs.KeepAliveCount = 0;
+            // An offset step sends the offset; a multiplier step the multiplier, and the
+            // next frame the offset computed with it.
+            ctx.timers[ctx.cal.CorrectionMode == 1 ? Timer16GasOffsetWrite
+                                                   : Timer17GasMultiplierWrite]
+                .setEnabled(true);
+        }
+    }
+    // 12. A queued switch takes this frame before the page's job.
+    return sendQueuedSwitch() ? ShortFrame::Switched : ShortFrame::EngineRunning;
+}
+
+void Frame11::showReadOuts(bool readOut) {
+    if (!readOut)
+        return;
+    const LiveValues &live = ctx.live;
+    Text21[6]->setText(numberText(live.EngineRpm));
+    // The manual page shows its own means of petrol time and MAP.
+    if (ctx.jobs.JobCode != JobManualPage) {
+        Text21[0]->setText(platform::fixedText(live.PetrolTime, 2));
+        Text21[1]->setText(numberText(roundHalfEven(live.MapValue)));
+    }
+    Text21[7]->setText(numberText(live.CoolantTemp));
+    Text21[3]->setText(numberText(roundHalfEven(live.GasPressure - live.MapValue)));
+}
+
+// A fuel or bank switch waiting for its frame: sent settled, then its buttons.
+bool Frame11::sendQueuedSwitch() {
+    const std::optional<SwitchStep> step = ctx.cal.Switches.take();
+    if (!step)
+        return false;
+    sendJobCommand(ctx, step->command);
+    if (step->enablesFuelButtons)
+        Command63->setEnabled(true);
+    for (const OtherFuelButton &other : fuelButtons_)
+        if (step->enablesFuelButtons || (step->enablesRoadFuelButton && other.roadPage))
+            other.button->setEnabled(true);
+    return true;
+}

@@ -1,0 +1,92 @@
+#pragma once
+#include "link/frameengine.h"
+#include "link/langtext.h"
+#include "ui/controls.h"
+#include "ui/page.h"
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class Frame18;
+
+// The calibration pages' panel, shared by the automatic and the manual calibration
+// page: the live read-outs Text21, the fuel button Command63, the Parameters panel
+// Frame18 (Command62) and the exit Command29. It owns the calibration core: the short
+// frames' procedure (decoding, read-outs, moving average, band, on-line correction),
+// the switching commands that take a frame of their own, the exit chain
+// (111 → 71 → 72 → 13) and the stage restart (112 → 171 → 172 → 113), and what the
+// watchdog does while the short stream is silent.
+//
+// A calibration page puts its own controls in the panel (addSection), opens the panel
+// with them (openFor) and, for the automatic calibration, hands the core its stage
+// hooks (setStageHooks).
+class Frame11 : public Page {
+    Q_OBJECT
+public:
+    explicit Frame11(Context &ctx);
+    void install() override;
+    void settingsRead() override;
+
+    ControlArray<QLineEdit> Text21{QStringLiteral("Text21")};  // 0..4, 6..8
+    ControlArray<QLabel> Label37{QStringLiteral("Label37")};   // the read-outs' captions
+    QPushButton *Command63;  // fuel indicator and switch
+    QPushButton *Command62;  // PARAMETERS
+    QPushButton *Command29;  // ÇIKIŞ
+    Frame18 *frame18;
+
+    // What a stage page (the automatic calibration) gives the core.
+    struct StageHooks {
+        // baslatt, run by job 113 inside the frame: starts the stage in CalStage. It must
+        // not wait; what it sends is a request or a settled command.
+        std::function<void()> baslatt;
+        // The watchdog's tick while the short stream is silent, after the blink: the
+        // page's steps react (a gas step posts the stage restart, 112). False when the
+        // stream is not to be asked for again on this tick.
+        std::function<bool()> streamSilent;
+    };
+    // Set once, by the page that runs the stages.
+    void setStageHooks(StageHooks hooks);
+
+    // A calibration page's own controls, in the panel's page area (hidden until the
+    // page opens the panel with them).
+    void addSection(QWidget *section);
+    // Shows the panel with that section only; the switches of the page before are
+    // forgotten.
+    void openFor(QWidget *section);
+
+    // The fuel buttons of the calibration pages show the fuel the engine runs on:
+    // LangText(20) on light red for petrol, LangText(19) on light green for gas.
+    static void showFuelLook(QPushButton *button, bool onPetrol, const LangTextTable &lang);
+    // Another page's fuel button (the road page's Command51, the enrichment editor's
+    // Command7): the switching commands enable it again; the road page's is also
+    // enabled by the controller values panel's close.
+    void addFuelButton(QPushButton *button, bool roadPage);
+    // A fuel button's click: it is disabled until its command has gone out, and the
+    // switch to the other fuel waits for the next frame, ahead of the page's job.
+    void fuelSwitchClicked(QPushButton *button, bool onPetrol);
+    bool command63OnPetrol() const { return command63OnPetrol_; }
+
+    // Text21(2), (4) and (8) blank.
+    void blankDeviation();
+
+    // ÇIKIŞ: the exit chain posted, the panel hidden, the menu or the user files page.
+    void leave();
+
+private:
+    ShortFrame calibrationFrameShown(const LiveFrame &frame);
+    void showReadOuts(bool readOut);
+    bool sendQueuedSwitch();
+
+    QVBoxLayout *sections_;
+    std::vector<QWidget *> sectionList_;
+    StageHooks hooks_;
+    bool command63OnPetrol_ = true;
+    struct OtherFuelButton {
+        QPushButton *button;
+        bool roadPage;
+    };
+    std::vector<OtherFuelButton> fuelButtons_;
+};
