@@ -1,9 +1,13 @@
 #include "calibration/frame30.h"
 #include "calibration/calibrationstate.h"
 #include "calibration/calibrationstream.h"
+#include "calibration/frame11.h"
+#include "calibration/frame18.h"
 #include "calibration/gaswrites.h"
+#include "calibration/loadmodel.h"
 #include "link/linkcontext.h"
 #include "link/linkstate.h"
+#include "link/livevalues.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
@@ -14,9 +18,12 @@
 #include "ui/pages.h"
 #include "ui/screen.h"
 #include "ui/texts.h"
+#include <QEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <cstdlib>
 
 namespace {
 // Where the offset slider's end labels stand, in twips from the panel's left: semi
@@ -71,14 +78,25 @@ Frame30::Frame30(Context &ctx) : Page(ctx, QStringLiteral("Frame30"), Kind::Pane
 }
 
 void Frame30::install() {
+    panel_ = &ctx.pages.get<Frame11>();
+    panel_->addSection(this);
     ctx.pages.addOpener(QStringLiteral("ManualCalibration"), [this] { open(); });
     ctx.timers[Timer2ManualWrite].setTick([this] { firstWrite(); });
+    ctx.engine.addJob(Branch::Short, JobManualPage, [this](const LiveFrame &) { return showComparison(); });
     ctx.engine.addJob(Branch::Short, JobMultiplierWrite, [this](const LiveFrame &) { return sendNextWrite(); });
     ctx.engine.addJob(Branch::Short, JobOffsetWrite, [this](const LiveFrame &) { return sendNextWrite(); });
+    panel_->frame18->Text20[2]->installEventFilter(this);
+}
+
+bool Frame30::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::FocusOut && watched == panel_->frame18->Text20[2])
+        referenceTimeTyped();
+    return Page::eventFilter(watched, event);
 }
 
 void Frame30::open() {
     // 2.
+    panel_->Command63->show();
     ctx.cal.SamplingOn = 0;
     // 4.
     ctx.cal.CalibrationChanged = 0;
@@ -115,9 +133,14 @@ void Frame30::open() {
     // 13.-15.
     showPercents();
     // 16.
-    show();
+    panel_->openFor(this);
     ctx.screen.menukapat();
     ctx.screen.hideSubMenu(MenuCalibration);
+    panel_->Label37[4]->show();
+    panel_->Text21[4]->show();
+    panel_->Label37[7]->hide();
+    panel_->Label37[1]->setText(ctx.lang[56]);
+    panel_->Command63->setEnabled(false);
 }
 
 void Frame30::shapeForFirmware(GasModel model) {
@@ -148,6 +171,7 @@ void Frame30::firstWrite() {
     ctx.timers[Timer2ManualWrite].setEnabled(false);
     // 2.-4.
     manual_.firstWrite(ctx.blocks);
+    panel_->frame18->showGasPair(ctx.blocks);
     // 5.
     postWrites();
 }
@@ -162,6 +186,7 @@ void Frame30::multiplierMoved(int value) {
     const MultiplierMove move = manual_.moveMultiplier(ctx.blocks, value);
     setSliders(move.sliders);
     // 6.
+    panel_->frame18->showGasPair(ctx.blocks);
     Text17[0]->setText(manual_.multiplierPercentText(ctx.blocks));
     // 9.
     postWrites();
@@ -177,6 +202,7 @@ void Frame30::offsetMoved(int value) {
     manual_.moveOffset(ctx.blocks, value);
     // 5.
     Text17[1]->setText(manual_.gasTimePercentText(gasModelOf(ctx.blocks.SemiEcu)));
+    panel_->frame18->showGasPair(ctx.blocks);
     // 7.
     postWrites();
 }
@@ -188,6 +214,47 @@ void Frame30::postWrites() {
         return;
     if (!manual_.writes().empty())
         ctx.jobs.JobCode = manual_.writes().multiplierWaiting() ? JobMultiplierWrite : JobOffsetWrite;
+}
+
+void Frame30::referenceTimeTyped() {
+    // A text that is no time leaves the reference as it was, and shows it again.
+    if (!setReferencePetrolTime(ctx.blocks, panel_->frame18->Text20[2]->text()))
+        panel_->frame18->showReferencePoint(ctx.blocks);
+}
+
+FrameFlow Frame30::showComparison() {
+    const LiveValues &live = ctx.live;
+    const ManualComparisonFrame frame =
+        comparison_.add(live.MapValue, live.PetrolTime, live.FuelStateBits[5] == 1,
+                        {ctx.blocks.PetrolTimeSlope, ctx.cal.Check10 == 1, ctx.cal.BankSwitchActive == 1});
+    // 1.
+    if (frame.ringCompleted)
+        panel_->Command63->setEnabled(true);
+    // 3.
+    if (ctx.cal.DisplayPhase == 0) {
+        panel_->Text21[0]->setText(platform::fixedText(frame.AvgPetrolTime, 2));
+        panel_->Text21[1]->setText(platform::numberText(frame.AvgMap));
+    }
+    // 4.
+    panel_->showFuelButtons(frame.petrolState);
+    if (frame.petrolState) {
+        panel_->blankDeviation();
+        return FrameFlow::Continue;
+    }
+    // 5. No reference yet, or none to divide by: "---", and the next frame tries again.
+    const auto percentText = [](std::optional<int> percent) {
+        return percent ? QString::number(*percent) : QStringLiteral("---");
+    };
+    const DeviationBand band = manualTimeBand(frame.ManualTimeError, ctx.cal.ErrorBand);
+    panel_->Text21[2]->setText(percentText(frame.ManualTimeError));
+    setTextColour(panel_->Text21[2], band == DeviationBand::InBand ? colours::LightGreen : colours::LightRed);
+    const int verdict = deviationTextIndex(band);
+    panel_->Text21[8]->setText(verdict < 0 ? QString() : ctx.lang[verdict]);
+    // 6.
+    const bool mapInBand = frame.ManualMapError && std::abs(*frame.ManualMapError) <= ctx.cal.ErrorBand;
+    panel_->Text21[4]->setText(percentText(frame.ManualMapError));
+    setTextColour(panel_->Text21[4], mapInBand ? colours::LightGreen : colours::LightRed);
+    return FrameFlow::Continue;
 }
 
 FrameFlow Frame30::sendNextWrite() {

@@ -8,6 +8,7 @@
 class QLabel;
 class QLineEdit;
 class QScrollBar;
+class Frame11;
 
 // The manual calibration page (opener "ManualCalibration", MANUEL AYAR): the fitter sets
 // the gas multiplier and offset by hand with two sliders while the engine runs, each
@@ -29,18 +30,26 @@ public:
 
     const ManualCalibration &manual() const { return manual_; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void firstWrite();  // Timer2's tick
     void multiplierMoved(int value);
     void offsetMoved(int value);
+    // Job 26: the live comparison against the petrol line.
+    FrameFlow showComparison();
     // Jobs 14 and 15: the next waiting write, one a frame, multiplier first.
     FrameFlow sendNextWrite();
+    // Text20(2) lost the focus: the typed reference petrol time.
+    void referenceTimeTyped();
     // A change waits for its frame: the page's job becomes the write job.
     void postWrites();
     void setSliders(const ManualSliders &sliders);
     void shapeForFirmware(GasModel model);
     void showPercents();
 
+    Frame11 *panel_ = nullptr;  // the calibration pages' panel this page sits in
     ManualCalibration manual_;
     ManualComparison comparison_;
     int ManualSliderGuard = 0;
