@@ -134,7 +134,7 @@ void Frame30::open() {
     showPercents();
     // 16.
     panel_->openFor(this);
-    ctx.screen.menukapat();
+    menukapat(ctx);
     ctx.screen.hideSubMenu(MenuCalibration);
     panel_->Label37[4]->show();
     panel_->Text21[4]->show();
