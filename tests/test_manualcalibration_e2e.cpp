@@ -13,6 +13,7 @@
 #include "support/linkrig.h"
 #include "support/windows.h"
 #include <QApplication>
+#include <QLabel>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,6 +83,7 @@ private slots:
     void slidersWriteThePairInOrder();
     void theComparisonOnGasAgainstThePetrolPoint();
     void aPairOutsideTheSlidersSendsNothing();
+    void semiFirmwareNarrowsTheSliders();
 };
 
 void TestManualCalibrationE2e::slidersWriteThePairInOrder() {
@@ -223,6 +225,27 @@ void TestManualCalibrationE2e::aPairOutsideTheSlidersSendsNothing() {
     QVERIFY(!received.contains(QStringLiteral("21 21 05")));
     QVERIFY(!received.contains(QStringLiteral("AA 4D 02")));
     QCOMPARE(rig.ecu().gasWrites.multiplierCount + rig.ecu().gasWrites.offsetCount, 0);
+}
+
+// Semi firmware adds the offset: it is never negative, the multiplier never below 1, and
+// the offset slider's "Zengin" and "Fakir" change sides.
+void TestManualCalibrationE2e::semiFirmwareNarrowsTheSliders() {
+    LinkRig rig;
+    Messages messages;
+    referencePair(rig);
+    rig.ecu().setVersionCode(45);
+    QVERIFY(rig.connect());
+    rig.form->show();
+    Frame30 &page = rig.form->page<Frame30>();
+    QVERIFY(page.Label2[1]->x() < page.Label2[3]->x());  // "Zengin" at the left end
+
+    openManualPage(rig);
+    QVERIFY(page.isVisible());
+    QCOMPARE(page.HScroll1->minimum(), 100);
+    QCOMPARE(page.HScroll2->minimum(), 0);
+    QCOMPARE(page.HScroll2->maximum(), 600);
+    QVERIFY(page.Label2[1]->x() > page.Label2[3]->x());
+    QCOMPARE(rig.ctx().cal.Check10, 1);
 }
 
 QTEST_MAIN(TestManualCalibrationE2e)
