@@ -134,6 +134,13 @@ void Frame11::addFuelButton(QPushButton *button, bool roadPage) {
     fuelButtons_.push_back({button, roadPage});
 }
 
+void Frame11::showFuelButtons(bool onPetrol) {
+    command63OnPetrol_ = onPetrol;
+    showFuelLook(Command63, onPetrol, ctx.lang);
+    for (const OtherFuelButton &other : fuelButtons_)
+        showFuelLook(other.button, onPetrol, ctx.lang);
+}
+
 void Frame11::fuelSwitchClicked(QPushButton *button, bool onPetrol) {
     button->setEnabled(false);
     ctx.cal.Switches.post(onPetrol ? JobFuelGas : JobFuelPetrol);

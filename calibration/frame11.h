@@ -71,6 +71,10 @@ public:
     // switch to the other fuel waits for the next frame, ahead of the page's job.
     void fuelSwitchClicked(QPushButton *button, bool onPetrol);
     bool command63OnPetrol() const { return command63OnPetrol_; }
+    // Every calibration page's fuel button in the look of the fuel the engine runs on,
+    // and Command63's click switching to the other (the manual page's display, which
+    // tells petrol by the bank switches rather than by a gas step).
+    void showFuelButtons(bool onPetrol);
 
     // Text21(2), (4) and (8) blank.
     void blankDeviation();

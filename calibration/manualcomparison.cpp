@@ -56,3 +56,13 @@ ManualComparisonFrame ManualComparison::add(float mapValue, float petrolTime, bo
     out.ManualMapError = wholePercent(double(out.AvgMap) - ManualRefMap, ManualRefMap);
     return out;
 }
+
+DeviationBand manualTimeBand(std::optional<int> error, int errorBand) {
+    if (!error)
+        return DeviationBand::NoReading;
+    if (*error > errorBand)
+        return DeviationBand::BelowBand;
+    if (*error < -errorBand)
+        return DeviationBand::AboveBand;
+    return DeviationBand::InBand;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "calibration/calibrationstate.h"
 #include <array>
 #include <optional>
 
@@ -42,3 +43,9 @@ private:
     int ManualIndex = 0;
     int held = 0;
 };
+
+// Where the manual page's petrol-time error lies against ±errorBand, on the scale the
+// deviation box shares with the automatic page. The manual error is measured minus
+// expected, the automatic one expected minus measured: an error above the band is the
+// measured time exceeding the expected one, the automatic page's BelowBand.
+DeviationBand manualTimeBand(std::optional<int> ManualTimeError, int errorBand);

@@ -22,6 +22,7 @@ public:
     void offsetChanged(float offset) { offset_ = offset; }
 
     bool empty() const { return !multiplier_ && !offset_; }
+    bool multiplierWaiting() const { return multiplier_.has_value(); }
 
     // The command for the next frame, taken out of the queue.
     std::optional<GasWrite> takeNext() {

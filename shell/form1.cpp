@@ -2,8 +2,10 @@
 #include "calibration/autocalibrationpage.h"
 #include "calibration/frame11.h"
 #include "calibration/form2.h"
+#include "calibration/form4.h"
 #include "calibration/form7.h"
 #include "calibration/frame13.h"
+#include "calibration/frame30.h"
 #include "link/linktimers.h"
 #include "link/livejobs.h"
 #include "link/petrolswitch.h"
@@ -132,6 +134,8 @@ Form1::Form1()
     addPage<AutoCalibrationPage>();
     addPage<Frame13>();
     addPage<Form7>();
+    addPage<Form4>();
+    addPage<Frame30>();
 
     installLinkTimerTicks(ctx_);
     installLinkJobs(ctx_);

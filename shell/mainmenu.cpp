@@ -40,7 +40,7 @@ constexpr MenuEntry MenuTable[] = {
     {"Command31", 20, MenuConfiguration, 7560, " ARAÇ TİPİ && ENJEKTÖRLER", "VehicleInjectors"},
     {"Command24", 21, MenuConfiguration, 8280, "FABRİKA AYARLARINA DÖN", "FactoryDefaults"},
     {"Command9", 12, MenuCalibration, 6120, "OTOMATIK AYAR", "AutoCalibration"},
-    {"Command10", 13, MenuCalibration, 6840, "MANUEL AYAR", ""},
+    {"Command10", 13, MenuCalibration, 6840, "MANUEL AYAR", "ManualCalibration"},
     {"Command11", 14, MenuCalibration, 7560, "YOL AYARI", "RoadCalibration"},
     {"Command21", 15, MenuCalibration, 8280, "harita", "EnrichmentEditor"},
     {"Command16", 22, MenuDiagnostics, 5400, "VERI DENETLEME", "LiveData"},

@@ -1,4 +1,5 @@
 #include "calibration/manualcalibration.h"
+#include "calibration/loadmodel.h"
 #include "calibration/manualcomparison.h"
 #include "settings/ecublocks.h"
 #include <QTest>
@@ -298,6 +299,23 @@ private slots:
         const auto frame = ring.add(350, 2.0f, true, {0.004f, false, true});
         QVERIFY(!frame.petrolState);
         QCOMPARE(ring.ManualRefMap, 0.0f);
+    }
+
+    // The verdict: the same texts as the automatic page for the same meaning, although
+    // the manual error counts the other way.
+    void manualVerdict_data() {
+        QTest::addColumn<int>("error");  // -99: no reading
+        QTest::addColumn<int>("text");
+        QTest::newRow("measured 5 % above expected") << 5 << 25;
+        QTest::newRow("band's upper end") << 4 << 27;
+        QTest::newRow("band's lower end") << -4 << 27;
+        QTest::newRow("measured 5 % below expected") << -5 << 26;
+        QTest::newRow("no reading") << -99 << -1;
+    }
+    void manualVerdict() {
+        QFETCH(int, error);
+        const auto band = manualTimeBand(error == -99 ? std::nullopt : std::optional(error), 4);
+        QTEST(deviationTextIndex(band), "text");
     }
 };
 

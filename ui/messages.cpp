@@ -76,6 +76,17 @@ constexpr Entry Table[] = {
     {Msg::ScratchNotMade, "%1\nAra dosya oluşturulamıyor; hiçbir şey gönderilmedi.",
      "%1\nThe scratch file cannot be made; nothing was sent."},
 
+    {Msg::CustomInjectorUnreadable,
+     "%1\nEnjektör dosyası yok ya da 0..255 ve 0..65535 aralığında 13 tam sayı içermiyor; değerler değişmedi.",
+     "%1\nThe injector file is missing or does not hold 13 whole numbers in their ranges 0..255 and 0..65535; "
+     "the values are unchanged."},
+    {Msg::InjectorValuesDoNotFit,
+     "Bir değer ayar alanına sığmıyor (örneğin negatif bir süre); hiçbir şey kaydedilmedi.",
+     "A value does not fit its setting (a negative time, for instance); nothing was stored."},
+    {Msg::CustomInjectorNotSaved,
+     "%1\nEnjektör dosyası kaydedilemedi; değerler ayarlarda duruyor, eski dosya olduğu gibi.",
+     "%1\nThe injector file could not be saved; the values are in the settings, the old file is as it was."},
+
     {Msg::PortDenied,
      "%1: açma izni yok. Kullanıcıyı aygıtın grubuna (genellikle dialout) ekleyip yeniden oturum açın.",
      "%1: no permission to open. Add the user to the device's group (usually dialout) and log in again."},

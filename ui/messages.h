@@ -54,6 +54,11 @@ enum class Msg {
     ImageNotAByte,        // %1 the file, %2 the field
     ScratchNotMade,       // %1 the file
 
+    // The injector characteristic window.
+    CustomInjectorUnreadable,  // %1 the file
+    InjectorValuesDoNotFit,
+    CustomInjectorNotSaved,    // %1 the file
+
     // Serial ports.
     PortDenied,           // %1 the devices
 

@@ -1,0 +1,274 @@
+#include "calibration/frame30.h"
+#include "calibration/calibrationstate.h"
+#include "calibration/calibrationstream.h"
+#include "calibration/frame11.h"
+#include "calibration/frame18.h"
+#include "calibration/gaswrites.h"
+#include "calibration/loadmodel.h"
+#include "link/linkcontext.h"
+#include "link/linkstate.h"
+#include "link/livevalues.h"
+#include "link/sending.h"
+#include "link/timerbank.h"
+#include "platform/dialogs.h"
+#include "platform/numbers.h"
+#include "settings/ecublocks.h"
+#include "settings/ecuread.h"
+#include "ui/context.h"
+#include "ui/pages.h"
+#include "ui/screen.h"
+#include "ui/texts.h"
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <cstdlib>
+
+namespace {
+// Where the offset slider's end labels stand, in twips from the panel's left: semi
+// firmware's offset only enriches, so "Zengin" and "Fakir" change sides.
+struct OffsetLabelPlaces {
+    int zengin;  // Label2(1)
+    int fakir;   // Label2(3)
+};
+OffsetLabelPlaces offsetLabelPlaces(GasModel model) {
+    return model == GasModel::Additive ? OffsetLabelPlaces{4080, 480} : OffsetLabelPlaces{360, 4320};
+}
+int pixels(int twips) { return twips / 15; }
+
+const QString FactorySettingsMessage =
+    QStringLiteral(" YAPILANDIRMA > FABRİKA AYARLARINA DÖN MENÜSÜNDEN FABRİKA AYARLARINA DÖNÜNÜZ !");
+}  // namespace
+
+Frame30::Frame30(Context &ctx) : Page(ctx, QStringLiteral("Frame30"), Kind::Panel) {
+    setTitle(QStringLiteral("Manual Calibration"));
+    setFixedSize(pixels(10200), pixels(1800));
+    const auto slider = [this](const char *name, int left, int minimum, int maximum) {
+        auto *bar = named<QScrollBar>(name, Qt::Horizontal, this);
+        bar->setGeometry(pixels(left), pixels(480), pixels(4800), pixels(255));
+        bar->setRange(minimum, maximum);
+        bar->setPageStep(10);
+        bar->setSingleStep(1);
+        return bar;
+    };
+    // The offset at the left, the multiplier at the right.
+    HScroll2 = slider("HScroll2", 240, -600, 600);
+    HScroll1 = slider("HScroll1", 5280, 10, 395);
+    HScroll1->setValue(10);
+    const auto label = [this](int index, const char *caption, int left) {
+        auto *end = Label2.add(index, new QLabel(QString::fromUtf8(caption), this));
+        end->move(pixels(left), pixels(780));
+    };
+    label(1, "Zengin", 360);
+    label(3, "Fakir", 4320);
+    label(2, "Fakir", 5280);
+    label(4, "Zengin", 9600);
+    const auto percent = [this](int index, int left) {
+        auto *box = Text17.add(index, new QLineEdit(this));
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignCenter);
+        box->setGeometry(pixels(left), pixels(1140), pixels(900), pixels(330));
+    };
+    percent(1, 2190);
+    percent(0, 7230);
+
+    connect(HScroll1, &QScrollBar::valueChanged, this, &Frame30::multiplierMoved);
+    connect(HScroll2, &QScrollBar::valueChanged, this, &Frame30::offsetMoved);
+}
+
+void Frame30::install() {
+    panel_ = &ctx.pages.get<Frame11>();
+    panel_->addSection(this);
+    ctx.pages.addOpener(QStringLiteral("ManualCalibration"), [this] { open(); });
+    ctx.timers[Timer2ManualWrite].setTick([this] { firstWrite(); });
+    ctx.engine.addJob(Branch::Short, JobManualPage, [this](const LiveFrame &) { return showComparison(); });
+    ctx.engine.addJob(Branch::Short, JobMultiplierWrite, [this](const LiveFrame &) { return sendNextWrite(); });
+    ctx.engine.addJob(Branch::Short, JobOffsetWrite, [this](const LiveFrame &) { return sendNextWrite(); });
+    panel_->frame18->Text20[2]->installEventFilter(this);
+}
+
+bool Frame30::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::FocusOut && watched == panel_->frame18->Text20[2])
+        referenceTimeTyped();
+    return Page::eventFilter(watched, event);
+}
+
+void Frame30::open() {
+    // 2.
+    panel_->Command63->show();
+    ctx.cal.SamplingOn = 0;
+    // 4.
+    ctx.cal.CalibrationChanged = 0;
+    ctx.cal.AutoPageInitialised = 0;
+    // 5.
+    if (readSettings(ctx) == SettingsRead::Failed)
+        return;
+    // 6.
+    tkonvert(ctx.blocks);
+    // 3. The lambda flag is the ECU's only once it has been read.
+    if (ctx.blocks.OptionFlags[1] == 0)
+        platform::messageBox(QString(10, u' ') + ctx.texts.LangText[0] + QString(13, u' '), platform::Buttons::Ok,
+                             QStringLiteral(" VELNOR "), platform::Icon::Exclamation);
+    // A pair the sliders cannot hold is refused here, before anything is sent.
+    const std::optional<ManualSliders> sliders = manual_.open(ctx.blocks);
+    if (!sliders) {
+        platform::messageBox(FactorySettingsMessage);
+        return;
+    }
+    // 7.
+    const GasModel model = gasModelOf(ctx.blocks.SemiEcu);
+    shapeForFirmware(model);
+    if (model == GasModel::Additive)
+        ctx.cal.Check10 = 1;
+    // 9., 10.
+    startCalibrationStream(ctx);
+    // 11.
+    ctx.timers[Timer2ManualWrite].setEnabled(true);
+    ctx.jobs.JobCode = JobManualPage;
+    ctx.jobs.KeepAliveCount = 0;
+    comparison_.reset();
+    // 12.
+    setSliders(*sliders);
+    // 13.-15.
+    showPercents();
+    // 16.
+    panel_->openFor(this);
+    menukapat(ctx);
+    ctx.screen.hideSubMenu(MenuCalibration);
+    panel_->Label37[4]->show();
+    panel_->Text21[4]->show();
+    panel_->Label37[7]->hide();
+    panel_->Label37[1]->setText(ctx.lang[56]);
+    panel_->Command63->setEnabled(false);
+}
+
+void Frame30::shapeForFirmware(GasModel model) {
+    const ManualSliderRanges ranges = manualSliderRanges(model);
+    ManualSliderGuard = 1;
+    HScroll1->setRange(ranges.multiplier.minimum, ranges.multiplier.maximum);
+    HScroll2->setRange(ranges.offset.minimum, ranges.offset.maximum);
+    ManualSliderGuard = 0;
+    const OffsetLabelPlaces places = offsetLabelPlaces(model);
+    Label2[1]->move(pixels(places.zengin), Label2[1]->y());
+    Label2[3]->move(pixels(places.fakir), Label2[3]->y());
+}
+
+void Frame30::setSliders(const ManualSliders &sliders) {
+    ManualSliderGuard = 1;
+    HScroll2->setValue(sliders.offset);
+    HScroll1->setValue(sliders.multiplier);
+    ManualSliderGuard = 0;
+}
+
+void Frame30::showPercents() {
+    Text17[1]->setText(manual_.gasTimePercentText(gasModelOf(ctx.blocks.SemiEcu)));
+    Text17[0]->setText(manual_.multiplierPercentText(ctx.blocks));
+}
+
+void Frame30::firstWrite() {
+    // 1.
+    ctx.timers[Timer2ManualWrite].setEnabled(false);
+    // 2.-4.
+    manual_.firstWrite(ctx.blocks);
+    panel_->frame18->showGasPair(ctx.blocks);
+    // 5.
+    postWrites();
+}
+
+void Frame30::multiplierMoved(int value) {
+    // 1.
+    if (ManualSliderGuard)
+        return;
+    // 2.
+    ctx.cal.CalibrationChanged = 1;
+    // 3.-5., 7.-8.
+    const MultiplierMove move = manual_.moveMultiplier(ctx.blocks, value);
+    setSliders(move.sliders);
+    // 6.
+    panel_->frame18->showGasPair(ctx.blocks);
+    Text17[0]->setText(manual_.multiplierPercentText(ctx.blocks));
+    // 9.
+    postWrites();
+}
+
+void Frame30::offsetMoved(int value) {
+    // 1.
+    if (ManualSliderGuard)
+        return;
+    // 2.
+    ctx.cal.CalibrationChanged = 1;
+    // 3., 4., 6.
+    manual_.moveOffset(ctx.blocks, value);
+    // 5.
+    Text17[1]->setText(manual_.gasTimePercentText(gasModelOf(ctx.blocks.SemiEcu)));
+    panel_->frame18->showGasPair(ctx.blocks);
+    // 7.
+    postWrites();
+}
+
+void Frame30::postWrites() {
+    // Only while the page's own jobs run: a page being left keeps its exit.
+    const int job = ctx.jobs.JobCode;
+    if (job != JobManualPage && job != JobMultiplierWrite && job != JobOffsetWrite)
+        return;
+    if (!manual_.writes().empty())
+        ctx.jobs.JobCode = manual_.writes().multiplierWaiting() ? JobMultiplierWrite : JobOffsetWrite;
+}
+
+void Frame30::referenceTimeTyped() {
+    // A text that is no time leaves the reference as it was, and shows it again.
+    if (!setReferencePetrolTime(ctx.blocks, panel_->frame18->Text20[2]->text()))
+        panel_->frame18->showReferencePoint(ctx.blocks);
+}
+
+FrameFlow Frame30::showComparison() {
+    const LiveValues &live = ctx.live;
+    const ManualComparisonFrame frame =
+        comparison_.add(live.MapValue, live.PetrolTime, live.FuelStateBits[5] == 1,
+                        {ctx.blocks.PetrolTimeSlope, ctx.cal.Check10 == 1, ctx.cal.BankSwitchActive == 1});
+    // 1.
+    if (frame.ringCompleted)
+        panel_->Command63->setEnabled(true);
+    // 3.
+    if (ctx.cal.DisplayPhase == 0) {
+        panel_->Text21[0]->setText(platform::fixedText(frame.AvgPetrolTime, 2));
+        panel_->Text21[1]->setText(platform::numberText(frame.AvgMap));
+    }
+    // 4.
+    panel_->showFuelButtons(frame.petrolState);
+    if (frame.petrolState) {
+        panel_->blankDeviation();
+        return FrameFlow::Continue;
+    }
+    // 5. No reference yet, or none to divide by: "---", and the next frame tries again.
+    const auto percentText = [](std::optional<int> percent) {
+        return percent ? QString::number(*percent) : QStringLiteral("---");
+    };
+    const DeviationBand band = manualTimeBand(frame.ManualTimeError, ctx.cal.ErrorBand);
+    panel_->Text21[2]->setText(percentText(frame.ManualTimeError));
+    setTextColour(panel_->Text21[2], band == DeviationBand::InBand ? colours::LightGreen : colours::LightRed);
+    const int verdict = deviationTextIndex(band);
+    panel_->Text21[8]->setText(verdict < 0 ? QString() : ctx.lang[verdict]);
+    // 6.
+    const bool mapInBand = frame.ManualMapError && std::abs(*frame.ManualMapError) <= ctx.cal.ErrorBand;
+    panel_->Text21[4]->setText(percentText(frame.ManualMapError));
+    setTextColour(panel_->Text21[4], mapInBand ? colours::LightGreen : colours::LightRed);
+    return FrameFlow::Continue;
+}
+
+FrameFlow Frame30::sendNextWrite() {
+    const std::optional<GasWrite> write = manual_.writes().takeNext();
+    // The successor first: the offset when it still waits, else the page's display.
+    ctx.jobs.JobCode = manual_.writes().empty() ? JobManualPage : JobOffsetWrite;
+    if (!write)
+        return FrameFlow::Continue;
+    const bool multiplier = write->kind == GasWrite::Multiplier;
+    const bool encoded = multiplier ? setGasMultiplierBytes(ctx.cal, write->value)
+                                    : setGasOffsetBytes(ctx.cal, write->value);
+    if (encoded) {
+        sendMuted(ctx, multiplier ? gasMultiplierWrite(ctx.cal) : gasOffsetWrite(ctx.cal));
+        ctx.jobs.KeepAliveCount = 0;
+    }
+    return FrameFlow::Continue;
+}
