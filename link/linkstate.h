@@ -46,6 +46,7 @@ struct WaitFlags {
     int ReplyTimedOut = 0;     // Timer9 → 1
     int TransferFailed = 0;
     int PetrolSwitchDone = 0;
+    int PetrolSwitchSilent = 0; // Timer27 → 1: the petrol switch heard nothing for 10 s
     int PacingBusy = 0;        // Timer22 → 0
 };
 

@@ -80,7 +80,8 @@ void ecuoku(Context &ctx) {
 }
 
 SettingsRead readSettings(Context &ctx) {
-    benzkontrol(ctx);
+    if (!benzkontrol(ctx))
+        return SettingsRead::Failed;
     ecuoku(ctx);
     if (ctx.flags.TransferFailed == 1)
         return SettingsRead::Failed;
@@ -91,8 +92,8 @@ SettingsRead readSettings(Context &ctx) {
 SettingsRead readSettingsUnlessRead(Context &ctx, PetrolSwitch petrol) {
     if (ctx.link.EcuSettingsRead == 1)
         return SettingsRead::AlreadyRead;
-    if (petrol == PetrolSwitch::WhenReading)
-        benzkontrol(ctx);
+    if (petrol == PetrolSwitch::WhenReading && !benzkontrol(ctx))
+        return SettingsRead::Failed;
     ecuoku(ctx);
     if (ctx.flags.TransferFailed == 1)
         return SettingsRead::Failed;
