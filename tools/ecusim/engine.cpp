@@ -114,7 +114,7 @@ void Engine::handle(const Message &m) {
         return;
     }
     if (m == ConfigRead || m == DataRead) {
-        if (consume(faults.noReply))
+        if (consume(faults.noReply) || (m == ConfigRead && consume(faults.configNoReply)))
             return;
         stream_ = Stream::None;
         answer(m, blockReply(m == ConfigRead));

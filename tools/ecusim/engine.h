@@ -83,6 +83,7 @@ struct Faults {
     int noReply = 0;               // requests (streams, block reads, read-back, injection
                                    // query) get neither echo nor reply; still logged
     bool differingSecondCopy = false;  // every second read of a block differs in its last element
+    int configNoReply = 0;         // configuration block reads alone get no reply; still logged
     int bootloader = 0;            // AA 37 02 answered with echo + FF, padded to 43 bytes
     int framesAfterStop = 0;       // frames still sent after each stop; -1: stops are ignored
     bool readbackLastByteDiffers = false;
