@@ -59,6 +59,21 @@ private slots:
         QCOMPARE(statusBox(rig)->text(), QStringLiteral("T51 (COM3)"));
     }
 
+    // Another device chattering on a lower port is not taken for the ECU: its bytes
+    // hold the frame's reply code but never good markers, so its probe times out and
+    // the search goes on to the ECU.
+    void noisyPortIsPassedOver() {
+        LinkRig rig(3);
+        ecusim::PtySim noisy;
+        noisy.engine().faults.noise = true;
+        rig.root.mapPorts({{1, noisy.slavePath()}, {3, rig.sim.slavePath()}});
+        QVERIFY(rig.connect());
+        QVERIFY(noisy.engine().log.size() >= 1);  // COM1 was probed
+        QCOMPARE(rig.ctx().port.portNumber(), 3);
+        QCOMPARE(statusBox(rig)->text(), QStringLiteral("T51 (COM3)"));
+        QCOMPARE(rig.received(), (QStringList{"AA 37 02", "AA 37 00"}));
+    }
+
     // A device that is there but that this user may not open is named once in the
     // status line with the fix; once allowed, the next cycle finds the ECU on it.
     void deniedDeviceIsNamedWithTheFix() {
