@@ -2,6 +2,7 @@
 #include "link/jobcodes.h"
 #include "link/linkcontext.h"
 #include "link/linkstate.h"
+#include "link/portsearch.h"
 #include "link/requestmodes.h"
 #include "link/screen.h"
 #include "link/sending.h"
@@ -32,6 +33,10 @@ bool gaveUp(LinkContext &ctx) {
 }  // namespace
 
 bool benzkontrol(LinkContext &ctx) {
+    // The port was lost since it was found: search again first. A search that is
+    // running already is not waited on from here; nothing is sent and the caller stops.
+    if (ctx.link.EcuConnected == 0 && (!awaitPortSearch(ctx) || ctx.link.EcuConnected == 0))
+        return false;
     // 1. The silence timer runs from here; every frame of the switch starts it afresh
     // (job 21), and job 22 stops it.
     ctx.flags.PetrolSwitchDone = 0;

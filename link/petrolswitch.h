@@ -8,7 +8,8 @@ struct LinkContext;
 // repeated every 700 ms (Timer25) until the first frame was handled. While the ECU's
 // switch stays on gas it waits for the fitter to turn it, as long as frames come.
 // After 10 s without a frame it gives up as a failed read does: the failure notice,
-// TransferFailed = 1, and false; its callers stop there.
+// TransferFailed = 1, and false; its callers stop there. When the port was lost since
+// the search it searches again first, and returns false when no search could start.
 bool benzkontrol(LinkContext &ctx);
 
 void installPetrolSwitch(LinkContext &ctx);

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
+#include "settings/ecuread.h"
 #include "support/linkrig.h"
 #include "support/windows.h"
 #include "ui/controls.h"
@@ -72,6 +73,56 @@ private slots:
         QCOMPARE(rig.ctx().port.portNumber(), 3);
         QCOMPARE(statusBox(rig)->text(), QStringLiteral("T51 (COM3)"));
         QCOMPARE(rig.received(), (QStringList{"AA 37 02", "AA 37 00"}));
+    }
+
+    // The adapter pulled out and plugged back in: the status box says no ECU answers
+    // and the settings read is forgotten; the next main button or page opener finds
+    // the ECU again and the read goes through.
+    void lostPortIsSearchedAgain_data() {
+        QTest::addColumn<bool>("byMainButton");
+        QTest::newRow("main button") << true;
+        QTest::newRow("page opener") << false;
+    }
+    void lostPortIsSearchedAgain() {
+        QFETCH(bool, byMainButton);
+        LinkRig rig(3);
+        const QString device = rig.root.path() + QStringLiteral("/ttyECU");
+        QVERIFY2(rig.sim.setLinkPath(device), qPrintable(rig.sim.errorString()));
+        rig.root.mapPorts({{3, device}});
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        QCOMPARE(readSettingsUnlessRead(ctx), SettingsRead::ReadNow);
+        QVERIFY(rig.settle());
+
+        rig.sim.unplug();
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.EcuConnected == 0; }, 5000));
+        QCOMPARE(ctx.link.EcuSettingsRead, 0);
+        QVERIFY(!ctx.port.isOpen());
+        QCOMPARE(statusBox(rig)->text(), QStringLiteral("T52"));
+        QCOMPARE(textColour(statusBox(rig)), colours::LightRed);
+
+        QVERIFY2(rig.sim.plugIn(), qPrintable(rig.sim.errorString()));
+        rig.sim.clearLog();
+        if (byMainButton) {
+            rig.form->Command3->click();
+            QVERIFY(rig.settle());
+        } else {
+            QCOMPARE(readSettingsUnlessRead(ctx), SettingsRead::ReadNow);
+        }
+        QCOMPARE(ctx.link.EcuConnected, 1);
+        QCOMPARE(ctx.port.portNumber(), 3);
+        QCOMPARE(statusBox(rig)->text(), QStringLiteral("T51 (COM3)"));
+        // The probe, then (the opener) the petrol switch and the read. Whether the probe's
+        // stream is stopped before the switch takes it over depends on a frame's timing.
+        QStringList sent = rig.received();
+        QCOMPARE(sent.value(0), QStringLiteral("AA 37 02"));
+        if (!byMainButton) {
+            QCOMPARE(sent.mid(sent.size() - 4), (QStringList{"AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02"}));
+            sent.resize(sent.size() - 4);
+        }
+        QCOMPARE(sent.takeLast(), QStringLiteral("AA 37 00"));
+        sent.removeAll(QStringLiteral("AA 37 00"));
+        QCOMPARE(sent, QStringList(byMainButton ? 1 : 2, QStringLiteral("AA 37 02")));
     }
 
     // A device that is there but that this user may not open is named once in the
