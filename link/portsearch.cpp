@@ -8,6 +8,7 @@
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,8 @@ void kombul(LinkContext &ctx) {
             ctx.status.showStatus(StatusTone::Connected, link.PortLabel);
             link.EcuConnected = 1;
             ctx.timers[Timer19PortSearch].setEnabled(false);
+            for (std::function<void()> &work : std::exchange(link.AfterSearch, {}))
+                platform::later(&ctx.port, std::move(work));
             return;
         }
         opened = ctx.port.isOpen();
@@ -104,6 +107,10 @@ void installPortSearch(LinkContext &ctx) {
         if (ctx.link.ProbeAnswer == 0)
             ctx.link.ProbeAnswer = 2;
     });
+}
+
+void afterPortSearch(LinkContext &ctx, std::function<void()> work) {
+    ctx.link.AfterSearch.push_back(std::move(work));
 }
 
 bool awaitPortSearch(LinkContext &ctx) {

@@ -8,12 +8,14 @@
 #include "platform/wait.h"
 #include "settings/ecuread.h"
 #include "support/linkrig.h"
+#include "shell/mainmenu.h"
 #include "support/windows.h"
 #include "ui/controls.h"
 #include "ui/messages.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include "support/testclock.h"
 
 // Finding the ECU's port: the probe of COM1..COM18, the status box, the boot-loader
@@ -123,6 +125,29 @@ private slots:
         QCOMPARE(sent.takeLast(), QStringLiteral("AA 37 00"));
         sent.removeAll(QStringLiteral("AA 37 00"));
         QCOMPARE(sent, QStringList(byMainButton ? 1 : 2, QStringLiteral("AA 37 02")));
+    }
+
+    // A main button clicked while ECU RESET's search waits on a probe: the click is
+    // acted on once the search has found the port, and ECU RESET goes on as well. A
+    // click that waited for the search inside the probe's wait would never return.
+    void mainButtonDuringEcuResetSearch() {
+        LinkRig rig(3);
+        Context &ctx = rig.ctx();
+        rig.ecu().setVersionCode(70);  // no image family: ECU RESET ends after its read
+        bool clicked = false;
+        rig.writeWatcher = [&](int byte) {
+            if (byte != 0x02 || clicked || ctx.link.SearchCycleRunning != 1)
+                return;
+            clicked = true;  // the probe is out; the click comes while it waits
+            QTimer::singleShot(0, rig.form.get(), [&] { rig.form->Command3->click(); });
+        };
+        menu(ctx).button(QStringLiteral("Command20"))->click();
+        QVERIFY(clicked);
+        QCOMPARE(ctx.link.EcuConnected, 1);
+        QCOMPARE(ctx.link.EcuSettingsRead, 1);  // ECU RESET's read went through
+        QVERIFY(QTest::qWaitFor([&] { return menu(ctx).CurrentMenu == MenuDiagnostics; }, 5000));
+        for (QPushButton *b : {rig.form->Command1, rig.form->Command12, rig.form->Command2, rig.form->Command3})
+            QVERIFY(b->isEnabled());
     }
 
     // A device that is there but that this user may not open is named once in the
