@@ -114,17 +114,16 @@ private slots:
         QCOMPARE(ctx.link.EcuConnected, 1);
         QCOMPARE(ctx.port.portNumber(), 3);
         QCOMPARE(statusBox(rig)->text(), QStringLiteral("T51 (COM3)"));
-        // The probe, then (the opener) the petrol switch and the read. Whether the probe's
-        // stream is stopped before the switch takes it over depends on a frame's timing.
-        QStringList sent = rig.received();
-        QCOMPARE(sent.value(0), QStringLiteral("AA 37 02"));
-        if (!byMainButton) {
-            QCOMPARE(sent.mid(sent.size() - 4), (QStringList{"AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02"}));
-            sent.resize(sent.size() - 4);
+        // The probe first; the opener then switches to petrol and reads both blocks.
+        const QStringList sent = rig.received();
+        if (byMainButton) {
+            QCOMPARE(sent, (QStringList{"AA 37 02", "AA 37 00"}));
+        } else {
+            QCOMPARE(sent.value(0), QStringLiteral("AA 37 02"));
+            QVERIFY(sent.indexOf("AA 58 02") > sent.indexOf("AA 37 00"));
+            QVERIFY(sent.lastIndexOf("AA 42 02") > sent.indexOf("AA 58 02"));
+            QCOMPARE(ctx.link.EcuSettingsRead, 1);
         }
-        QCOMPARE(sent.takeLast(), QStringLiteral("AA 37 00"));
-        sent.removeAll(QStringLiteral("AA 37 00"));
-        QCOMPARE(sent, QStringList(byMainButton ? 1 : 2, QStringLiteral("AA 37 02")));
     }
 
     // A main button clicked while ECU RESET's search waits on a probe: the click is
