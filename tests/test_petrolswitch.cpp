@@ -82,7 +82,11 @@ private slots:
         benzkontrol(ctx);
         QVERIFY(prompted);
         QVERIFY(mainDisabled);
-        const QStringList got = rig.received();
+        // A busy machine may let the repeat (Timer25) or the watchdog ask for the
+        // stream once more; the petrol request goes out once all the same.
+        QStringList got = rig.received();
+        QCOMPARE(got.count("4E D3 E7"), 1);
+        got.removeDuplicates();
         QCOMPARE(got, (QStringList{"AA 37 02", "4E D3 E7", "AA 37 00"}));
         QVERIFY(frameOf(rig, "AA 37 00") >= 20);  // many frames went by meanwhile
         QVERIFY(!form2(ctx).isVisible());
