@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
+#include <vector>
 
 // What the receive side expects next and what it has received: the link state of the
 // main window. Starting values are those of the load step.
@@ -35,6 +37,8 @@ struct LinkState {
     // tool's back clear it.
     int EcuSettingsRead = 0;
     int SearchCycleRunning = 0; // a search cycle is probing the ports
+    // What was asked while a search ran, to be done once it has found the port.
+    std::vector<std::function<void()>> AfterSearch;
     int StreamStopped = 1;     // the last stream command sent was a stop
     int ProgressMark = 0;      // Form2's bar when a configuration read starts afresh
 };
@@ -46,6 +50,7 @@ struct WaitFlags {
     int ReplyTimedOut = 0;     // Timer9 → 1
     int TransferFailed = 0;
     int PetrolSwitchDone = 0;
+    int PetrolSwitchSilent = 0; // Timer27 → 1: the petrol switch heard nothing for 10 s
     int PacingBusy = 0;        // Timer22 → 0
 };
 

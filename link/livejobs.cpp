@@ -21,6 +21,7 @@ FrameFlow jobPetrolSwitchEnd(LinkContext &ctx, const LiveFrame &frame) {
     ctx.link.ExtendedDataBlock = frame.RawBlockSizeCode() == 29 ? 1 : 0;
     sendJobCommand(ctx, cmd::LiveStreamStop);
     ctx.timers[Timer21Watchdog].setEnabled(false);
+    ctx.timers[Timer27PetrolSwitchSilence].setEnabled(false);
     ctx.timers[Timer18PetrolSwitchPause].setEnabled(true);
     ctx.progress.hideAndEnableMain();
     platform::doEvents();
@@ -31,6 +32,9 @@ FrameFlow jobPetrolSwitchEnd(LinkContext &ctx, const LiveFrame &frame) {
 // ECU's switch is on gas, asking once for petrol; then job 75 in the same frame.
 FrameFlow jobPetrolSwitch(LinkContext &ctx, const LiveFrame &) {
     ctx.flags.PetrolSwitchDone = 1;
+    platform::Timer &silence = ctx.timers[Timer27PetrolSwitchSilence];
+    if (silence.enabled())
+        silence.restart();
     if (ctx.live.EcuStateBits[2] == 0) {
         ctx.jobs.JobCode = JobPetrolForce;
         return FrameFlow::Continue;

@@ -2,6 +2,7 @@
 #include "link/jobcodes.h"
 #include "link/linkcontext.h"
 #include "link/linkstate.h"
+#include "link/portsearch.h"
 #include "link/requestmodes.h"
 #include "link/screen.h"
 #include "link/sending.h"
@@ -9,10 +10,39 @@
 #include "platform/serialport.h"
 #include "platform/wait.h"
 
-void benzkontrol(LinkContext &ctx) {
-    // 1.
+namespace {
+
+// Waits until done() holds or the ECU has been silent for 10 s; true when done() holds.
+bool waitHeard(LinkContext &ctx, const char *name, const std::function<bool()> &done) {
+    platform::waitUntil(name, [&] { return done() || ctx.flags.PetrolSwitchSilent != 0; });
+    return done();
+}
+
+// Nothing heard: the switch ends as a failed read does. Nothing goes on asking, and a
+// stream that a late answer starts is stopped on its first frame.
+bool gaveUp(LinkContext &ctx) {
+    ctx.timers[Timer25PetrolSwitchRepeat].setEnabled(false);
+    ctx.timers[Timer21Watchdog].setEnabled(false);
+    ctx.jobs.JobCode = JobLiveStop;
+    ctx.jobs.PetrolRequestSent = 0;
+    ctx.flags.TransferFailed = 1;
+    ctx.progress.showNotice(ctx.lang[46], ctx.lang[47], ctx.lang[48]);
+    return false;
+}
+
+}  // namespace
+
+bool benzkontrol(LinkContext &ctx) {
+    // The port was lost since it was found: search again first. A search that is
+    // running already is not waited on from here; nothing is sent and the caller stops.
+    if (ctx.link.EcuConnected == 0 && (!awaitPortSearch(ctx) || ctx.link.EcuConnected == 0))
+        return false;
+    // 1. The silence timer runs from here; every frame of the switch starts it afresh
+    // (job 21), and job 22 stops it.
     ctx.flags.PetrolSwitchDone = 0;
     ctx.flags.DelayDone = 0;
+    ctx.flags.PetrolSwitchSilent = 0;
+    ctx.timers[Timer27PetrolSwitchSilence].restart();
     // 2.
     ctx.progress.hidePromptButtons();
     ctx.progress.setBarShown(false);
@@ -20,17 +50,21 @@ void benzkontrol(LinkContext &ctx) {
     // mode is set only afterwards, together with the job: set before, a late frame would
     // run whatever job was left posted (23 stops the stream and sets mode 0, and the
     // request below would then go unheard for ever).
-    platform::waitUntil("UnsolicitedQuiet", [&] { return ctx.link.UnsolicitedBusy != 1; });
+    if (!waitHeard(ctx, "UnsolicitedQuiet", [&] { return ctx.link.UnsolicitedBusy != 1; }))
+        return gaveUp(ctx);
     // 4, 5.
     ctx.jobs.JobCode = JobPetrolSwitch;
     sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
     // 6, 7.
     ctx.timers[Timer25PetrolSwitchRepeat].setEnabled(true);
-    platform::waitUntil("PetrolSwitchDone", [&] { return ctx.flags.PetrolSwitchDone != 0; });
+    if (!waitHeard(ctx, "PetrolSwitchDone", [&] { return ctx.flags.PetrolSwitchDone != 0; }))
+        return gaveUp(ctx);
     // 8.
     ctx.timers[Timer25PetrolSwitchRepeat].setEnabled(false);
     // 9. 500 ms after job 22 stopped the stream.
-    platform::waitUntil("PetrolSwitchStreamStopped", [&] { return ctx.flags.DelayDone != 0; });
+    if (!waitHeard(ctx, "PetrolSwitchStreamStopped", [&] { return ctx.flags.DelayDone != 0; }))
+        return gaveUp(ctx);
+    return true;
 }
 
 void installPetrolSwitch(LinkContext &ctx) {
@@ -40,5 +74,9 @@ void installPetrolSwitch(LinkContext &ctx) {
         ctx.link.EchoPending = 1;
         ctx.link.ExpectedLength = LongFrameLength;
         writeCommand(ctx, cmd::LiveStreamStart);
+    });
+    ctx.timers[Timer27PetrolSwitchSilence].setTick([&ctx] {
+        ctx.timers[Timer27PetrolSwitchSilence].setEnabled(false);
+        ctx.flags.PetrolSwitchSilent = 1;
     });
 }

@@ -5,8 +5,11 @@ struct LinkContext;
 // Brings the ECU to petrol and the line to rest before a transfer or a page's own
 // stream: starts the long stream, lets the petrol-switch jobs (21, 75, 22) act on its
 // frames and returns 500 ms after job 22 stopped the stream. The stream request is
-// repeated every 700 ms (Timer25) until the first frame was handled. No time-out: with
-// a silent ECU it keeps waiting, the window staying responsive.
-void benzkontrol(LinkContext &ctx);
+// repeated every 700 ms (Timer25) until the first frame was handled. While the ECU's
+// switch stays on gas it waits for the fitter to turn it, as long as frames come.
+// After 10 s without a frame it gives up as a failed read does: the failure notice,
+// TransferFailed = 1, and false; its callers stop there. When the port was lost since
+// the search it searches again first, and returns false when no search could start.
+bool benzkontrol(LinkContext &ctx);
 
 void installPetrolSwitch(LinkContext &ctx);

@@ -8,6 +8,7 @@
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,8 @@ void kombul(LinkContext &ctx) {
             ctx.status.showStatus(StatusTone::Connected, link.PortLabel);
             link.EcuConnected = 1;
             ctx.timers[Timer19PortSearch].setEnabled(false);
+            for (std::function<void()> &work : std::exchange(link.AfterSearch, {}))
+                platform::later(&ctx.port, std::move(work));
             return;
         }
         opened = ctx.port.isOpen();
@@ -86,6 +89,17 @@ void installPortSearch(LinkContext &ctx) {
             ctx.link.SearchCycleRunning = 0;
         });
     });
+    // The found port went away (the adapter unplugged): the ECU is no longer
+    // connected and what was read from it no longer stands. The status box says no
+    // ECU answers, and the next button or opener that needs the ECU searches again.
+    QObject::connect(&ctx.port, &platform::SerialPort::vanished, &ctx.port, [&ctx] {
+        if (ctx.link.EcuConnected == 0)
+            return;  // a port lost during its probe is passed over by the search
+        ctx.link.EcuConnected = 0;
+        ctx.link.EcuSettingsRead = 0;
+        ctx.timers[Timer21Watchdog].setEnabled(false);
+        ctx.status.showStatus(StatusTone::Failed, ctx.lang[52]);
+    });
     // The probe's time-out. An answer the receive event has accepted stands: the
     // boot-loader's message box may still be open when the time-out comes.
     ctx.timers[Timer6ProbeTimeout].setTick([&ctx] {
@@ -93,6 +107,10 @@ void installPortSearch(LinkContext &ctx) {
         if (ctx.link.ProbeAnswer == 0)
             ctx.link.ProbeAnswer = 2;
     });
+}
+
+void afterPortSearch(LinkContext &ctx, std::function<void()> work) {
+    ctx.link.AfterSearch.push_back(std::move(work));
 }
 
 bool awaitPortSearch(LinkContext &ctx) {

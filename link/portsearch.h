@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 struct LinkContext;
 
@@ -11,6 +12,11 @@ void installPortSearch(LinkContext &ctx);
 // ECU was found and wait until a port has answered. false when a search was already
 // running, in which case the caller does nothing further.
 bool awaitPortSearch(LinkContext &ctx);
+
+// Runs work once the running search has found a port, after the event that found it.
+// A click that comes while the search waits on a probe must not wait for the search
+// inside that wait: the search can end only after the click has returned.
+void afterPortSearch(LinkContext &ctx, std::function<void()> work);
 
 // Probes the port that is open; returns when ProbeAnswer is not 0.
 void sor(LinkContext &ctx);

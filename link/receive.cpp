@@ -28,11 +28,9 @@ int readByte(LinkContext &ctx) {
 
 void liveFrame(LinkContext &ctx, bool isLong) {
     LinkState &link = ctx.link;
-    // 1..3: the watchdog, the status box and the probe's answer come before the
-    // markers are looked at.
+    // 1, 2: the watchdog and the status box come before the markers are looked at.
     ctx.timers[Timer21Watchdog].restart();
     ctx.status.showStatus(StatusTone::Connected, link.PortLabel);
-    link.ProbeAnswer = 1;
 
     // 4. The frame into its own copy.
     LiveFrame frame;
@@ -41,8 +39,11 @@ void liveFrame(LinkContext &ctx, bool isLong) {
     for (int k = 1; k < frame.length(); ++k)
         frame.bytes[k] = readByte(ctx);
 
-    // 5. A good frame goes to the frame engine.
+    // 5. A good frame goes to the frame engine. 3. Only a good frame answers the
+    // probe: any other device's bytes hold the reply code now and then, but not the
+    // markers, and its port must not be taken for the ECU's.
     if (frame.markersGood()) {
+        link.ProbeAnswer = 1;
         emptyInputBetweenFrames(ctx);
         calcul(ctx, frame);
         return;

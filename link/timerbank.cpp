@@ -33,6 +33,7 @@ constexpr Design Timers[] = {
     {Timer24UnsolicitedQuiet, "Timer24UnsolicitedQuiet", 300},
     {Timer25PetrolSwitchRepeat, "Timer25PetrolSwitchRepeat", 700},
     {Timer26ShortPause, "Timer26ShortPause", 50},
+    {Timer27PetrolSwitchSilence, "Timer27PetrolSwitchSilence", 10000},
 };
 }  // namespace
 

@@ -32,6 +32,7 @@ enum TimerId : int {
     Timer24UnsolicitedQuiet = 24,     // one-shot: UnsolicitedBusy = 0
     Timer25PetrolSwitchRepeat = 25,   // repeats benzkontrol's stream request
     Timer26ShortPause = 26,           // one-shot: DelayDone = 11
+    Timer27PetrolSwitchSilence = 27,  // one-shot: PetrolSwitchSilent = 1 (nothing heard for 10 s)
 };
 
 class TimerBank {
@@ -40,5 +41,5 @@ public:
     platform::Timer &operator[](TimerId id) { return *timers_.at(id); }
 
 private:
-    std::array<std::unique_ptr<platform::Timer>, 27> timers_;  // by number; 13 unused
+    std::array<std::unique_ptr<platform::Timer>, 28> timers_;  // by number; 13 unused
 };

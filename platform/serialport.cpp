@@ -4,6 +4,7 @@
 #include <QSerialPort>
 #include <QTimer>
 #include <cerrno>
+#include <poll.h>
 #include <unistd.h>
 
 namespace platform {
@@ -17,6 +18,11 @@ bool mayOpen(const QString &device) {
         return deviceAccessCheck(device);
     return ::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0 || errno != EACCES;
 }
+// The device hung up: the adapter was unplugged, the pseudo-terminal closed.
+bool hungUp(int fd) {
+    pollfd device{fd, POLLIN, 0};
+    return ::poll(&device, 1, 0) > 0 && (device.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 }  // namespace
 
 void setDeviceAccessCheck(std::function<bool(const QString &device)> check) {
@@ -26,12 +32,15 @@ void setDeviceAccessCheck(std::function<bool(const QString &device)> check) {
 SerialPort::SerialPort(QObject *parent) : QObject(parent), port_(new QSerialPort(this)) {
     connect(port_, &QSerialPort::readyRead, this, &SerialPort::onReadyRead);
     connect(port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        if (error != QSerialPort::ResourceError || !port_->isOpen())
+        if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || !port_->isOpen())
             return;
         // A read that found nothing (the input was emptied after the system said it
-        // was readable) is reported as a resource error too, and reading is switched
-        // off: the device is still there, so reading is switched on again.
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+        // was readable) is reported as an error too, and reading may be switched off:
+        // the device is still there, so reading is switched on again. A device that
+        // hung up reads nothing too (a closed pseudo-terminal ends its input without an
+        // error code): it is gone.
+        const bool nothingYet = errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        if (!hungUp(int(port_->handle())) && (nothingYet || error == QSerialPort::ReadError)) {
             port_->clearError();
             QTimer::singleShot(0, this, &SerialPort::resumeReading);
             return;

@@ -33,9 +33,14 @@ void ecuoku(Context &ctx) {
     ctx.timers[Timer20ProgressAnimation].setEnabled(true);
     progress.showBusy(text[45]);
 
-    // 2. Data block.
+    // 2. Data block. It waits in DataReadA: the blocks take nothing over until both
+    // reads have succeeded, so a failure leaves the working settings as they were.
     if (!readWithRetries(ctx, datal)) {
-        blocks.WordsKnown = 0;  // whatever the blocks hold, no write may send it now
+        failureView(ctx);
+        return;
+    }
+    // 5. Configuration block (DataReadA is left alone by its read).
+    if (!readWithRetries(ctx, confal)) {
         failureView(ctx);
         return;
     }
@@ -46,13 +51,6 @@ void ecuoku(Context &ctx) {
     // 4.
     blocks.VersionCode = int(blocks.DataBlock[14]);
     decodeReadCalibration(blocks);
-
-    // 5. Configuration block; a failure here leaves the data block replaced.
-    if (!readWithRetries(ctx, confal)) {
-        blocks.WordsKnown = 0;
-        failureView(ctx);
-        return;
-    }
     // 6.
     for (int i = 0; i < 75; ++i)
         blocks.ConfigBlock[i] = float(link.ConfigReadA[i]);
@@ -80,7 +78,8 @@ void ecuoku(Context &ctx) {
 }
 
 SettingsRead readSettings(Context &ctx) {
-    benzkontrol(ctx);
+    if (!benzkontrol(ctx))
+        return SettingsRead::Failed;
     ecuoku(ctx);
     if (ctx.flags.TransferFailed == 1)
         return SettingsRead::Failed;
@@ -91,8 +90,8 @@ SettingsRead readSettings(Context &ctx) {
 SettingsRead readSettingsUnlessRead(Context &ctx, PetrolSwitch petrol) {
     if (ctx.link.EcuSettingsRead == 1)
         return SettingsRead::AlreadyRead;
-    if (petrol == PetrolSwitch::WhenReading)
-        benzkontrol(ctx);
+    if (petrol == PetrolSwitch::WhenReading && !benzkontrol(ctx))
+        return SettingsRead::Failed;
     ecuoku(ctx);
     if (ctx.flags.TransferFailed == 1)
         return SettingsRead::Failed;

@@ -177,7 +177,8 @@ void typeImageClicked(Context &ctx) {
         return;
     }
     // 9.
-    benzkontrol(ctx);
+    if (!benzkontrol(ctx))
+        return;
     pauseOnTimer9(ctx, 500);
     // 10.
     link.EcuSettingsRead = 0;
@@ -190,9 +191,10 @@ void typeImageClicked(Context &ctx) {
         platform::messageBox(own(ctx, ui::Msg::ScratchNotMade).arg(QDir::toNativeSeparators(sentScratchPath())));
         return;
     }
-    // 15.
+    // 15. An ECU silent now cannot be verified: the switch's failure notice says so.
     link.ReceiveMuted = 0;
-    benzkontrol(ctx);
+    if (!benzkontrol(ctx))
+        return;
     link.ReceiveMuted = 1;
     pauseOnTimer9(ctx, 500);
     // 16.
@@ -238,7 +240,8 @@ void dakont(Context &ctx) {
     pacedPause(ctx, 2000);
     link.ReceiveMuted = 0;
     ctx.port.clearInput();
-    benzkontrol(ctx);
+    if (!benzkontrol(ctx))
+        return;
     link.ReceiveMuted = 1;
     pauseOnTimer9(ctx, 500);
     ctx.port.clearInput();

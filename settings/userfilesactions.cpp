@@ -94,9 +94,10 @@ void UserFilesPage::saveClicked() {
     }
     platform::doEvents();
     platform::doEvents();
-    benzkontrol(ctx);
-    platform::doEvents();
-    ecuyaz(ctx);
+    if (benzkontrol(ctx)) {
+        platform::doEvents();
+        ecuyaz(ctx);
+    }
     if (ctx.flags.TransferFailed == 1)
         Label7->setText(text[11]);
 }
@@ -118,17 +119,19 @@ void UserFilesPage::loadClicked() {
         return;
     }
     platform::doEvents();
-    benzkontrol(ctx);
-    platform::doEvents();
-    ecuyaz(ctx);
+    if (benzkontrol(ctx)) {
+        platform::doEvents();
+        ecuyaz(ctx);
+    }
     if (ctx.flags.TransferFailed == 1)
         Label7->setText(ctx.texts.LangText[12]);
 }
 
-// PROGRAMLAMA, ECU to file: read every time, the mark left alone.
+// PROGRAMLAMA, ECU to file: read every time, the mark left alone. The page opens also
+// when the switch or the read failed, under their failure notice.
 void UserFilesPage::ecuToFile() {
-    benzkontrol(ctx);
-    ecuoku(ctx);
+    if (benzkontrol(ctx))
+        ecuoku(ctx);
     menukapat(ctx);
     dosyaac();
     Command26->setEnabled(false);
@@ -139,8 +142,8 @@ void UserFilesPage::ecuToFile() {
 // size, and a read that assumed the short block would leave the enrichment words
 // unknown for the write that follows a LOAD.
 void UserFilesPage::fileToEcu() {
-    benzkontrol(ctx);
-    ecuoku(ctx);
+    if (benzkontrol(ctx))
+        ecuoku(ctx);
     menukapat(ctx);
     Command25->setEnabled(false);
     Command26->setEnabled(true);

@@ -248,7 +248,8 @@ void Frame12::settingsRead() {
 void Frame12::open() {
     // 1..4.
     ctx.jobs.KeepAliveCount = 0;
-    benzkontrol(ctx);
+    if (!benzkontrol(ctx))
+        return;
     if (readSettingsUnlessRead(ctx, PetrolSwitch::AlreadyDone) == SettingsRead::Failed)
         return;
     ctx.jobs.KeepAliveCount = 0;

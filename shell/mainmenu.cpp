@@ -162,11 +162,17 @@ void MainMenu::ecuMenuClicked(Context &ctx, int menu) {
         b->setEnabled(false);
 
     const int bootloaderBefore = ctx.link.BootloaderSeen;
-    // A search already running (ECU RESET starts one without locking the row) is
-    // awaited like our own: returning here would leave the row disabled for good.
-    if (!awaitPortSearch(ctx))
-        platform::waitUntil("PortSearchEnded", [&] { return !ctx.timers[Timer19PortSearch].enabled(); });
+    // A search already running (ECU RESET starts one without locking the row) may be
+    // waiting on a probe beneath this click, and can end only after the click has
+    // returned: the click is acted on once the search has found the port.
+    if (!awaitPortSearch(ctx)) {
+        afterPortSearch(ctx, [this, &ctx, menu, bootloaderBefore] { openAfterSearch(ctx, menu, bootloaderBefore); });
+        return;
+    }
+    openAfterSearch(ctx, menu, bootloaderBefore);
+}
 
+void MainMenu::openAfterSearch(Context &ctx, int menu, int bootloaderBefore) {
     // The ECU answered with its boot loader meanwhile: the tools-only state it chose
     // stays, with the tools button usable.
     if (ctx.link.BootloaderSeen == 1 && bootloaderBefore == 0) {

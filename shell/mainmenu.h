@@ -50,6 +50,7 @@ public:
 
 private:
     void ecuMenuClicked(Context &ctx, int menu);
+    void openAfterSearch(Context &ctx, int menu, int bootloaderBefore);
     void toolsClicked();
     void colourRow(int pressed);
     std::vector<QPushButton *> menuButtons() const;

@@ -17,6 +17,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <cstring>
+#include <type_traits>
 
 // The block reads and the ECU read against the simulated ECU.
 class TestEcuRead : public QObject {
@@ -147,25 +149,43 @@ private slots:
         QVERIFY(!form2(ctx).isVisible());
     }
 
-    // Copies that differ fail every try: the failure notice, the blocks as they were.
-    void secondCopyThatDiffers() {
+    // A read that fails takes nothing over, whichever block failed: the blocks, the
+    // working values, what is known of them and the version shown stay as they were,
+    // never one ECU's data block beside another's configuration.
+    void failedReadLeavesTheSettingsAsTheyWere_data() {
+        QTest::addColumn<bool>("configAlone");
+        QTest::addColumn<QStringList>("requests");
+        QTest::newRow("data copies differ") << false << QStringList(8, QStringLiteral("AA 58 02"));
+        QTest::newRow("configuration silent after a good data block")
+            << true << (QStringList(2, QStringLiteral("AA 58 02")) + QStringList(4, QStringLiteral("AA 42 02")));
+    }
+    void failedReadLeavesTheSettingsAsTheyWere() {
+        QFETCH(bool, configAlone);
+        QFETCH(QStringList, requests);
         LinkRig rig;
         QVERIFY(rig.connect());
         fillEcu(rig.ecu(), 62);
-        rig.ecu().faults.differingSecondCopy = true;
+        if (configAlone)
+            rig.ecu().faults.configNoReply = -1;
+        else
+            rig.ecu().faults.differingSecondCopy = true;
         Context &ctx = rig.ctx();
         ctx.blocks.DataBlock.fill(5);
         ctx.blocks.ConfigBlock.fill(6);
+        ctx.blocks.VersionCode = 5;
+        ctx.blocks.RefMultiplier = 0.75f;
+        ctx.blocks.GasOffset = -1.5f;
+        ctx.blocks.PetrolTimeSlope = 0.25f;
+        ctx.blocks.WordsKnown = 22;
+        const EcuBlocks before = ctx.blocks;
         form1(ctx).Label33[3]->setText(QStringLiteral("1.07"));
         rig.sim.clearLog();
         ecuoku(ctx);
         QCOMPARE(ctx.flags.TransferFailed, 1);
-        QCOMPARE(rig.received().size(), 8);  // four tries of two copies
-        QCOMPARE(rig.received().count("AA 58 02"), 8);
-        for (float word : ctx.blocks.DataBlock)
-            QCOMPARE(word, 5.0f);
-        for (float position : ctx.blocks.ConfigBlock)
-            QCOMPARE(position, 6.0f);
+        QCOMPARE(rig.received(), requests);
+        // Every member is a number or an array of numbers: equal bytes, equal settings.
+        static_assert(std::is_trivially_copyable_v<EcuBlocks>);
+        QVERIFY(std::memcmp(&ctx.blocks, &before, sizeof before) == 0);
         QCOMPARE(form1(ctx).Label33[3]->text(), QStringLiteral("1.07"));
         QVERIFY(form2(ctx).isVisible());
         QCOMPARE(form2(ctx).Label1->text(), QStringLiteral("T46"));

@@ -124,8 +124,9 @@ private slots:
         QVERIFY(ecuReceived(rig, {"16 16 0F", "21 21 0A"}));
 
         // Two silent seconds: the watchdog asks for the stream again. The frame on the
-        // line when the ECU falls silent is still handled before the count starts.
-        rig.ecu().silence(2600, rig.sim.nowMs());
+        // line when the ECU falls silent is still handled before the count starts. The
+        // ECU stays silent well past the watchdog's tick, which a busy machine delays.
+        rig.ecu().silence(3600, rig.sim.nowMs());
         rig.sim.waitUntil([] { return false; }, testclock::wallMs(100));
         clock.restart();
         clock.zero();

@@ -84,13 +84,16 @@ private slots:
         QCOMPARE(visibleColumn(ctx), (QStringList{"Command18", "Command20", "Command75(0)", "Command75(1)", "Command75(2)"}));
     }
 
-    // A search already running (as ECU RESET starts it) is awaited: the row comes back
-    // and the column shows when it ends, rather than staying disabled for the run.
+    // A press during a search already running (as ECU RESET starts it) is remembered,
+    // not waited on: the row stays disabled until the search ends, then comes back and
+    // the column shows, rather than staying disabled for the run.
     void pressDuringARunningSearch() {
         LinkRig rig;
         Context &ctx = rig.ctx();
         ctx.timers[Timer19PortSearch].setEnabled(true);
         rig.form->Command2->click();
+        QVERIFY(!rig.form->Command2->isEnabled());
+        QVERIFY(rig.sim.waitUntil([&] { return menu(ctx).CurrentMenu == 3; }, 5000));
         QCOMPARE(ctx.link.EcuConnected, 1);
         QVERIFY(rowEnabled(*rig.form));
         QCOMPARE(menu(ctx).CurrentMenu, 3);

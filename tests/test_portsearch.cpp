@@ -6,13 +6,16 @@
 #include "platform/dialogs.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
+#include "settings/ecuread.h"
 #include "support/linkrig.h"
+#include "shell/mainmenu.h"
 #include "support/windows.h"
 #include "ui/controls.h"
 #include "ui/messages.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include "support/testclock.h"
 
 // Finding the ECU's port: the probe of COM1..COM18, the status box, the boot-loader
@@ -57,6 +60,93 @@ private slots:
         QVERIFY(rig.connect());
         QCOMPARE(rig.ctx().port.portNumber(), 3);
         QCOMPARE(statusBox(rig)->text(), QStringLiteral("T51 (COM3)"));
+    }
+
+    // Another device chattering on a lower port is not taken for the ECU: its bytes
+    // hold the frame's reply code but never good markers, so its probe times out and
+    // the search goes on to the ECU.
+    void noisyPortIsPassedOver() {
+        LinkRig rig(3);
+        ecusim::PtySim noisy;
+        noisy.engine().faults.noise = true;
+        rig.root.mapPorts({{1, noisy.slavePath()}, {3, rig.sim.slavePath()}});
+        QVERIFY(rig.connect());
+        QVERIFY(noisy.engine().log.size() >= 1);  // COM1 was probed
+        QCOMPARE(rig.ctx().port.portNumber(), 3);
+        QCOMPARE(statusBox(rig)->text(), QStringLiteral("T51 (COM3)"));
+        QCOMPARE(rig.received(), (QStringList{"AA 37 02", "AA 37 00"}));
+    }
+
+    // The adapter pulled out and plugged back in: the status box says no ECU answers
+    // and the settings read is forgotten; the next main button or page opener finds
+    // the ECU again and the read goes through.
+    void lostPortIsSearchedAgain_data() {
+        QTest::addColumn<bool>("byMainButton");
+        QTest::newRow("main button") << true;
+        QTest::newRow("page opener") << false;
+    }
+    void lostPortIsSearchedAgain() {
+        QFETCH(bool, byMainButton);
+        LinkRig rig(3);
+        const QString device = rig.root.path() + QStringLiteral("/ttyECU");
+        QVERIFY2(rig.sim.setLinkPath(device), qPrintable(rig.sim.errorString()));
+        rig.root.mapPorts({{3, device}});
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        QCOMPARE(readSettingsUnlessRead(ctx), SettingsRead::ReadNow);
+        QVERIFY(rig.settle());
+
+        rig.sim.unplug();
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.EcuConnected == 0; }, 5000));
+        QCOMPARE(ctx.link.EcuSettingsRead, 0);
+        QVERIFY(!ctx.port.isOpen());
+        QCOMPARE(statusBox(rig)->text(), QStringLiteral("T52"));
+        QCOMPARE(textColour(statusBox(rig)), colours::LightRed);
+
+        QVERIFY2(rig.sim.plugIn(), qPrintable(rig.sim.errorString()));
+        rig.sim.clearLog();
+        if (byMainButton) {
+            rig.form->Command3->click();
+            QVERIFY(rig.settle());
+        } else {
+            QCOMPARE(readSettingsUnlessRead(ctx), SettingsRead::ReadNow);
+        }
+        QCOMPARE(ctx.link.EcuConnected, 1);
+        QCOMPARE(ctx.port.portNumber(), 3);
+        QCOMPARE(statusBox(rig)->text(), QStringLiteral("T51 (COM3)"));
+        // The probe first; the opener then switches to petrol and reads both blocks.
+        const QStringList sent = rig.received();
+        if (byMainButton) {
+            QCOMPARE(sent, (QStringList{"AA 37 02", "AA 37 00"}));
+        } else {
+            QCOMPARE(sent.value(0), QStringLiteral("AA 37 02"));
+            QVERIFY(sent.indexOf("AA 58 02") > sent.indexOf("AA 37 00"));
+            QVERIFY(sent.lastIndexOf("AA 42 02") > sent.indexOf("AA 58 02"));
+            QCOMPARE(ctx.link.EcuSettingsRead, 1);
+        }
+    }
+
+    // A main button clicked while ECU RESET's search waits on a probe: the click is
+    // acted on once the search has found the port, and ECU RESET goes on as well. A
+    // click that waited for the search inside the probe's wait would never return.
+    void mainButtonDuringEcuResetSearch() {
+        LinkRig rig(3);
+        Context &ctx = rig.ctx();
+        rig.ecu().setVersionCode(70);  // no image family: ECU RESET ends after its read
+        bool clicked = false;
+        rig.writeWatcher = [&](int byte) {
+            if (byte != 0x02 || clicked || ctx.link.SearchCycleRunning != 1)
+                return;
+            clicked = true;  // the probe is out; the click comes while it waits
+            QTimer::singleShot(0, rig.form.get(), [&] { rig.form->Command3->click(); });
+        };
+        menu(ctx).button(QStringLiteral("Command20"))->click();
+        QVERIFY(clicked);
+        QCOMPARE(ctx.link.EcuConnected, 1);
+        QCOMPARE(ctx.link.EcuSettingsRead, 1);  // ECU RESET's read went through
+        QVERIFY(QTest::qWaitFor([&] { return menu(ctx).CurrentMenu == MenuDiagnostics; }, 5000));
+        for (QPushButton *b : {rig.form->Command1, rig.form->Command12, rig.form->Command2, rig.form->Command3})
+            QVERIFY(b->isEnabled());
     }
 
     // A device that is there but that this user may not open is named once in the

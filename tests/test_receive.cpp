@@ -116,20 +116,25 @@ private slots:
         QCOMPARE(rig.ctx().port.bytesWaiting(), 0);
     }
 
-    // A frame with bad markers is refused after a pause; the next good frame is taken.
+    // A frame with bad markers is refused after a pause, and answers no probe; the next
+    // good frame is taken.
     void badMarkersRefuseTheFrame() {
         Rig rig;
         rig.expect(3, 40);
         rig.link().EchoPending = 0;
         rig.ctx().jobs.JobCode = JobLiveStop;
+        platform::Timer &watchdog = rig.ctx().timers[Timer21Watchdog];
+        watchdog.setEnabled(false);
         rig.line.send(longFrame(0x54) + QByteArray(10, '\x11'));
-        QVERIFY(QTest::qWaitFor([&] { return rig.link().ProbeAnswer == 1; }, 1000));
+        QVERIFY(QTest::qWaitFor([&] { return watchdog.enabled(); }, 1000));  // the frame was read
         rig.settle(200);
+        QCOMPARE(rig.link().ProbeAnswer, 0);
         QCOMPARE(rig.link().RequestMode, ModeLiveStream);  // the frame engine did not run
         QCOMPARE(rig.ctx().port.bytesWaiting(), 0);  // the rest thrown away
         QCOMPARE(rig.ctx().timers[Timer3WriteStep].interval(), 250);
         rig.line.send(longFrame());
         QVERIFY(QTest::qWaitFor([&] { return rig.link().RequestMode == ModeIdle; }, 1000));
+        QCOMPARE(rig.link().ProbeAnswer, 1);
     }
 
     // A reply code that does not fit the mode: the echo and the code are consumed,

@@ -90,6 +90,10 @@ void Engine::receive(const QByteArray &bytes, qint64 nowMs) {
 }
 
 void Engine::handle(const Message &m) {
+    if (faults.noise) {
+        noiseStarted_ = true;
+        return;
+    }
     if (m == LiveStart || m == CalStart) {
         if (consume(faults.noReply))
             return;
@@ -115,7 +119,7 @@ void Engine::handle(const Message &m) {
         return;
     }
     if (m == ConfigRead || m == DataRead) {
-        if (consume(faults.noReply))
+        if (consume(faults.noReply) || (m == ConfigRead && consume(faults.configNoReply)))
             return;
         stream_ = Stream::None;
         answer(m, blockReply(m == ConfigRead));
@@ -347,6 +351,13 @@ QByteArray Engine::shortFrame() const {
 }
 
 QByteArray Engine::take(int maxBytes, qint64 nowMs) {
+    while (noiseStarted_ && out_.size() < maxBytes) {
+        noiseSeed_ = noiseSeed_ * 1103515245u + 12345u;
+        int b = int(noiseSeed_ >> 16) & 0xFF;
+        if (noiseSeed_ % 16 == 0)
+            b = 0xE1;
+        out_.append(char(b == 0x55 ? 0x54 : b));
+    }
     while (out_.size() < maxBytes && stream_ != Stream::None && nowMs >= quietUntil_) {
         if (model.on)
             runEngineModel();
@@ -371,7 +382,7 @@ QByteArray Engine::take(int maxBytes, qint64 nowMs) {
     return chunk;
 }
 
-bool Engine::busy() const { return !out_.isEmpty() || stream_ != Stream::None; }
+bool Engine::busy() const { return !out_.isEmpty() || stream_ != Stream::None || noiseStarted_; }
 
 void Engine::silence(int ms, qint64 nowMs) { quietUntil_ = nowMs + ms; }
 

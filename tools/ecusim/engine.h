@@ -104,6 +104,11 @@ struct Faults {
     int noReply = 0;               // requests (streams, block reads, read-back, injection
                                    // query) get neither echo nor reply; still logged
     bool differingSecondCopy = false;  // every second read of a block differs in its last element
+    int configNoReply = 0;         // configuration block reads alone get no reply; still logged
+    // Another device on the port (a modem, a GPS): from the first byte it hears on, it
+    // chatters without end, whatever is asked, in bytes that hold the live frame's
+    // reply code now and then but never a frame's good markers.
+    bool noise = false;
     int bootloader = 0;            // AA 37 02 answered with echo + FF, padded to 43 bytes
     int framesAfterStop = 0;       // frames still sent after each stop; -1: stops are ignored
     bool readbackLastByteDiffers = false;
@@ -173,6 +178,8 @@ private:
     qint64 outSent_ = 0;           // bytes taken so far, all time
     QList<qint64> frameEnds_;      // output offsets at which a queued frame ends
     qint64 burstEnd_ = 0;          // output before this offset ignores maxBytes
+    quint32 noiseSeed_ = 1;
+    bool noiseStarted_ = false;
     int framesSent_ = 0;
     QByteArray partial_;           // bytes of an incomplete message
     qint64 lastByteMs_ = 0;

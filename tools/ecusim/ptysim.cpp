@@ -1,5 +1,6 @@
 #include "tools/ecusim/ptysim.h"
 #include <QEventLoop>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
@@ -30,13 +31,27 @@ void PtySim::sendRaw(const QByteArray &bytes) {
 
 PtySim::PtySim(QObject *parent) : QObject(parent) {
     clock_.start();
+    pacer_ = new QTimer(this);
+    pacer_->setTimerType(Qt::PreciseTimer);
+    pacer_->setInterval(std::max(ShortestPaceTickMs, int(PaceTickMs / scale_)));
+    connect(pacer_, &QTimer::timeout, this, &PtySim::pump);
+    openTerminal();
+}
+
+PtySim::~PtySim() {
+    closeTerminal();
+    if (!linkPath_.isEmpty())
+        QFile::remove(linkPath_);
+}
+
+bool PtySim::openTerminal() {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
         error_ = QStringLiteral("no pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         if (master_ >= 0)
             ::close(master_);
         master_ = -1;
-        return;
+        return false;
     }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     slavePath_ = QString::fromLocal8Bit(ptsname(master_));
@@ -49,21 +64,46 @@ PtySim::PtySim(QObject *parent) : QObject(parent) {
         cfsetospeed(&raw, B9600);
         tcsetattr(slaveKeep_, TCSANOW, &raw);
     }
-
     readNotifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
     connect(readNotifier_, &QSocketNotifier::activated, this, &PtySim::onReadable);
-    pacer_ = new QTimer(this);
-    pacer_->setTimerType(Qt::PreciseTimer);
-    pacer_->setInterval(std::max(ShortestPaceTickMs, int(PaceTickMs / scale_)));
-    connect(pacer_, &QTimer::timeout, this, &PtySim::pump);
+    return true;
 }
 
-PtySim::~PtySim() {
+void PtySim::closeTerminal() {
     delete readNotifier_;
+    readNotifier_ = nullptr;
     if (slaveKeep_ >= 0)
         ::close(slaveKeep_);
     if (master_ >= 0)
         ::close(master_);
+    slaveKeep_ = master_ = -1;
+    unwritten_.clear();
+}
+
+void PtySim::unplug() { closeTerminal(); }
+
+bool PtySim::plugIn() {
+    if (isOpen())
+        return true;
+    return openTerminal() && (linkPath_.isEmpty() || pointLink());
+}
+
+bool PtySim::setLinkPath(const QString &path) {
+    linkPath_ = path;
+    return pointLink();
+}
+
+// A new link beside the old one, renamed over it: the name never goes missing.
+bool PtySim::pointLink() {
+    const QByteArray target = QFile::encodeName(slavePath_);
+    const QByteArray link = QFile::encodeName(linkPath_);
+    const QByteArray fresh = link + ".new";
+    ::unlink(fresh.constData());
+    if (::symlink(target.constData(), fresh.constData()) != 0 || ::rename(fresh.constData(), link.constData()) != 0) {
+        error_ = QStringLiteral("cannot link %1: %2").arg(linkPath_, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
 }
 
 void PtySim::onReadable() {
@@ -97,6 +137,8 @@ void PtySim::pump() {
             paceBytes_ = 0;
         }
     }
+    if (!isOpen())
+        unwritten_.clear();  // sent into a pulled cable
     while (!unwritten_.isEmpty()) {
         const ssize_t n = ::write(master_, unwritten_.constData(), size_t(unwritten_.size()));
         if (n <= 0)

@@ -29,6 +29,16 @@ public:
     QString slavePath() const { return slavePath_; }
     QString errorString() const { return error_; }
 
+    // The cable pulled: the terminal goes away, and the tool's side of it fails as an
+    // unplugged adapter does. The engine keeps its state; what it sends meanwhile is
+    // lost. plugIn() brings a new terminal (slavePath() changes); false when none
+    // could be made.
+    void unplug();
+    bool plugIn();
+    // A fixed name for the terminal that survives a replug, as a device name does: a
+    // symbolic link at path to the terminal in use, moved on every plugIn().
+    bool setLinkPath(const QString &path);
+
     Engine &engine() { return engine_; }
     qint64 nowMs() const;  // the simulator's clock
 
@@ -44,6 +54,9 @@ public:
     void clearLog() { engine_.log.clear(); }
 
 private:
+    bool openTerminal();
+    void closeTerminal();
+    bool pointLink();
     void onReadable();
     void pump();
 
@@ -52,6 +65,7 @@ private:
     int master_ = -1;
     int slaveKeep_ = -1;      // held open so the master never sees a hang-up
     QString slavePath_;
+    QString linkPath_;
     QString error_;
     QSocketNotifier *readNotifier_ = nullptr;
     QTimer *pacer_ = nullptr;
