@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/wait.h"
+#include "settings/form8.h"
 #include "settings/typeimageload.h"
 #include "settings/userfilespage.h"
 #include "shell/form3.h"
@@ -115,6 +116,7 @@ Form1::Form1()
     addPage<Form5>();
     addPage<Form3>();
     addPage<Form9>();
+    addPage<Form8>();
 
     installLinkTimerTicks(ctx_);
     installLinkJobs(ctx_);

@@ -50,7 +50,7 @@ constexpr MenuEntry MenuTable[] = {
     {"Command71", 26, MenuDiagnostics, 8280, "ARIZA ", "FaultCodes"},
     {"Command18", 27, MenuTools, 7560, "DIL && İLETİŞİM", "LanguagePage"},
     {"Command20", 28, MenuTools, 8280, "ECU RESET", "TypeImageLoad"},
-    {"Command75(0)", 165 + 81, MenuTools, 5400, "nozul", ""},
+    {"Command75(0)", 165 + 81, MenuTools, 5400, "nozul", "Advisor"},
     {"Command75(1)", 165 + 82, MenuTools, 6120, "bağlantı şema", "ConnectionDiagram"},
     {"Command75(2)", 165 + 83, MenuTools, 6840, "yardim", "Help"},
 };
