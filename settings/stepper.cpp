@@ -34,6 +34,14 @@ double bounded(const StepRule &rule, double before, double value) {
 
 }  // namespace
 
+const char *formatterName(Formatter formatter) {
+    switch (formatter) {
+    case Formatter::sevye: return "sevye";
+    case Formatter::gazolu: return "gazolu";
+    }
+    return "";
+}
+
 bool storeByte(EcuBlocks &blocks, int position, double value) {
     const auto byte = wholeWithin(value, 255);
     if (!byte)

@@ -17,6 +17,8 @@ enum class Formatter {
     sevye,   // fuel level thresholds and setting
     gazolu,  // minimum gas time
 };
+// The name a page offers the formatter under (Pages::addFormatter).
+const char *formatterName(Formatter formatter);
 
 // A value as the page counts it, and how it goes back into the blocks. `store` makes
 // it what the block holds and refuses (returns false, block untouched) a value the

@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/wait.h"
+#include "settings/configpanel.h"
 #include "settings/defaultsfile.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
@@ -27,6 +28,11 @@
 
 namespace {
 QString shown(const QString &hostPath) { return QDir::toNativeSeparators(hostPath); }
+
+// The page formatters a defaults load runs, in this order: tipin, tipout, watertemp,
+// gecrpm, overdelay, mingas, sevye, sivicik, injdelay, dabilpals, gazolu, idlertn, isit,
+// powerturn (each where its page offers it).
+constexpr const char *DefaultsFormatters[] = {"sevye"};
 
 // One of our own messages in the chosen language.
 QString own(const Context &ctx, ui::Msg message) { return ui::text(message, ctx.texts.LangIndex); }
@@ -181,9 +187,13 @@ void UserFilesPage::factoryDefaults() {
         return;
     }
     takeOverDefaults(blocks, *check.content);
-    tkonvert(blocks);
+    // 8. The pages show the defaults; SettingsChanged is left as it was.
+    tkonvert(ctx);
+    for (const char *formatter : DefaultsFormatters)
+        ctx.pages.format(QString::fromLatin1(formatter));
 
-    // The configuration panel Frame1 is hidden here once that page exists.
+    // 9.
+    ctx.pages.get<Frame1>().hide();
     altkapat(ctx);
     openForSaving();
 }

@@ -10,7 +10,9 @@
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/wait.h"
+#include "settings/configpanel.h"
 #include "settings/form8.h"
+#include "settings/frame9.h"
 #include "settings/typeimageload.h"
 #include "settings/userfilespage.h"
 #include "shell/form3.h"
@@ -117,6 +119,9 @@ Form1::Form1()
     addPage<Form3>();
     addPage<Form9>();
     addPage<Form8>();
+    // The configuration panel, then its pages in the order they sit side by side.
+    addPage<Frame1>();
+    addPage<Frame9>();
 
     installLinkTimerTicks(ctx_);
     installLinkJobs(ctx_);
@@ -147,7 +152,9 @@ T &Form1::addPage() {
 }
 
 void Form1::place(Page *page) {
-    if (page->kind() == Page::Kind::Panel) {
+    if (auto *inPanel = dynamic_cast<ConfigPage *>(page)) {
+        pages_.get<Frame1>().hold(inPanel);
+    } else if (page->kind() == Page::Kind::Panel) {
         pageArea_->addWidget(page, 0, 0);
     } else {
         // A window of its own that the main window owns without being its parent, so

@@ -35,7 +35,7 @@ constexpr MenuEntry MenuTable[] = {
     {"Command7", 11, MenuProgramming, 7560, "DOSYADAN PROGRAMLAMA", "FileToEcu"},
     {"Command8", 16, MenuConfiguration, 4680, "SÜRÜS KONFORU", ""},
     {"Command13", 17, MenuConfiguration, 5400, "GEÇIS", ""},
-    {"Command14", 18, MenuConfiguration, 6120, "SEVİYE AYARI", ""},
+    {"Command14", 18, MenuConfiguration, 6120, "SEVİYE AYARI", "FuelLevel"},
     {"Command15", 19, MenuConfiguration, 6840, "rpm map", ""},
     {"Command31", 20, MenuConfiguration, 7560, " ARAÇ TİPİ && ENJEKTÖRLER", ""},
     {"Command24", 21, MenuConfiguration, 8280, "FABRİKA AYARLARINA DÖN", "FactoryDefaults"},

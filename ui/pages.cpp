@@ -20,6 +20,18 @@ void Pages::open(const QString &name) const {
     it->second();
 }
 
+void Pages::addFormatter(const QString &name, std::function<void()> format) {
+    if (!formatters_.emplace(name, std::move(format)).second)
+        platform::programmingError(QStringLiteral("the formatter %1 is offered twice").arg(name));
+}
+
+void Pages::format(const QString &name) const {
+    const auto it = formatters_.find(name);
+    if (it == formatters_.end())
+        platform::programmingError(QStringLiteral("no page offers the formatter %1").arg(name));
+    it->second();
+}
+
 void Pages::settingsRead() const {
     for (QWidget *widget : pages_)
         if (auto *page = dynamic_cast<Page *>(widget))

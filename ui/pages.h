@@ -30,6 +30,13 @@ public:
     bool hasOpener(const QString &name) const { return openers_.count(name) != 0; }
     void open(const QString &name) const;
 
+    // The formatters of the parameter pages by name ("sevye", "gazolu", ...): a page
+    // offers the procedures that fill its controls from the blocks; a stepper's rule and
+    // the factory defaults run them by name. Offered twice, or run without being offered,
+    // is a programming error.
+    void addFormatter(const QString &name, std::function<void()> format);
+    void format(const QString &name) const;
+
     // After every good ECU read: each page shapes itself to the ECU just read.
     void settingsRead() const;
     // Each page's part of a long frame's decoding inputs.
@@ -39,4 +46,5 @@ private:
     [[noreturn]] static void missing(const char *type);
     QList<QWidget *> pages_;
     std::map<QString, std::function<void()>> openers_;
+    std::map<QString, std::function<void()>> formatters_;
 };

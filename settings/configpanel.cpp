@@ -1,0 +1,93 @@
+#include "settings/configpanel.h"
+#include "link/jobcodes.h"
+#include "link/linkstate.h"
+#include "link/screen.h"
+#include "platform/wait.h"
+#include "settings/ecublocks.h"
+#include "settings/ecuread.h"
+#include "ui/colours.h"
+#include "ui/context.h"
+#include "ui/controls.h"
+#include "ui/pages.h"
+#include "ui/screen.h"
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ConfigPage::ConfigPage(Context &ctx, const QString &name) : Page(ctx, name) {}
+
+Frame1::Frame1(Context &ctx) : Page(ctx, QStringLiteral("Frame1")) {
+    setAutoFillBackground(true);
+    setBackColour(this, colours::PageBlue);
+    auto *layout = new QVBoxLayout(this);
+    row_ = new QHBoxLayout;
+    row_->addStretch(1);
+    layout->addLayout(row_, 1);
+    Command23 = named<QPushButton>("Command23", QStringLiteral("ÇIKIŞ"));
+    Command23->setMinimumHeight(40);
+    Command23->setMinimumWidth(120);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(Command23);
+    bottom->addStretch(1);
+    layout->addLayout(bottom);
+}
+
+void Frame1::install() {
+    connect(Command23, &QPushButton::clicked, this, [this] { leave(); });
+}
+
+void Frame1::hold(ConfigPage *page) {
+    // Pages shown together sit side by side, in the order the main window adds them.
+    row_->insertWidget(row_->count() - 1, page, 0, Qt::AlignTop);
+    pages_ << page;
+}
+
+void tkonvert(Context &ctx) {
+    tkonvert(ctx.blocks);
+    for (QWidget *widget : ctx.pages.all())
+        if (auto *page = dynamic_cast<ConfigPage *>(widget))
+            page->showOptionFlags();
+    platform::doEvents();
+}
+
+bool Frame1::openPage(ConfigPage &page, const std::function<void()> &fill) {
+    // 1.
+    if (readSettingsUnlessRead(ctx) == SettingsRead::Failed)
+        return false;
+    // 2.
+    tkonvert(ctx);
+    fill();
+    menukapat(ctx);
+    // 3.
+    ctx.screen.hideSubMenu(MenuConfiguration);
+    show();
+    page.show();
+    return true;
+}
+
+void Frame1::leave() {
+    // 1., 2.
+    for (ConfigPage *page : pages_)
+        page->panelLeft();
+    // 3.
+    ctx.progress.hideAndEnableMain();
+    // 4.
+    ctx.jobs.JobCode = JobCalStreamStop;
+    for (ConfigPage *page : pages_)
+        if (!page->isHidden() && page->streamsLiveFrames())
+            ctx.jobs.JobCode = JobLiveStop;
+    // 5.
+    hide();
+    for (ConfigPage *page : pages_)
+        page->hide();
+    // 6.
+    if (ctx.blocks.SettingsChanged == 1) {
+        ctx.blocks.SettingsChanged = 0;
+        ctx.pages.open(QStringLiteral("UserFilesSave"));
+        return;
+    }
+    // 7.
+    ctx.screen.showSubMenu(MenuConfiguration);
+    menuac(ctx);
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include "ui/page.h"
+#include <functional>
+
+class QHBoxLayout;
+class QPushButton;
+
+// A page of the configuration panel Frame1 (fuel level, vehicle and injectors,
+// injection-type detection, switchover, ...): it sits inside the panel, opens through
+// the panel's shared opener and closes with the panel's exit Command23.
+class ConfigPage : public Page {
+    Q_OBJECT
+public:
+    ConfigPage(Context &ctx, const QString &name);
+
+    // The check boxes of the page that mirror an option flag outside any opener
+    // (Check4, Check8(0), Check8(1)): tkonvert shows them, their handlers not run.
+    virtual void showOptionFlags() {}
+    // The page runs the long live stream while it shows: the exit then stops it.
+    virtual bool streamsLiveFrames() const { return false; }
+    // What the page lets go of when the panel is left (before the pages hide).
+    virtual void panelLeft() {}
+};
+
+// The configuration panel: the pages of the YAPILANDIRMA menu side by side, and the exit
+// Command23 below them. It offers the opener every configuration page shares.
+class Frame1 : public Page {
+    Q_OBJECT
+public:
+    explicit Frame1(Context &ctx);
+    void install() override;
+
+    // Takes a page into the panel (the main window adds every ConfigPage here).
+    void hold(ConfigPage *page);
+
+    // The opener of a configuration page: the ECU to petrol and its settings read once
+    // per connection, tkonvert, the page's own formatters (`fill`), menukapat, the
+    // YAPILANDIRMA column hidden, Frame1 and the page shown. False when the read failed:
+    // its notice stays up and the page stays closed.
+    bool openPage(ConfigPage &page, const std::function<void()> &fill);
+
+    // Command23: the pages let go, the progress window hidden, the stream stopped on the
+    // next frame, every page hidden; with settings changed the User files page in save
+    // mode, else the YAPILANDIRMA column and the main row.
+    void leave();
+
+    QPushButton *Command23;
+
+private:
+    QList<ConfigPage *> pages_;
+    QHBoxLayout *row_;
+};
+
+// tkonvert as the configuration openers and the factory defaults run it: the option
+// bytes into the flag arrays, then the check boxes that mirror them, then pending events
+// once.
+void tkonvert(Context &ctx);

@@ -1,0 +1,30 @@
+#include "settings/steppair.h"
+#include "settings/ecublocks.h"
+#include "ui/context.h"
+#include "ui/pages.h"
+
+std::optional<int> selectedOption(const ControlArray<QRadioButton> &options) {
+    for (const auto &[index, option] : options.items())
+        if (option->isChecked())
+            return index;
+    return std::nullopt;
+}
+
+void runFormatter(Context &ctx, Formatter formatter) {
+    ctx.pages.format(QString::fromLatin1(formatterName(formatter)));
+}
+
+void connectStepPair(Context &ctx, const ControlArray<QPushButton> &pair, const StepGroup &group,
+                     const ControlArray<QRadioButton> *options) {
+    for (const auto &[index, button] : pair.items()) {
+        const StepButton which = index == 0 ? StepButton::Plus : StepButton::Minus;
+        QObject::connect(button, &QPushButton::clicked, button, [&ctx, &group, options, which] {
+            const std::optional<int> option = options ? selectedOption(*options) : std::optional<int>(0);
+            const StepOutcome outcome = clickPair(group, option, which, ctx.blocks);
+            if (outcome.ran)
+                ctx.blocks.SettingsChanged = 1;
+            if (outcome.formatter)
+                runFormatter(ctx, *outcome.formatter);
+        });
+    }
+}

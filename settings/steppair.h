@@ -1,0 +1,25 @@
+#pragma once
+#include "settings/stepper.h"
+#include "ui/controls.h"
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+#include <optional>
+
+struct Context;
+
+// The widget half of a parameter page's "+"/"-" pair: element 0 steps up, element 1
+// down, the rule is the one of the option its group selects (settings/stepper.h). A
+// click that finds an option selected marks the settings changed (also at a limit);
+// the formatter the rule names, or the group's own, then shows the values again.
+//
+// To add a pair: its StepGroup in the page's settings file, then one call in the page's
+// install(), with the option group (nullptr when the pair has one rule and no options).
+void connectStepPair(Context &ctx, const ControlArray<QPushButton> &pair, const StepGroup &group,
+                     const ControlArray<QRadioButton> *options);
+
+// The selected option of a group, none when no option is selected.
+std::optional<int> selectedOption(const ControlArray<QRadioButton> &options);
+
+// Runs the formatter of a page by its name.
+void runFormatter(Context &ctx, Formatter formatter);
