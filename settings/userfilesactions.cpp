@@ -32,7 +32,8 @@ QString shown(const QString &hostPath) { return QDir::toNativeSeparators(hostPat
 // The page formatters a defaults load runs, in this order: tipin, tipout, watertemp,
 // gecrpm, overdelay, mingas, sevye, sivicik, injdelay, dabilpals, gazolu, idlertn, isit,
 // powerturn (each where its page offers it).
-constexpr const char *DefaultsFormatters[] = {"sevye"};
+constexpr const char *DefaultsFormatters[] = {"tipin",   "tipout", "watertemp", "gecrpm", "overdelay", "mingas",
+                                              "sevye",   "sivicik", "idlertn", "isit",  "powerturn"};
 
 // One of our own messages in the chosen language.
 QString own(const Context &ctx, ui::Msg message) { return ui::text(message, ctx.texts.LangIndex); }

@@ -10,9 +10,12 @@
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/wait.h"
+#include "settings/comfortpage.h"
 #include "settings/configpanel.h"
 #include "settings/form8.h"
 #include "settings/frame9.h"
+#include "settings/lambdapage.h"
+#include "settings/switchoverpage.h"
 #include "settings/typeimageload.h"
 #include "settings/userfilespage.h"
 #include "shell/form3.h"
@@ -122,6 +125,9 @@ Form1::Form1()
     // The configuration panel, then its pages in the order they sit side by side.
     addPage<Frame1>();
     addPage<Frame9>();
+    addPage<SwitchoverPage>();
+    addPage<LambdaPage>();
+    addPage<ComfortPage>();
 
     installLinkTimerTicks(ctx_);
     installLinkJobs(ctx_);
