@@ -13,8 +13,9 @@ struct Context;
 // click that finds an option selected marks the settings changed (also at a limit);
 // the formatter the rule names, or the group's own, then shows the values again.
 //
-// To add a pair: its StepGroup in the page's settings file, then one call in the page's
-// install(), with the option group (nullptr when the pair has one rule and no options).
+// To add a pair: its StepGroup in the page's settings file (a static the clicks keep
+// referring to), then one call in the page's install(), with the option group (nullptr
+// when the pair has one rule and no options: it always steps rule 0).
 // `firstOption` is the element of the group's first rule when the group's elements do
 // not start at 0 (Option1(5..9)).
 void connectStepPair(Context &ctx, const ControlArray<QPushButton> &pair, const StepGroup &group,

@@ -13,8 +13,11 @@
 #include "settings/comfortpage.h"
 #include "settings/configpanel.h"
 #include "settings/form8.h"
+#include "settings/frame32.h"
+#include "settings/frame6.h"
 #include "settings/frame9.h"
 #include "settings/lambdapage.h"
+#include "settings/setupwizard.h"
 #include "settings/switchoverpage.h"
 #include "settings/typeimageload.h"
 #include "settings/userfilespage.h"
@@ -125,9 +128,12 @@ Form1::Form1()
     // The configuration panel, then its pages in the order they sit side by side.
     addPage<Frame1>();
     addPage<Frame9>();
+    addPage<Frame32>();
+    addPage<Frame6>();
     addPage<SwitchoverPage>();
     addPage<LambdaPage>();
     addPage<ComfortPage>();
+    addPage<SetupWizard>();
 
     installLinkTimerTicks(ctx_);
     installLinkJobs(ctx_);

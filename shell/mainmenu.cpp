@@ -31,13 +31,13 @@ struct MenuEntry {
 
 constexpr MenuEntry MenuTable[] = {
     {"Command48", 3, MenuProgramming, 8280, "ECU'DAN DOSYAYA", "EcuToFile"},
-    {"Command6", 10, MenuProgramming, 6840, "ADIM ADIM PROGRAMLAMA", ""},
+    {"Command6", 10, MenuProgramming, 6840, "ADIM ADIM PROGRAMLAMA", "SetupWizard"},
     {"Command7", 11, MenuProgramming, 7560, "DOSYADAN PROGRAMLAMA", "FileToEcu"},
     {"Command8", 16, MenuConfiguration, 4680, "SÜRÜS KONFORU", "DrivingComfort"},
     {"Command13", 17, MenuConfiguration, 5400, "GEÇIS", "Switchover"},
     {"Command14", 18, MenuConfiguration, 6120, "SEVİYE AYARI", "FuelLevel"},
     {"Command15", 19, MenuConfiguration, 6840, "rpm map", "Lambda"},
-    {"Command31", 20, MenuConfiguration, 7560, " ARAÇ TİPİ && ENJEKTÖRLER", ""},
+    {"Command31", 20, MenuConfiguration, 7560, " ARAÇ TİPİ && ENJEKTÖRLER", "VehicleInjectors"},
     {"Command24", 21, MenuConfiguration, 8280, "FABRİKA AYARLARINA DÖN", "FactoryDefaults"},
     {"Command9", 12, MenuCalibration, 6120, "OTOMATIK AYAR", ""},
     {"Command10", 13, MenuCalibration, 6840, "MANUEL AYAR", ""},

@@ -3,12 +3,18 @@
 #include "link/requestmodes.h"
 #include "settings/configpanel.h"
 #include "settings/ecublocks.h"
+#include "settings/frame32.h"
+#include "settings/frame6.h"
 #include "settings/frame9.h"
 #include "settings/userfilespage.h"
 #include "shell/mainmenu.h"
 #include "support/linkrig.h"
 #include "support/windows.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -173,7 +179,157 @@ private slots:
         // default110.dfp: lamps at 140, 160, 180, 200 and the setting 110.
         QCOMPARE(page.Text4[1]->text(), QStringLiteral("0.5"));
         QCOMPARE(page.Text4[4]->text(), QStringLiteral("3"));
+        // The vehicle page's formatters too: injection delay 0.1 ms, 3820 shown as 1.9 ms.
+        Frame32 &vehicle = rig.form->page<Frame32>();
+        QCOMPARE(vehicle.Text7[0]->text(), QStringLiteral("0.1"));
+        QCOMPARE(vehicle.HScroll4->value(), 200);
+        QCOMPARE(vehicle.Text7[2]->text(), QStringLiteral("1.9"));
         QCOMPARE(ctx.blocks.SettingsChanged, 0);
+    }
+
+    // ARAÇ TİPİ & ENJEKTÖRLER: the page shows the blocks as read; the minimum gas time
+    // at its limit, the injection delay's bar, the fold button; SAVE writes the edits.
+    void vehiclePageEditExitAndSave() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        fillEcu(rig.ecu());
+        Context &ctx = rig.ctx();
+        Frame32 &page = rig.form->page<Frame32>();
+        // What the controls cannot show, and a semi flag at odds with the code: shown,
+        // never written back by the opening.
+        rig.ecu().config[52] = 60;
+        rig.ecu().config[73] = 224;  // 12000: 6 ms
+        rig.ecu().config[74] = 46;
+        rig.ecu().config[19] = 140;  // SemiGroupFlag set beside a sequential code
+        const auto original = rig.ecu().config;
+
+        openFromMenu(rig, "Command31");
+        QVERIFY(!page.isHidden());
+        QCOMPARE(page.Combo8->currentIndex(), 0);  // 57 = 128
+        QCOMPARE(page.Text18->text(), QStringLiteral("4"));
+        QCOMPARE(page.SemiGroupMode, 0);
+        QCOMPARE(page.Combo6->currentIndex(), -1);
+        QCOMPARE(page.HScroll5->value(), 10000);
+        QCOMPARE(page.Combo9->currentIndex(), 1);  // P1SensorType, bit 3 of 143
+        QCOMPARE(page.Combo7->currentIndex(), 0);  // OptionFlags2 5, bit 5 of 160
+        QVERIFY(!page.Check8[1]->isChecked());     // DpTonPOff, bit 1 of 143
+        QCOMPARE(page.Text7[0]->text(), QStringLiteral("1"));
+        QCOMPARE(page.Text7[1]->text(), QStringLiteral("5"));
+        QCOMPARE(page.Text7[2]->text(), QStringLiteral("3.9"));
+        QVERIFY(page.Combo8->isEnabled());
+        QCOMPARE(ctx.blocks.SettingsChanged, 0);
+
+        page.Command70[0]->click();
+        QCOMPARE(page.Text7[2]->text(), QStringLiteral("4"));
+        page.Command70[0]->click();
+        QCOMPARE(page.Text7[2]->text(), QStringLiteral("4"));
+        QCOMPARE(ctx.blocks.DataBlock[16], 8000.0f);
+        QCOMPARE(ctx.blocks.SettingsChanged, 1);
+        page.HScroll4->setValue(2345);
+        QCOMPARE(page.Text7[0]->text(), QStringLiteral("1.17"));
+
+        QCOMPARE(page.HeightTwips, 5055);
+        page.Command73->click();
+        QCOMPARE(page.HeightTwips, 8655);
+        page.Command73->click();
+        QCOMPARE(page.HeightTwips, 5055);
+
+        rig.form->page<Frame1>().Command23->click();
+        QVERIFY(!rig.form->page<UserFilesPage>().isHidden());
+        QVERIFY(rig.settle());
+        QVERIFY(saveFromUserFiles(rig));
+        QCOMPARE(differences(original, rig.ecu().config), (QStringList{"39: 208 -> 41", "40: 7 -> 9"}));
+        QCOMPARE(rig.ecu().data[16], 8000);
+    }
+
+    // Semi firmware keeps the injection type, the detection and the double nozzle out of
+    // reach; 50 is not semi.
+    void semiFirmwareGreysTheInjectionType_data() {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("editable");
+        QTest::newRow("47") << 47 << false;
+        QTest::newRow("50") << 50 << true;
+    }
+    void semiFirmwareGreysTheInjectionType() {
+        QFETCH(int, version);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        fillEcu(rig.ecu());
+        rig.ecu().setVersionCode(version);
+        Frame32 &page = rig.form->page<Frame32>();
+        openFromMenu(rig, "Command31");
+        form2(rig.ctx()).hideAndEnableMain();  // the semi notice
+        QVERIFY(!page.isHidden());
+        for (QWidget *control : std::initializer_list<QWidget *>{page.Combo8, page.Command69, page.HScroll5,
+                                                                 page.Check8[0], page.Check8[1]})
+            QTEST(control->isEnabled(), "editable");
+        QVERIFY(page.Combo7->isEnabled() && page.Combo6->isEnabled() && page.Command70[0]->isEnabled());
+    }
+
+    // Otom.- Belirle: exactly the query goes out; a grouped and a sequential answer
+    // choose their rows; a silent ECU leaves the last result and an empty input; OK
+    // keeps customised injector values when the visit ends on the code it began with.
+    void injectionTypeDetection() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        fillEcu(rig.ecu());
+        Context &ctx = rig.ctx();
+        ctx.texts.InjectionTypeNames = {QStringLiteral("seq"), QStringLiteral("semi"), QStringLiteral("full")};
+        Frame32 &vehicle = rig.form->page<Frame32>();
+        Frame6 &page = rig.form->page<Frame6>();
+        openFromMenu(rig, "Command31");
+        QVERIFY(rig.settle());
+        vehicle.Command69->click();
+        QVERIFY(!page.isHidden());
+        QVERIFY(vehicle.isHidden());
+        QCOMPARE(page.Text10[1]->text(), QStringLiteral(" "));
+        QCOMPARE(page.Pictures, (std::array<QString, 4>{"injblu.bmp", "injblu.bmp", "injblu.bmp", "injblu.bmp"}));
+
+        const auto detect = [&](std::array<int, 7> answer, const char *status) {
+            rig.ecu().injectionAnswer = answer;
+            rig.sim.clearLog();
+            page.Command30[0]->click();
+            return page.Label8[7]->text() == QLatin1String("T30") &&
+                   rig.sim.waitUntil([&] { return page.Label8[7]->text() == QLatin1String(status); }, 30000) &&
+                   rig.sim.waitUntil([&] { return ctx.link.DetectionPending == 0; }, 30000);
+        };
+
+        // 13 - 24 in pairs: item 11, code 4 at 57, the alternative preset.
+        QVERIFY(detect({0x29, 0x79, 0x1F, 0x0A, 0x41, 0x28, 0}, "T39"));
+        QVERIFY(rig.sim.waitUntil([&] { return vehicle.Combo8->currentIndex() == 11; }, 30000));
+        QCOMPARE(rig.received(), QStringList{"29 79 1F"});
+        QCOMPARE(page.Text10[0]->text(), QStringLiteral("semi"));
+        QCOMPARE(page.Text10[1]->text(), QStringLiteral(" 13 - 24 "));
+        QCOMPARE(page.Pictures, (std::array<QString, 4>{"injblu.bmp", "injred.bmp", "injblu.bmp", "injred.bmp"}));
+        QCOMPARE(ctx.blocks.ConfigBlock[57], 4.0f);
+        QCOMPARE(ctx.blocks.ConfigBlock[58], 0.0f);
+        QCOMPARE(vehicle.SemiGroupMode, 1);
+        QCOMPARE(ctx.blocks.DataBlock[16], 1400.0f);
+        QCOMPARE(vehicle.Text7[2]->text(), QStringLiteral("0.7"));
+
+        // Sequential 1-3-4-2: item 0, code 128 at 57, the item-0 preset.
+        QVERIFY(detect({0x29, 0x79, 0x1F, 0x00, 0x41, 0x28, 0}, "T39"));
+        QVERIFY(rig.sim.waitUntil([&] { return vehicle.Combo8->currentIndex() == 0; }, 30000));
+        QCOMPARE(page.Text10[1]->text(), QStringLiteral(" 1-3-4-2 "));
+        QCOMPARE(page.Text10[2]->text(), QStringLiteral("4"));
+        QCOMPARE(ctx.blocks.ConfigBlock[57], 128.0f);
+        QCOMPARE(vehicle.SemiGroupMode, 0);
+        QCOMPARE(ctx.blocks.DataBlock[16], 3820.0f);
+
+        // A silent ECU: the earlier result stays, nothing is left waiting.
+        rig.ecu().faults.noReply = 1;
+        QVERIFY(detect({0x29, 0x79, 0x1F, 0x0F, 0, 0, 0}, "T43"));
+        QCOMPARE(page.Text10[1]->text(), QStringLiteral(" 1-3-4-2 "));
+        QCOMPARE(ctx.blocks.ConfigBlock[57], 128.0f);
+        QCOMPARE(ctx.port.bytesWaiting(), 0);
+
+        // The visit ends on the code it began with: OK keeps the fitter's value.
+        ctx.blocks.DataBlock[16] = 5000;
+        page.Command30[1]->click();
+        QVERIFY(page.isHidden());
+        QVERIFY(!vehicle.isHidden());
+        QCOMPARE(ctx.blocks.DataBlock[16], 5000.0f);
+        QCOMPARE(vehicle.Text7[2]->text(), QStringLiteral("2.5"));
     }
 };
 

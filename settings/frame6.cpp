@@ -1,0 +1,147 @@
+#include "settings/frame6.h"
+#include "link/commands.h"
+#include "link/linkstate.h"
+#include "link/sending.h"
+#include "link/timerbank.h"
+#include "platform/installroot.h"
+#include "platform/serialport.h"
+#include "platform/wait.h"
+#include "settings/ecublocks.h"
+#include "settings/frame32.h"
+#include "ui/context.h"
+#include "ui/pages.h"
+#include "ui/texts.h"
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace {
+constexpr int AnswerLength = 7;
+const char *const BluePicture = "injblu.bmp";
+}  // namespace
+
+Frame6::Frame6(Context &ctx) : ConfigPage(ctx, QStringLiteral("Frame6")) {
+    setTitle(QStringLiteral("ENJEKSİYON TÜRÜ BELİRLEME"));
+    setFlat(false);
+    auto *grid = new QGridLayout(this);
+    for (int i = 0; i < 4; ++i) {
+        auto *picture = Image2.add(i, new QLabel);
+        picture->setFixedSize(48, 96);
+        grid->addWidget(picture, 0, i, Qt::AlignHCenter);
+        auto *caption = Label8.add(i, new QLabel(QStringLiteral("INJECTOR %1").arg(i + 1)));
+        setTextColour(caption, colours::White);
+        grid->addWidget(caption, 1, i, Qt::AlignHCenter);
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto *caption = Label8.add(4 + i, new QLabel);
+        setTextColour(caption, colours::White);
+        grid->addWidget(caption, 2 + i, 0, 1, 2);
+        auto *box = Text10.add(i, new QLineEdit);
+        box->setReadOnly(true);
+        grid->addWidget(box, 2 + i, 2, 1, 2);
+    }
+    auto *status = Label8.add(7, new QLabel);
+    setTextColour(status, colours::LightBlue);
+    grid->addWidget(status, 5, 0, 1, 4);
+    grid->addWidget(Command30.add(0, new QPushButton(QStringLiteral("BASLA"))), 6, 0, 1, 2);
+    grid->addWidget(Command30.add(1, new QPushButton(QStringLiteral("OK"))), 6, 2, 1, 2);
+    grid->setRowStretch(7, 1);
+}
+
+void Frame6::install() {
+    ctx.pages.addOpener(QStringLiteral("InjectionTypeDetection"), [this] { open(); });
+    connect(Command30[0], &QPushButton::clicked, this, [this] { query(); });
+    connect(Command30[1], &QPushButton::clicked, this, [this] { ok(); });
+    ctx.timers[Timer8InjectionTypeAnswer].setTick([this] { answerTick(); });
+}
+
+void Frame6::showPictures(const std::array<const char *, 4> &files) {
+    for (int i = 0; i < 4; ++i) {
+        Pictures[size_t(i)] = QString::fromLatin1(files[size_t(i)]);
+        Image2[i]->setPixmap(QPixmap(platform::systemFile(Pictures[size_t(i)])));
+    }
+}
+
+void Frame6::open() {
+    codeAtOpening_ = injectionCodeSnapshot(ctx.blocks);
+    // 1..3.
+    for (int i = 0; i < 3; ++i)
+        Text10[i]->setText(QStringLiteral(" "));
+    showPictures({BluePicture, BluePicture, BluePicture, BluePicture});
+    Label8[7]->setText(QStringLiteral(" "));
+    // 4.
+    show();
+    Command30[1]->show();
+    ctx.pages.get<Frame32>().hide();
+}
+
+void Frame6::query() {
+    // 1..3.
+    ctx.blocks.SettingsChanged = 1;
+    Label8[7]->setText(ctx.texts.LangText[30]);
+    ctx.link.DetectionPending = 1;
+    ctx.timers[Timer8InjectionTypeAnswer].setEnabled(true);
+    // 4. The answer is read by the tick, not by the receive event.
+    ctx.port.clearInput();
+    writeCommand(ctx, cmd::InjectionTypeQuery);
+    platform::doEvents();
+}
+
+void Frame6::answerTick() {
+    // 1.
+    ctx.link.DetectionPending = 0;
+    ctx.timers[Timer8InjectionTypeAnswer].setEnabled(false);
+    // 2. Only what is waiting now counts.
+    if (ctx.port.bytesWaiting() < AnswerLength) {
+        Label8[7]->setText(ctx.texts.LangText[43]);
+        while (ctx.port.readByte() >= 0) {
+        }
+        return;
+    }
+    // 3.
+    Label8[7]->setText(ctx.texts.LangText[39]);
+    for (int i = 0; i < AnswerLength; ++i)
+        AnswerBuffer[size_t(i)] = ctx.port.readByte();
+    ctx.port.clearInput();
+    // 4..6. Choosing the row's injection type waits for events: after the tick.
+    platform::later(this, [this] { applyAnswer(); });
+}
+
+void Frame6::applyAnswer() {
+    const std::optional<DetectionRow> row = detectInjectionType(AnswerBuffer);
+    if (!row) {
+        // 5.
+        Label8[7]->setText(ctx.texts.LangText[43]);
+        platform::doEvents();
+        return;
+    }
+    // 4.
+    Text10[0]->setText(ctx.texts.InjectionTypeNames[size_t(row->name)]);
+    Text10[1]->setText(QString::fromLatin1(row->order));
+    Text10[2]->setText(cylinderText(row->item));
+    showPictures(row->pictures);
+    Frame32 &vehicle = ctx.pages.get<Frame32>();
+    // The list's selection event: it runs when the item changes.
+    if (vehicle.Combo8->currentIndex() != row->item) {
+        vehicle.Combo8->setCurrentIndex(row->item);
+        vehicle.injectionTypeChosen(row->item);
+    }
+    // 6.
+    platform::doEvents();
+}
+
+void Frame6::ok() {
+    // 1.
+    hide();
+    Frame32 &vehicle = ctx.pages.get<Frame32>();
+    vehicle.show();
+    // 2., 3. The preset only for a code this visit's detection changed.
+    const DetectionOkOutcome outcome = detectionOk(ctx.blocks, codeAtOpening_, vehicle.injectorItem());
+    vehicle.SemiGroupMode = outcome.semiGroup;
+    vehicle.gazolu();
+    if (outcome.changed)
+        ctx.blocks.SettingsChanged = 1;
+}
