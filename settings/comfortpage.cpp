@@ -241,6 +241,9 @@ bool ComfortPage::eventFilter(QObject *watched, QEvent *event) {
         for (const auto &[i, button] : pair.buttons->items()) {
             if (button != watched)
                 continue;
+            // A disabled frame takes no input.
+            if (!button->isEnabled())
+                return false;
             if (event->type() == QEvent::MouseButtonRelease) {
                 hold_.release();
                 ctx.timers[Timer15PlusMinusRepeat].setEnabled(false);
@@ -268,7 +271,7 @@ void ComfortPage::pressed(const HoldPair &pair, int index) {
         return;
     platform::Timer &timer = ctx.timers[Timer15PlusMinusRepeat];
     timer.setInterval(hold_.interval());
-    timer.setEnabled(true);
+    timer.restart();
 }
 
 // The button the mouse pressed is still down only while a mouse button is, and while

@@ -116,6 +116,7 @@ private slots:
         page.Check1->click();
         QCOMPARE(o.messages.size(), 1);
         QCOMPARE(b.OptionFlags[SemiGroupFlag], 0);
+        b.SettingsChanged = 0;  // the exit then goes back to the menu
         o.form.context().pages.get<Frame1>().Command23->click();
         QCOMPARE(page.InjectorWarningShown, 0);
     }
