@@ -266,7 +266,9 @@ void ComfortPage::pressed(const HoldPair &pair, int index) {
     }
     // 1..3.
     step(hold_.press(pair.target, index));
-    // 4. Unless the release came while the step ran.
+    // 4. Unless the release came before the step or while it ran.
+    if (!held_)
+        hold_.release();
     if (!hold_.running())
         return;
     platform::Timer &timer = ctx.timers[Timer15PlusMinusRepeat];
