@@ -117,6 +117,8 @@ void LambdaPage::panelLeft() {
 }
 
 void LambdaPage::showLiveTexts() {
+    if (isHidden())
+        return;
     const LambdaLiveTexts texts = lambdaLiveTexts(state_, ctx.live);
     Text5->setText(texts.speed);
     Label15[1]->setText(ctx.texts.LangText[67]);
