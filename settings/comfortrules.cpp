@@ -149,3 +149,62 @@ void stepInjectorVoltage(EcuBlocks &blocks, int index) {
         raw = 46000;
     setConfigPair(blocks, InjectorVoltageLow, int(toWhole(raw)));
 }
+
+namespace {
+
+StepRule ownStep(std::function<void(EcuBlocks &, int)> run) {
+    StepRule rule;
+    rule.run = std::move(run);
+    return rule;
+}
+
+// Clamped to low..high: at or below low becomes low, at or above high becomes high.
+StepRule clamped(StepValue value, double step, double low, double high) {
+    StepRule rule;
+    rule.value = std::move(value);
+    rule.step = step;
+    rule.floor = Bound{low, low};
+    rule.ceiling = Bound{high, high};
+    return rule;
+}
+
+StepGroup everyClick(std::vector<StepRule> rules, Formatter formatter) { return {std::move(rules), formatter}; }
+
+StepGroup tipSteps(const TipPositions &group, StepRule threshold, Formatter formatter) {
+    return everyClick({std::move(threshold),
+                       ownStep([&group](EcuBlocks &b, int i) { stepTipEnrichment(b, group, i); }),
+                       clamped(byteAt(group.stayTime), 1, 1, 255),
+                       ownStep([&group](EcuBlocks &b, int i) { stepTipResolveTime(b, group, i); })},
+                      formatter);
+}
+
+}  // namespace
+
+const StepGroup &tipInSteps() {
+    static const StepGroup group = tipSteps(TipIn, clamped(byteAt(TipIn.threshold), 1, 1, 200), Formatter::tipin);
+    return group;
+}
+
+const StepGroup &tipOutSteps() {
+    static const StepGroup group = tipSteps(TipOut, ownStep(stepTipOutDeltaRpm), Formatter::tipout);
+    return group;
+}
+
+const StepGroup &idleSwitchSteps() {
+    static const StepGroup group =
+        everyClick({ownStep(stepIdleSwitchRpm), clamped(byteAt(ReturnToGasDelayPos), 1, 1, 255)}, Formatter::idlertn);
+    return group;
+}
+
+const StepGroup &injectorSteps() {
+    static const StepGroup group =
+        everyClick({ownStep(stepInjectorPeakTime), ownStep(stepInjectorVoltage)}, Formatter::isit);
+    return group;
+}
+
+const StepGroup &powerTurnSteps() {
+    static const StepGroup group = everyClick(
+        {clamped(wordAt(PowerTurnTimeWord), 1000, 20000, 65000), clamped(wordAt(PowerTurnRpmWord), 100, 0, 8000)},
+        Formatter::powerturn);
+    return group;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "settings/stepper.h"
 #include <QString>
 #include <array>
 
@@ -84,3 +85,12 @@ void stepInjectorPeakTime(EcuBlocks &blocks, int index);
 // Injector voltage: 0.1 V per step within 1.0..8.0 V before the display's 0.6 V, the
 // stored value kept within 46000..65535.
 void stepInjectorVoltage(EcuBlocks &blocks, int index);
+
+// The page's five pairs, in their option order, each showing its group again on every
+// click: Command28 tip-in (Option5), Command32 tip-out (Option10), Command22 idle switch
+// (Option7(0), (2)), Command34 injector (Option4), Command72 power turn (Option7(1), (3)).
+const StepGroup &tipInSteps();
+const StepGroup &tipOutSteps();
+const StepGroup &idleSwitchSteps();
+const StepGroup &injectorSteps();
+const StepGroup &powerTurnSteps();

@@ -26,10 +26,18 @@ Frame1::Frame1(Context &ctx) : Page(ctx, QStringLiteral("Frame1")) {
     Command23 = named<QPushButton>("Command23", QStringLiteral("ÇIKIŞ"));
     Command23->setMinimumHeight(40);
     Command23->setMinimumWidth(120);
+    Command68.add(0, new QPushButton(QStringLiteral("  İLERİ  >")));
+    Command68.add(1, new QPushButton(QStringLiteral("< GERİ")));
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
+    bottom->addWidget(Command68[1]);
     bottom->addWidget(Command23);
+    bottom->addWidget(Command68[0]);
     bottom->addStretch(1);
+    for (const auto &[i, button] : Command68.items()) {
+        button->setMinimumHeight(40);
+        button->hide();
+    }
     layout->addLayout(bottom);
 }
 
@@ -90,4 +98,29 @@ void Frame1::leave() {
     // 7.
     ctx.screen.showSubMenu(MenuConfiguration);
     menuac(ctx);
+}
+
+void Frame1::showPage(ConfigPage &page) {
+    menukapat(ctx);
+    ctx.screen.hideSubMenu(MenuConfiguration);
+    show();
+    page.show();
+    platform::doEvents();
+}
+
+void Frame1::hideAll() {
+    hide();
+    for (ConfigPage *page : pages_)
+        page->hide();
+}
+
+void Frame1::hideWizardButtons() {
+    for (const auto &[i, button] : Command68.items())
+        button->hide();
+}
+
+void Frame1::setExitsEnabled(bool enabled) {
+    Command23->setEnabled(enabled);
+    for (const auto &[i, button] : Command68.items())
+        button->setEnabled(enabled);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/controls.h"
 #include "ui/page.h"
 #include <functional>
 
@@ -44,7 +45,21 @@ public:
     // mode, else the YAPILANDIRMA column and the main row.
     void leave();
 
+    // A page shown in the panel without the shared opener (the lambda page reads its
+    // own way): the main row and the YAPILANDIRMA column hidden, the panel and the page
+    // shown.
+    void showPage(ConfigPage &page);
+    // The panel and every page in it hidden, nothing let go (the setup wizard's step).
+    void hideAll();
+    // The setup wizard's step buttons: the configuration openers hide them.
+    void hideWizardButtons();
+    // The exit and the wizard's step buttons, enabled or not (the lambda page's OEM
+    // mode holds the fitter there until the MAP sensor is calibrated).
+    void setExitsEnabled(bool enabled);
+
     QPushButton *Command23;
+    // The setup wizard's step buttons beside the exit: 0 next, 1 back.
+    ControlArray<QPushButton> Command68{QStringLiteral("Command68")};
 
 private:
     QList<ConfigPage *> pages_;

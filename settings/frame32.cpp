@@ -122,7 +122,10 @@ Frame32::Frame32(Context &ctx) : ConfigPage(ctx, QStringLiteral("Frame32")) {
 }
 
 void Frame32::install() {
-    ctx.pages.addOpener(QStringLiteral("VehicleInjectors"), [this] { artipi(); });
+    ctx.pages.addOpener(QStringLiteral("VehicleInjectors"), [this] {
+        ctx.pages.get<Frame1>().hideWizardButtons();
+        artipi();
+    });
     ctx.pages.addFormatter(QStringLiteral("injdelay"), [this] { injdelay(); });
     ctx.pages.addFormatter(QStringLiteral("dabilpals"), [this] { dabilpals(); });
     ctx.pages.addFormatter(QStringLiteral("gazolu"), [this] { gazolu(); });

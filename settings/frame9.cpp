@@ -71,7 +71,10 @@ Frame9::Frame9(Context &ctx) : ConfigPage(ctx, QStringLiteral("Frame9")) {
 }
 
 void Frame9::install() {
-    ctx.pages.addOpener(QStringLiteral("FuelLevel"), [this] { samandira(); });
+    ctx.pages.addOpener(QStringLiteral("FuelLevel"), [this] {
+        ctx.pages.get<Frame1>().hideWizardButtons();
+        samandira();
+    });
     ctx.pages.addFormatter(QStringLiteral("sevye"), [this] { sevye(); });
     connectStepPair(ctx, Command42, levelThresholdSteps(), &Option3);
     connect(Text4[5], &QLineEdit::editingFinished, this, [this] { levelSettingLeft(); });

@@ -14,17 +14,23 @@ void runFormatter(Context &ctx, Formatter formatter) {
     ctx.pages.format(QString::fromLatin1(formatterName(formatter)));
 }
 
+void stepPair(Context &ctx, const StepGroup &group, std::optional<int> option, StepButton button) {
+    const StepOutcome outcome = clickPair(group, option, button, ctx.blocks);
+    if (outcome.ran)
+        ctx.blocks.SettingsChanged = 1;
+    if (outcome.formatter)
+        runFormatter(ctx, *outcome.formatter);
+}
+
 void connectStepPair(Context &ctx, const ControlArray<QPushButton> &pair, const StepGroup &group,
-                     const ControlArray<QRadioButton> *options) {
+                     const ControlArray<QRadioButton> *options, int firstOption) {
     for (const auto &[index, button] : pair.items()) {
         const StepButton which = index == 0 ? StepButton::Plus : StepButton::Minus;
-        QObject::connect(button, &QPushButton::clicked, button, [&ctx, &group, options, which] {
-            const std::optional<int> option = options ? selectedOption(*options) : std::optional<int>(0);
-            const StepOutcome outcome = clickPair(group, option, which, ctx.blocks);
-            if (outcome.ran)
-                ctx.blocks.SettingsChanged = 1;
-            if (outcome.formatter)
-                runFormatter(ctx, *outcome.formatter);
+        QObject::connect(button, &QPushButton::clicked, button, [&ctx, &group, options, which, firstOption] {
+            std::optional<int> option = options ? selectedOption(*options) : std::optional<int>(0);
+            if (option)
+                *option -= firstOption;
+            stepPair(ctx, group, option, which);
         });
     }
 }

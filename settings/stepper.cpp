@@ -38,6 +38,16 @@ const char *formatterName(Formatter formatter) {
     switch (formatter) {
     case Formatter::sevye: return "sevye";
     case Formatter::gazolu: return "gazolu";
+    case Formatter::watertemp: return "watertemp";
+    case Formatter::gecrpm: return "gecrpm";
+    case Formatter::overdelay: return "overdelay";
+    case Formatter::mingas: return "mingas";
+    case Formatter::sivicik: return "sivicik";
+    case Formatter::tipin: return "tipin";
+    case Formatter::tipout: return "tipout";
+    case Formatter::idlertn: return "idlertn";
+    case Formatter::isit: return "isit";
+    case Formatter::powerturn: return "powerturn";
     }
     return "";
 }
@@ -103,6 +113,10 @@ StepValue scaled(StepValue raw, double perUnit, int decimals) {
 bool applyStep(const StepRule &rule, StepButton button, EcuBlocks &blocks) {
     const auto configBefore = blocks.ConfigBlock;
     const auto dataBefore = blocks.DataBlock;
+    if (rule.run) {
+        rule.run(blocks, int(button));
+        return blocks.ConfigBlock != configBefore || blocks.DataBlock != dataBefore;
+    }
     const double before = rule.value.read(blocks);
     double value = button == StepButton::Plus ? before + rule.step : before - rule.step;
     if (rule.reshape)

@@ -16,6 +16,8 @@ struct EcuBlocks;
 enum class Formatter {
     sevye,   // fuel level thresholds and setting
     gazolu,  // minimum gas time
+    watertemp, gecrpm, overdelay, mingas, sivicik,  // the switchover page's boxes
+    tipin, tipout, idlertn, isit, powerturn,        // the driving comfort page's groups
 };
 // The name a page offers the formatter under (Pages::addFormatter).
 const char *formatterName(Formatter formatter);
@@ -59,6 +61,9 @@ struct StepRule {
     // Writes that follow from the stored value (a derived position, packing flags).
     std::function<void(EcuBlocks &)> derive;
     std::optional<Formatter> formatter;
+    // A step with a procedure of its own, given the pair's element (0 "+", 1 "-"):
+    // value, step, reshape and bounds are not used.
+    std::function<void(EcuBlocks &, int index)> run;
 };
 
 // One pair with its option group: the rules in option index order.

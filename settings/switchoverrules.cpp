@@ -68,3 +68,52 @@ void toggleSwitchoverCondition(EcuBlocks &blocks) {
     flag = flag == 1 ? 0 : 1;
     konvert(blocks);
 }
+
+namespace {
+
+StepRule ownStep(std::function<void(EcuBlocks &, int)> run, Formatter formatter) {
+    StepRule rule;
+    rule.run = std::move(run);
+    rule.formatter = formatter;
+    return rule;
+}
+
+StepRule clampedByte(int position, double step, double low, double high, std::optional<Formatter> formatter) {
+    StepRule rule;
+    rule.value = byteAt(position);
+    rule.step = step;
+    rule.floor = Bound{low, low};
+    rule.ceiling = Bound{high, high};
+    rule.formatter = formatter;
+    return rule;
+}
+
+}  // namespace
+
+const StepGroup &switchoverSteps() {
+    static const StepGroup group{
+        {ownStep(stepSwitchoverTemp, Formatter::watertemp),
+         ownStep(stepSwitchoverRpm, Formatter::gecrpm),
+         [] {
+             StepRule revs = clampedByte(OverlapRevsPos, 1, 1, 10, Formatter::overdelay);
+             revs.floor = Bound{0, 1};
+             revs.ceiling = Bound{11, 10};
+             return revs;
+         }(),
+         [] {
+             StepRule delay = clampedByte(SwitchoverDelayPos, 10, 20, 230, Formatter::overdelay);
+             delay.floor = Bound{10, 20};
+             delay.ceiling = Bound{240, 230};
+             return delay;
+         }(),
+         ownStep([](EcuBlocks &blocks, int) { toggleSwitchoverCondition(blocks); }, Formatter::sivicik)},
+        std::nullopt};
+    return group;
+}
+
+const StepGroup &fallbackSteps() {
+    static const StepGroup group{{clampedByte(MinGasPressurePos, 2, 20, 178, std::nullopt),
+                                  clampedByte(GasDeadTimePos, 1, 1, 100, std::nullopt)},
+                                 Formatter::mingas};
+    return group;
+}

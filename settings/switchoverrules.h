@@ -1,4 +1,5 @@
 #pragma once
+#include "settings/stepper.h"
 #include <QString>
 
 struct EcuBlocks;
@@ -38,3 +39,9 @@ void stepSwitchoverTemp(EcuBlocks &blocks, int index);
 void stepSwitchoverRpm(EcuBlocks &blocks, int index);
 // Either button toggles the condition; the option bytes are packed afresh.
 void toggleSwitchoverCondition(EcuBlocks &blocks);
+
+// The page's two pairs: Command36 with Option1(5..9) (temperature, RPM threshold,
+// overlap, delay, condition) and Command39 with Option2(0..1) (minimum rail pressure,
+// dead time; the pressures are shown again on every click).
+const StepGroup &switchoverSteps();
+const StepGroup &fallbackSteps();

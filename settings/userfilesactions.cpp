@@ -14,6 +14,7 @@
 #include "settings/ecuwrite.h"
 #include "settings/numberfile.h"
 #include "settings/settingsfileio.h"
+#include "settings/setupwizard.h"
 #include "settings/userfilespage.h"
 #include "ui/context.h"
 #include "ui/messages.h"
@@ -32,7 +33,9 @@ QString shown(const QString &hostPath) { return QDir::toNativeSeparators(hostPat
 // The page formatters a defaults load runs, in this order: tipin, tipout, watertemp,
 // gecrpm, overdelay, mingas, sevye, sivicik, injdelay, dabilpals, gazolu, idlertn, isit,
 // powerturn (each where its page offers it).
-constexpr const char *DefaultsFormatters[] = {"sevye", "injdelay", "dabilpals", "gazolu"};
+constexpr const char *DefaultsFormatters[] = {"tipin",   "tipout",   "watertemp", "gecrpm", "overdelay",
+                                              "mingas",  "sevye",    "sivicik",   "injdelay", "dabilpals",
+                                              "gazolu",  "idlertn",  "isit",      "powerturn"};
 
 // One of our own messages in the chosen language.
 QString own(const Context &ctx, ui::Msg message) { return ui::text(message, ctx.texts.LangIndex); }
@@ -94,12 +97,21 @@ void UserFilesPage::saveClicked() {
     }
     platform::doEvents();
     platform::doEvents();
-    if (benzkontrol(ctx)) {
+    const bool onPetrol = benzkontrol(ctx);
+    if (onPetrol) {
         platform::doEvents();
         ecuyaz(ctx);
     }
-    if (ctx.flags.TransferFailed == 1)
+    if (!onPetrol || ctx.flags.TransferFailed == 1) {
         Label7->setText(text[11]);
+        return;
+    }
+    // The setup wizard's last step goes on to the automatic calibration.
+    if (ctx.pages.get<SetupWizard>().saveGoesOnToCalibration()) {
+        hide();
+        altkapat(ctx);
+        openAutoCalibration(ctx);
+    }
 }
 
 void UserFilesPage::loadClicked() {

@@ -16,10 +16,15 @@
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/wait.h"
+#include "settings/comfortpage.h"
 #include "settings/configpanel.h"
+#include "settings/form8.h"
 #include "settings/frame32.h"
 #include "settings/frame6.h"
 #include "settings/frame9.h"
+#include "settings/lambdapage.h"
+#include "settings/setupwizard.h"
+#include "settings/switchoverpage.h"
 #include "settings/typeimageload.h"
 #include "settings/userfilespage.h"
 #include "shell/form3.h"
@@ -125,11 +130,16 @@ Form1::Form1()
     addPage<Form5>();
     addPage<Form3>();
     addPage<Form9>();
+    addPage<Form8>();
     // The configuration panel, then its pages in the order they sit side by side.
     addPage<Frame1>();
     addPage<Frame9>();
     addPage<Frame32>();
     addPage<Frame6>();
+    addPage<SwitchoverPage>();
+    addPage<LambdaPage>();
+    addPage<ComfortPage>();
+    addPage<SetupWizard>();
     addPage<Frame11>();
     addPage<AutoCalibrationPage>();
     addPage<Frame13>();

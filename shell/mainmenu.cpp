@@ -31,12 +31,12 @@ struct MenuEntry {
 
 constexpr MenuEntry MenuTable[] = {
     {"Command48", 3, MenuProgramming, 8280, "ECU'DAN DOSYAYA", "EcuToFile"},
-    {"Command6", 10, MenuProgramming, 6840, "ADIM ADIM PROGRAMLAMA", ""},
+    {"Command6", 10, MenuProgramming, 6840, "ADIM ADIM PROGRAMLAMA", "SetupWizard"},
     {"Command7", 11, MenuProgramming, 7560, "DOSYADAN PROGRAMLAMA", "FileToEcu"},
-    {"Command8", 16, MenuConfiguration, 4680, "SÜRÜS KONFORU", ""},
-    {"Command13", 17, MenuConfiguration, 5400, "GEÇIS", ""},
+    {"Command8", 16, MenuConfiguration, 4680, "SÜRÜS KONFORU", "DrivingComfort"},
+    {"Command13", 17, MenuConfiguration, 5400, "GEÇIS", "Switchover"},
     {"Command14", 18, MenuConfiguration, 6120, "SEVİYE AYARI", "FuelLevel"},
-    {"Command15", 19, MenuConfiguration, 6840, "rpm map", ""},
+    {"Command15", 19, MenuConfiguration, 6840, "rpm map", "Lambda"},
     {"Command31", 20, MenuConfiguration, 7560, " ARAÇ TİPİ && ENJEKTÖRLER", "VehicleInjectors"},
     {"Command24", 21, MenuConfiguration, 8280, "FABRİKA AYARLARINA DÖN", "FactoryDefaults"},
     {"Command9", 12, MenuCalibration, 6120, "OTOMATIK AYAR", "AutoCalibration"},
@@ -50,7 +50,7 @@ constexpr MenuEntry MenuTable[] = {
     {"Command71", 26, MenuDiagnostics, 8280, "ARIZA ", "FaultCodes"},
     {"Command18", 27, MenuTools, 7560, "DIL && İLETİŞİM", "LanguagePage"},
     {"Command20", 28, MenuTools, 8280, "ECU RESET", "TypeImageLoad"},
-    {"Command75(0)", 165 + 81, MenuTools, 5400, "nozul", ""},
+    {"Command75(0)", 165 + 81, MenuTools, 5400, "nozul", "Advisor"},
     {"Command75(1)", 165 + 82, MenuTools, 6120, "bağlantı şema", "ConnectionDiagram"},
     {"Command75(2)", 165 + 83, MenuTools, 6840, "yardim", "Help"},
 };

@@ -279,6 +279,53 @@ private slots:
         QCOMPARE(configPair(blocks, InjectorVoltageCalLow), calibration);
         QCOMPARE(injectorView(blocks).voltage, shown);
     }
+    // The five pairs through their option groups: the plain clamps at their edges and
+    // a rule of its own, each click showing its group, also with no option selected.
+    void pairs_data() {
+        QTest::addColumn<int>("pair");    // 0 tip-in, 1 tip-out, 2 idle switch, 3 injector, 4 power turn
+        QTest::addColumn<int>("option");  // -1 none selected
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("word");   // a data word, else a configuration position
+        QTest::addColumn<int>("place");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("DeltaTonP 200 +") << 0 << 0 << 0 << false << 59 << 200 << 200;
+        QTest::newRow("DeltaTonP 1 -") << 0 << 0 << 1 << false << 59 << 1 << 1;
+        QTest::newRow("tip-in enrichment 128 +") << 0 << 1 << 0 << false << 60 << 128 << 129;
+        QTest::newRow("tip-in stay 255 +") << 0 << 2 << 0 << false << 38 << 255 << 255;
+        QTest::newRow("tip-out stay 1 -") << 1 << 2 << 1 << false << 66 << 1 << 1;
+        QTest::newRow("tip-out DeltaRPM 7 -") << 1 << 0 << 1 << false << 61 << 7 << 7;
+        QTest::newRow("return delay 255 +") << 2 << 1 << 0 << false << 71 << 255 << 255;
+        QTest::newRow("return delay 1 -") << 2 << 1 << 1 << false << 71 << 1 << 1;
+        QTest::newRow("power-turn time 65000 +") << 4 << 0 << 0 << true << 13 << 65000 << 65000;
+        QTest::newRow("power-turn time 20000 -") << 4 << 0 << 1 << true << 13 << 20000 << 20000;
+        QTest::newRow("power-turn time 30000 +") << 4 << 0 << 0 << true << 13 << 30000 << 31000;
+        QTest::newRow("power-turn rpm 0 -") << 4 << 1 << 1 << true << 12 << 0 << 0;
+        QTest::newRow("power-turn rpm 8000 +") << 4 << 1 << 0 << true << 12 << 8000 << 8000;
+        QTest::newRow("no option") << 3 << -1 << 0 << false << 31 << 100 << 100;
+    }
+    void pairs() {
+        QFETCH(int, pair);
+        QFETCH(int, option);
+        QFETCH(int, button);
+        QFETCH(bool, word);
+        QFETCH(int, place);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        const StepGroup *groups[] = {&tipInSteps(), &tipOutSteps(), &idleSwitchSteps(), &injectorSteps(),
+                                     &powerTurnSteps()};
+        const Formatter formatters[] = {Formatter::tipin, Formatter::tipout, Formatter::idlertn, Formatter::isit,
+                                        Formatter::powerturn};
+        EcuBlocks blocks;
+        float &value = word ? blocks.DataBlock[size_t(place)] : blocks.ConfigBlock[size_t(place)];
+        value = float(before);
+        const StepOutcome outcome = clickPair(*groups[pair], option < 0 ? std::nullopt : std::optional<int>(option),
+                                              StepButton(button), blocks);
+        QCOMPARE(int(value), after);
+        QCOMPARE(outcome.ran, option >= 0);
+        QVERIFY(outcome.formatter);
+        QCOMPARE(*outcome.formatter, formatters[pair]);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestComfortRules)

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/installroot.h"
 #include "platform/programend.h"
+#include "settings/form8.h"
 #include "shell/form1.h"
 #include "shell/form3.h"
 #include "shell/form9.h"
@@ -365,27 +366,20 @@ private slots:
         QCOMPARE(s.form1->Command1->text(), StartupFiles::fieldText("English", 4));
         QVERIFY(!s.texts().LangFont);
 
-        // The equipment advisor, built later, takes its English captions.
-        auto *form8 = new QWidget(s.form1.get(), Qt::Window);
-        form8->setObjectName("Form8");
-        auto *title = new QLabel("LPG EKİPMAN KONFİGÜRASYONU", form8);
-        title->setObjectName("Label1");
-        auto *back = new QPushButton("< GERİ", form8);
-        back->setObjectName("Command4(1)");
-        applyLanguageTexts(s.texts(), form8);
-        QCOMPARE(title->text(), QStringLiteral(" LPG EQUIPMENT CONFIGURATION "));
-        QCOMPARE(back->text(), QStringLiteral("< BACK"));
+        // The equipment advisor takes its English captions; the injection-type label has
+        // none.
+        s.form1->context().pages.open("Advisor");
+        auto &form8 = s.form1->page<Form8>();
+        QCOMPARE(form8.Label1->text(), QStringLiteral(" LPG EQUIPMENT CONFIGURATION "));
+        QCOMPARE(form8.Command4[1]->text(), QStringLiteral("< BACK"));
+        QCOMPARE(form8.Label5[3]->text(), QStringLiteral("Enjeksiyon Tipi :"));
     }
 
     void turkishKeepsTheAdvisorsDesignCaptions() {
         Started s;
         QVERIFY(s.load());
-        auto *form8 = new QWidget(s.form1.get(), Qt::Window);
-        form8->setObjectName("Form8");
-        auto *title = new QLabel("LPG EKİPMAN KONFİGÜRASYONU", form8);
-        title->setObjectName("Label1");
-        applyLanguageTexts(s.texts(), form8);
-        QCOMPARE(title->text(), QStringLiteral("LPG EKİPMAN KONFİGÜRASYONU"));
+        s.form1->context().pages.open("Advisor");
+        QCOMPARE(s.form1->page<Form8>().Label1->text(), QStringLiteral("LPG EKİPMAN KONFİGÜRASYONU"));
     }
 
     void pagesBuiltLaterTakeTheirCaptions() {

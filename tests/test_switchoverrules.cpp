@@ -143,6 +143,51 @@ private slots:
         QCOMPARE(minGasPressureText(blocks), shown);
     }
 
+    // The page's two pairs through their option groups: the plain clamps at their
+    // edges, a click with no option selected, and the display each click runs.
+    void pairs_data() {
+        QTest::addColumn<int>("pair");      // 0 Command36, 1 Command39
+        QTest::addColumn<int>("option");    // rule index; -1 none selected
+        QTest::addColumn<int>("button");    // 0 "+", 1 "-"
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<int>("formatter");  // -1 none
+        const int overdelay = int(Formatter::overdelay), mingas = int(Formatter::mingas);
+        QTest::newRow("overlap 10 +") << 0 << 2 << 0 << OverlapRevsPos << 10 << 10 << overdelay;
+        QTest::newRow("overlap 1 -") << 0 << 2 << 1 << OverlapRevsPos << 1 << 1 << overdelay;
+        QTest::newRow("overlap 4 +") << 0 << 2 << 0 << OverlapRevsPos << 4 << 5 << overdelay;
+        QTest::newRow("delay 20 -") << 0 << 3 << 1 << SwitchoverDelayPos << 20 << 20 << overdelay;
+        QTest::newRow("delay 230 +") << 0 << 3 << 0 << SwitchoverDelayPos << 230 << 230 << overdelay;
+        QTest::newRow("delay 5 + gives 15") << 0 << 3 << 0 << SwitchoverDelayPos << 5 << 15 << overdelay;
+        QTest::newRow("temperature through the table") << 0 << 0 << 0 << SwitchoverTempPos << 211 << 209
+                                                       << int(Formatter::watertemp);
+        QTest::newRow("no option: nothing") << 0 << -1 << 0 << OverlapRevsPos << 4 << 4 << -1;
+        QTest::newRow("pressure 20 -") << 1 << 0 << 1 << MinGasPressurePos << 20 << 20 << mingas;
+        QTest::newRow("pressure 178 +") << 1 << 0 << 0 << MinGasPressurePos << 178 << 178 << mingas;
+        QTest::newRow("pressure 100 +") << 1 << 0 << 0 << MinGasPressurePos << 100 << 102 << mingas;
+        QTest::newRow("dead time 1 -") << 1 << 1 << 1 << GasDeadTimePos << 1 << 1 << mingas;
+        QTest::newRow("dead time 100 +") << 1 << 1 << 0 << GasDeadTimePos << 100 << 100 << mingas;
+        QTest::newRow("no option: the pressures shown") << 1 << -1 << 0 << GasDeadTimePos << 50 << 50 << mingas;
+    }
+    void pairs() {
+        QFETCH(int, pair);
+        QFETCH(int, option);
+        QFETCH(int, button);
+        QFETCH(int, position);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(int, formatter);
+        EcuBlocks blocks;
+        blocks.ConfigBlock[position] = float(before);
+        const StepOutcome outcome =
+            clickPair(pair == 0 ? switchoverSteps() : fallbackSteps(),
+                      option < 0 ? std::nullopt : std::optional<int>(option), StepButton(button), blocks);
+        QCOMPARE(int(blocks.ConfigBlock[position]), after);
+        QCOMPARE(outcome.ran, option >= 0);
+        QCOMPARE(outcome.formatter ? int(*outcome.formatter) : -1, formatter);
+    }
+
     void conditionToggles() {
         EcuBlocks blocks;
         blocks.ConfigBlock[OptionByteB] = 0x21;  // the beeper and the idle switch
@@ -153,6 +198,11 @@ private slots:
         QCOMPARE(int(blocks.ConfigBlock[OptionByteB]), 0x61);
         toggleSwitchoverCondition(blocks);
         QCOMPARE(int(blocks.ConfigBlock[OptionByteB]), 0x21);
+        // The condition's option: either button toggles.
+        for (StepButton button : {StepButton::Plus, StepButton::Minus}) {
+            clickPair(switchoverSteps(), 4, button, blocks);
+            QCOMPARE(switchoverConditionTextIndex(blocks), button == StepButton::Plus ? 40 : 41);
+        }
     }
 };
 

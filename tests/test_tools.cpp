@@ -104,8 +104,8 @@ void ToolsTest::helpButtonFollowsIndicator() {
     QCOMPARE(help->isEnabled(), enabled);
     help->click();
     QCOMPARE(opened.size(), enabled ? 1 : 0);
-    // The equipment advisor is no window of this tool: its button stays disabled.
-    QVERIFY(!form.menu().button("Command75(0)")->isEnabled());
+    // The equipment advisor's button does not follow the indicator.
+    QVERIFY(form.menu().button("Command75(0)")->isEnabled());
     platform::setExternalOpener({});
 }
 

@@ -264,31 +264,6 @@ FontRole fontRole(const QString &window, const QString &name) {
     return it != named.end() && it->second.contains(name) ? FontRole::Target : FontRole::None;
 }
 
-// The equipment advisor's English captions; item 3 of Label5 has no design-time English
-// caption, so it is ours.
-const std::pair<const char *, const char *> AdvisorCaptions[] = {
-    {"Label1", " LPG EQUIPMENT CONFIGURATION "},
-    {"Command1", "START"},
-    {"Label7", "SYSTEM CONFIGURATION"},
-    {"Label8(0)", "Nozzle Dia. :"},
-    {"Label8(1)", "Gas Pipe Dia. :"},
-    {"Label8(2)", "DeltaP Pressure :"},
-    {"Command7", "EXIT"},
-    {"Command8", "< BACK"},
-    {"Command4(0)", "< BACK"},
-    {"Command4(1)", "< BACK"},
-    {"Command6", "< BACK"},
-    {"Label2", "ENTER ENGINE POWER OR ENGINE DISPLACEMENT"},
-    {"Command2(0)", "ENGINE POWER"},
-    {"Command2(1)", "ENGINE DISP."},
-    {"Label3(0)", "ENGINE POWER UNIT"},
-    {"Label3(1)", "ENGINE DISPLACEMENT UNIT"},
-    {"Label4", "ENTER ENGINE DATA"},
-    {"Label5(1)", "No. of Cylinders :"},
-    {"Label5(2)", "Engine Type :"},
-    {"Label5(3)", "Injection Type :"},
-};
-
 }  // namespace
 
 void multilangu(const LanguageTexts &texts, QWidget *root) {
@@ -311,12 +286,6 @@ void multilangu(const LanguageTexts &texts, QWidget *root) {
             control->setFont(*texts.LangFont);
 }
 
-void applyAdvisorCaptions(QWidget *form8) {
-    for (const auto &[name, caption] : AdvisorCaptions)
-        for (QWidget *control : controlsNamed(form8, QString::fromLatin1(name)))
-            setCaption(control, QString::fromLatin1(caption));
-}
-
 void addCaption(int field, const QString &control) {
     const Target target{field, QStringLiteral("Form1"), control, -1};
     for (const Target &added : addedTargets())
@@ -328,8 +297,6 @@ void addCaption(int field, const QString &control) {
 void applyLanguageTexts(const LanguageTexts &texts, QWidget *root) {
     const QString window = root->window()->objectName();
     multilangu(texts, root);
-    if (window == QLatin1String("Form8") && texts.AdvisorEnglish)
-        applyAdvisorCaptions(root);
     if (window == QLatin1String("Form1") && texts.HelpAvailable)
         for (QWidget *help : controlsNamed(root, QStringLiteral("Command75(2)")))
             help->setEnabled(*texts.HelpAvailable);

@@ -29,6 +29,3 @@ void multilangu(const LanguageTexts &texts, QWidget *root);
 // A caption beside the table's: field (LangText(k) is field 165 + k) of a control of the
 // main window. The menu table gives its buttons' captions this way.
 void addCaption(int field, const QString &control);
-
-// The English captions of the equipment advisor window.
-void applyAdvisorCaptions(QWidget *form8);

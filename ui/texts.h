@@ -35,8 +35,8 @@ struct LanguageTexts {
     std::optional<QFont> LangFont;
 
     // Start-up's reading of the help indicator (35 enables the help button) and of the
-    // language position (any but 0 gives the equipment advisor English captions); both
-    // are applied to those controls whenever their windows are built.
+    // language position (any but 0 gives the equipment advisor English captions, which
+    // it takes when it first opens); the help button follows its window's captions.
     std::optional<bool> HelpAvailable;
     bool AdvisorEnglish = false;
 };

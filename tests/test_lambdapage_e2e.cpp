@@ -1,0 +1,214 @@
+#include "calibration/form2.h"
+#include "link/linkstate.h"
+#include "settings/configpanel.h"
+#include "settings/ecublocks.h"
+#include "settings/lambdapage.h"
+#include "settings/lambdasignal.h"
+#include "support/frameclock.h"
+#include "support/linkrig.h"
+#include "support/testclock.h"
+#include "support/windows.h"
+#include "ui/pages.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+// An ECU of version 62 whose lambda is set to OEM.
+void oemEcu(ecusim::Engine &ecu) {
+    for (int i = 0; i < ecusim::Engine::ConfigSize; ++i)
+        ecu.config[i] = 0;
+    ecu.config[OptionByteA] = 1 << LambdaConnectedFlag;
+    ecu.config[OptionByteB] = 1 << (LambdaOemFlag - 8);
+    ecu.config[OptionByteC] = 1 << RpmSignalConnectedFlag;
+    ecu.data[5] = 20000;
+    ecu.data[6] = 12;
+    ecu.setVersionCode(62);
+}
+
+// The messages the ECU received since the log was cleared, with the frame each came
+// after.
+QList<ecusim::Received> receivedOf(LinkRig &rig, const QString &text) {
+    rig.ecuHasReadAll();
+    QList<ecusim::Received> found;
+    for (const ecusim::Received &message : rig.sim.log())
+        if (message.text() == text)
+            found << message;
+    return found;
+}
+
+// The page open against an OEM ECU, its stream running.
+LambdaPage &openOem(LinkRig &rig) {
+    oemEcu(rig.ecu());
+    Context &ctx = rig.ctx();
+    form1(ctx).show();
+    ctx.pages.open("Lambda");
+    LambdaPage &page = form1(ctx).page<LambdaPage>();
+    page.Option8[2]->click();  // OEM chosen: the page is held until calibrated
+    QTest::qWait(testclock::wallMs(200));
+    return page;
+}
+
+bool light(const QWidget *box) { return backColour(box) == colours::LightRed; }
+
+// What the ECU received that starts or stops a stream or writes a block.
+QStringList streamsAndWrites(LinkRig &rig) {
+    return rig.received().filter(QRegularExpression("^(AA 37|46 )"));
+}
+
+}  // namespace
+
+// The lambda and RPM signal page against the simulated ECU: the RPM signal command,
+// the live speed and the MAP sensor calibration's three presses.
+class TestLambdaPageEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void rpmSignalCommandOnTwoConsecutiveFrames() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        oemEcu(rig.ecu());
+        rig.ecu().config[OptionByteC] = 0;
+        Context &ctx = rig.ctx();
+        form1(ctx).show();
+        ctx.pages.open("Lambda");
+        LambdaPage &page = form1(ctx).page<LambdaPage>();
+        QVERIFY(page.isVisible());
+        QVERIFY(page.Option12[0]->isChecked());
+        QVERIFY(page.Option8[2]->isChecked() && page.Command37->isEnabled());
+        QVERIFY(ctx.pages.get<Frame1>().Command23->isEnabled());  // the opening leaves it
+        QTRY_COMPARE_WITH_TIMEOUT(page.Text5->text(), QStringLiteral("800"), 10000);
+
+        FrameClock clock(rig);
+        clock.restart();
+        clock.zero();
+        page.Option12[1]->click();
+        QCOMPARE(ctx.blocks.SettingsChanged, 1);
+        QVERIFY(rig.sim.waitUntil([&] { return clock.decoded() >= 4; }, 5000));
+        QCOMPARE(clock.sent(), (QStringList{"B3 B4 B5@1", "B3 B4 B5@2"}));
+        QCOMPARE(receivedOf(rig, "B3 B4 B5").size(), 2);
+        QCOMPARE(int(ctx.blocks.ConfigBlock[OptionByteC]) >> RpmSignalConnectedFlag & 1, 1);
+
+        // The scaling previews at once; "bağlı değil" sends nothing.
+        page.Command53[0]->click();
+        QTRY_COMPARE_WITH_TIMEOUT(page.Text5->text(), QStringLiteral("1600"), 5000);
+        rig.sim.clearLog();
+        page.Option12[0]->click();
+        QTest::qWait(testclock::wallMs(300));
+        QVERIFY(receivedOf(rig, "B3 B4 B5").isEmpty());
+
+        // The exit stops the stream and the preview.
+        ctx.blocks.SettingsChanged = 0;
+        ctx.pages.get<Frame1>().Command23->click();
+        QVERIFY(rig.sim.waitForCommand({0xAA, 0x37, 0x00}));
+        QCOMPARE(page.state().RpmScaleActive, 0);
+    }
+
+    // A refused entry sends nothing and keeps the ECU's correction.
+    void refusedEntriesSendNothing_data() {
+        QTest::addColumn<QString>("idle");
+        QTest::addColumn<QString>("stopped");
+        QTest::addColumn<bool>("idleRefused");
+        QTest::newRow("idle 149") << "149" << "1000" << true;
+        QTest::newRow("stopped below idle") << "950" << "940" << true;
+        QTest::newRow("stopped 1051") << "350" << "1051" << false;
+        QTest::newRow("stopped 899") << "350" << "899" << false;
+    }
+    void refusedEntriesSendNothing() {
+        QFETCH(QString, idle);
+        QFETCH(QString, stopped);
+        QFETCH(bool, idleRefused);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        LambdaPage &page = openOem(rig);
+        page.Text12[1]->setText(idle);
+        page.Text12[2]->setText(stopped);
+        rig.sim.clearLog();
+        page.Command37->click();
+        QCOMPARE(light(page.Text12[1]), idleRefused);
+        QCOMPARE(light(page.Text12[2]), !idleRefused);
+        QCOMPARE(page.state().MapCalStep, 0);
+        QTest::qWait(testclock::wallMs(300));
+        QCOMPARE(rig.received(), QStringList());
+        QCOMPARE(rig.ecu().data[5], 20000);
+        QCOMPARE(rig.ctx().blocks.SettingsChanged, 1);
+    }
+
+    // The three presses: the neutral correction written and the stream restarted,
+    // the two readings, the fit kept for the next save.
+    void calibrationWritesAndFits() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        LambdaPage &page = openOem(rig);
+        QVERIFY(!ctx.pages.get<Frame1>().Command23->isEnabled());
+        rig.sim.clearLog();
+        page.Command37->click();
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(page.state().MapCalStep, 1);
+        QCOMPARE(rig.ecu().data[5], 16384);
+        QCOMPARE(rig.ecu().data[6], 0);
+        const QStringList sent = streamsAndWrites(rig);
+        QCOMPARE(sent.first(), "AA 37 00");  // the stream stopped first
+        QVERIFY(sent.indexOf("46 42 02") < sent.indexOf("46 58 02"));
+        // After the write, the stream asked for three times.
+        QCOMPARE(sent.mid(sent.lastIndexOf("46 58 02") + 1), (QStringList{"AA 37 02", "AA 37 02", "AA 37 02"}));
+        QCOMPARE(page.Label15[0]->text(), "T14");
+        QVERIFY(!page.Label15[0]->isHidden());
+        QVERIFY(page.Command37->isEnabled());
+
+        rig.ecu().live.mapMbar = 300;
+        QTRY_COMPARE_WITH_TIMEOUT(ctx.live.RawMapReading, 336.0f, 5000);
+        page.Command37->click();
+        QCOMPARE(page.state().MapCalStep, 2);
+        QCOMPARE(page.Label15[5]->text(), QString::number(qRound(336 * 1.2143)));
+        rig.ecu().live.mapMbar = 1100;
+        QTRY_COMPARE_WITH_TIMEOUT(ctx.live.RawMapReading, 1680.0f, 5000);
+        page.Command37->click();
+        // gain 1092 / 1344 = 0.8125; offset 0.8125 x 336 - 420 = -147.
+        QCOMPARE(ctx.blocks.MapSensorGainRaw, 13312.0f);
+        QCOMPARE(ctx.blocks.MapSensorOffsetRaw, 65389.0f);
+        QCOMPARE(page.Label15[0]->text(), "T39");
+        QVERIFY(ctx.pages.get<Frame1>().Command23->isEnabled());
+        QVERIFY(!page.Command37->isEnabled());
+        QCOMPARE(page.state().MapCalStep, 0);
+    }
+
+    // Readings too close: the failure shown, the neutral pair, the page still held.
+    void readingsTooCloseFail() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        LambdaPage &page = openOem(rig);
+        page.Command37->click();
+        page.Command37->click();
+        page.Command37->click();  // the same reading twice
+        QCOMPARE(page.Label15[0]->text(), "T69");
+        QCOMPARE(textColour(page.Label15[0]), colours::LightRed);
+        QCOMPARE(ctx.blocks.MapSensorGainRaw, 16384.0f);
+        QCOMPARE(ctx.blocks.MapSensorOffsetRaw, 0.0f);
+        QVERIFY(page.Command37->isEnabled());
+        QVERIFY(!ctx.pages.get<Frame1>().Command23->isEnabled());
+    }
+
+    // A write that fails keeps its notice; the calibration stays at its first press
+    // and the stream runs again.
+    void failedWriteStaysAtTheFirstPress() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        LambdaPage &page = openOem(rig);
+        rig.ecu().faults.differingSecondCopy = true;
+        page.Command37->click();
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        QCOMPARE(page.state().MapCalStep, 0);
+        QVERIFY(page.Command37->isEnabledTo(&form1(ctx)));  // behind the failure notice
+        QVERIFY(form2(ctx).isVisible());
+        QCOMPARE(ctx.link.RequestMode, 3);
+    }
+};
+
+QTEST_MAIN(TestLambdaPageEndToEnd)
+#include "test_lambdapage_e2e.moc"
