@@ -13,6 +13,7 @@
 #include "platform/numbers.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
+#include "settings/setupwizard.h"
 #include "ui/context.h"
 #include "ui/pages.h"
 #include "ui/screen.h"
@@ -159,6 +160,8 @@ void Frame11::leave() {
     cal.SamplingOn = 0;
     cal.AverageFull = 0;
     cal.CorrectionMode = 0;
+    // 2.
+    ctx.pages.get<SetupWizard>().calibrationLeft();
     // 4.
     ctx.jobs.JobCode = JobCalExit;
     // 5.

@@ -127,6 +127,11 @@ private slots:
                  "an offset write");
         cal.CorrectionMode = 0;
         QVERIFY2(framesDecoded(rig, clock, clock.decoded() + 3), "frames after the last step");
+        // The last step's write goes out on its own timer, later on a busy machine.
+        QVERIFY2(rig.sim.waitUntil([&] {
+                     return gasWrites(clock).last() == wordText(*gasOffsetWord(ctx.blocks.GasOffset), 0x63);
+                 }, 10000),
+                 "the write of the last step");
         QVERIFY(rig.ecuHasReadAll());
 
         const float offset = ctx.blocks.GasOffset;
@@ -163,6 +168,10 @@ private slots:
                  "the multiplier and the offset");
         cal.CorrectionMode = 0;
         QVERIFY2(framesDecoded(rig, clock, clock.decoded() + 3), "frames after the last step");
+        // The offset follows the last multiplier on its own timer, later on a busy machine.
+        const QString heldOffset = wordText(*gasOffsetWord(ctx.blocks.GasOffset), 0x63);
+        QVERIFY2(rig.sim.waitUntil([&] { return gasWrites(clock).last() == heldOffset; }, 10000),
+                 "the offset after the last multiplier");
         QVERIFY(rig.ecuHasReadAll());
 
         // The multiplier first; the ECU ends with the pair the tool holds, the offset last.

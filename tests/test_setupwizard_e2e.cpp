@@ -1,4 +1,6 @@
+#include "calibration/autocalibrationpage.h"
 #include "calibration/form2.h"
+#include "calibration/frame11.h"
 #include "link/linkstate.h"
 #include "platform/dialogs.h"
 #include "settings/configpanel.h"
@@ -27,11 +29,9 @@ void fillEcu(ecusim::Engine &ecu, int version) {
     ecu.setVersionCode(version);
 }
 
-// The main window shown, the wizard's last page standing in for the automatic
-// calibration (another page of the tool), the confirmation answered.
+// The main window shown, the confirmation answered.
 struct Wizard {
     LinkRig rig;
-    int calibrationOpened = 0;
     Context &ctx() { return rig.ctx(); }
     Frame1 &panel() { return ctx().pages.get<Frame1>(); }
     const WizardSteps &steps() { return ctx().pages.get<SetupWizard>().steps(); }
@@ -45,7 +45,6 @@ struct Wizard {
         if (!rig.connect())
             return false;
         fillEcu(rig.ecu(), version);
-        ctx().pages.addOpener("AutoCalibration", [this] { ++calibrationOpened; });
         form1(ctx()).show();
         menu(ctx()).button("Command6")->show();
         menu(ctx()).button("Command6")->click();
@@ -113,10 +112,11 @@ private slots:
         files.Combo3->setEditText("wizard");
         files.Command25->click();
         QCOMPARE(w.ctx().flags.TransferFailed, 0);
-        QCOMPARE(w.calibrationOpened, 1);
         QVERIFY(!w.shown(&files));
+        QVERIFY(w.shown<AutoCalibrationPage>());
         QCOMPARE(w.steps().step(), 6);
-        w.ctx().pages.get<SetupWizard>().calibrationLeft();
+        // Its exit ends the wizard.
+        w.ctx().pages.get<Frame11>().Command29->click();
         QCOMPARE(w.steps().step(), 0);
     }
 
