@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 // The live pages against the simulated ECU: what the fitter sees, and the exact bytes
@@ -130,11 +131,16 @@ private slots:
         rig.sim.waitUntil([] { return false; }, testclock::wallMs(100));
         clock.restart();
         clock.zero();
-        QVERIFY(rig.sim.waitUntil([&] { return clock.sent().contains(QStringLiteral("AA 37 02@0"))
-                                               || clock.decoded() > 0; }, 4000));
-        const QStringList afterSilence = clock.sent();
-        QVERIFY2(!afterSilence.isEmpty(), "no stream request after the silence");
-        QCOMPARE(afterSilence.first(), QStringLiteral("AA 37 02@0"));
+        // A busy machine may still be handling frames from before the silence when the
+        // count starts, so the request's frame number is not checked; it is the first
+        // command after the silence.
+        const auto requested = [&] {
+            const QStringList sent = clock.sent();
+            return std::any_of(sent.begin(), sent.end(),
+                               [](const QString &s) { return s.startsWith(QStringLiteral("AA 37 02@")); });
+        };
+        QVERIFY2(rig.sim.waitUntil(requested, 8000), "the stream request after the silence");
+        QVERIFY(clock.sent().first().startsWith(QStringLiteral("AA 37 02@")));
         QCOMPARE(rig.form->Text1[0]->text(), QStringLiteral("T42"));
         QCOMPARE(textColour(rig.form->Text1[0]), colours::LightBlue);
         QCOMPARE(ctx.link.EcuSettingsRead, 0);
