@@ -114,7 +114,7 @@ private slots:
         Frame11 &panel = rig.form->page<Frame11>();
         rig.ecu().live.petrolMs = {2.5, 2.5, 2.5, 2.5};
         CalibrationState &cal = ctx.cal;
-        cal.Check10 = 1;               // the idle step's petrol time is expected: 3 ms
+        ctx.blocks.SemiGroupMode = 1;  // the idle step's petrol time is expected: 3 ms
         cal.IdleStepTonP = 3;
         cal.ProportionalGain = 1;
         cal.FirstCorrectionCount = 2;  // steps of ProportionalGain × error: 0.5 ms each
@@ -147,7 +147,7 @@ private slots:
         Context &ctx = rig.ctx();
         rig.ecu().live.petrolMs = {2.5, 2.5, 2.5, 2.5};
         CalibrationState &cal = ctx.cal;
-        cal.Check10 = 1;
+        ctx.blocks.SemiGroupMode = 1;
         cal.IdleStepTonP = 3;
         cal.ProportionalGain = 1;
         cal.CorrectionInterval = 10;
@@ -378,7 +378,9 @@ private slots:
         QCOMPARE(messages[0], ui::text(ui::Msg::ControllerValuesRefused, 0).arg("Data n., RO"));
 
         values.Check10->click();
-        QCOMPARE(ctx.cal.Check10, 1);
+        QCOMPARE(ctx.blocks.SemiGroupMode, 1);
+        values.Check10->click();
+        QCOMPARE(ctx.blocks.SemiGroupMode, 0);
     }
 
     // Two silent seconds during a gas step: the status box blinks, the step hands over to
@@ -416,6 +418,7 @@ private slots:
         QVERIFY2(framesDecoded(rig, clock, 6), "frames after the restart");
         QCOMPARE(textColour(rig.form->Text1[0]), colours::Green);
     }
+
 };
 
 QTEST_MAIN(TestCalibrationCoreE2E)
