@@ -419,6 +419,34 @@ private slots:
         QCOMPARE(textColour(rig.form->Text1[0]), colours::Green);
     }
 
+    // A long silence on a calibration page: the status box blinks light blue, light
+    // red, light blue; only the light-blue phases mark the ECU's settings unread.
+    void watchdogMarksSettingsUnreadOnLightBlueOnly() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        FrameClock clock(rig);
+        startShortStream(rig, JobNone);
+        QVERIFY2(framesDecoded(rig, clock, 2), "short frames before the silence");
+        QLineEdit *status = rig.form->Text1[0];
+        rig.ecu().silence(9000, rig.sim.nowMs());
+        const auto phase = [&](const QColor &colour, const char *what) {
+            const bool came = rig.sim.waitUntil([&] { return textColour(status) == colour; }, 10000);
+            if (!came)
+                qWarning("never came: %s", what);
+            return came;
+        };
+        ctx.link.EcuSettingsRead = 1;
+        QVERIFY(phase(colours::LightBlue, "the first tick's light blue"));
+        QCOMPARE(status->text(), QStringLiteral("T42"));
+        QCOMPARE(ctx.link.EcuSettingsRead, 0);
+        ctx.link.EcuSettingsRead = 1;  // a page read the settings between the ticks
+        QVERIFY(phase(colours::LightRed, "the second tick's light red"));
+        QCOMPARE(status->text(), QStringLiteral("T43"));
+        QCOMPARE(ctx.link.EcuSettingsRead, 1);
+        QVERIFY(phase(colours::LightBlue, "the third tick's light blue"));
+        QCOMPARE(ctx.link.EcuSettingsRead, 0);
+    }
 };
 
 QTEST_MAIN(TestCalibrationCoreE2E)
