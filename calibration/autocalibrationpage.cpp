@@ -3,6 +3,7 @@
 #include "calibration/calibrationstate.h"
 #include "calibration/frame11.h"
 #include "calibration/frame18.h"
+#include "calibration/frame25.h"
 #include "link/linkstate.h"
 #include "link/linktimers.h"
 #include "link/livevalues.h"
@@ -18,6 +19,7 @@
 #include "ui/screen.h"
 #include "ui/texts.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -236,6 +238,8 @@ void AutoCalibrationPage::otomayar() {
                              platform::Icon::Exclamation);
     // 5.
     frame11_->Command63->show();
+    frame11_->frame25->Check9[0]->hide();
+    frame11_->frame25->Check9[1]->hide();
     // 6.
     ctx.link.ReceiveMuted = 1;
     ctx.flags.DelayDone = 0;

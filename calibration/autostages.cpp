@@ -44,7 +44,7 @@ AutoOpening openAutoCalibration(AutoJobContext &ctx) {
     // 4., then the warning of 1. on the flags just unpacked.
     tkonvert(blocks);
     if (isSemiVersion(blocks.VersionCode))
-        cal.Check10 = 1;
+        blocks.SemiGroupMode = 1;
     opening.lambdaWarning = blocks.OptionFlags[1] == 0;
     // 8.
     page.barShown = false;

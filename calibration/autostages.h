@@ -6,8 +6,8 @@
 // page paints its controls from the view.
 
 // The opening (otomayar) once the ECU's blocks were read: the option flags unpacked
-// from the block just read, Check10 ticked for semi firmware, the step state and the
-// page's marks cleared, stage 1 selected. The lambda warning is due when the sensor's
+// from the block just read, semi group mode (Check10) for semi firmware, the step state
+// and the page's marks cleared, stage 1 selected. The lambda warning is due when the sensor's
 // flag in the block just read is 0: tested after the read, not on flags of an earlier
 // one.
 struct AutoOpening {

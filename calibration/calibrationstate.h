@@ -32,7 +32,6 @@ struct CalibrationState : DeferredWrites {
     float RpmEffect = 10000;       // speed term of the load model below 1500 rpm
     int ErrorBand = 4;             // tolerated deviation, whole percent 1..10
     int CorrectionInterval = 30;   // frames between two correction steps
-    int Check10 = 0;               // " Semi - full grup": the idle step's petrol time is expected
 
     // Read-outs of the calibration pages: 1, 2, 3, 0, ...; 0 is a read-out frame.
     int DisplayPhase = 0;

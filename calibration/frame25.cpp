@@ -4,6 +4,7 @@
 #include "link/jobcodes.h"
 #include "platform/dialogs.h"
 #include "platform/wait.h"
+#include "settings/ecublocks.h"
 #include "ui/context.h"
 #include "ui/messages.h"
 #include "ui/texts.h"
@@ -93,7 +94,8 @@ Frame25::Frame25(Context &ctx, QPushButton *fuelButton) : ctx_(ctx), fuelButton_
     for (int index : {0, 1})
         connect(Check9[index], &QCheckBox::clicked, this, [this, index] { bankBoxClicked(index); });
     connect(Command40, &QPushButton::clicked, this, &Frame25::close);
-    connect(Check10, &QCheckBox::toggled, this, [this](bool ticked) { ctx_.cal.Check10 = ticked ? 1 : 0; });
+    connect(Check10, &QCheckBox::toggled, this,
+            [this](bool ticked) { ctx_.blocks.SemiGroupMode = ticked ? 1 : 0; });
     hide();
 }
 
@@ -157,7 +159,10 @@ void Frame25::clearBankBoxes() {
     Check9[1]->setChecked(false);
 }
 
-void Frame25::setSemiFullGroup(bool ticked) { Check10->setChecked(ticked); }
+void Frame25::showSemiGroupMode() {
+    const QSignalBlocker quiet(Check10);
+    Check10->setChecked(ctx_.blocks.SemiGroupMode == 1);
+}
 
 void Frame25::uncoverLowerRows() { lowerRows_->show(); }
 bool Frame25::lowerRowsShown() const { return !lowerRows_->isHidden(); }

@@ -34,8 +34,8 @@ public:
     void open(bool fuelButtonOnPetrol);
     // Both pair boxes unticked by the panel's close (no switch is posted).
     void clearBankBoxes();
-    // The check box and the load model's choice it stands for.
-    void setSemiFullGroup(bool ticked);
+    // Check10 shows the semi group mode as it stands (a tick by the fitter sets it).
+    void showSemiGroupMode();
 
     // The rows of the typed values shown: the access code's effect.
     void uncoverLowerRows();

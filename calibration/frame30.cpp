@@ -3,6 +3,7 @@
 #include "calibration/calibrationstream.h"
 #include "calibration/frame11.h"
 #include "calibration/frame18.h"
+#include "calibration/frame25.h"
 #include "calibration/gaswrites.h"
 #include "calibration/loadmodel.h"
 #include "link/linkcontext.h"
@@ -18,6 +19,7 @@
 #include "ui/pages.h"
 #include "ui/screen.h"
 #include "ui/texts.h"
+#include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -120,7 +122,11 @@ void Frame30::open() {
     const GasModel model = gasModelOf(ctx.blocks.SemiEcu);
     shapeForFirmware(model);
     if (model == GasModel::Additive)
-        ctx.cal.Check10 = 1;
+        ctx.blocks.SemiGroupMode = 1;
+    // 8.
+    const bool pairBoxes = ctx.blocks.VersionCode < 2;
+    panel_->frame25->Check9[0]->setVisible(pairBoxes);
+    panel_->frame25->Check9[1]->setVisible(pairBoxes);
     // 9., 10.
     startCalibrationStream(ctx);
     // 11.
@@ -226,7 +232,8 @@ FrameFlow Frame30::showComparison() {
     const LiveValues &live = ctx.live;
     const ManualComparisonFrame frame =
         comparison_.add(live.MapValue, live.PetrolTime, live.FuelStateBits[5] == 1,
-                        {ctx.blocks.PetrolTimeSlope, ctx.cal.Check10 == 1, ctx.cal.BankSwitchActive == 1});
+                        {ctx.blocks.PetrolTimeSlope, ctx.blocks.SemiGroupMode == 1,
+                         ctx.cal.BankSwitchActive == 1});
     // 1.
     if (frame.ringCompleted)
         panel_->Command63->setEnabled(true);

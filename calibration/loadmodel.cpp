@@ -4,7 +4,7 @@
 #include <cmath>
 
 float expectedPetrolTime(const CalibrationState &cal, const EcuBlocks &blocks, float engineRpm) {
-    if (cal.Check10 == 1)
+    if (blocks.SemiGroupMode == 1)
         return cal.IdleStepTonP;
     const double r = engineRpm < 1500 ? double(cal.RpmEffect) : 10000.0;
     return float(double(blocks.PetrolTimeSlope) * cal.AvgMap * (cal.AvgRpm + r) /

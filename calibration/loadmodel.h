@@ -7,8 +7,8 @@ struct EcuBlocks;
 
 // The petrol time the load model expects at the averaged operating point:
 // PetrolTimeSlope × AvgMap × (AvgRpm + R) / (UnloadedRpm + R) + PetrolTimeOffset, with
-// R = RpmEffect below 1500 rpm (this frame's speed) and 10000 from there on; while
-// Check10 is ticked, the petrol time of the idle step that finished last.
+// R = RpmEffect below 1500 rpm (this frame's speed) and 10000 from there on; in semi
+// group mode (Check10 ticked), the petrol time of the idle step that finished last.
 float expectedPetrolTime(const CalibrationState &cal, const EcuBlocks &blocks, float engineRpm);
 
 // The deviation in whole percent of the expected time, Round(error × 100 / expected),

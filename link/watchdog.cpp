@@ -9,12 +9,15 @@
 
 namespace {
 
-// The status box alternates between its two texts on each silent tick.
+// The status box alternates between its two texts on each silent tick. The light-blue
+// phase marks the ECU's settings unread, so the next page opener reads them again.
 void blinkStatus(LinkContext &ctx) {
-    if (ctx.status.statusTone() == StatusTone::Searching)
+    if (ctx.status.statusTone() == StatusTone::Searching) {
         ctx.status.showStatus(StatusTone::Failed, ctx.lang[43]);
-    else
+    } else {
         ctx.status.showStatus(StatusTone::Searching, ctx.lang[42]);
+        ctx.link.EcuSettingsRead = 0;
+    }
 }
 
 }  // namespace
@@ -23,7 +26,6 @@ void installReceptionWatchdog(LinkContext &ctx) {
     ctx.timers[Timer21Watchdog].setTick([&ctx] {
         switch (ctx.link.RequestMode) {
         case ModeLiveStream:
-            ctx.link.EcuSettingsRead = 0;
             blinkStatus(ctx);
             ctx.port.clearInput();
             ctx.link.EchoPending = 1;
@@ -31,7 +33,6 @@ void installReceptionWatchdog(LinkContext &ctx) {
             writeCommand(ctx, cmd::LiveStreamStart);
             return;
         case ModeCalibrationStream:
-            ctx.link.EcuSettingsRead = 0;
             blinkStatus(ctx);
             if (ctx.calibrationStreamSilent && !ctx.calibrationStreamSilent())
                 return;

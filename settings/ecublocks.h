@@ -27,6 +27,12 @@ struct EcuBlocks {
     // filled both blocks, then 22 or 50. No write sends words it does not know.
     int WordsKnown = 0;
 
+    // Injectors firing in groups or three cylinders, as the vehicle page and the
+    // injection-type detection derive it from the stored code; the calibration openers
+    // tick it for semi firmware. The injector preset and the calibration's expected
+    // petrol time read it; Check10 of the controller values panel shows it.
+    int SemiGroupMode = 0;
+
     int SettingsChanged = 0;
     int SemiNoticeShown = 0;   // the first good read of the run has passed its notice step
 };

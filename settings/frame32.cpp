@@ -136,7 +136,7 @@ void Frame32::install() {
         injectionTypeChosen(item);
     });
     connect(Combo7, &QComboBox::activated, this, [this](int item) {
-        selectInjectorType(ctx.blocks, item, SemiGroupMode);
+        selectInjectorType(ctx.blocks, item, ctx.blocks.SemiGroupMode);
         gazolu();
         ctx.blocks.SettingsChanged = 1;
     });
@@ -217,7 +217,7 @@ void Frame32::tipi() {
     if (view.injectorItem)
         Combo7->setCurrentIndex(*view.injectorItem);
     Combo6->setCurrentIndex(view.nozzleItem.value_or(-1));
-    SemiGroupMode = view.semiGroup;
+    ctx.blocks.SemiGroupMode = view.semiGroup;
     gazolu();
     platform::doEvents();
 }
@@ -250,7 +250,7 @@ void Frame32::gazolu() {
 
 void Frame32::injectionTypeChosen(int item) {
     // 1..5.
-    SemiGroupMode = selectInjectionType(ctx.blocks, item, injectorItem());
+    ctx.blocks.SemiGroupMode = selectInjectionType(ctx.blocks, item, injectorItem());
     Text18->setText(cylinderText(item));
     gazolu();
     // 6.

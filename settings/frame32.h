@@ -38,10 +38,6 @@ public:
     QPushButton *Command69;  // the injection-type detection
     QPushButton *Command73;  // fold
 
-    // Injection in groups or three cylinders: follows the stored injection code, and
-    // chooses the alternative injector preset. Check10 of the controller values panel
-    // shows it.
-    int SemiGroupMode = 0;
     // The page's height in the design's twips: folded 5055, unfolded 8655.
     int HeightTwips = 5055;
 

@@ -140,7 +140,7 @@ void Frame6::ok() {
     vehicle.show();
     // 2., 3. The preset only for a code this visit's detection changed.
     const DetectionOkOutcome outcome = detectionOk(ctx.blocks, codeAtOpening_, vehicle.injectorItem());
-    vehicle.SemiGroupMode = outcome.semiGroup;
+    ctx.blocks.SemiGroupMode = outcome.semiGroup;
     vehicle.gazolu();
     if (outcome.changed)
         ctx.blocks.SettingsChanged = 1;

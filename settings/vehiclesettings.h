@@ -6,8 +6,8 @@
 struct EcuBlocks;
 
 // What the vehicle and injectors page does to the blocks and what it shows of them,
-// without its controls. The page keeps SemiGroupMode (shown in Check10) from what
-// these functions return, and marks SettingsChanged on each user edit.
+// without its controls. The page keeps the blocks' SemiGroupMode (shown in Check10)
+// from what these functions return, and marks SettingsChanged on each user edit.
 
 inline constexpr int InjectionDelayLow = 39;    // and 40; HScroll4
 inline constexpr int DoubleNozzleTimeLow = 73;  // and 74; HScroll5

@@ -2,6 +2,7 @@
 #include "calibration/calibrationstate.h"
 #include "calibration/frame11.h"
 #include "calibration/frame18.h"
+#include "calibration/frame25.h"
 #include "calibration/gaswrites.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
@@ -15,6 +16,7 @@
 #include "support/linkrig.h"
 #include "support/testclock.h"
 #include "support/windows.h"
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,7 +62,9 @@ private slots:
     void cleanup() { platform::setMessageAnswerer({}); }
 
     // The opening reads the ECU, warns when the block just read says no lambda sensor
-    // is connected, puts the ECU in channel mode and asks for the short stream.
+    // is connected, puts the ECU in channel mode and asks for the short stream. The
+    // controller values panel shows no pair boxes, and its Check10 the semi group mode
+    // the vehicle page left.
     void opening_data() {
         QTest::addColumn<int>("lambdaFlags");
         QTest::addColumn<bool>("warned");
@@ -77,6 +81,9 @@ private slots:
         Context &ctx = rig.ctx();
         // An earlier read said otherwise: the warning follows the block read now.
         ctx.blocks.OptionFlags[1] = lambdaFlags ? 0 : 1;
+        ctx.blocks.SemiGroupMode = 1;
+        Frame25 &values = *rig.form->page<Frame11>().frame25;
+        QVERIFY(!values.Check10->isChecked());
         QStringList warnings;
         QStringList receivedAtWarning;
         platform::setMessageAnswerer([&](const platform::MessageRequest &request) {
@@ -104,6 +111,9 @@ private slots:
         QVERIFY(!page.Command61->isEnabled());
         QVERIFY(!page.Frame10[0]->isVisible());
         QCOMPARE(ctx.cal.CalStage, 1);
+        QVERIFY(values.Check9[0]->isHidden());
+        QVERIFY(values.Check9[1]->isHidden());
+        QVERIFY(values.Check10->isChecked());
     }
 
     // The whole calibration from the page: the unloaded pair, then with loads on the

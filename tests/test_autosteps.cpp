@@ -603,7 +603,7 @@ private slots:
         s.blocks.VersionCode = version;
         s.blocks.ConfigBlock[OptionByteA] = float(optionByte);
         s.blocks.OptionFlags[1] = staleFlag;
-        s.cal.Check10 = check10Before;
+        s.blocks.SemiGroupMode = check10Before;
         s.JobCode = 106;
         s.cal.CalStage = 145;
         s.cal.UnloadedMap = s.cal.LoadedTonP = 3;
@@ -614,7 +614,7 @@ private slots:
         s.page.unloadedMeans[0] = QStringLiteral("3");
         const AutoOpening opening = openAutoCalibration(s.ctx);
         QCOMPARE(opening.lambdaWarning, warning);
-        QCOMPARE(s.cal.Check10, check10);
+        QCOMPARE(s.blocks.SemiGroupMode, check10);
         QVERIFY(opening.effects.requestStream);
         QVERIFY(opening.effects.blankReadouts);
         QCOMPARE(s.JobCode, 0);

@@ -114,7 +114,7 @@ private slots:
         Frame11 &panel = rig.form->page<Frame11>();
         rig.ecu().live.petrolMs = {2.5, 2.5, 2.5, 2.5};
         CalibrationState &cal = ctx.cal;
-        cal.Check10 = 1;               // the idle step's petrol time is expected: 3 ms
+        ctx.blocks.SemiGroupMode = 1;  // the idle step's petrol time is expected: 3 ms
         cal.IdleStepTonP = 3;
         cal.ProportionalGain = 1;
         cal.FirstCorrectionCount = 2;  // steps of ProportionalGain × error: 0.5 ms each
@@ -152,7 +152,7 @@ private slots:
         Context &ctx = rig.ctx();
         rig.ecu().live.petrolMs = {2.5, 2.5, 2.5, 2.5};
         CalibrationState &cal = ctx.cal;
-        cal.Check10 = 1;
+        ctx.blocks.SemiGroupMode = 1;
         cal.IdleStepTonP = 3;
         cal.ProportionalGain = 1;
         cal.CorrectionInterval = 10;
@@ -387,7 +387,9 @@ private slots:
         QCOMPARE(messages[0], ui::text(ui::Msg::ControllerValuesRefused, 0).arg("Data n., RO"));
 
         values.Check10->click();
-        QCOMPARE(ctx.cal.Check10, 1);
+        QCOMPARE(ctx.blocks.SemiGroupMode, 1);
+        values.Check10->click();
+        QCOMPARE(ctx.blocks.SemiGroupMode, 0);
     }
 
     // Two silent seconds during a gas step: the status box blinks, the step hands over to
@@ -424,6 +426,35 @@ private slots:
                  "baslatt");
         QVERIFY2(framesDecoded(rig, clock, 6), "frames after the restart");
         QCOMPARE(textColour(rig.form->Text1[0]), colours::Green);
+    }
+
+    // A long silence on a calibration page: the status box blinks light blue, light
+    // red, light blue; only the light-blue phases mark the ECU's settings unread.
+    void watchdogMarksSettingsUnreadOnLightBlueOnly() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        FrameClock clock(rig);
+        startShortStream(rig, JobNone);
+        QVERIFY2(framesDecoded(rig, clock, 2), "short frames before the silence");
+        QLineEdit *status = rig.form->Text1[0];
+        rig.ecu().silence(9000, rig.sim.nowMs());
+        const auto phase = [&](const QColor &colour, const char *what) {
+            const bool came = rig.sim.waitUntil([&] { return textColour(status) == colour; }, 10000);
+            if (!came)
+                qWarning("never came: %s", what);
+            return came;
+        };
+        ctx.link.EcuSettingsRead = 1;
+        QVERIFY(phase(colours::LightBlue, "the first tick's light blue"));
+        QCOMPARE(status->text(), QStringLiteral("T42"));
+        QCOMPARE(ctx.link.EcuSettingsRead, 0);
+        ctx.link.EcuSettingsRead = 1;  // a page read the settings between the ticks
+        QVERIFY(phase(colours::LightRed, "the second tick's light red"));
+        QCOMPARE(status->text(), QStringLiteral("T43"));
+        QCOMPARE(ctx.link.EcuSettingsRead, 1);
+        QVERIFY(phase(colours::LightBlue, "the third tick's light blue"));
+        QCOMPARE(ctx.link.EcuSettingsRead, 0);
     }
 };
 

@@ -106,8 +106,8 @@ private slots:
         QCOMPARE(deviationTextIndex(d.band), text);
     }
 
-    // Below 1500 rpm the speed term is RpmEffect, from 1500 on 10000; with Check10 the
-    // idle step's petrol time is expected whatever the operating point.
+    // Below 1500 rpm the speed term is RpmEffect, from 1500 on 10000; in semi group mode
+    // (Check10) the idle step's petrol time is expected whatever the operating point.
     void loadModel_data() {
         QTest::addColumn<float>("rpm");
         QTest::addColumn<int>("check10");
@@ -130,7 +130,7 @@ private slots:
         cal.UnloadedRpm = 800;
         cal.RpmEffect = 1000;
         cal.IdleStepTonP = 2.75f;
-        cal.Check10 = check10;
+        blocks.SemiGroupMode = check10;
         QVERIFY(std::fabs(expectedPetrolTime(cal, blocks, rpm) - expected) < 1e-6);
     }
 

@@ -207,7 +207,7 @@ private slots:
         QVERIFY(!page.isHidden());
         QCOMPARE(page.Combo8->currentIndex(), 0);  // 57 = 128
         QCOMPARE(page.Text18->text(), QStringLiteral("4"));
-        QCOMPARE(page.SemiGroupMode, 0);
+        QCOMPARE(ctx.blocks.SemiGroupMode, 0);
         QCOMPARE(page.Combo6->currentIndex(), -1);
         QCOMPARE(page.HScroll5->value(), 10000);
         QCOMPARE(page.Combo9->currentIndex(), 1);  // P1SensorType, bit 3 of 143
@@ -303,7 +303,7 @@ private slots:
         QCOMPARE(page.Pictures, (std::array<QString, 4>{"injblu.bmp", "injred.bmp", "injblu.bmp", "injred.bmp"}));
         QCOMPARE(ctx.blocks.ConfigBlock[57], 4.0f);
         QCOMPARE(ctx.blocks.ConfigBlock[58], 0.0f);
-        QCOMPARE(vehicle.SemiGroupMode, 1);
+        QCOMPARE(ctx.blocks.SemiGroupMode, 1);
         QCOMPARE(ctx.blocks.DataBlock[16], 1400.0f);
         QCOMPARE(vehicle.Text7[2]->text(), QStringLiteral("0.7"));
 
@@ -313,7 +313,7 @@ private slots:
         QCOMPARE(page.Text10[1]->text(), QStringLiteral(" 1-3-4-2 "));
         QCOMPARE(page.Text10[2]->text(), QStringLiteral("4"));
         QCOMPARE(ctx.blocks.ConfigBlock[57], 128.0f);
-        QCOMPARE(vehicle.SemiGroupMode, 0);
+        QCOMPARE(ctx.blocks.SemiGroupMode, 0);
         QCOMPARE(ctx.blocks.DataBlock[16], 3820.0f);
 
         // A silent ECU: the earlier result stays, nothing is left waiting.

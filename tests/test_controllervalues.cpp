@@ -84,7 +84,6 @@ private slots:
         QCOMPARE(cal.RpmEffect, 10000.f);
         QCOMPARE(cal.ErrorBand, 4);
         QCOMPARE(cal.CorrectionInterval, 30);
-        QCOMPARE(cal.Check10, 0);
     }
 };
 

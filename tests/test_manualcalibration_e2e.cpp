@@ -1,5 +1,6 @@
 #include "calibration/frame11.h"
 #include "calibration/frame18.h"
+#include "calibration/frame25.h"
 #include "calibration/frame30.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
@@ -13,6 +14,7 @@
 #include "support/linkrig.h"
 #include "support/windows.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -84,6 +86,8 @@ private slots:
     void theComparisonOnGasAgainstThePetrolPoint();
     void aPairOutsideTheSlidersSendsNothing();
     void semiFirmwareNarrowsTheSliders();
+    void openingShapesTheControllerValuesPanel_data();
+    void openingShapesTheControllerValuesPanel();
 };
 
 void TestManualCalibrationE2e::slidersWriteThePairInOrder() {
@@ -245,7 +249,47 @@ void TestManualCalibrationE2e::semiFirmwareNarrowsTheSliders() {
     QCOMPARE(page.HScroll2->minimum(), 0);
     QCOMPARE(page.HScroll2->maximum(), 600);
     QVERIFY(page.Label2[1]->x() > page.Label2[3]->x());
-    QCOMPARE(rig.ctx().cal.Check10, 1);
+    QCOMPARE(rig.ctx().blocks.SemiGroupMode, 1);
+}
+
+// The controller values panel as the opening leaves it: the pair boxes only below
+// version code 2; Check10 ticked for semi firmware, otherwise as the vehicle page left
+// the semi group mode.
+void TestManualCalibrationE2e::openingShapesTheControllerValuesPanel_data() {
+    QTest::addColumn<int>("version");
+    QTest::addColumn<int>("semiGroupBefore");
+    QTest::addColumn<bool>("pairBoxes");
+    QTest::addColumn<bool>("semiGroup");
+    QTest::newRow("code 1, sequential") << 1 << 0 << true << false;
+    QTest::newRow("code 62, grouped injection") << 62 << 1 << false << true;
+    QTest::newRow("code 45, semi firmware") << 45 << 0 << false << true;
+}
+
+void TestManualCalibrationE2e::openingShapesTheControllerValuesPanel() {
+    QFETCH(int, version);
+    QFETCH(int, semiGroupBefore);
+    QFETCH(bool, pairBoxes);
+    QFETCH(bool, semiGroup);
+    LinkRig rig;
+    Messages messages;
+    referencePair(rig);
+    rig.ecu().setVersionCode(version);
+    QVERIFY(rig.connect());
+    rig.form->show();
+    Context &ctx = rig.ctx();
+    Frame25 &values = *rig.form->page<Frame11>().frame25;
+    // The other way round before: the opening must set both.
+    values.Check9[0]->setVisible(!pairBoxes);
+    values.Check9[1]->setVisible(!pairBoxes);
+    values.Check10->setChecked(!semiGroup);
+    ctx.blocks.SemiGroupMode = semiGroupBefore;
+
+    openManualPage(rig);
+    QVERIFY(rig.form->page<Frame30>().isVisible());
+    QCOMPARE(values.Check9[0]->isHidden(), !pairBoxes);
+    QCOMPARE(values.Check9[1]->isHidden(), !pairBoxes);
+    QCOMPARE(ctx.blocks.SemiGroupMode, int(semiGroup));
+    QCOMPARE(values.Check10->isChecked(), semiGroup);
 }
 
 QTEST_MAIN(TestManualCalibrationE2e)
