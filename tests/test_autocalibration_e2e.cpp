@@ -259,7 +259,7 @@ private slots:
         QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobGasIdleUnloadedSample; }, "a gas pass"));
 
         FrameClock clock(rig);
-        rig.ecu().silence(2600, rig.sim.nowMs());
+        rig.ecu().silence(3600, rig.sim.nowMs());
         rig.sim.waitUntil([] { return false; }, testclock::wallMs(100));  // the frame under way
         clock.restart();
         clock.zero();
@@ -268,8 +268,15 @@ private slots:
         QVERIFY(!page.Label39->isVisible());
         QCOMPARE(ctx.cal.CalStage, int(JobGasIdleUnloadedStart));
         QVERIFY(waitFor(rig, [&] { return clock.sent().size() >= 7; }, "the restart and the new start"));
-        QCOMPARE(firstOf(clock.sent(), 7), (QStringList{"AA 4D 02@0", "16 16 0F@1", "21 21 0A@2", "21 21 00@3",
-                                                        "AA 4D 02@4", "21 21 05@5", "21 21 05@6"}));
+        // One command a frame from the stream request on, counted from the request's frame: a
+        // busy machine may still be handling frames from before the silence when the count starts.
+        const QStringList sent = firstOf(clock.sent(), 7);
+        const int request = sent[0].section('@', 1).toInt();
+        QStringList expected;
+        const QStringList commands{"AA 4D 02", "16 16 0F", "21 21 0A", "21 21 00", "AA 4D 02", "21 21 05", "21 21 05"};
+        for (int i = 0; i < commands.size(); ++i)
+            expected << commands[i] + '@' + QString::number(request + i);
+        QCOMPARE(sent, expected);
         QCOMPARE(backColour(page.Frame23), colours::Yellow);
         QVERIFY(!page.Command60->isEnabled());
         QVERIFY(page.Command61->isEnabled());

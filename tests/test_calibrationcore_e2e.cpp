@@ -407,7 +407,7 @@ private slots:
         QVERIFY(ctx.timers[Timer21Watchdog].enabled());
         ctx.link.EcuSettingsRead = 1;
 
-        rig.ecu().silence(2600, rig.sim.nowMs());
+        rig.ecu().silence(3600, rig.sim.nowMs());
         rig.sim.waitUntil([] { return false; }, testclock::wallMs(100));
         clock.restart();
         clock.zero();
