@@ -3,6 +3,7 @@
 #include "platform/numbers.h"
 #include "settings/ecublocks.h"
 #include "support/linkrig.h"
+#include "support/messages.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -13,18 +14,6 @@
 #include <QTest>
 
 namespace {
-// The message boxes a test's clicks raised, answered OK.
-struct Messages {
-    Messages() {
-        platform::setMessageAnswerer([this](const platform::MessageRequest &request) {
-            texts << request.text;
-            return platform::Answer::Ok;
-        });
-    }
-    ~Messages() { platform::setMessageAnswerer({}); }
-    QStringList texts;
-};
-
 void choose(Form4 &window, int item) {
     window.Combo1->setCurrentIndex(item);
     emit window.Combo1->activated(item);

@@ -12,6 +12,7 @@
 #include "shell/mainmenu.h"
 #include "support/frameclock.h"
 #include "support/linkrig.h"
+#include "support/messages.h"
 #include "support/windows.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -23,18 +24,6 @@
 #include <QTest>
 
 namespace {
-// The message boxes raised, answered OK.
-struct Messages {
-    Messages() {
-        platform::setMessageAnswerer([this](const platform::MessageRequest &request) {
-            texts << request.text;
-            return platform::Answer::Ok;
-        });
-    }
-    ~Messages() { platform::setMessageAnswerer({}); }
-    QStringList texts;
-};
-
 // The ECU's reference pair 1.00 / 1.00 ms at 3.00 ms, the pair in force the same, and a
 // lambda sensor marked as connected.
 void referencePair(LinkRig &rig, int multiplierWord = 16384) {

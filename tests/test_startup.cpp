@@ -12,6 +12,7 @@
 #include "shell/languagepage.h"
 #include "shell/languages.h"
 #include "shell/mainmenu.h"
+#include "support/messages.h"
 #include "support/startupfiles.h"
 #include "support/temproot.h"
 #include "tools/ecusim/ptysim.h"
@@ -62,18 +63,6 @@ QString shownCaption(const QString &caption) {
     }
     return shown;
 }
-
-// Records the message boxes a test causes.
-struct Messages {
-    QStringList texts;
-    Messages() {
-        platform::setMessageAnswerer([this](const platform::MessageRequest &request) {
-            texts << request.text;
-            return platform::Answer::Ok;
-        });
-    }
-    ~Messages() { platform::setMessageAnswerer({}); }
-};
 
 // A window on a root laid out by files.
 struct Started {
