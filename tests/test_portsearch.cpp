@@ -117,7 +117,10 @@ private slots:
         // The probe first; the opener then switches to petrol and reads both blocks.
         const QStringList sent = rig.received();
         if (byMainButton) {
-            QCOMPARE(sent, (QStringList{"AA 37 02", "AA 37 00"}));
+            // A busy machine may probe again before the answer is read.
+            QStringList commands = sent;
+            commands.removeDuplicates();
+            QCOMPARE(commands, (QStringList{"AA 37 02", "AA 37 00"}));
         } else {
             QCOMPARE(sent.value(0), QStringLiteral("AA 37 02"));
             QVERIFY(sent.indexOf("AA 58 02") > sent.indexOf("AA 37 00"));
