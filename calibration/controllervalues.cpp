@@ -2,26 +2,10 @@
 #include "calibration/calibrationstate.h"
 #include "calibration/movingaverage.h"
 #include "platform/numbers.h"
-#include <QRegularExpression>
 #include <cmath>
 #include <optional>
 
 namespace {
-
-// The leading number of a text: blanks, a sign, digits with one decimal point.
-std::optional<double> leadingNumber(const QString &text) {
-    static const QRegularExpression number(QStringLiteral(R"(^\s*([+-]?(\d+([.,]\d*)?|[.,]\d+)))"));
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    QString digits = match.captured(1);
-    digits.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = digits.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 bool isAverageCount(double value) {
     return value >= 1 && value <= 100 && value == std::floor(value);
@@ -38,7 +22,7 @@ bool isPositive(double value) {
 QList<ControllerValue> applyControllerValues(CalibrationState &cal, const TypedControllerValues &typed) {
     QList<ControllerValue> refused;
 
-    const auto count = leadingNumber(typed.averageCount);
+    const auto count = platform::typedNumber(typed.averageCount);
     if (count && isAverageCount(*count)) {
         if (float(*count) != cal.AverageCount)
             emptyAverage(cal);
@@ -47,13 +31,13 @@ QList<ControllerValue> applyControllerValues(CalibrationState &cal, const TypedC
         refused.append(ControllerValue::AverageCount);
     }
 
-    const auto gain = leadingNumber(typed.proportionalGain);
+    const auto gain = platform::typedNumber(typed.proportionalGain);
     if (gain && isPositive(*gain))
         cal.ProportionalGain = float(*gain);
     else
         refused.append(ControllerValue::ProportionalGain);
 
-    const auto effect = leadingNumber(typed.rpmEffect);
+    const auto effect = platform::typedNumber(typed.rpmEffect);
     if (effect && isPositive(*effect))
         cal.RpmEffect = float(*effect);
     else

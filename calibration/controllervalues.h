@@ -15,8 +15,9 @@ enum class ControllerValue { AverageCount, ProportionalGain, RpmEffect };
 
 // Takes each typed value that passes its check: AverageCount a whole number 1..100 (the
 // moving average divides by it and indexes its buffers with it), ProportionalGain and
-// RpmEffect numbers above 0. A number is the leading number of its text ("." or ","
-// as the decimal point). A refused value keeps the old one; the refused ones are
+// RpmEffect numbers above 0. A number is a plain number ("." or "," as the decimal
+// point, platform::typedNumber): "1e3" or "20abc" is none. A refused value keeps the
+// old one; the refused ones are
 // returned in the order above. A new AverageCount starts the moving average afresh, so
 // that it never spans slots it has not filled.
 QList<ControllerValue> applyControllerValues(CalibrationState &cal, const TypedControllerValues &typed);

@@ -3,6 +3,7 @@
 #include "calibration/controllervalues.h"
 #include "link/jobcodes.h"
 #include "platform/dialogs.h"
+#include "platform/numbers.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "ui/context.h"
@@ -145,6 +146,10 @@ void Frame25::close() {
     // 4.
     hide();
     if (!refused.isEmpty()) {
+        // The boxes show what is kept, not what was refused.
+        Text37[1]->setText(platform::numberText(cal.AverageCount));
+        Text37[2]->setText(platform::numberText(cal.ProportionalGain));
+        Text37[4]->setText(platform::numberText(cal.RpmEffect));
         QStringList names;
         for (ControllerValue value : refused)
             names << valueName(value);

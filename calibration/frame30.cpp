@@ -66,6 +66,10 @@ Frame30::Frame30(Context &ctx) : Page(ctx, QStringLiteral("Frame30"), Kind::Pane
     label(3, "Fakir", 4320);
     label(2, "Fakir", 5280);
     label(4, "Zengin", 9600);
+    // The multiplier's rich end stands right-aligned under the slider's end, inside the
+    // panel whatever the caption's width.
+    Label2[4]->setGeometry(pixels(5280), pixels(780), pixels(4800), Label2[4]->sizeHint().height());
+    Label2[4]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const auto percent = [this](int index, int left) {
         auto *box = Text17.add(index, new QLineEdit(this));
         box->setReadOnly(true);

@@ -108,6 +108,18 @@ QString decode(const QByteArray &bytes, CodePage codePage) {
     return text;
 }
 
+bool isText(const QByteArray &bytes, CodePage codePage) {
+    const UpperHalf &upper = upperHalf(codePage);
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b == '\t' || b == '\r' || b == '\n')
+            continue;
+        if (b < 0x20 || b == 0x7F || (b >= 0x80 && upper[b - 0x80] == 0xFFFD))
+            return false;
+    }
+    return true;
+}
+
 QByteArray encode(QStringView text, CodePage codePage) {
     const UpperHalf &upper = upperHalf(codePage);
     QByteArray bytes;

@@ -13,6 +13,9 @@ enum class CodePage { Win1254, Win1251, Win1253 };
 CodePage codePageForLanguage(int langIndex);
 
 QString decode(const QByteArray &bytes, CodePage codePage);
+// Whether bytes are text of the code page: no control character but tab, CR and LF,
+// and no byte the code page leaves undefined. Random bytes and UTF-16 are not.
+bool isText(const QByteArray &bytes, CodePage codePage);
 // Characters the code page cannot hold become '?'.
 QByteArray encode(QStringView text, CodePage codePage);
 

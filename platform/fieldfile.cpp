@@ -10,15 +10,17 @@ namespace {
 bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 bool isSeparator(QChar c) { return c == QLatin1Char(',') || isLineEnd(c); }
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+}  // namespace
 
-// Editors that save UTF-8 may open the file with a byte-order mark; it is no text.
 QByteArray withoutByteOrderMark(const QByteArray &bytes) {
     return bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
 }
-}  // namespace
 
-FieldReader::FieldReader(const QByteArray &bytes, CodePage codePage)
-    : text_(decode(withoutByteOrderMark(bytes), codePage)) {}
+FieldReader::FieldReader(const QByteArray &bytes, CodePage codePage) {
+    const QByteArray text = withoutByteOrderMark(bytes);
+    text_ = decode(text, codePage);
+    wellFormed_ = isText(text, codePage);
+}
 
 std::optional<FieldReader> FieldReader::open(const QString &hostPath, CodePage codePage) {
     QFile file(hostPath);

@@ -16,6 +16,9 @@ struct Field {
     bool quoted = false;
 };
 
+// Editors that save UTF-8 may open a file with a byte-order mark; it is no text.
+QByteArray withoutByteOrderMark(const QByteArray &bytes);
+
 class FieldReader {
 public:
     explicit FieldReader(const QByteArray &bytes, CodePage codePage = CodePage::Win1254);
@@ -23,11 +26,15 @@ public:
     static std::optional<FieldReader> open(const QString &hostPath,
                                            CodePage codePage = CodePage::Win1254);
 
+    // Whether the file is text of its code page (isText): a file of random bytes, one
+    // saved as UTF-16 or one holding control characters is malformed.
+    bool wellFormed() const { return wellFormed_; }
     bool atEnd() const;
     std::optional<Field> next();  // nullopt past the last field
 
 private:
     QString text_;
+    bool wellFormed_ = true;
     qsizetype pos_ = 0;
 };
 

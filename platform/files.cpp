@@ -65,6 +65,22 @@ int removeMatching(const QString &windowsPattern) {
     return removed;
 }
 
+bool insideRoot(const QString &hostPath) {
+    const QString root = QFileInfo(installRoot()).canonicalFilePath();
+    // The part that exists resolves its links; what does not exist yet is made inside it.
+    QString existing = QDir::cleanPath(QFileInfo(hostPath).absoluteFilePath());
+    QString rest;
+    while (!QFileInfo::exists(existing)) {
+        const QFileInfo missing(existing);
+        if (missing.isSymLink() || missing.path() == existing)
+            return false;
+        rest = QLatin1Char('/') + missing.fileName() + rest;
+        existing = missing.path();
+    }
+    const QString resolved = QFileInfo(existing).canonicalFilePath() + rest;
+    return !root.isEmpty() && (resolved == root || resolved.startsWith(root + QLatin1Char('/')));
+}
+
 void setWriteFault(std::function<int(WriteStep)> fault) { writeFault = std::move(fault); }
 
 WriteError writeFileAtomically(const QString &hostPath, const QByteArray &bytes) {

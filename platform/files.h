@@ -12,7 +12,12 @@ namespace platform {
 int removeMatching(const QString &windowsPattern);
 
 // Why a file or folder could not be written.
-enum class WriteError { None, DiskFull, ReadOnly, NoPermission, Other };
+enum class WriteError { None, DiskFull, ReadOnly, NoPermission, OutsideRoot, Other };
+
+// Whether hostPath, with every symbolic link on its way followed, stays under the install
+// root. Folders under the root may hold links; nothing is read or written through one
+// that leads out of it (a link that leads nowhere counts as out).
+bool insideRoot(const QString &hostPath);
 
 // Writes bytes to hostPath through a temporary file beside it and a rename. Every
 // write and the flush to the disk are checked before the rename: on any failure the

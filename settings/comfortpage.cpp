@@ -33,7 +33,7 @@ void addPair(ControlArray<QPushButton> &pair, QGridLayout *grid, int row, int co
     const char *captions[] = {"+", "-"};
     for (int i = 0; i < 2; ++i) {
         auto *button = pair.add(i, new QPushButton(QString::fromLatin1(captions[i])));
-        setBackColour(button, i == 0 ? colours::LightGreen : colours::LightRed);
+        setStepButtonColour(button, i == 0 ? colours::LightGreen : colours::LightRed);
         button->setFocusPolicy(Qt::NoFocus);
         grid->addWidget(button, row + i, column);
     }
@@ -165,7 +165,7 @@ void ComfortPage::install() {
 
 void ComfortPage::panelLeft() {
     InjectorWarningShown = 0;
-    hold_.release();
+    hold_.panelLeft();
     ctx.timers[Timer15PlusMinusRepeat].setEnabled(false);
 }
 

@@ -17,8 +17,21 @@
 ConfigPage::ConfigPage(Context &ctx, const QString &name) : Page(ctx, name) {}
 
 Frame1::Frame1(Context &ctx) : Page(ctx, QStringLiteral("Frame1")) {
+    // The panel's blue is the ground of the pages' captions, which are white, and
+    // silver while disabled; boxes, lists, buttons and the marks of the check boxes and
+    // options keep their own light ground, and their text greyed while disabled still
+    // reads (semi firmware shows values it does not let the fitter change).
     setAutoFillBackground(true);
-    setBackColour(this, colours::PageBlue);
+    QPalette blue = palette();
+    blue.setColor(QPalette::Window, colours::PageBlue);
+    blue.setColor(QPalette::WindowText, colours::White);
+    blue.setColor(QPalette::Disabled, QPalette::WindowText, colours::Silver);
+    for (const auto &[text, ground] : {std::pair{QPalette::Text, QPalette::Base},
+                                       std::pair{QPalette::ButtonText, QPalette::Button}})
+        blue.setColor(QPalette::Disabled, text,
+                      colours::readableOn(blue.color(QPalette::Disabled, text),
+                                          blue.color(QPalette::Disabled, ground)));
+    setPalette(blue);
     auto *layout = new QVBoxLayout(this);
     row_ = new QHBoxLayout;
     row_->addStretch(1);
@@ -51,6 +64,21 @@ void Frame1::hold(ConfigPage *page) {
     pages_ << page;
 }
 
+void setCaptionColour(QWidget *control, const QColor &colour) {
+    setTextColour(control, colours::readableOn(colour, colours::PageBlue));
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, colours::Silver);
+    control->setPalette(palette);
+}
+
+void setStepButtonColour(QWidget *button, const QColor &colour) {
+    setBackColour(button, colour);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                     colours::readableOn(palette.color(QPalette::Disabled, QPalette::ButtonText), colour));
+    button->setPalette(palette);
+}
+
 void tkonvert(Context &ctx) {
     tkonvert(ctx.blocks);
     for (QWidget *widget : ctx.pages.all())
@@ -59,10 +87,11 @@ void tkonvert(Context &ctx) {
     platform::doEvents();
 }
 
-bool Frame1::openPage(ConfigPage &page, const std::function<void()> &fill) {
+SettingsRead Frame1::openPage(ConfigPage &page, const std::function<void()> &fill) {
     // 1.
-    if (readSettingsUnlessRead(ctx) == SettingsRead::Failed)
-        return false;
+    const SettingsRead read = readSettingsUnlessRead(ctx);
+    if (read == SettingsRead::Failed)
+        return read;
     // 2.
     tkonvert(ctx);
     fill();
@@ -71,7 +100,7 @@ bool Frame1::openPage(ConfigPage &page, const std::function<void()> &fill) {
     ctx.screen.hideSubMenu(MenuConfiguration);
     show();
     page.show();
-    return true;
+    return read;
 }
 
 void Frame1::leave() {

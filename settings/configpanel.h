@@ -1,4 +1,5 @@
 #pragma once
+#include "settings/ecuread.h"
 #include "ui/controls.h"
 #include "ui/page.h"
 #include <functional>
@@ -36,9 +37,9 @@ public:
 
     // The opener of a configuration page: the ECU to petrol and its settings read once
     // per connection, tkonvert, the page's own formatters (`fill`), menukapat, the
-    // YAPILANDIRMA column hidden, Frame1 and the page shown. False when the read failed:
-    // its notice stays up and the page stays closed.
-    bool openPage(ConfigPage &page, const std::function<void()> &fill);
+    // YAPILANDIRMA column hidden, Frame1 and the page shown. How the read went: when it
+    // failed, its notice stays up and the page stays closed.
+    SettingsRead openPage(ConfigPage &page, const std::function<void()> &fill);
 
     // Command23: the pages let go, the progress window hidden, the stream stopped on the
     // next frame, every page hidden; with settings changed the User files page in save
@@ -65,6 +66,14 @@ private:
     QList<ConfigPage *> pages_;
     QHBoxLayout *row_;
 };
+
+// A caption of a page in the panel in `colour`, or in the nearest shade of it that reads
+// on the panel's blue; silver while disabled, as every caption of the panel.
+void setCaptionColour(QWidget *control, const QColor &colour);
+
+// A "+" or "-" button of a page in the panel on its own colour; greyed while
+// disabled, its caption still reads on that colour.
+void setStepButtonColour(QWidget *button, const QColor &colour);
 
 // tkonvert as the configuration openers and the factory defaults run it: the option
 // bytes into the flag arrays, then the check boxes that mirror them, then pending events

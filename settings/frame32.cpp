@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int FoldedTwips = 5055, UnfoldedTwips = 8655;
-constexpr int TwipsPerPixel = 15;
 
 QComboBox *list(const char *name, int items) {
     auto *combo = named<QComboBox>(name);
@@ -59,9 +58,7 @@ Frame32::Frame32(Context &ctx) : ConfigPage(ctx, QStringLiteral("Frame32")) {
     setFlat(false);
     auto *grid = new QGridLayout(this);
     auto label = [this](int index, const char *caption) {
-        auto *l = Label17.add(index, new QLabel(QString::fromUtf8(caption)));
-        setTextColour(l, colours::White);
-        return l;
+        return Label17.add(index, new QLabel(QString::fromUtf8(caption)));
     };
 
     Combo7 = list("Combo7", 2);
@@ -112,9 +109,10 @@ Frame32::Frame32(Context &ctx) : ConfigPage(ctx, QStringLiteral("Frame32")) {
     grid->addWidget(Check8[1], row++, 1);
     grid->addWidget(Command73, row++, 0, 1, 4);
     // Below the fold: the double-nozzle regulator.
-    grid->addWidget(label(10, ""), row, 0);
+    belowFold_ = {label(10, ""), Check8[0], label(9, ""), HScroll5, Text7[1]};
+    grid->addWidget(belowFold_[0], row, 0);
     grid->addWidget(Check8[0], row++, 1);
-    grid->addWidget(label(9, ""), row, 0);
+    grid->addWidget(belowFold_[2], row, 0);
     grid->addWidget(HScroll5, row, 1, 1, 2);
     grid->addWidget(Text7[1], row++, 3);
     grid->setRowStretch(row, 1);
@@ -171,9 +169,12 @@ void Frame32::install() {
     });
 }
 
+// Folded, the page ends at the fold button: the double-nozzle regulator lies below it.
+// The page takes the height its rows need, which the window has room for either way.
 void Frame32::setHeightTwips(int twips) {
     HeightTwips = twips;
-    setFixedHeight(twips / TwipsPerPixel);
+    for (QWidget *control : belowFold_)
+        control->setVisible(twips == UnfoldedTwips);
 }
 
 void Frame32::showOptionFlags() {
@@ -189,7 +190,7 @@ std::optional<int> Frame32::injectorItem() const {
 
 void Frame32::artipi() {
     // 1..5.
-    const bool opened = ctx.pages.get<Frame1>().openPage(*this, [this] {
+    const SettingsRead read = ctx.pages.get<Frame1>().openPage(*this, [this] {
         tipi();
         injdelay();
         dabilpals();
@@ -201,10 +202,10 @@ void Frame32::artipi() {
                  Label17[10], Label17[9], Label17[4], Label17[1]})
             control->setEnabled(editable);
     });
-    if (!opened)
-        return;
-    // 6.
-    ctx.blocks.SettingsChanged = 0;
+    // 6. Blocks just read hold no edits; edits made before stay marked changed until
+    // they are written or saved.
+    if (read == SettingsRead::ReadNow)
+        ctx.blocks.SettingsChanged = 0;
 }
 
 void Frame32::tipi() {

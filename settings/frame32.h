@@ -54,4 +54,5 @@ public:
 
 private:
     void setHeightTwips(int twips);
+    QList<QWidget *> belowFold_;
 };

@@ -31,20 +31,17 @@ Frame6::Frame6(Context &ctx) : ConfigPage(ctx, QStringLiteral("Frame6")) {
         auto *picture = Image2.add(i, new QLabel);
         picture->setFixedSize(48, 96);
         grid->addWidget(picture, 0, i, Qt::AlignHCenter);
-        auto *caption = Label8.add(i, new QLabel(QStringLiteral("INJECTOR %1").arg(i + 1)));
-        setTextColour(caption, colours::White);
-        grid->addWidget(caption, 1, i, Qt::AlignHCenter);
+        grid->addWidget(Label8.add(i, new QLabel(QStringLiteral("INJECTOR %1").arg(i + 1))), 1, i,
+                        Qt::AlignHCenter);
     }
     for (int i = 0; i < 3; ++i) {
-        auto *caption = Label8.add(4 + i, new QLabel);
-        setTextColour(caption, colours::White);
-        grid->addWidget(caption, 2 + i, 0, 1, 2);
+        grid->addWidget(Label8.add(4 + i, new QLabel), 2 + i, 0, 1, 2);
         auto *box = Text10.add(i, new QLineEdit);
         box->setReadOnly(true);
         grid->addWidget(box, 2 + i, 2, 1, 2);
     }
     auto *status = Label8.add(7, new QLabel);
-    setTextColour(status, colours::LightBlue);
+    setCaptionColour(status, colours::LightBlue);
     grid->addWidget(status, 5, 0, 1, 4);
     grid->addWidget(Command30.add(0, new QPushButton(QStringLiteral("BASLA"))), 6, 0, 1, 2);
     grid->addWidget(Command30.add(1, new QPushButton(QStringLiteral("OK"))), 6, 2, 1, 2);
@@ -123,12 +120,11 @@ void Frame6::applyAnswer() {
     Text10[1]->setText(QString::fromLatin1(row->order));
     Text10[2]->setText(cylinderText(row->item));
     showPictures(row->pictures);
+    // The row found is stored whatever the list showed before: a list kept from an
+    // earlier visit can show the row while the blocks hold another code.
     Frame32 &vehicle = ctx.pages.get<Frame32>();
-    // The list's selection event: it runs when the item changes.
-    if (vehicle.Combo8->currentIndex() != row->item) {
-        vehicle.Combo8->setCurrentIndex(row->item);
-        vehicle.injectionTypeChosen(row->item);
-    }
+    vehicle.Combo8->setCurrentIndex(row->item);
+    vehicle.injectionTypeChosen(row->item);
     // 6.
     platform::doEvents();
 }

@@ -20,13 +20,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-namespace {
-QLabel *whiteLabel(QLabel *label) {
-    setTextColour(label, colours::White);
-    return label;
-}
-}  // namespace
-
 Frame9::Frame9(Context &ctx) : ConfigPage(ctx, QStringLiteral("Frame9")) {
     setTitle(QStringLiteral("FUEL LEVEL INDICATOR"));
     setFlat(false);
@@ -34,36 +27,37 @@ Frame9::Frame9(Context &ctx) : ConfigPage(ctx, QStringLiteral("Frame9")) {
 
     // The gauge: full at the top, LED 4 down to LED 1, empty at the bottom; each lamp's
     // threshold box with its option button beside it.
-    grid->addWidget(whiteLabel(Label12.add(5, new QLabel(QStringLiteral("DOLU")))), 0, 0);
+    grid->addWidget(Label12.add(5, new QLabel(QStringLiteral("DOLU"))), 0, 0);
     const char *ledCaptions[] = {"1. LED flash", "2. LED ", "3. LED ", "4. LED ", "1. LED "};
     for (int i = 0; i < 5; ++i)
-        Label12.add(i, whiteLabel(new QLabel(QString::fromLatin1(ledCaptions[i]))));
+        Label12.add(i, new QLabel(QString::fromLatin1(ledCaptions[i])));
     for (int k = 3; k >= 0; --k) {
         const int row = 4 - k;
         grid->addWidget(Label12[k], row, 0);
         auto *box = Text4.add(k + 1, new QLineEdit);
+        box->setReadOnly(true);  // the "+"/"-" pair steps the thresholds
         box->setFixedWidth(70);
         grid->addWidget(box, row, 1);
-        grid->addWidget(whiteLabel(new QLabel(QStringLiteral("V."))), row, 2);
+        grid->addWidget(new QLabel(QStringLiteral("V.")), row, 2);
         grid->addWidget(Option3.add(k, new QRadioButton), row, 3);
     }
     grid->addWidget(Label12[4], 5, 0);
-    grid->addWidget(whiteLabel(Label12.add(6, new QLabel(QStringLiteral("BOS")))), 6, 0);
+    grid->addWidget(Label12.add(6, new QLabel(QStringLiteral("BOS"))), 6, 0);
 
     auto *plus = Command42.add(0, new QPushButton(QStringLiteral("+")));
     auto *minus = Command42.add(1, new QPushButton(QStringLiteral("-")));
     grid->addWidget(plus, 1, 4);
     grid->addWidget(minus, 2, 4);
 
-    grid->addWidget(whiteLabel(new QLabel(QStringLiteral("SENSOR"))), 7, 0);
+    grid->addWidget(new QLabel(QStringLiteral("SENSOR")), 7, 0);
     auto *sensor = Text4.add(0, new QLineEdit);
     sensor->setReadOnly(true);
     sensor->setFocusPolicy(Qt::NoFocus);
     sensor->setFixedWidth(70);
     grid->addWidget(sensor, 7, 1);
-    grid->addWidget(whiteLabel(new QLabel(QStringLiteral("V."))), 7, 2);
+    grid->addWidget(new QLabel(QStringLiteral("V.")), 7, 2);
 
-    grid->addWidget(whiteLabel(Label12.add(8, new QLabel)), 8, 0);
+    grid->addWidget(Label12.add(8, new QLabel), 8, 0);
     auto *setting = Text4.add(5, new QLineEdit(QStringLiteral("110")));
     setting->setFixedWidth(70);
     grid->addWidget(setting, 8, 1);
@@ -92,7 +86,7 @@ void Frame9::addDecodeInputs(LiveDecodeInputs &inputs) const { inputs.FuelLevelP
 
 void Frame9::samandira() {
     // 1..3.
-    if (!ctx.pages.get<Frame1>().openPage(*this, [this] { sevye(); }))
+    if (ctx.pages.get<Frame1>().openPage(*this, [this] { sevye(); }) == SettingsRead::Failed)
         return;
     // 4. The long stream, once.
     ctx.jobs.JobCode = JobNone;
@@ -110,8 +104,11 @@ void Frame9::sevye() {
 
 void Frame9::levelSettingLeft() {
     const LevelSettingEntry entry = enterLevelSetting(ctx.blocks, Text4[5]->text());
-    ctx.blocks.SettingsChanged = 1;
-    // The box shows what the ECU will get, not what was typed.
+    if (!entry.refused)
+        ctx.blocks.SettingsChanged = 1;
+    // The box shows what the ECU will get, not what was typed; light red when what was
+    // typed was refused.
+    setBackColour(Text4[5], entry.refused ? colours::LightRed : colours::White);
     const QSignalBlocker quiet(Text4[5]);
     Text4[5]->setText(entry.text);
     platform::doEvents();

@@ -36,9 +36,12 @@ std::array<QString, 5> sevyeTexts(const EcuBlocks &b) {
 }
 
 LevelSettingEntry enterLevelSetting(EcuBlocks &b, const QString &typed) {
-    const double whole = double(platform::toWhole(platform::leadingNumber(typed)));
     const float before = b.ConfigBlock[LevelSettingPosition];
-    storeByte(b, LevelSettingPosition, std::clamp(whole, 10.0, 255.0));
-    return {b.ConfigBlock[LevelSettingPosition] != before,
+    const auto number = platform::typedNumber(typed);
+    if (!number || *number < 0)
+        return {true, false, numberText(before)};
+    const double whole = std::clamp(double(platform::toWhole(std::min(*number, 1e9))), 10.0, 255.0);
+    storeByte(b, LevelSettingPosition, whole);
+    return {false, b.ConfigBlock[LevelSettingPosition] != before,
             numberText(b.ConfigBlock[LevelSettingPosition])};
 }

@@ -19,10 +19,12 @@ const StepGroup &levelThresholdSteps();
 // level setting, each as stored.
 std::array<QString, 5> sevyeTexts(const EcuBlocks &blocks);
 
-// Leaving Text4(5): the leading number of the typed text, made whole and kept within
-// 10..255 (the position is one byte of the ECU's block), goes to position 72; the box
-// is rewritten with what was stored.
+// Leaving Text4(5): a plain number ("13,5" or "13.5", platform::typedNumber) not below
+// 0, made whole and kept within 10..255 (the position is one byte of the ECU's block),
+// goes to position 72; anything else is refused and the stored value stays. The box
+// is rewritten with what is stored.
 struct LevelSettingEntry {
+    bool refused = false;
     bool changed = false;
     QString text;
 };

@@ -21,3 +21,8 @@ void HoldRepeat::release() {
     running_ = false;
     interval_ = LaterFirstRepeatMs;
 }
+
+void HoldRepeat::panelLeft() {
+    running_ = false;
+    interval_ = FirstRepeatMs;
+}

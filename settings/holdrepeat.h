@@ -8,7 +8,8 @@
 // reach press().
 //
 // The first repeat comes 1000 ms after the press until a pair has been released once,
-// 800 ms after it from then on; then one every 100 ms until the release.
+// 800 ms after it from then on until the configuration panel is left; then one every
+// 100 ms until the release.
 
 // Which step routine the repeats run (HoldTarget).
 enum class HoldTarget { TipIn = 1, TipOut = 2, Injector = 3, IdleSwitch = 5, PowerTurn = 6 };
@@ -35,6 +36,9 @@ public:
     std::optional<HoldStep> tick(bool held);
     // Mouse-up on any element of any pair, or the page losing the hold for any reason.
     void release();
+    // The configuration panel's exit: any hold ends, and the next press pauses the
+    // first 1000 ms again.
+    void panelLeft();
 
     bool running() const { return running_; }
     // The interval the timer is to run with while running().

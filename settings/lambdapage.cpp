@@ -77,7 +77,7 @@ LambdaPage::LambdaPage(Context &ctx) : ConfigPage(ctx, QStringLiteral("LambdaPag
     Text5->setReadOnly(true);
     signal->addWidget(Label10, 2, 0);
     signal->addWidget(Text5, 2, 1);
-    setTextColour(Label15[1], colours::LightRed);
+    setCaptionColour(Label15[1], colours::LightRed);
     Label15[1]->hide();
     signal->addWidget(Label15[1], 3, 0, 1, 2);
     layout->addWidget(Frame14);
@@ -126,16 +126,20 @@ void LambdaPage::showLiveTexts() {
     Text12[0]->setText(texts.sensorVoltage);
 }
 
+void LambdaPage::settingsRead() {
+    // OEM mode is offered by what the ECU just read supports, whichever page read it.
+    Option8[LambdaOem]->setEnabled(ctx.blocks.VersionCode >= 2);
+}
+
 void LambdaPage::lamba() {
-    // 1., 2.
-    benzkontrol(ctx);
+    // 1., 2. A petrol switch that gave up has its notice up: the page stays closed.
+    if (!benzkontrol(ctx))
+        return;
     const SettingsRead read = readSettingsUnlessRead(ctx, PetrolSwitch::AlreadyDone);
     if (read == SettingsRead::Failed)
         return;
-    if (read == SettingsRead::ReadNow) {
-        Option8[LambdaOem]->setEnabled(ctx.blocks.VersionCode >= 2);
+    if (read == SettingsRead::ReadNow)
         tkonvert(ctx);
-    }
     // 3.
     Label15[5]->setText(NoReading);
     Label15[6]->setText(NoReading);
@@ -150,8 +154,10 @@ void LambdaPage::lamba() {
     Option8[state_.LambdaOption]->setChecked(true);
     setMapGroupEnabled(state_.LambdaOption == LambdaOem);
     platform::doEvents();
-    // 10.
-    ctx.pages.get<Frame1>().showPage(*this);
+    // 10. The page opens with its way out: only choosing OEM holds the fitter here.
+    Frame1 &panel = ctx.pages.get<Frame1>();
+    panel.setExitsEnabled(true);
+    panel.showPage(*this);
 }
 
 void LambdaPage::setMapGroupEnabled(bool enabled) {
@@ -177,7 +183,7 @@ void LambdaPage::chooseLambda(int index) {
 }
 
 void LambdaPage::prompt(const QColor &colour, const QString &text) {
-    setTextColour(Label15[0], colour);
+    setCaptionColour(Label15[0], colour);
     Label15[0]->setText(text);
 }
 
@@ -191,16 +197,23 @@ void LambdaPage::calibrateClicked() {
     }
 }
 
+// The entries are checked before anything reaches the ECU: a refused entry sends
+// nothing, and the ECU keeps the correction it has. Both boxes show whether they were
+// taken.
+bool LambdaPage::entriesAccepted() {
+    const MapEntries entries = checkMapEntries(Text12[1]->text(), Text12[2]->text());
+    setBackColour(Text12[1], entries.check == MapEntryCheck::IdleRefused ? colours::LightRed : colours::White);
+    if (entries.check != MapEntryCheck::IdleRefused)
+        setBackColour(Text12[2], entries.check == MapEntryCheck::StoppedRefused ? colours::LightRed : colours::White);
+    if (entries.check != MapEntryCheck::Accepted)
+        return false;
+    v1_ = entries.v1;
+    v2_ = entries.v2;
+    return true;
+}
+
 void LambdaPage::firstPress() {
-    // The entries are checked before anything reaches the ECU: a refused entry sends
-    // nothing, and the ECU keeps the correction it has.
-    const double v1 = platform::leadingNumber(Text12[1]->text());
-    const double v2 = platform::leadingNumber(Text12[2]->text());
-    const MapEntryCheck check = checkMapEntries(v1, v2);
-    setBackColour(Text12[1], check == MapEntryCheck::IdleRefused ? colours::LightRed : colours::White);
-    if (check != MapEntryCheck::IdleRefused)
-        setBackColour(Text12[2], check == MapEntryCheck::StoppedRefused ? colours::LightRed : colours::White);
-    if (check != MapEntryCheck::Accepted)
+    if (!entriesAccepted())
         return;
 
     // 1., 2. The stream stops on the next frame.
@@ -209,8 +222,12 @@ void LambdaPage::firstPress() {
     ctx.jobs.JobCode = JobLiveStopForSensor;
     ctx.timers[Timer9ReplyTimeout].setEnabled(true);
     platform::waitUntil("ReplyTimedOut", [&] { return ctx.flags.ReplyTimedOut != 0; });
-    // 3., 4. The neutral correction written.
-    benzkontrol(ctx);
+    // 3. A petrol switch that gave up has its notice up: nothing is written.
+    if (!benzkontrol(ctx)) {
+        Command37->setEnabled(true);
+        return;
+    }
+    // 4. The neutral correction written.
     ctx.blocks.DataBlock[5] = NeutralMapGainRaw;
     ctx.blocks.DataBlock[6] = NeutralMapOffsetRaw;
     ecuyaz(ctx);
@@ -255,13 +272,16 @@ void LambdaPage::secondPress() {
 }
 
 void LambdaPage::thirdPress() {
+    // The pressures the boxes show are the ones fitted: an entry changed since the first
+    // press is checked again, and a refused one keeps the step for another press.
+    if (!entriesAccepted())
+        return;
     // 1.
     const float r2 = ctx.live.RawMapReading;
     Label15[6]->setText(platform::numberText(ctx.live.MapSensorMv));
     Command37->setText(ctx.texts.CalibrateCaption);
     // 2., 3.
-    const MapCalResult result = computeMapCalibration(float(platform::leadingNumber(Text12[1]->text())),
-                                                      float(platform::leadingNumber(Text12[2]->text())), r1_, r2);
+    const MapCalResult result = computeMapCalibration(v1_, v2_, r1_, r2);
     ctx.live.RawMapReading = 0;
     ctx.blocks.MapSensorGainRaw = result.GainRaw;
     ctx.blocks.MapSensorOffsetRaw = result.OffsetRaw;
@@ -269,7 +289,7 @@ void LambdaPage::thirdPress() {
     if (result.outcome != MapCalOutcome::Done) {
         // Readings too close, or a gain the ECU cannot take: the neutral pair, and
         // the page stays closed until a calibration ends well.
-        prompt(colours::LightRed, ctx.texts.LangText[69]);
+        prompt(colours::LightRed, ctx.texts.LangText[result.outcome == MapCalOutcome::GainOutOfRange ? 68 : 69]);
         return;
     }
     // 4.

@@ -20,6 +20,7 @@ public:
     bool streamsLiveFrames() const override { return true; }
     void panelLeft() override;
     void addDecodeInputs(LiveDecodeInputs &inputs) const override;
+    void settingsRead() override;
 
     // lamba.
     void lamba();
@@ -41,6 +42,7 @@ private:
     void setMapGroupEnabled(bool enabled);
     // The MAP sensor calibration's three presses (Command37).
     void calibrateClicked();
+    bool entriesAccepted();
     void firstPress();
     void secondPress();
     void thirdPress();
@@ -49,4 +51,5 @@ private:
 
     LambdaPageState state_;
     float r1_ = 0;  // the idle reading of the second press
+    float v1_ = 0, v2_ = 0;  // the reference pressures the boxes held when last checked
 };

@@ -1,12 +1,14 @@
 #include "settings/mapcalibration.h"
 #include "platform/numbers.h"
 
-MapEntryCheck checkMapEntries(double v1, double v2) {
-    if (v2 < v1 || !(v1 >= 150 && v1 <= 1050))
-        return MapEntryCheck::IdleRefused;
-    if (!(v2 >= 900 && v2 <= 1050))
-        return MapEntryCheck::StoppedRefused;
-    return MapEntryCheck::Accepted;
+MapEntries checkMapEntries(const QString &idle, const QString &stopped) {
+    const auto v1 = platform::typedNumber(idle);
+    const auto v2 = platform::typedNumber(stopped);
+    if (!v1 || (v2 && *v2 <= *v1) || !(*v1 >= 150 && *v1 <= 1050))
+        return {MapEntryCheck::IdleRefused};
+    if (!v2 || !(*v2 >= 900 && *v2 <= 1050))
+        return {MapEntryCheck::StoppedRefused};
+    return {MapEntryCheck::Accepted, float(*v1), float(*v2)};
 }
 
 MapCalResult computeMapCalibration(float v1, float v2, float r1, float r2) {

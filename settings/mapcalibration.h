@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 // The MAP sensor calibration's arithmetic, apart from its three presses: the check of
 // the two reference pressures the fitter types, and the gain and offset that fit the
@@ -10,10 +11,16 @@ inline constexpr float NeutralMapOffsetRaw = 0;
 
 // Which entry box a check refuses (it turns light red), or none.
 enum class MapEntryCheck { Accepted, IdleRefused, StoppedRefused };
-// The idle pressure v1 (Text12(1)) and the engine-stopped pressure v2 (Text12(2)), in
-// mbar, checked in this order: v2 below v1 or v1 outside 150..1050 refuses the idle
-// box; v2 outside 900..1050 refuses the stopped box. Both ends are allowed.
-MapEntryCheck checkMapEntries(double v1, double v2);
+// The texts of the idle pressure v1 (Text12(1)) and of the engine-stopped pressure v2
+// (Text12(2)), in mbar, checked in this order: an idle text that is not a plain
+// number, v2 not above v1 (equal pressures can fit no gain) or v1 outside 150..1050
+// refuses the idle box; a stopped text that is not a plain number or v2 outside
+// 900..1050 refuses the stopped box. Both ends of the ranges are allowed.
+struct MapEntries {
+    MapEntryCheck check;
+    float v1 = 0, v2 = 0;  // when accepted
+};
+MapEntries checkMapEntries(const QString &idle, const QString &stopped);
 
 enum class MapCalOutcome {
     Done,

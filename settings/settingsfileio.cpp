@@ -24,7 +24,11 @@ SaveOutcome saveSettingsFile(EcuBlocks &blocks, int extendedDataBlock, const Use
 
 LoadOutcome loadSettingsFile(EcuBlocks &blocks, int semiEcu, const UserFileNames &names) {
     const QString folder = userFilesFolder({names.level1, names.level2, names.level3});
-    const auto fields = readFields(loadFilePath(folder, names.file, semiEcu));
+    const QString path = loadFilePath(folder, names.file, semiEcu);
+    // A link planted in the tree is not followed out of the root.
+    if (!platform::insideRoot(path))
+        return LoadOutcome::Missing;
+    const auto fields = readFields(path);
     if (!fields)
         return LoadOutcome::Missing;
     const auto check = checkSettingsFile(*fields);

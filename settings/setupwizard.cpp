@@ -92,18 +92,23 @@ void SetupWizard::carryOut(WizardArrival arrival) {
     case WizardPage::VehicleInjectors:
         ctx.pages.get<Frame32>().artipi();
         break;
-    case WizardPage::WriteThenLambda:
-        benzkontrol(ctx);
-        ecuyaz(ctx);
-        // A failed write keeps its notice, and the wizard goes back to the vehicle
-        // page, where its buttons are, instead of opening a page over a silent ECU.
-        if (ctx.flags.TransferFailed == 1) {
+    case WizardPage::WriteThenLambda: {
+        // A petrol switch that gave up, or a failed write, keeps its notice, and the
+        // wizard goes back to the vehicle page, where its buttons are, instead of
+        // writing into a silent line or opening a page over it.
+        bool written = benzkontrol(ctx);
+        if (written) {
+            ecuyaz(ctx);
+            written = ctx.flags.TransferFailed == 0;
+        }
+        if (!written) {
             carryOut(steps_.writeFailed());
             return;
         }
         ctx.blocks.SettingsChanged = 1;
         ctx.pages.get<LambdaPage>().lamba();
         break;
+    }
     case WizardPage::Switchover:
         ctx.pages.get<SwitchoverPage>().gecoz();
         break;

@@ -26,8 +26,8 @@ QLineEdit *readOnlyBox(QLineEdit *box) {
 void addPair(ControlArray<QPushButton> &pair, QGridLayout *grid, int row, int column) {
     auto *plus = pair.add(0, new QPushButton(QStringLiteral("+")));
     auto *minus = pair.add(1, new QPushButton(QStringLiteral("-")));
-    setBackColour(plus, colours::LightGreen);
-    setBackColour(minus, colours::LightRed);
+    setStepButtonColour(plus, colours::LightGreen);
+    setStepButtonColour(minus, colours::LightRed);
     grid->addWidget(plus, row, column);
     grid->addWidget(minus, row + 1, column);
 }

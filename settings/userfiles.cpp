@@ -55,12 +55,16 @@ QString userFilesFolder(const QStringList &levels) {
 }
 
 QStringList folderEntries(const QString &folder) {
+    if (!platform::insideRoot(folder))
+        return {};
     // Hidden entries are the system's and other programs' (a dot first), not the fitter's.
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted);
 }
 
 QStringList settingsFileNames(const QString &folder, int semiEcu) {
     QStringList names;
+    if (!platform::insideRoot(folder))
+        return names;
     const QStringList files = QDir(folder).entryList(
         {QLatin1Char('*') + settingsExtension(semiEcu)}, QDir::Files, QDir::Unsorted);
     for (const QString &file : files)
@@ -84,6 +88,9 @@ std::optional<QString> makeLevelFolders(const UserFileNames &names, platform::Wr
                 error != platform::WriteError::None)
                 return failed(error);
         folder += QLatin1Char('/') + existing.value_or(level);
+        // A link planted in the tree is not followed out of the root.
+        if (!platform::insideRoot(folder))
+            return failed(platform::WriteError::OutsideRoot);
         if (!QFileInfo(folder).isDir())
             return failed(platform::WriteError::Other);
     }

@@ -26,14 +26,14 @@ QString userFilesFolder(const QStringList &levels = {});
 
 // A folder's entries, folders and files alike, in the order the file system gives them
 // (its own and its parent entry and hidden entries left out); empty when it cannot be
-// listed.
+// listed or lies outside the root.
 QStringList folderEntries(const QString &folder);
 // The settings files of a folder, names without their extension; hidden ones left out.
 QStringList settingsFileNames(const QString &folder, int semiEcu);
 
 // SAVE: makes each level folder that does not exist yet (a differently cased one
-// counts as existing); the level-3 folder, or nullopt when one could not be made (and
-// why in *why when asked).
+// counts as existing); the level-3 folder, or nullopt when one could not be made or a
+// link leads it out of the root (and why in *why when asked).
 std::optional<QString> makeLevelFolders(const UserFileNames &names, platform::WriteError *why = nullptr);
 
 // SAVE's file: a settings file of the folder whose whole name, or whose name without

@@ -1,4 +1,5 @@
 #include "shell/accesscode.h"
+#include "platform/fieldfile.h"
 #include "platform/installroot.h"
 #include <QCryptographicHash>
 #include <QFile>
@@ -43,7 +44,8 @@ bool matches(const QString &typed, const QString &path) {
     if (!file.open(QIODevice::ReadOnly))
         return false;
     keepPrivate(file);
-    const QStringList fields = QString::fromLatin1(file.readLine(512)).trimmed().split(QLatin1Char(':'));
+    const QStringList fields =
+        QString::fromLatin1(platform::withoutByteOrderMark(file.readLine(512))).trimmed().split(QLatin1Char(':'));
     if (fields.size() != 4 || fields[0] != QLatin1String("sha256"))
         return false;
     bool ok = false;

@@ -29,13 +29,23 @@ LoadFault loadFault(const QString &path, ui::Msg message, const QString &value) 
 
 LoadFault unreadableFile(const QString &path) { return loadFault(path, ui::Msg::FileUnreadable); }
 
+std::variant<platform::FieldReader, LoadFault> openSupportText(const QString &path, platform::CodePage codePage) {
+    auto reader = platform::FieldReader::open(path, codePage);
+    if (!reader)
+        return unreadableFile(path);
+    if (!reader->wellFormed())
+        return loadFault(path, ui::Msg::FileMalformed);
+    return *std::move(reader);
+}
+
 LoadResult readLanguageList(Context &ctx) {
     LanguageTexts &texts = ctx.texts;
     QComboBox *combo5 = ctx.pages.get<LanguagePage>().Combo5;
     const QString path = platform::systemFile(LanguageList);
-    auto reader = platform::FieldReader::open(path);
-    if (!reader)
-        return unreadableFile(path);
+    auto opened = openSupportText(path);
+    if (const auto *fault = std::get_if<LoadFault>(&opened))
+        return *fault;
+    auto *reader = &std::get<platform::FieldReader>(opened);
     const LoadFault noEnd = loadFault(path, ui::Msg::ListHasNoEnd);
     // The first field is a name whatever it says.
     auto field = reader->next();
@@ -63,9 +73,10 @@ LoadResult readLanguageList(Context &ctx) {
 LoadResult readLanguageChoice(Context &ctx) {
     LanguageTexts &texts = ctx.texts;
     const QString path = platform::systemFile(LanguageChoice);
-    auto reader = platform::FieldReader::open(path);
-    if (!reader)
-        return unreadableFile(path);
+    auto opened = openSupportText(path);
+    if (const auto *fault = std::get_if<LoadFault>(&opened))
+        return *fault;
+    auto *reader = &std::get<platform::FieldReader>(opened);
     const auto field = reader->next();
     const auto number = field ? platform::fieldNumber(*field) : std::nullopt;
     if (!number)
@@ -120,9 +131,10 @@ LoadResult langyukle(Context &ctx, const QString &scratchText) {
         scratchText.contains(QLatin1String("..")))
         return loadFault(platform::systemFile(LanguageList), ui::Msg::LanguageNameOutside, scratchText);
     const QString path = platform::systemFile(scratchText + QStringLiteral(".lng"));
-    auto reader = platform::FieldReader::open(path, platform::codePageForLanguage(texts.LangIndex));
-    if (!reader)
-        return unreadableFile(path);
+    auto opened = openSupportText(path, platform::codePageForLanguage(texts.LangIndex));
+    if (const auto *fault = std::get_if<LoadFault>(&opened))
+        return *fault;
+    auto *reader = &std::get<platform::FieldReader>(opened);
     std::array<QString, LanguageTexts::LanguageFields + 1> fields;
     for (int n = 1; n <= LanguageTexts::LanguageFields; ++n) {
         const auto field = reader->next();
@@ -160,9 +172,10 @@ LoadResult arzyukle(Context &ctx) {
     LanguageTexts &texts = ctx.texts;
     const QString name = faultFileForLanguage(texts.LangIndex);
     const QString path = platform::systemFile(name);
-    auto reader = platform::FieldReader::open(path);
-    if (!reader)
-        return unreadableFile(path);
+    auto opened = openSupportText(path);
+    if (const auto *fault = std::get_if<LoadFault>(&opened))
+        return *fault;
+    auto *reader = &std::get<platform::FieldReader>(opened);
     std::array<QString, LanguageTexts::FaultFields> faults;
     for (int i = 0; i < LanguageTexts::FaultFields; ++i) {
         const auto field = reader->next();

@@ -1,7 +1,9 @@
 #pragma once
+#include "platform/fieldfile.h"
 #include "ui/messages.h"
 #include <QString>
 #include <optional>
+#include <variant>
 
 struct Context;
 struct LanguageTexts;
@@ -19,6 +21,11 @@ using LoadResult = std::optional<LoadFault>;  // nullopt: loaded
 LoadFault loadFault(const QString &path, ui::Msg message, const QString &value = {});
 // A support file that is missing or cannot be read.
 LoadFault unreadableFile(const QString &path);
+
+// A support text file opened for reading, or why start-up cannot use it: missing,
+// unreadable, or malformed (no text of its code page).
+std::variant<platform::FieldReader, LoadFault> openSupportText(
+    const QString &path, platform::CodePage codePage = platform::CodePage::Win1254);
 
 // Reads the language list "header.lng" into LangNames and Combo5, up to its "EOF"
 // (any letter case), which must come within the first 11 fields.

@@ -33,9 +33,10 @@ bool cannotStart(const LoadFault &fault) {
 
 LoadResult readHelpIndicator(Context &ctx) {
     const QString path = platform::systemFile(QStringLiteral("helpind.HLS"));
-    auto reader = platform::FieldReader::open(path);
-    if (!reader)
-        return unreadableFile(path);
+    auto opened = openSupportText(path);
+    if (const auto *fault = std::get_if<LoadFault>(&opened))
+        return *fault;
+    auto *reader = &std::get<platform::FieldReader>(opened);
     const auto field = reader->next();
     const auto scratchValue = field ? platform::fieldNumber(*field) : std::nullopt;
     if (!scratchValue)

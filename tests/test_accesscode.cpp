@@ -42,6 +42,9 @@ private slots:
         QVERIFY(!line.contains("ab12cd", Qt::CaseInsensitive));
         writeSetting(path, line.toLatin1() + "\r\n");
         QCOMPARE(accesscode::matches(typed, path), accepted);
+        // Saved by an editor that opens UTF-8 files with a byte-order mark: the same.
+        writeSetting(path, "\xEF\xBB\xBF" + line.toLatin1() + "\r\n");
+        QCOMPARE(accesscode::matches(typed, path), accepted);
     }
 
     void anUnsoundSettingMatchesNothing_data() {

@@ -385,6 +385,10 @@ private slots:
         QCOMPARE(ctx.cal.RpmEffect, 10000.0f);
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0], ui::text(ui::Msg::ControllerValuesRefused, 0).arg("Data n., RO"));
+        // The boxes show what is kept, not what was refused.
+        QCOMPARE(values.Text37[1]->text(), QStringLiteral("20"));
+        QCOMPARE(values.Text37[2]->text(), platform::numberText(0.5));
+        QCOMPARE(values.Text37[4]->text(), QStringLiteral("10000"));
 
         values.Check10->click();
         QCOMPARE(ctx.blocks.SemiGroupMode, 1);

@@ -121,6 +121,20 @@ private slots:
         QCOMPARE(page.InjectorWarningShown, 0);
     }
 
+    // The first repeat's pause is 800 ms after a release, and 1000 ms again after the
+    // configuration panel's exit.
+    void exitRestoresTheFirstPause() {
+        Opened o;
+        ComfortPage &page = o.page();
+        page.Option7[3]->setChecked(true);
+        QTest::mouseClick(page.Command72[0], Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(powerTurnRpm(o), 3100.0f, 5000);
+        QCOMPARE(page.hold().interval(), 800);
+        o.blocks().SettingsChanged = 0;
+        o.form.context().pages.get<Frame1>().Command23->click();
+        QCOMPARE(page.hold().interval(), 1000);
+    }
+
     // The first press on the injector pair only warns; the next steps.
     void injectorPairWarnsFirst() {
         Opened o;

@@ -134,6 +134,33 @@ private slots:
                  (QStringList{"7: 253 -> 254", "8: 129 -> 128", "72: 110 -> 255"}));
     }
 
+    // The level setting refuses what is not a number: the box turns light red and
+    // shows the value kept; a number is taken and the box is white again. The
+    // thresholds' boxes only show.
+    void fuelLevelRefusesWhatIsNotANumber() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        fillEcu(rig.ecu());
+        Context &ctx = rig.ctx();
+        Frame9 &page = rig.form->page<Frame9>();
+        openFromMenu(rig, "Command14");
+        for (int k = 1; k <= 4; ++k)
+            QVERIFY(page.Text4[k]->isReadOnly());
+        for (const char *typed : {"abc", "", "-4", "1e3"}) {
+            page.Text4[5]->setText(QString::fromLatin1(typed));
+            emit page.Text4[5]->editingFinished();
+            QCOMPARE(ctx.blocks.ConfigBlock[72], 110.0f);
+            QCOMPARE(page.Text4[5]->text(), QStringLiteral("110"));
+            QCOMPARE(backColour(page.Text4[5]), colours::LightRed);
+        }
+        QCOMPARE(ctx.blocks.SettingsChanged, 0);
+        page.Text4[5]->setText(QStringLiteral("13,5"));
+        emit page.Text4[5]->editingFinished();
+        QCOMPARE(ctx.blocks.ConfigBlock[72], 14.0f);
+        QCOMPARE(backColour(page.Text4[5]), colours::White);
+        QCOMPARE(ctx.blocks.SettingsChanged, 1);
+    }
+
     // The exit without changes goes back to the YAPILANDIRMA column; a second opening
     // reads nothing.
     void exitWithoutChangesAndReopen() {
@@ -330,6 +357,81 @@ private slots:
         QVERIFY(!vehicle.isHidden());
         QCOMPARE(ctx.blocks.DataBlock[16], 5000.0f);
         QCOMPARE(vehicle.Text7[2]->text(), QStringLiteral("2.5"));
+    }
+
+    // A detection stores the row it shows, also when the list already shows that row:
+    // here the list kept item 0 from an earlier visit while a re-read brought codes
+    // it does not know. The semi flag follows the stored code, and SAVE sends both.
+    void detectionStoresTheRowItShows() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        fillEcu(rig.ecu());
+        Context &ctx = rig.ctx();
+        Frame32 &vehicle = rig.form->page<Frame32>();
+        Frame6 &page = rig.form->page<Frame6>();
+        openFromMenu(rig, "Command31");
+        QCOMPARE(vehicle.Combo8->currentIndex(), 0);
+        rig.form->page<Frame1>().Command23->click();
+        QVERIFY(rig.settle());
+
+        rig.ecu().config[57] = 0;
+        rig.ecu().config[58] = 0;
+        rig.ecu().config[19] = 140;  // SemiGroupFlag set, and no code beside it
+        ctx.link.EcuSettingsRead = 0;
+        menu(ctx).button("Command31")->click();
+        QCOMPARE(vehicle.Combo8->currentIndex(), 0);  // kept: no code names an item
+        QCOMPARE(ctx.blocks.ConfigBlock[57], 0.0f);
+        QVERIFY(rig.settle());
+        vehicle.Command69->click();
+        rig.ecu().injectionAnswer = {0x29, 0x79, 0x1F, 0x00, 0x41, 0x28, 0};  // 1-3-4-2: item 0
+        page.Command30[0]->click();
+        QVERIFY(rig.sim.waitUntil([&] { return page.Label8[7]->text() == QLatin1String("T39"); }, 30000));
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.blocks.ConfigBlock[57] == 128.0f; }, 30000));
+        QCOMPARE(page.Text10[1]->text(), QStringLiteral(" 1-3-4-2 "));
+        QCOMPARE(ctx.blocks.ConfigBlock[58], 0.0f);
+        QCOMPARE(int(ctx.blocks.ConfigBlock[19]) & 4, 0);
+
+        rig.form->page<Frame1>().Command23->click();
+        QVERIFY(rig.settle());
+        QVERIFY(saveFromUserFiles(rig));
+        QCOMPARE(rig.ecu().config[57], 128);
+        QCOMPARE(rig.ecu().config[58], 0);
+        QCOMPARE(rig.ecu().config[19], 136);
+    }
+
+    // Choosing an injection type in the list sets the semi/full-group flag of the
+    // stored code (position 19 bit 2) both ways; opening the page alone leaves a flag
+    // at odds with the code as it is.
+    void chosenInjectionTypeSetsTheSemiFlag_data() {
+        QTest::addColumn<int>("flagsBefore");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("code57");
+        QTest::addColumn<int>("code58");
+        QTest::addColumn<int>("flagsAfter");
+        QTest::newRow("sequential clears it") << 140 << 3 << 16 << 0 << 136;
+        QTest::newRow("full group sets it") << 136 << 2 << 1 << 0 << 140;
+        QTest::newRow("three cylinders set it") << 136 << 9 << 0 << 8 << 140;
+    }
+    void chosenInjectionTypeSetsTheSemiFlag() {
+        QFETCH(int, flagsBefore);
+        QFETCH(int, item);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        fillEcu(rig.ecu());
+        rig.ecu().config[19] = flagsBefore;
+        Context &ctx = rig.ctx();
+        Frame32 &page = rig.form->page<Frame32>();
+        openFromMenu(rig, "Command31");
+        QCOMPARE(int(ctx.blocks.ConfigBlock[19]), flagsBefore);
+        page.Combo8->setFocus();
+        page.Combo8->setCurrentIndex(item);
+        emit page.Combo8->activated(item);
+        rig.form->page<Frame1>().Command23->click();
+        QVERIFY(rig.settle());
+        QVERIFY(saveFromUserFiles(rig));
+        QTEST(rig.ecu().config[57], "code57");
+        QTEST(rig.ecu().config[58], "code58");
+        QTEST(rig.ecu().config[19], "flagsAfter");
     }
 };
 

@@ -19,13 +19,15 @@ private slots:
         QTest::addColumn<QString>("refused");
         QTest::newRow("all good") << "50" << "0.5" << "8000" << 50.f << 0.5f << 8000.f << "";
         QTest::newRow("the ends of the count") << "1" << "0,25" << "1" << 1.f << 0.25f << 1.f << "";
-        QTest::newRow("a hundred") << "100" << ".9" << " 12000 rpm" << 100.f << 0.9f << 12000.f << "";
+        QTest::newRow("a hundred") << "100" << ".9" << " 12000 " << 100.f << 0.9f << 12000.f << "";
         QTest::newRow("zero everywhere") << "0" << "0" << "0" << 20.f << 0.7f << 10000.f << "agr";
         QTest::newRow("past the buffers") << "101" << "-0.7" << "-1" << 20.f << 0.7f << 10000.f << "agr";
         QTest::newRow("count not whole, a gain of -0, an effect past a float")
             << "20.5" << "-0" << QString(40, QLatin1Char('9')) << 20.f << 0.7f << 10000.f << "agr";
         QTest::newRow("no number") << "abc" << "" << "x1" << 20.f << 0.7f << 10000.f << "agr";
-        QTest::newRow("leading number taken") << "30 frames" << "0.6x" << "9000" << 30.f << 0.6f << 9000.f << "";
+        // Only a plain number is a number: no leading number of a longer text, no exponent.
+        QTest::newRow("text after the number") << "30 frames" << "0.6x" << "9000 rpm" << 20.f << 0.7f << 10000.f << "agr";
+        QTest::newRow("exponents") << "1e1" << "7e-1" << "1e3" << 20.f << 0.7f << 10000.f << "agr";
     }
     void typedValues() {
         QFETCH(QString, count);

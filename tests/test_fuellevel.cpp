@@ -66,27 +66,36 @@ private slots:
         QCOMPARE(texts[4], QStringLiteral("110"));
     }
 
+    // A plain number is made whole and kept within 10..255; anything else is refused
+    // and the stored value stays (110 here).
     void levelSettingEntry_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<float>("stored");
-        QTest::newRow("as typed") << "110" << 110.f;
-        QTest::newRow("below the floor") << "5" << 10.f;
-        QTest::newRow("no number") << "abc" << 10.f;
-        QTest::newRow("negative") << "-4" << 10.f;
-        QTest::newRow("half to even") << "12.5" << 12.f;
-        QTest::newRow("half up to even") << "13.5" << 14.f;
-        QTest::newRow("the byte's top") << "255" << 255.f;
-        QTest::newRow("above a byte") << "300" << 255.f;
-        QTest::newRow("far above") << "99999999999" << 255.f;
-        QTest::newRow("trailing text") << "42 l" << 42.f;
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("as typed") << "110" << 110.f << false;
+        QTest::newRow("below the floor") << "5" << 10.f << false;
+        QTest::newRow("half to even") << "12.5" << 12.f << false;
+        QTest::newRow("half up to even") << "13.5" << 14.f << false;
+        QTest::newRow("a decimal comma") << "13,5" << 14.f << false;
+        QTest::newRow("blanks around") << " 42 " << 42.f << false;
+        QTest::newRow("the byte's top") << "255" << 255.f << false;
+        QTest::newRow("above a byte") << "300" << 255.f << false;
+        QTest::newRow("far above") << "99999999999" << 255.f << false;
+        QTest::newRow("no number") << "abc" << 110.f << true;
+        QTest::newRow("empty") << "" << 110.f << true;
+        QTest::newRow("negative") << "-4" << 110.f << true;
+        QTest::newRow("exponent") << "1e3" << 110.f << true;
+        QTest::newRow("trailing text") << "42 l" << 110.f << true;
     }
     void levelSettingEntry() {
         QFETCH(QString, typed);
         QFETCH(float, stored);
+        QFETCH(bool, refused);
         EcuBlocks blocks;
         blocks.ConfigBlock[72] = 110;
         const LevelSettingEntry entry = enterLevelSetting(blocks, typed);
         QCOMPARE(blocks.ConfigBlock[72], stored);
+        QCOMPARE(entry.refused, refused);
         QCOMPARE(entry.changed, stored != 110.f);
         QCOMPARE(entry.text, platform::numberText(stored));
     }

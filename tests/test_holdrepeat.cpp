@@ -64,6 +64,11 @@ private slots:
                  (std::vector<int>{0, 800, 900, 1000, 1100, 1200, 1300, 1400}));
         QVERIFY(!fresh.running());
         QCOMPARE(fresh.interval(), HoldRepeat::LaterFirstRepeatMs);
+        // The configuration panel's exit brings the 1000 ms back.
+        fresh.panelLeft();
+        FakeTimer15 afterExit{fresh, {}};
+        afterExit.hold(HoldTarget::PowerTurn, 1, Never, 1150);
+        QCOMPARE(afterExit.stepTimes, (std::vector<int>{0, 1000, 1100}));
     }
 
     void repeatsTheLastPress() {

@@ -115,6 +115,10 @@ private slots:
         QTest::newRow("stopped below idle") << "950" << "940" << true;
         QTest::newRow("stopped 1051") << "350" << "1051" << false;
         QTest::newRow("stopped 899") << "350" << "899" << false;
+        // Equal pressures could never fit a gain: refused at once.
+        QTest::newRow("equal pressures") << "950" << "950" << true;
+        QTest::newRow("idle not a number") << "350abc" << "1000" << true;
+        QTest::newRow("stopped 1e3") << "350" << "1e3" << false;
     }
     void refusedEntriesSendNothing() {
         QFETCH(QString, idle);
@@ -176,6 +180,131 @@ private slots:
         QCOMPARE(page.state().MapCalStep, 0);
     }
 
+    // An entry changed between the presses is checked again at the third: refused with
+    // its box light red, the step kept and nothing stored; put right, the same readings
+    // fit the pressures the boxes show. "13,5" and "13.5" are one number.
+    void entriesAreCheckedAgainAtTheThirdPress() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        LambdaPage &page = openOem(rig);
+        page.Command37->click();
+        QCOMPARE(page.state().MapCalStep, 1);
+        rig.ecu().live.mapMbar = 300;
+        QTRY_COMPARE_WITH_TIMEOUT(ctx.live.RawMapReading, 336.0f, 5000);
+        page.Command37->click();
+        rig.ecu().live.mapMbar = 1100;
+        QTRY_COMPARE_WITH_TIMEOUT(ctx.live.RawMapReading, 1680.0f, 5000);
+        page.Text12[1]->setText("abc");
+        page.Command37->click();
+        QVERIFY(light(page.Text12[1]));
+        QCOMPARE(page.state().MapCalStep, 2);
+        QCOMPARE(ctx.blocks.MapSensorGainRaw, 20000.0f);
+        QVERIFY(page.Label15[0]->text() != "T39");
+        QVERIFY(!ctx.pages.get<Frame1>().Command23->isEnabled());
+
+        page.Text12[1]->setText("350,0");
+        QTRY_COMPARE_WITH_TIMEOUT(ctx.live.RawMapReading, 1680.0f, 5000);
+        page.Command37->click();
+        QVERIFY(!light(page.Text12[1]));
+        QCOMPARE(page.Label15[0]->text(), "T39");
+        // gain 650 x 1.68 / 1344 = 0.8125; offset 0.8125 x 336 - 250 x 1.68 = -147.
+        QCOMPARE(ctx.blocks.MapSensorGainRaw, 13312.0f);
+        QCOMPARE(ctx.blocks.MapSensorOffsetRaw, 65389.0f);
+    }
+
+    // A gain the ECU cannot take has its own message, not "readings too close".
+    void gainOutOfRangeHasItsOwnMessage() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        LambdaPage &page = openOem(rig);
+        page.Text12[1]->setText("150");
+        page.Text12[2]->setText("1050");
+        page.Command37->click();
+        rig.ecu().live.mapMbar = 300;
+        QTRY_COMPARE_WITH_TIMEOUT(ctx.live.RawMapReading, 336.0f, 5000);
+        page.Command37->click();
+        rig.ecu().live.mapMbar = 500;  // 336 counts above: a gain of 1512 / 336 = 4.5
+        QTRY_COMPARE_WITH_TIMEOUT(ctx.live.RawMapReading, 672.0f, 5000);
+        page.Command37->click();
+        QCOMPARE(page.Label15[0]->text(), "T68");
+        QCOMPARE(ctx.blocks.MapSensorGainRaw, 16384.0f);
+        QCOMPARE(ctx.blocks.MapSensorOffsetRaw, 0.0f);
+        QVERIFY(!ctx.pages.get<Frame1>().Command23->isEnabled());
+    }
+
+    // The settings read earlier, then the ECU silent: the page does not open behind
+    // the petrol switch's notice with the last speed shown as live.
+    void silentEcuOpensNothing() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        oemEcu(rig.ecu());
+        Context &ctx = rig.ctx();
+        form1(ctx).show();
+        ctx.pages.open("Lambda");
+        LambdaPage &page = form1(ctx).page<LambdaPage>();
+        QVERIFY(page.isVisible());
+        ctx.blocks.SettingsChanged = 0;
+        ctx.pages.get<Frame1>().Command23->click();
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == 0; }, 30000));
+        QVERIFY(rig.settle());
+        QCOMPARE(ctx.link.EcuSettingsRead, 1);
+
+        rig.ecu().faults.noReply = -1;
+        ctx.pages.open("Lambda");
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        QVERIFY(form2(ctx).isVisible());
+        QVERIFY(!page.isVisibleTo(&form1(ctx)));
+        QVERIFY(ctx.pages.get<Frame1>().isHidden());
+    }
+
+    // A silent ECU at the first press: the petrol switch gives up, nothing is written,
+    // the step stays 0 and the button can be pressed again.
+    void silentEcuAtTheFirstPressWritesNothing() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        LambdaPage &page = openOem(rig);
+        rig.ecu().faults.noReply = -1;
+        rig.sim.clearLog();
+        page.Command37->click();
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        QCOMPARE(rig.received().filter(QRegularExpression("^46 ")), QStringList());
+        QCOMPARE(rig.ecu().data[5], 20000);
+        QCOMPARE(page.state().MapCalStep, 0);
+        QVERIFY(page.Command37->isEnabledTo(&form1(ctx)));
+        QVERIFY(page.Label15[0]->isHidden());
+    }
+
+    // OEM is offered by what the ECU's version supports whichever page read it; the
+    // page opens with a way out.
+    void oemFollowsTheVersionWhicheverPageRead_data() {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("1.06") << 1 << false;
+        QTest::newRow("1.07") << 2 << true;
+    }
+    void oemFollowsTheVersionWhicheverPageRead() {
+        QFETCH(int, version);
+        QFETCH(bool, offered);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        oemEcu(rig.ecu());
+        rig.ecu().setVersionCode(version);
+        Context &ctx = rig.ctx();
+        form1(ctx).show();
+        ctx.pages.open("FuelLevel");
+        ctx.pages.get<Frame1>().Command23->click();
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == 0; }, 30000));
+        QVERIFY(rig.settle());
+        ctx.pages.open("Lambda");
+        LambdaPage &page = form1(ctx).page<LambdaPage>();
+        QVERIFY(page.isVisible());
+        QCOMPARE(page.Option8[2]->isEnabled(), offered);
+        QVERIFY(ctx.pages.get<Frame1>().Command23->isEnabled());
+    }
+
     // Readings too close: the failure shown, the neutral pair, the page still held.
     void readingsTooCloseFail() {
         LinkRig rig;
@@ -186,7 +315,8 @@ private slots:
         page.Command37->click();
         page.Command37->click();  // the same reading twice
         QCOMPARE(page.Label15[0]->text(), "T69");
-        QCOMPARE(textColour(page.Label15[0]), colours::LightRed);
+        // Light red as far as it reads on the panel's blue.
+        QCOMPARE(textColour(page.Label15[0]), colours::readableOn(colours::LightRed, colours::PageBlue));
         QCOMPARE(ctx.blocks.MapSensorGainRaw, 16384.0f);
         QCOMPARE(ctx.blocks.MapSensorOffsetRaw, 0.0f);
         QVERIFY(page.Command37->isEnabled());

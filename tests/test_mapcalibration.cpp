@@ -1,3 +1,4 @@
+#include "platform/numbers.h"
 #include "settings/mapcalibration.h"
 #include <QTest>
 
@@ -8,27 +9,38 @@ Q_DECLARE_METATYPE(MapCalOutcome)
 class TestMapCalibration : public QObject {
     Q_OBJECT
 private slots:
+    // The boxes' texts: plain numbers only, a point or a comma.
     void entries_data() {
-        QTest::addColumn<double>("idle");
-        QTest::addColumn<double>("stopped");
+        QTest::addColumn<QString>("idle");
+        QTest::addColumn<QString>("stopped");
         QTest::addColumn<MapEntryCheck>("check");
-        QTest::newRow("design texts") << 350.0 << 1000.0 << MapEntryCheck::Accepted;
-        QTest::newRow("both ends") << 150.0 << 1050.0 << MapEntryCheck::Accepted;
-        QTest::newRow("equal") << 950.0 << 950.0 << MapEntryCheck::Accepted;
-        QTest::newRow("idle 149") << 149.0 << 1000.0 << MapEntryCheck::IdleRefused;
-        QTest::newRow("idle 1051") << 1051.0 << 1051.0 << MapEntryCheck::IdleRefused;
-        QTest::newRow("stopped 899") << 350.0 << 899.0 << MapEntryCheck::StoppedRefused;
-        QTest::newRow("stopped 1051") << 350.0 << 1051.0 << MapEntryCheck::StoppedRefused;
+        QTest::newRow("design texts") << "350" << "1000" << MapEntryCheck::Accepted;
+        QTest::newRow("both ends") << "150" << "1050" << MapEntryCheck::Accepted;
+        QTest::newRow("a decimal comma") << "350,5" << " 1000.0 " << MapEntryCheck::Accepted;
+        // Equal pressures can fit no gain: refused at once, on the idle box.
+        QTest::newRow("equal") << "950" << "950" << MapEntryCheck::IdleRefused;
+        QTest::newRow("idle 149") << "149" << "1000" << MapEntryCheck::IdleRefused;
+        QTest::newRow("idle 1051") << "1051" << "1051" << MapEntryCheck::IdleRefused;
+        QTest::newRow("stopped 899") << "350" << "899" << MapEntryCheck::StoppedRefused;
+        QTest::newRow("stopped 1051") << "350" << "1051" << MapEntryCheck::StoppedRefused;
         // Stopped below idle marks the idle box, not the stopped one.
-        QTest::newRow("stopped below idle") << 1000.0 << 950.0 << MapEntryCheck::IdleRefused;
-        QTest::newRow("nothing typed") << 0.0 << 0.0 << MapEntryCheck::IdleRefused;
-        QTest::newRow("beyond a double") << 350.0 << qInf() << MapEntryCheck::StoppedRefused;
+        QTest::newRow("stopped below idle") << "1000" << "950" << MapEntryCheck::IdleRefused;
+        QTest::newRow("nothing typed") << "" << "" << MapEntryCheck::IdleRefused;
+        QTest::newRow("idle not a number") << "abc" << "1000" << MapEntryCheck::IdleRefused;
+        QTest::newRow("idle with text after it") << "350 mbar" << "1000" << MapEntryCheck::IdleRefused;
+        QTest::newRow("stopped with an exponent") << "350" << "1e3" << MapEntryCheck::StoppedRefused;
+        QTest::newRow("beyond a double") << "350" << QString(400, QLatin1Char('9')) << MapEntryCheck::StoppedRefused;
     }
     void entries() {
-        QFETCH(double, idle);
-        QFETCH(double, stopped);
+        QFETCH(QString, idle);
+        QFETCH(QString, stopped);
         QFETCH(MapEntryCheck, check);
-        QCOMPARE(checkMapEntries(idle, stopped), check);
+        const MapEntries entries = checkMapEntries(idle, stopped);
+        QCOMPARE(entries.check, check);
+        if (check == MapEntryCheck::Accepted) {
+            QCOMPARE(entries.v1, float(*platform::typedNumber(idle)));
+            QCOMPARE(entries.v2, float(*platform::typedNumber(stopped)));
+        }
     }
 
     void fit_data() {

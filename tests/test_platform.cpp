@@ -85,6 +85,24 @@ private slots:
                  QStringLiteral("ΕΞΟΔΟΣ"));
     }
 
+    // Links under the root are followed as long as they stay inside it.
+    void insideRootFollowsLinks() {
+        TempRoot root;
+        QTemporaryDir outside;
+        const QString files = root.path() + QStringLiteral("/VELNOR110/USER FILES");
+        QVERIFY(QFile::link(outside.path(), files + QStringLiteral("/out")));
+        QVERIFY(QFile::link(files, root.path() + QStringLiteral("/in")));
+        QVERIFY(QFile::link(files + QStringLiteral("/nowhere"), files + QStringLiteral("/dangling")));
+        QVERIFY(platform::insideRoot(files));
+        QVERIFY(platform::insideRoot(files + QStringLiteral("/new/folder/car.clb")));
+        QVERIFY(platform::insideRoot(root.path() + QStringLiteral("/in/car.clb")));
+        QVERIFY(!platform::insideRoot(files + QStringLiteral("/out")));
+        QVERIFY(!platform::insideRoot(files + QStringLiteral("/out/new/car.clb")));
+        QVERIFY(!platform::insideRoot(files + QStringLiteral("/dangling")));
+        QVERIFY(!platform::insideRoot(files + QStringLiteral("/../../..")));
+        QVERIFY(!platform::insideRoot(outside.path()));
+    }
+
     void fieldReaderOpensFiles() {
         QTemporaryDir dir;
         QVERIFY(!FieldReader::open(dir.filePath("missing.lng")));

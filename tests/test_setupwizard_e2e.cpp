@@ -137,17 +137,44 @@ private slots:
         QVERIFY(w.shown<Frame32>());
     }
 
-    // A failed write at step 3 keeps its notice and goes back to the vehicle page.
+    // A failed write at step 3 keeps its notice and goes back to the vehicle page; the
+    // fitter's edits stay marked changed, so the exit offers them for saving.
     void failedWriteGoesBackAStep() {
         Wizard w;
         QVERIFY(w.start(62));
         w.next()->click();
+        w.ctx().pages.get<Frame32>().Command70[0]->click();  // an edit
+        QCOMPARE(w.ctx().blocks.SettingsChanged, 1);
         w.rig.ecu().faults.differingSecondCopy = true;
         w.next()->click();
         QCOMPARE(w.ctx().flags.TransferFailed, 1);
         QCOMPARE(w.steps().step(), 2);
         QVERIFY(w.shown<Frame32>() && !w.shown<LambdaPage>());
         QVERIFY(!w.next()->isHidden() && !w.back()->isHidden());
+        QVERIFY(form2(w.ctx()).isVisible());
+        QCOMPARE(w.ctx().blocks.SettingsChanged, 1);
+
+        form2(w.ctx()).hideAndEnableMain();
+        w.panel().Command23->click();
+        UserFilesPage &files = w.ctx().pages.get<UserFilesPage>();
+        QVERIFY(w.shown(&files));
+        QVERIFY(files.Command25->isEnabled() && !files.Command26->isEnabled());
+    }
+
+    // A silent ECU at step 3: the petrol switch gives up with its notice, nothing is
+    // written into the line, and the wizard stays on the vehicle page.
+    void silentEcuAtStepThreeWritesNothing() {
+        Wizard w;
+        QVERIFY(w.start(62));
+        w.next()->click();
+        QVERIFY(w.rig.settle());
+        w.rig.ecu().faults.noReply = -1;
+        w.rig.sim.clearLog();
+        w.next()->click();
+        QCOMPARE(w.ctx().flags.TransferFailed, 1);
+        QCOMPARE(w.rig.received().filter(QRegularExpression("^(46|FC) ")), QStringList());
+        QCOMPARE(w.steps().step(), 2);
+        QVERIFY(w.shown<Frame32>() && !w.shown<LambdaPage>());
         QVERIFY(form2(w.ctx()).isVisible());
     }
 };

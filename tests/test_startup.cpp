@@ -37,6 +37,28 @@ QByteArray fileBytes(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The same bytes every run: a small linear congruential sequence.
+QByteArray randomBytes(int count) {
+    QByteArray bytes;
+    quint32 state = 12345;
+    for (int i = 0; i < count; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes += char(state >> 16);
+    }
+    return bytes;
+}
+
+// A Windows-1254 text saved as UTF-16 (little-endian, with its byte-order mark).
+QByteArray utf16(const QByteArray &text) {
+    const QString decoded = platform::decode(text, platform::CodePage::Win1254);
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : decoded) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
 void writeFile(const QString &path, const QByteArray &bytes) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -237,6 +259,19 @@ private slots:
             << "Turkce.lng" << StartupFiles::languageFile("Turkce", 247) << "247 fields; 248";
         QTest::newRow("fault file of 63 fields")
             << "arizatr.mil" << StartupFiles::faultFile("tr", 63) << "63 fields; 64";
+        // Files that are no text of their code page: each is malformed.
+        QTest::newRow("language file of random bytes") << "Turkce.lng" << randomBytes(20000) << "malformed";
+        QTest::newRow("fault file of random bytes") << "arizatr.mil" << randomBytes(4000) << "malformed";
+        QTest::newRow("language file in UTF-16")
+            << "Turkce.lng" << utf16(StartupFiles::languageFile("Turkce", 248)) << "malformed";
+        QTest::newRow("fault file in UTF-16")
+            << "arizatr.mil" << utf16(StartupFiles::faultFile("tr", 64)) << "malformed";
+        QTest::newRow("control character in a caption")
+            << "Turkce.lng" << StartupFiles::languageFile("Turkce", 248).replace("Turkce 40", "Turkce\x01 40")
+            << "malformed";
+        QTest::newRow("byte its code page does not hold")
+            << "arizatr.mil" << StartupFiles::faultFile("tr", 64).replace("tr fault 5", "tr fault \x81")
+            << "malformed";
     }
     void cannotStart() {
         QFETCH(QString, file);

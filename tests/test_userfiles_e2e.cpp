@@ -9,9 +9,13 @@
 #include "support/linkrig.h"
 #include "support/windows.h"
 #include "ui/messages.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cerrno>
 
@@ -268,6 +272,41 @@ private slots:
         }
         QVERIFY(folderEntries(userFilesFolder()).isEmpty());
         QCOMPARE(ctx.blocks.ConfigBlock, before.ConfigBlock);
+        QVERIFY(rig.received().isEmpty());
+        platform::setMessageAnswerer({});
+    }
+
+    // A link planted under USER FILES that leads to a folder outside the root: SAVE
+    // writes nothing there, LOAD reads nothing from there, and nothing goes to the ECU.
+    void linksOutOfTheRootAreNotFollowed() {
+        LinkRig rig;
+        answerMessages();
+        QTemporaryDir outside;
+        const QString planted = outside.path() + QStringLiteral("/Doblo/2010/34 XY 77.clb");
+        QDir().mkpath(QFileInfo(planted).path());
+        QVERIFY(writeLinesAtomically(planted, QStringList(112, QStringLiteral("7"))));
+        QVERIFY(QDir().mkpath(userFilesFolder()));
+        QVERIFY(QFile::link(outside.path(), userFilesFolder() + QStringLiteral("/Fiat")));
+        Context &ctx = rig.ctx();
+        ctx.blocks.ConfigBlock.fill(1);
+        ctx.blocks.WordsKnown = 22;
+        const EcuBlocks before = ctx.blocks;
+        UserFilesPage &page = form1(ctx).page<UserFilesPage>();
+        page.dosyaac();
+        chooseNames(page, Names);
+        page.Command25->setEnabled(true);
+        page.Command25->click();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QStringLiteral("Fiat")), qPrintable(messages.first()));
+        page.Command26->setEnabled(true);
+        page.Command26->click();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(QDir(QFileInfo(planted).path()).entryList(QDir::Files), QStringList{"34 XY 77.clb"});
+        QFile file(planted);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("7\r\n7\r\n"));
+        QCOMPARE(ctx.blocks.ConfigBlock, before.ConfigBlock);
+        QCOMPARE(ctx.blocks.DataBlock, before.DataBlock);
         QVERIFY(rig.received().isEmpty());
         platform::setMessageAnswerer({});
     }

@@ -14,6 +14,8 @@ struct Entry {
 constexpr Entry Table[] = {
     {Msg::CannotStart, "VELNOR başlatılamıyor: %1\n%2", "VELNOR cannot start: %1\n%2"},
     {Msg::FileUnreadable, "Dosya yok ya da okunamıyor.", "The file is missing or cannot be read."},
+    {Msg::FileMalformed, "Dosya bozuk: kod sayfasıyla okunamayan baytlar ya da denetim karakterleri içeriyor.",
+     "The file is malformed: it holds bytes its code page cannot read, or control characters."},
     {Msg::HelpNoNumber, "Dosya bir sayı içermiyor.", "The file holds no number."},
     {Msg::DiagramUnreadable, "Resim yok ya da okunamıyor.", "The picture is missing or cannot be read."},
     {Msg::ListHasNoEnd, "Dil listesinin ilk 11 alanında \"EOF\" yok.",
@@ -35,6 +37,7 @@ constexpr Entry Table[] = {
     {Msg::ReadOnly, "dosya ya da disk salt okunur", "the file or the disk is read-only"},
     {Msg::NoPermission, "oraya yazma izniniz yok", "you have no permission to write there"},
     {Msg::WriteRefused, "dosya sistemi yazmayı reddetti", "the file system refused the write"},
+    {Msg::OutsideRoot, "bir bağlantı VELNOR klasörünün dışına çıkıyor", "a link there leads out of the VELNOR folder"},
 
     {Msg::ChoiceNotSaved, "%1\nDil seçimi kaydedilemedi: %2.",
      "%1\nThe language choice could not be saved: %2."},
@@ -118,6 +121,7 @@ QString whyNotWritten(platform::WriteError error, int langIndex) {
     case platform::WriteError::DiskFull: return text(Msg::DiskFull, langIndex);
     case platform::WriteError::ReadOnly: return text(Msg::ReadOnly, langIndex);
     case platform::WriteError::NoPermission: return text(Msg::NoPermission, langIndex);
+    case platform::WriteError::OutsideRoot: return text(Msg::OutsideRoot, langIndex);
     case platform::WriteError::None:
     case platform::WriteError::Other: break;
     }

@@ -12,6 +12,7 @@ enum class Msg {
     // Start-up: a support file lets the start down.
     CannotStart,          // %1 what is wrong, %2 the file
     FileUnreadable,
+    FileMalformed,
     HelpNoNumber,
     DiagramUnreadable,
     ListHasNoEnd,
@@ -28,6 +29,7 @@ enum class Msg {
     ReadOnly,
     NoPermission,
     WriteRefused,
+    OutsideRoot,
 
     // Files.
     ChoiceNotSaved,       // %1 the file, %2 why

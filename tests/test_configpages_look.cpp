@@ -1,0 +1,224 @@
+#include "calibration/frame30.h"
+#include "link/linkstate.h"
+#include "settings/configpanel.h"
+#include "settings/ecublocks.h"
+#include "settings/frame32.h"
+#include "settings/frame6.h"
+#include "settings/frame9.h"
+#include "settings/lambdapage.h"
+#include "settings/switchoverpage.h"
+#include "support/linkrig.h"
+#include "support/windows.h"
+#include "ui/pages.h"
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+// What the configuration pages show, as the fitter sees it against the simulated ECU:
+// every text readable on what it stands on, every page inside the 1024 x 700 window.
+namespace {
+
+using colours::contrast;
+
+// What a control stands on: the nearest widget up its chain that paints its background.
+QColor groundOf(const QWidget *w) {
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (p->autoFillBackground())
+            return p->palette().color(QPalette::Window);
+    return w->window()->palette().color(QPalette::Window);
+}
+
+QPalette::ColorGroup groupOf(const QWidget *w) { return w->isEnabled() ? QPalette::Active : QPalette::Disabled; }
+
+// Every shown control of `page` whose text or mark cannot be read where it stands,
+// with the two colours.
+QStringList unreadable(QWidget *page) {
+    constexpr double Text = 4.5, Mark = 3.0;
+    QStringList found;
+    const auto check = [&](const QWidget *w, const char *what, const QColor &fg, const QColor &bg, double least) {
+        if (contrast(fg, bg) < least)
+            found << QStringLiteral("%1 %2: %3 on %4").arg(w->objectName(), QLatin1String(what), fg.name(), bg.name());
+    };
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(page->window()))
+            continue;
+        const QPalette p = w->palette();
+        const QPalette::ColorGroup g = groupOf(w);
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (!w->isEnabled() && p.color(QPalette::Disabled, QPalette::WindowText) ==
+                                       p.color(QPalette::Active, QPalette::WindowText))
+                found << QStringLiteral("%1 looks enabled").arg(w->objectName());
+            if (!label->text().trimmed().isEmpty())
+                check(w, "text", p.color(g, QPalette::WindowText),
+                      label->autoFillBackground() ? p.color(g, QPalette::Window) : groundOf(w), Text);
+        } else if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+            if (!static_cast<QAbstractButton *>(w)->text().isEmpty())
+                check(w, "text", p.color(g, QPalette::WindowText), groundOf(w), Text);
+            check(w, "mark", p.color(g, QPalette::Base), groundOf(w), Mark);
+        } else if (qobject_cast<QLineEdit *>(w)) {
+            check(w, "text", p.color(g, QPalette::Text), p.color(g, QPalette::Base), Text);
+        } else if (qobject_cast<QPushButton *>(w) || qobject_cast<QComboBox *>(w)) {
+            check(w, "text", p.color(g, QPalette::ButtonText), p.color(g, QPalette::Button), Text);
+        } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
+            if (!box->title().isEmpty())
+                check(w, "title", p.color(g, QPalette::WindowText), groundOf(w), Text);
+        }
+    }
+    return found;
+}
+
+// Every shown control of `page` that lies outside the window or is cut off by it, and
+// every label narrower than its text.
+QStringList cutOff(QWidget *page) {
+    QStringList found;
+    QWidget *window = page->window();
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        const QRect inWindow(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (!window->rect().contains(inWindow))
+            found << QStringLiteral("%1 outside the window").arg(w->objectName());
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            const QRect inParent = label->geometry();
+            if (!label->text().isEmpty() && (label->width() < label->sizeHint().width() ||
+                                             !label->parentWidget()->rect().contains(inParent)))
+                found << QStringLiteral("%1 \"%2\" cut off").arg(w->objectName(), label->text());
+        }
+    }
+    return found;
+}
+
+void fillEcu(ecusim::Engine &ecu, int version) {
+    for (int i = 0; i < ecusim::Engine::ConfigSize; ++i)
+        ecu.config[i] = (7 * i + 3) % 200;
+    for (int i = 0; i < ecusim::Engine::DataWords; ++i)
+        ecu.data[i] = 0;
+    ecu.data[0] = ecu.data[3] = ecu.data[5] = 16384;
+    ecu.data[16] = 3000;
+    ecu.config[OptionByteA] = 2;    // lambda connected
+    ecu.config[OptionByteB] = 128;  // OEM lambda
+    ecu.setVersionCode(version);
+}
+
+struct Shown {
+    LinkRig rig;
+    Context &ctx() { return rig.ctx(); }
+    Frame1 &panel() { return ctx().pages.get<Frame1>(); }
+
+    bool start(int version) {
+        if (!rig.connect())
+            return false;
+        fillEcu(rig.ecu(), version);
+        form1(ctx()).show();
+        return QTest::qWaitForWindowExposed(&form1(ctx()));
+    }
+    void leave() {
+        form2(ctx()).hideAndEnableMain();
+        ctx().blocks.SettingsChanged = 0;
+        panel().setExitsEnabled(true);
+        panel().Command23->click();
+        rig.sim.waitUntil([&] { return ctx().link.RequestMode == 0; }, 30000);
+        rig.settle();
+    }
+    // What is wrong with the window as it stands, page `page` in view.
+    QStringList faults(QWidget *page) {
+        QCoreApplication::processEvents();
+        QStringList found;
+        if (form1(ctx()).size() != QSize(1024, 700))
+            found << QStringLiteral("window %1 x %2").arg(form1(ctx()).width()).arg(form1(ctx()).height());
+        return found + unreadable(page) + cutOff(page);
+    }
+};
+
+}  // namespace
+
+class TestConfigPagesLook : public QObject {
+    Q_OBJECT
+private slots:
+    // Each page of the panel opened in turn, folded and unfolded, with its states that
+    // paint text: the window stays 1024 x 700 and every text can be read.
+    void everyPageFitsAndReads_data() {
+        QTest::addColumn<int>("version");
+        QTest::newRow("1.10") << 62;
+        QTest::newRow("1.10 semi") << 67;
+    }
+    void everyPageFitsAndReads() {
+        QFETCH(int, version);
+        Shown s;
+        QVERIFY(s.start(version));
+        Context &ctx = s.ctx();
+        QWidget *panel = &s.panel();
+        QStringList found;
+        const auto look = [&](const QString &where) {
+            for (const QString &fault : s.faults(panel))
+                found << where + QStringLiteral(": ") + fault;
+        };
+
+        ctx.pages.open("FuelLevel");
+        form2(ctx).hideAndEnableMain();  // the semi notice
+        look(QStringLiteral("fuel level"));
+        s.leave();
+
+        ctx.pages.open("VehicleInjectors");
+        form2(ctx).hideAndEnableMain();  // the semi notice
+        Frame32 &vehicle = ctx.pages.get<Frame32>();
+        look(QStringLiteral("vehicle"));
+        vehicle.Command73->click();
+        look(QStringLiteral("vehicle unfolded"));
+        vehicle.Command73->click();
+        look(QStringLiteral("vehicle folded"));
+        if (vehicle.Command69->isEnabled()) {
+            vehicle.Command69->click();
+            Frame6 &detection = ctx.pages.get<Frame6>();
+            detection.Label8[7]->setText(QStringLiteral("T30"));
+            look(QStringLiteral("detection"));
+            detection.Command30[1]->click();
+        }
+        s.leave();
+
+        ctx.pages.open("Switchover");
+        SwitchoverPage &switchover = ctx.pages.get<SwitchoverPage>();
+        look(QStringLiteral("switchover"));
+        switchover.Command74->click();
+        look(QStringLiteral("switchover unfolded"));
+        s.leave();
+
+        ctx.pages.open("Lambda");
+        LambdaPage &lambda = ctx.pages.get<LambdaPage>();
+        look(QStringLiteral("lambda"));
+        if (lambda.Option8[2]->isEnabled()) {
+            lambda.Option8[2]->click();
+            lambda.Command37->click();  // the prompt, in black
+            look(QStringLiteral("lambda prompt"));
+        }
+        s.leave();
+
+        ctx.pages.open("DrivingComfort");
+        look(QStringLiteral("driving comfort"));
+        s.leave();
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    // The manual calibration page: "Zengin" at the multiplier's end stays whole inside
+    // the window.
+    void manualPageFits() {
+        Shown s;
+        QVERIFY(s.start(62));
+        Context &ctx = s.ctx();
+        ctx.pages.open("ManualCalibration");
+        Frame30 &page = ctx.pages.get<Frame30>();
+        QVERIFY(page.isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(form1(ctx).size(), QSize(1024, 700));
+        const QStringList found = cutOff(&page);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TestConfigPagesLook)
+#include "test_configpages_look.moc"
