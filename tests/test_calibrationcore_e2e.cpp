@@ -107,7 +107,15 @@ private slots:
     // CorrectionInterval frames and sends it; the Parameters panel and the read-outs
     // follow. A step that comes before the last one's write went out replaces it, so
     // the test stops the correction after the first write and looks at where it ends.
+    // Without a reference petrol time the change read-out shows "---", and the step is
+    // made all the same.
+    void offsetCorrectionGoesToTheEcu_data() {
+        QTest::addColumn<float>("reference");
+        QTest::newRow("reference petrol time 2 ms") << 2.0f;
+        QTest::newRow("no reference petrol time") << 0.0f;
+    }
     void offsetCorrectionGoesToTheEcu() {
+        QFETCH(float, reference);
         LinkRig rig;
         QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
@@ -120,7 +128,7 @@ private slots:
         cal.FirstCorrectionCount = 2;  // steps of ProportionalGain × error: 0.5 ms each
         cal.CorrectionInterval = 10;
         cal.GasStepFlag = cal.SamplingOn = cal.CorrectionMode = 1;
-        ctx.blocks.RefPetrolTime = 2;
+        ctx.blocks.RefPetrolTime = reference;
         FrameClock clock(rig);
         startShortStream(rig, JobNone);
         QVERIFY2(rig.sim.waitUntil([&] { return !gasWrites(clock).isEmpty(); }, 10000),
@@ -138,7 +146,8 @@ private slots:
         QVERIFY(offset >= 0.5f && offset == std::round(offset * 2) / 2);  // whole steps
         QCOMPARE(gasWrites(clock).last(), wordText(*gasOffsetWord(offset), 0x63));
         QCOMPARE(panel.frame18->Text20[4]->text(), platform::numberText(offset));
-        QCOMPARE(panel.Text21[4]->text(), QString::number(platform::toWhole(-25.0 * offset)));
+        QCOMPARE(panel.Text21[4]->text(), reference == 0 ? QStringLiteral("---")
+                                                         : QString::number(platform::toWhole(-25.0 * offset)));
         QCOMPARE(panel.Text21[2]->text(), QStringLiteral("17"));
         QCOMPARE(textColour(panel.Text21[2]), colours::LightRed);
         QCOMPARE(panel.Text21[8]->text(), QStringLiteral("T26"));
