@@ -303,12 +303,10 @@ void AutoCalibrationPage::syselek() {
 FrameFlow AutoCalibrationPage::carryOut(const StepEffects &effects, Origin origin) {
     if (effects.settledSend)
         sendJobCommand(ctx, *effects.settledSend);
-    if (effects.multiplierWrite || effects.offsetWrite)
-        ctx.jobs.KeepAliveCount = 0;
     if (effects.multiplierWrite)
-        ctx.timers[Timer17GasMultiplierWrite].setEnabled(true);
+        scheduleGasMultiplierWrite(ctx);
     if (effects.offsetWrite)
-        ctx.timers[Timer16GasOffsetWrite].setEnabled(true);
+        scheduleGasOffsetWrite(ctx);
     if (effects.requestStream)
         requestStream(origin);
     if (effects.blankReadouts)

@@ -5,6 +5,7 @@
 #include "calibration/frame25.h"
 #include "calibration/sequencejobs.h"
 #include "link/linkstate.h"
+#include "link/linktimers.h"
 #include "link/livevalues.h"
 #include "link/sending.h"
 #include "link/shortdecode.h"
@@ -191,10 +192,8 @@ ShortFrame Frame11::calibrationFrameShown(const LiveFrame &frame) {
 
     // 8. .. 11.
     const CalibrationFrame step = calibrationFrame(ctx.cal, ctx.blocks, ctx.live);
-    if (step.startOffsetSender) {
-        ctx.jobs.KeepAliveCount = 0;
-        ctx.timers[Timer16GasOffsetWrite].setEnabled(true);
-    }
+    if (step.startOffsetSender)
+        scheduleGasOffsetWrite(ctx);
     command63OnPetrol_ = step.petrolLook;
     showFuelLook(Command63, step.petrolLook, ctx.lang);
     if (step.deviation) {
@@ -210,12 +209,12 @@ ShortFrame Frame11::calibrationFrameShown(const LiveFrame &frame) {
         Text21[4]->setText(c.change ? QString::number(*c.change) : QStringLiteral("---"));
         if (c.made) {
             frame18->showGasPair(ctx.blocks);
-            ctx.jobs.KeepAliveCount = 0;
             // An offset step sends the offset; a multiplier step the multiplier, and the
             // next frame the offset computed with it.
-            ctx.timers[ctx.cal.CorrectionMode == 1 ? Timer16GasOffsetWrite
-                                                   : Timer17GasMultiplierWrite]
-                .setEnabled(true);
+            if (ctx.cal.CorrectionMode == 1)
+                scheduleGasOffsetWrite(ctx);
+            else
+                scheduleGasMultiplierWrite(ctx);
         }
     }
     // 12. A queued switch takes this frame before the page's job.

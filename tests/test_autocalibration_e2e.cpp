@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 
@@ -242,6 +243,33 @@ private slots:
             QVERIFY(waitFor(rig, [&] { return page.ProgressBar1->value() > 0; }, "samples again"));
         }
         QCOMPARE(ctx.jobs.JobCode, stage);
+    }
+
+    // A line that delivers in bursts hands the tool several frames at once, and the
+    // frames of the gas step's start are handled back to back: the start still sends the
+    // gas multiplier on its frames 5 to 7 and the offset on 9 to 11, three times each.
+    void gasStepStartWithFramesInBursts() {
+        LinkRig rig;
+        connectIdlingCar(rig);
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
+        QVERIFY(openPage(rig));
+        ctx.cal.CalStage = JobGasIdleUnloadedStart;
+        ctx.cal.CorrectionInterval = 1000;  // no correction's write after the start
+        rig.sim.setBurstMs(150);
+        rig.sim.clearLog();
+        page.Command60->click();
+        QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobGasIdleUnloadedSample; },
+                        "the measuring after the start"));
+        QVERIFY(waitFor(rig, [&] { return !ctx.timers[Timer16GasOffsetWrite].enabled() &&
+                                          !ctx.timers[Timer17GasMultiplierWrite].enabled(); },
+                        "the last deferred write"));
+        const QStringList received = rig.received();
+        QCOMPARE(received.filter(QRegularExpression("^.. 2C ..$")), QStringList(3, "00 2C 40"));
+        QCOMPARE(received.filter(QRegularExpression("^.. 63 ..$")), QStringList(3, "00 63 00"));
+        QCOMPARE(received.filter("21 21 05"), QStringList(3, "21 21 05"));
+        QCOMPARE(received.filter("21 21 02"), QStringList(3, "21 21 02"));
     }
 
     // Two silent seconds during a pass of the unloaded gas step: the step hands over to
