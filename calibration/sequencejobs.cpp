@@ -4,7 +4,6 @@
 #include "link/linkstate.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
-#include "platform/wait.h"
 #include "ui/context.h"
 
 namespace {
@@ -25,6 +24,10 @@ constexpr SequenceStep Steps[] = {
     {JobStageRestartLeave, cmd::ChannelModeLeave, JobStageStart},
 };
 
+// Frames that may still come after a stream stop: the one under way when it went out,
+// and on a busy line one or two that were sent before the ECU read it.
+constexpr int StopNotHeardFrames = 10;
+
 }  // namespace
 
 void installSequenceJobs(Context &ctx, const std::function<void()> &baslatt) {
@@ -35,13 +38,18 @@ void installSequenceJobs(Context &ctx, const std::function<void()> &baslatt) {
             return FrameFlow::Continue;
         });
 
-    // 13: written straight away; the enrichment editor's close waits for it.
+    // 13: written straight away, once; the enrichment editor's close waits for it. The
+    // frames still under way find the code posted and keep the watchdog off; a stream
+    // that runs on past them did not hear the stop and is told again.
     ctx.engine.addJob(Branch::Short, JobCalStreamStop, [&ctx](const LiveFrame &) {
-        writeCommand(ctx, cmd::CalibrationStreamStop);
+        CalibrationState &cal = ctx.cal;
+        if (ctx.link.StreamStopped == 0 || ++cal.FramesAfterStop >= StopNotHeardFrames) {
+            writeCommand(ctx, cmd::CalibrationStreamStop);
+            cal.FramesAfterStop = 0;
+        }
         ctx.jobs.KeepAliveCount = 0;
-        ctx.cal.EnrichStopWait = 0;
+        cal.EnrichStopWait = 0;
         ctx.timers[Timer21Watchdog].setEnabled(false);
-        platform::doEvents();
         return FrameFlow::Continue;
     });
 

@@ -3,13 +3,16 @@
 #include "calibration/frame18.h"
 #include "calibration/frame25.h"
 #include "calibration/gaswrites.h"
+#include "link/frameengine.h"
 #include "link/jobcodes.h"
+#include "link/liveframe.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
 #include "support/frameclock.h"
@@ -221,8 +224,9 @@ private slots:
     }
 
     // Leaving a calibration page: petrol, the channels restored, channel mode left and
-    // the stream stopped, one command a frame; a late frame stops it again. With the
-    // engine stopped the sequence runs all the same.
+    // the stream stopped, one command a frame. The stop goes out once: the frame that was
+    // under way still comes, and finds the watchdog kept off. With the engine stopped the
+    // sequence runs all the same.
     void exitChain_data() {
         QTest::addColumn<double>("rpm");
         QTest::newRow("engine running") << 800.0;
@@ -241,18 +245,58 @@ private slots:
         clock.restart();
         clock.zeroAtJob(JobCalExit);
         ctx.jobs.JobCode = JobCalExit;
-        QVERIFY2(messagesSent(rig, clock, 5), "the exit chain and the late frame's stop");
+        QVERIFY2(messagesSent(rig, clock, 4), "the exit chain");
+        QVERIFY2(framesDecoded(rig, clock, 5), "the frame after the stop");
         QVERIFY(rig.settle());
-        const QStringList sent = clock.sent();
-        QCOMPARE(sent.mid(0, 5), (QStringList{"16 16 0F@1", "21 21 0A@2", "21 21 00@3",
-                                              "AA 4D 00@4", "AA 4D 00@5"}));
-        // Every frame that still comes stops the stream again, and nothing else.
-        for (int i = 5; i < sent.size(); ++i)
-            QCOMPARE(sent[i], QStringLiteral("AA 4D 00@%1").arg(i + 1));
+        QCOMPARE(clock.sent(), (QStringList{"16 16 0F@1", "21 21 0A@2", "21 21 00@3", "AA 4D 00@4"}));
         QCOMPARE(ctx.jobs.JobCode, JobCalStreamStop);
         QVERIFY(!ctx.timers[Timer21Watchdog].enabled());
-        QCOMPARE(rig.received().mid(0, 5), (QStringList{"16 16 0F", "21 21 0A", "21 21 00",
-                                                        "AA 4D 00", "AA 4D 00"}));
+        QCOMPARE(rig.received(), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
+    }
+
+    // An ECU that did not hear the stop streams on: after ten more frames it is told
+    // again, and once more ten frames later if it still goes on.
+    void aStopNotHeardIsRepeated() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.ecu().faults.framesAfterStop = -1;
+        FrameClock clock(rig);
+        startShortStream(rig, JobNone);
+        QVERIFY2(framesDecoded(rig, clock, 2), "short frames before the stop");
+        clock.restart();
+        clock.zeroAtJob(JobCalStreamStop);
+        ctx.jobs.JobCode = JobCalStreamStop;
+        QVERIFY2(messagesSent(rig, clock, 3), "three stops");
+        rig.ecu().faults.framesAfterStop = 0;
+        QVERIFY(rig.settle());
+        QCOMPARE(clock.sent().mid(0, 3), (QStringList{"AA 4D 00@1", "AA 4D 00@11", "AA 4D 00@21"}));
+    }
+
+    // The jobs that stop a stream send their stop and return: no event runs inside them,
+    // where a click could start a wait for frames that the receive event around it
+    // cannot take.
+    void streamStopJobsLetNoEventsRun_data() {
+        QTest::addColumn<bool>("shortBranch");
+        QTest::addColumn<int>("job");
+        QTest::newRow("the calibration stream's stop") << true << int(JobCalStreamStop);
+        QTest::newRow("the live stream's stop") << false << int(JobLiveStop);
+        QTest::newRow("the live stream's stop for the MAP sensor") << false << int(JobLiveStopForSensor);
+    }
+    void streamStopJobsLetNoEventsRun() {
+        QFETCH(bool, shortBranch);
+        QFETCH(int, job);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        const FrameEngine::Job *handler =
+            ctx.engine.job(shortBranch ? Branch::Short : Branch::Long, static_cast<JobCode>(job));
+        QVERIFY(handler);
+        bool ran = false;
+        platform::later(rig.form.get(), [&] { ran = true; });
+        (*handler)(LiveFrame{});
+        QVERIFY(!ran);
+        QVERIFY2(rig.sim.waitUntil([&] { return ran; }, 5000), "the event after the job");
     }
 
     // The panel's exit posts the chain and goes back to the calibration menu, or to the
