@@ -91,7 +91,7 @@ Frame11::Frame11(Context &ctx) : Page(ctx, QStringLiteral("Frame11")) {
 void Frame11::install() {
     ctx.engine.setShortFrameProcedure(
         [this](const LiveFrame &frame) { return calibrationFrameShown(frame); });
-    installSequenceJobs(ctx, hooks_.baslatt);
+    installSequenceJobs(ctx, hooks_.baslatt, [this](const Command &sent) { fuelTold(sent); });
     ctx.calibrationStreamSilent = [this] {
         return hooks_.streamSilent ? hooks_.streamSilent() : true;
     };
@@ -185,7 +185,7 @@ ShortFrame Frame11::calibrationFrameShown(const LiveFrame &frame) {
     // 2.
     if (!decodeShortFrame(frame, ctx.blocks.VersionCode, ctx.live)) {
         Text21[6]->setText(QStringLiteral("C.OFF"));
-        return sendQueuedSwitch() ? ShortFrame::Switched : ShortFrame::EngineStopped;
+        return sendQueuedSwitch(true) ? ShortFrame::Switched : ShortFrame::EngineStopped;
     }
     // 3. .. 7.
     showReadOuts(readOut);
@@ -218,7 +218,7 @@ ShortFrame Frame11::calibrationFrameShown(const LiveFrame &frame) {
         }
     }
     // 12. A queued switch takes this frame before the page's job.
-    return sendQueuedSwitch() ? ShortFrame::Switched : ShortFrame::EngineRunning;
+    return sendQueuedSwitch(false) ? ShortFrame::Switched : ShortFrame::EngineRunning;
 }
 
 void Frame11::showReadOuts(bool readOut) {
@@ -235,18 +235,38 @@ void Frame11::showReadOuts(bool readOut) {
     Text21[3]->setText(numberText(roundHalfEven(live.GasPressure - live.MapValue)));
 }
 
-// A fuel or bank switch waiting for its frame: sent settled, then its buttons.
-bool Frame11::sendQueuedSwitch() {
-    const std::optional<SwitchStep> step = ctx.cal.Switches.take();
+// A fuel or bank switch waiting for its frame: sent settled, then its buttons. A
+// stopped engine is never put on gas: such a switch is dropped, and the control that
+// asked for it is back as it was.
+bool Frame11::sendQueuedSwitch(bool engineStopped) {
+    std::optional<SwitchStep> step = ctx.cal.Switches.take();
+    while (step && engineStopped && step->toGas()) {
+        releaseSwitchControls(*step);
+        if (step->pairBox >= 0)
+            frame25->pairSwitchDropped(step->pairBox);
+        step = ctx.cal.Switches.take();
+    }
     if (!step)
         return false;
     sendJobCommand(ctx, step->command);
-    if (step->enablesFuelButtons)
+    fuelTold(step->command);
+    releaseSwitchControls(*step);
+    return true;
+}
+
+void Frame11::releaseSwitchControls(const SwitchStep &step) {
+    if (step.enablesFuelButtons)
         Command63->setEnabled(true);
     for (const OtherFuelButton &other : fuelButtons_)
-        if (step->enablesFuelButtons || (step->enablesRoadFuelButton && other.roadPage))
+        if (step.enablesFuelButtons || (step.enablesRoadFuelButton && other.roadPage))
             other.button->setEnabled(true);
-    if (step->clearsBankBoxes)
+    if (step.clearsBankBoxes)
         frame25->clearBankBoxes();
-    return true;
+}
+
+// The fuel buttons show the fuel the ECU was told last, also while the frames of a
+// stopped engine do not say which it runs on.
+void Frame11::fuelTold(const Command &command) {
+    if (command == cmd::FuelSwitchToGas || command == cmd::FuelSwitchToPetrol)
+        showFuelButtons(command == cmd::FuelSwitchToPetrol);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "link/commands.h"
 #include "link/frameengine.h"
 #include "link/langtext.h"
 #include "ui/controls.h"
@@ -12,6 +13,7 @@ class QPushButton;
 class QVBoxLayout;
 class Frame18;
 class Frame25;
+struct SwitchStep;
 
 // The calibration pages' panel, shared by the automatic and the manual calibration
 // page: the live read-outs Text21, the fuel button Command63, the Parameters panel
@@ -85,7 +87,9 @@ public:
 private:
     ShortFrame calibrationFrameShown(const LiveFrame &frame);
     void showReadOuts(bool readOut);
-    bool sendQueuedSwitch();
+    bool sendQueuedSwitch(bool engineStopped);
+    void releaseSwitchControls(const SwitchStep &step);
+    void fuelTold(const Command &command);
 
     QVBoxLayout *sections_;
     std::vector<QWidget *> sectionList_;

@@ -30,11 +30,13 @@ constexpr int StopNotHeardFrames = 10;
 
 }  // namespace
 
-void installSequenceJobs(Context &ctx, const std::function<void()> &baslatt) {
+void installSequenceJobs(Context &ctx, const std::function<void()> &baslatt,
+                         std::function<void(const Command &sent)> told) {
     for (const SequenceStep &step : Steps)
-        ctx.engine.addJob(Branch::Short, step.job, [&ctx, step](const LiveFrame &) {
+        ctx.engine.addJob(Branch::Short, step.job, [&ctx, step, told](const LiveFrame &) {
             ctx.jobs.JobCode = step.next;
             sendJobCommand(ctx, step.command);
+            told(step.command);
             return FrameFlow::Continue;
         });
 

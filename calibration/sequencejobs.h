@@ -1,4 +1,5 @@
 #pragma once
+#include "link/commands.h"
 #include <functional>
 
 struct Context;
@@ -10,5 +11,7 @@ struct Context;
 //   watchdog off, and a stream still running ten frames on is stopped again);
 //   restarting a stage after the stream stalled: 112 (16 16 0F) → 171 (21 21 0A)
 //   → 172 (21 21 00) → 113, which runs the stage page's baslatt and ends the frame.
-// baslatt is read when job 113 runs; without a stage page job 113 does nothing.
-void installSequenceJobs(Context &ctx, const std::function<void()> &baslatt);
+// baslatt is read when job 113 runs; without a stage page job 113 does nothing. told
+// hears each command a sequence sent (the fuel buttons show the fuel it named).
+void installSequenceJobs(Context &ctx, const std::function<void()> &baslatt,
+                         std::function<void(const Command &sent)> told);

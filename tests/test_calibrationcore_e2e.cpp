@@ -351,6 +351,71 @@ private slots:
         QCOMPARE(ctx.jobs.JobCode, JobManualPage);
     }
 
+    // With the engine stopped ("C.OFF") a switch to gas never goes out: the fuel button
+    // and the pair box that asked for it are back as they were, and a switch to petrol
+    // goes out as on a running engine. The fuel buttons show what the ECU was told last.
+    void aStoppedEngineIsNeverPutOnGas() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        Frame11 &panel = rig.form->page<Frame11>();
+        Frame25 &values = *panel.frame25;
+        FrameClock clock(rig);
+        startShortStream(rig, JobManualPage);
+        QVERIFY2(rig.sim.waitUntil([&] { return panel.Command63->text() == "T20"; }, 10000),
+                 "the engine on petrol");
+        rig.ecu().live.rpm = 75;
+        QVERIFY2(rig.sim.waitUntil([&] { return panel.Text21[6]->text() == "C.OFF"; }, 10000),
+                 "C.OFF shown");
+        QVERIFY(panel.command63OnPetrol());
+        panel.show();
+
+        // The fuel button asks for gas.
+        clock.restart();
+        clock.zero();
+        panel.Command63->click();
+        QVERIFY2(framesDecoded(rig, clock, 3), "frames after the click");
+        QVERIFY(rig.ecuHasReadAll());
+        QCOMPARE(clock.sent(), QStringList{});
+        QVERIFY(panel.Command63->isEnabled());
+        QVERIFY(panel.command63OnPetrol());
+        QCOMPARE(panel.Command63->text(), QStringLiteral("T20"));
+        QCOMPARE(rig.ecu().live.fuelState & 0x20, 0x20);
+
+        // A pair box asks for gas.
+        panel.Command41->click();
+        QVERIFY(!values.isHidden());
+        clock.restart();
+        clock.zero();
+        values.Check9[0]->click();
+        QVERIFY2(framesDecoded(rig, clock, 3), "frames after the pair box");
+        QVERIFY(rig.ecuHasReadAll());
+        QCOMPARE(clock.sent(), QStringList{});
+        QVERIFY(!values.Check9[0]->isChecked());
+        QVERIFY(!panel.Command63->isHidden());
+        QCOMPARE(ctx.cal.BankSwitchActive, 0);
+        values.Command40->click();
+        QVERIFY2(messagesSent(rig, clock, 2), "both pairs back");
+
+        // The engine ran on gas and stalled: its button shows gas; petrol goes out.
+        rig.ecu().live.rpm = 800;
+        rig.ecu().live.fuelState = 0;
+        QVERIFY2(rig.sim.waitUntil([&] { return !panel.command63OnPetrol(); }, 10000),
+                 "fuel button on gas");
+        rig.ecu().live.rpm = 75;
+        QVERIFY2(rig.sim.waitUntil([&] { return panel.Text21[6]->text() == "C.OFF"; }, 10000),
+                 "C.OFF again");
+        clock.restart();
+        clock.zero();
+        panel.Command63->click();
+        QVERIFY2(messagesSent(rig, clock, 1), "the switch to petrol");
+        QCOMPARE(clock.sent(), QStringList{"16 16 0F@1"});
+        QVERIFY(panel.Command63->isEnabled());
+        QVERIFY(panel.command63OnPetrol());
+        QCOMPARE(backColour(panel.Command63), colours::LightRed);
+        QCOMPARE(ctx.jobs.JobCode, JobManualPage);
+    }
+
     // The controller values panel's pair boxes: each click sends its command once, on
     // the next frame, and the page's job goes on; OK puts both pairs back on two frames
     // and unticks the boxes.
