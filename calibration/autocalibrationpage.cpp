@@ -263,6 +263,7 @@ void AutoCalibrationPage::otomayar() {
     frame11_->Label37[7]->show();
     frame11_->Text21[4]->show();
     frame11_->Label37[4]->hide();
+    frame11_->Label40[3]->hide();
     frame11_->Label37[1]->setText(ctx.lang[56]);
     paint();
     // 16.

@@ -30,13 +30,21 @@ namespace {
 
 struct ReadOut {
     int box;
-    const char *caption;
+    const char *caption;  // the design caption that no language field sets, or none
 };
 
-// The read-outs across the top of the panel, with their design captions.
+// The read-outs across the top of the panel, in their order.
 constexpr ReadOut ReadOuts[] = {
-    {6, "RPM"}, {1, "MAP"}, {0, "TonP."}, {3, "DeltaP."}, {7, "T. su "}, {2, "Hata"}, {8, ""}, {4, "%"},
+    {6, "RPM"}, {1, "MAP"}, {0, "TonP."}, {3, "DeltaP."}, {7, "T. su "}, {2, nullptr}, {8, nullptr}, {4, nullptr},
 };
+constexpr int ErrorColumn = 5;       // Text21(2), its verdict Text21(8) beside it
+constexpr int StepChangeColumn = 7;  // Text21(4)
+
+QLabel *caption(ControlArray<QLabel> &labels, int index, const char *text) {
+    auto *label = labels.add(index, new QLabel(QString::fromUtf8(text)));
+    setTextColour(label, colours::White);
+    return label;
+}
 
 using platform::numberText;
 using platform::roundHalfEven;
@@ -47,19 +55,27 @@ Frame11::Frame11(Context &ctx) : Page(ctx, QStringLiteral("Frame11")) {
     setBackColour(this, colours::PageBlue);
     auto *layout = new QVBoxLayout(this);
 
+    // Each caption over the box of its value. The design numbers the captions apart from
+    // the boxes, and the language file's fields follow the captions' numbers: Label37(1)
+    // names the petrol-time error, with its verdict beside it; Label37(4) (the manual
+    // page's) and Label37(7) (the automatic page's) the read-out of box 4, with
+    // Label40(3) "%" after it on the manual page; Label37(6) the fuel button.
     auto *readOuts = new QGridLayout;
     int column = 0;
     for (const ReadOut &r : ReadOuts) {
-        auto *label = Label37.add(r.box, new QLabel(QString::fromUtf8(r.caption)));
-        setTextColour(label, colours::White);
         auto *box = Text21.add(r.box, new QLineEdit);
         box->setReadOnly(true);
         setBackColour(box, colours::Black);
         setTextColour(box, colours::LightGreen);
-        readOuts->addWidget(label, 0, column);
         readOuts->addWidget(box, 1, column);
+        if (r.caption)
+            readOuts->addWidget(caption(Label38, column, r.caption), 0, column);
         ++column;
     }
+    readOuts->addWidget(caption(Label37, 1, "Hata :"), 0, ErrorColumn, 1, 2);
+    readOuts->addWidget(caption(Label37, 4, "MAP hatası"), 0, StepChangeColumn);
+    readOuts->addWidget(caption(Label37, 7, "MAP hatası"), 0, StepChangeColumn);
+    readOuts->addWidget(caption(Label40, 3, "%"), 1, StepChangeColumn + 1);
     layout->addLayout(readOuts);
 
     auto *middle = new QHBoxLayout;
@@ -75,6 +91,7 @@ Frame11::Frame11(Context &ctx) : Page(ctx, QStringLiteral("Frame11")) {
     Command62 = named<QPushButton>("Command62", QStringLiteral("PARAMETERS"));
     frame25 = new Frame25(ctx, Command63);
     frame18 = new Frame18;
+    side->addWidget(caption(Label37, 6, "Yakıt"));
     side->addWidget(Command63);
     side->addWidget(Command41);
     side->addWidget(Command62);

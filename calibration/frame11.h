@@ -34,7 +34,11 @@ public:
     void settingsRead() override;
 
     ControlArray<QLineEdit> Text21{QStringLiteral("Text21")};  // 0..4, 6..8
-    ControlArray<QLabel> Label37{QStringLiteral("Label37")};   // the read-outs' captions
+    // The captions: Label37 those the language file sets (1, 4, 6, 7), Label38 the
+    // design's own, Label40(3) the manual page's "%".
+    ControlArray<QLabel> Label37{QStringLiteral("Label37")};
+    ControlArray<QLabel> Label38{QStringLiteral("Label38")};
+    ControlArray<QLabel> Label40{QStringLiteral("Label40")};
     QPushButton *Command63;  // fuel indicator and switch
     QPushButton *Command41;  // CONTROLLER VALUES
     QPushButton *Command62;  // PARAMETERS

@@ -15,12 +15,16 @@
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
+#include "shell/languages.h"
 #include "support/frameclock.h"
 #include "support/linkrig.h"
 #include "support/testclock.h"
 #include "support/windows.h"
 #include "ui/messages.h"
+#include "ui/pages.h"
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QPushButton>
@@ -64,6 +68,26 @@ QString wordText(int word, int code) {
         .arg(code, 2, 16, QLatin1Char('0'))
         .arg(word >> 8, 2, 16, QLatin1Char('0'))
         .toUpper();
+}
+
+// The visible label right above a control of the panel: the nearest one whose width
+// covers the control's middle.
+const QLabel *captionOver(QWidget &panel, const QWidget *control) {
+    const QRect box(control->mapTo(&panel, QPoint(0, 0)), control->size());
+    const QLabel *best = nullptr;
+    int bestBottom = -1;
+    for (const QLabel *label : panel.findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(&panel))
+            continue;
+        const QRect r(label->mapTo(&panel, QPoint(0, 0)), label->size());
+        if (r.bottom() > box.top() || r.left() > box.center().x() || r.right() < box.center().x())
+            continue;
+        if (r.bottom() > bestBottom) {
+            best = label;
+            bestBottom = r.bottom();
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -196,6 +220,53 @@ private slots:
         const double steps = std::log(multiplier) / std::log(0.8);
         QVERIFY(steps > 0.99 && std::abs(steps - std::round(steps)) < 1e-3);
         QVERIFY(std::abs(ctx.blocks.GasOffset - (2 - 1.6 / multiplier)) < 1e-4);
+    }
+
+    // Each read-out of the two calibration pages carries the caption of its own value,
+    // in both languages: the label right above it. The error's verdict stands beside
+    // the error under its caption; the fuel button carries its own.
+    void captionsStandOverTheirValues_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("page");
+        for (const int language : {0, 1})
+            for (const char *page : {"AutoCalibration", "ManualCalibration"})
+                QTest::addRow("%s, %s", language == 0 ? "TURKCE" : "ENGLISH", page) << language << page;
+    }
+    void captionsStandOverTheirValues() {
+        QFETCH(int, language);
+        QFETCH(QString, page);
+        LinkRig rig;
+        auto &data = rig.ecu().data;
+        data[0] = data[3] = 16384;  // a gas pair the manual page's sliders hold
+        data[2] = 6000;
+        rig.ecu().config[19] = 0x02;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        ctx.texts.LangIndex = language;
+        QVERIFY(!langyukle(ctx, language == 0 ? QStringLiteral("TURKCE") : QStringLiteral("ENGLISH")));
+        rig.form->show();
+        ctx.pages.open(page);
+        Frame11 &panel = rig.form->page<Frame11>();
+        QVERIFY(panel.isVisible());
+        QApplication::processEvents();
+
+        const bool turkish = language == 0;
+        const std::pair<QWidget *, QString> expected[] = {
+            {panel.Text21[6], "RPM"},
+            {panel.Text21[1], "MAP"},
+            {panel.Text21[0], "TonP."},
+            {panel.Text21[3], "DeltaP."},
+            {panel.Text21[7], "T. su"},
+            {panel.Text21[2], turkish ? "TonP hatası" : "TonP error"},
+            {panel.Text21[8], turkish ? "TonP hatası" : "TonP error"},
+            {panel.Text21[4], turkish ? "MAP hatası" : "MAP error"},
+            {panel.Command63, turkish ? "Yakıt" : "Fuel"},
+        };
+        for (const auto &[box, caption] : expected) {
+            const QLabel *over = captionOver(panel, box);
+            QVERIFY2(over, qPrintable(box->objectName()));
+            QCOMPARE(over->text().trimmed(), caption);
+        }
     }
 
     // The ECU read fills the Parameters panel's calibration values.
