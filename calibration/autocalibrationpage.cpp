@@ -43,13 +43,14 @@ QColor panelColour(PanelLook look) {
     return QApplication::palette().color(QPalette::Button);
 }
 
-QColor statusColour(StatusLook look) {
-    switch (look) {
-    case StatusLook::LightRed: return colours::LightRed;
-    case StatusLook::LightBlue: return colours::LightBlue;
-    case StatusLook::White: break;
-    }
-    return colours::White;
+// The status line on the page's blue; light blue is a background, with white text, for
+// light-blue text would not read on the page's blue.
+void paintStatusLook(QLabel *line, StatusLook look) {
+    if (look == StatusLook::LightBlue)
+        setBackColour(line, colours::LightBlue);
+    else
+        line->setAutoFillBackground(false);
+    setTextColour(line, look == StatusLook::LightRed ? colours::LightRed : colours::White);
 }
 
 QColor cylinderColour(CylinderLook look) {
@@ -353,7 +354,7 @@ void AutoCalibrationPage::paint() {
         marks[i]->setText(okMark(view.done[i]));
     }
     Label3->setText(view.statusText < 0 ? QStringLiteral(" ") : ctx.lang[view.statusText]);
-    setTextColour(Label3, statusColour(view.statusLook));
+    paintStatusLook(Label3, view.statusLook);
     ProgressBar1->setVisible(view.barShown);
     ProgressBar1->setValue(std::clamp(view.barValue, 0, 101));
     Label39->setVisible(view.cylindersShown);

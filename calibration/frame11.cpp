@@ -86,7 +86,7 @@ Frame11::Frame11(Context &ctx) : Page(ctx, QStringLiteral("Frame11")) {
     QFont heavy = Command63->font();
     heavy.setBold(true);
     Command63->setFont(heavy);
-    setBackColour(Command63, colours::LightRed);
+    paintFuelColours(Command63, true);
     Command41 = named<QPushButton>("Command41", QStringLiteral("CONTROLLER VALUES"));
     Command62 = named<QPushButton>("Command62", QStringLiteral("PARAMETERS"));
     frame25 = new Frame25(ctx, Command63);
@@ -147,7 +147,14 @@ void Frame11::openFor(QWidget *section) {
 
 void Frame11::showFuelLook(QPushButton *button, bool onPetrol, const LangTextTable &lang) {
     button->setText(lang[onPetrol ? 20 : 19]);
+    paintFuelColours(button, onPetrol);
+}
+
+// Black text on either fuel's colour, also while the button is disabled (the automatic
+// page's indicator is): the style's grey would not read on light green or light red.
+void Frame11::paintFuelColours(QPushButton *button, bool onPetrol) {
     setBackColour(button, onPetrol ? colours::LightRed : colours::LightGreen);
+    setTextColour(button, colours::Black);
 }
 
 void Frame11::addFuelButton(QPushButton *button, bool roadPage) {
