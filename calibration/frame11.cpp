@@ -6,16 +6,19 @@
 #include "calibration/sequencejobs.h"
 #include "link/linkstate.h"
 #include "link/linktimers.h"
+#include "link/screen.h"
 #include "link/livevalues.h"
 #include "link/sending.h"
 #include "link/shortdecode.h"
 #include "link/timerbank.h"
+#include "platform/dialogs.h"
 #include "platform/fault.h"
 #include "platform/numbers.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/setupwizard.h"
 #include "ui/context.h"
+#include "ui/messages.h"
 #include "ui/pages.h"
 #include "ui/screen.h"
 #include "ui/texts.h"
@@ -188,8 +191,11 @@ void Frame11::leave() {
     cal.CorrectionMode = 0;
     // 2.
     ctx.pages.get<SetupWizard>().calibrationLeft();
-    // 4.
+    // 4. The exit goes out one command a frame: without frames (the link lost, which the
+    // status box shows) the ECU is not told to go back to petrol, and the fitter must
+    // look at the car.
     ctx.jobs.JobCode = JobCalExit;
+    const bool linkLost = ctx.link.EcuConnected == 0 || ctx.status.statusTone() != StatusTone::Connected;
     // 5.
     hide();
     // 6., 7.
@@ -200,6 +206,9 @@ void Frame11::leave() {
         menukapat(ctx);
         ctx.pages.open(QStringLiteral("UserFilesSave"));
     }
+    if (linkLost)
+        platform::messageBox(ui::text(ui::Msg::PetrolNotTold, ctx.texts.LangIndex), platform::Buttons::Ok, {},
+                             platform::Icon::Exclamation);
 }
 
 // The calibration frame up to its jobs.

@@ -15,8 +15,10 @@
 #include "support/autorig.h"
 #include "support/frameclock.h"
 #include "support/linkrig.h"
+#include "support/messages.h"
 #include "support/testclock.h"
 #include "support/windows.h"
+#include "ui/messages.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -310,6 +312,35 @@ private slots:
         page.Command61->click();
         QVERIFY(page.Command60->isEnabled());
         QVERIFY(!page.Command61->isEnabled());
+    }
+
+    // The adapter pulled during a gas step, then ÇIKIŞ: the page closes, and the fitter
+    // is told that the ECU could not be told to go back to petrol. With the link in
+    // order the exit says nothing.
+    void exitWithTheLinkLost_data() {
+        QTest::addColumn<bool>("pulled");
+        QTest::newRow("adapter pulled") << true;
+        QTest::newRow("link in order") << false;
+    }
+    void exitWithTheLinkLost() {
+        QFETCH(bool, pulled);
+        LinkRig rig;
+        connectIdlingCar(rig);
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
+        QVERIFY(openPage(rig));
+        ctx.cal.CalStage = JobGasIdleUnloadedStart;
+        page.Command60->click();
+        QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobGasIdleUnloadedSample; }, "a gas pass"));
+        if (pulled) {
+            rig.sim.unplug();
+            QVERIFY(waitFor(rig, [&] { return ctx.link.EcuConnected == 0; }, "the port gone"));
+        }
+        Messages messages;
+        rig.form->page<Frame11>().Command29->click();
+        QVERIFY(!page.isVisible());
+        QCOMPARE(messages.texts, pulled ? QStringList{ui::text(ui::Msg::PetrolNotTold, 0)} : QStringList{});
     }
 
     // The fuel button is the page's fuel indicator: disabled, and still readable on
