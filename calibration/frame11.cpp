@@ -6,8 +6,8 @@
 #include "calibration/sequencejobs.h"
 #include "link/linkstate.h"
 #include "link/linktimers.h"
-#include "link/screen.h"
 #include "link/livevalues.h"
+#include "link/screen.h"
 #include "link/sending.h"
 #include "link/shortdecode.h"
 #include "link/timerbank.h"
@@ -191,10 +191,11 @@ void Frame11::leave() {
     cal.CorrectionMode = 0;
     // 2.
     ctx.pages.get<SetupWizard>().calibrationLeft();
-    // 4. The exit goes out one command a frame: without frames (the link lost, which the
+    // 4.
+    ctx.jobs.JobCode = JobCalExit;
+    // The exit goes out one command a frame: without frames (the link lost, which the
     // status box shows) the ECU is not told to go back to petrol, and the fitter must
     // look at the car.
-    ctx.jobs.JobCode = JobCalExit;
     const bool linkLost = ctx.link.EcuConnected == 0 || ctx.status.statusTone() != StatusTone::Connected;
     // 5.
     hide();

@@ -69,7 +69,6 @@ public:
     // The fuel buttons of the calibration pages show the fuel the engine runs on:
     // LangText(20) on light red for petrol, LangText(19) on light green for gas.
     static void showFuelLook(QPushButton *button, bool onPetrol, const LangTextTable &lang);
-    static void paintFuelColours(QPushButton *button, bool onPetrol);
     // Another page's fuel button (the road page's Command51, the enrichment editor's
     // Command7): the switching commands enable it again; the road page's is also
     // enabled by the controller values panel's close.
@@ -90,6 +89,7 @@ public:
     void leave();
 
 private:
+    static void paintFuelColours(QPushButton *button, bool onPetrol);
     ShortFrame calibrationFrameShown(const LiveFrame &frame);
     void showReadOuts(bool readOut);
     bool sendQueuedSwitch(bool engineStopped);

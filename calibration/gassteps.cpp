@@ -61,9 +61,10 @@ StepEffects gasStart(AutoJobContext &ctx, const LiveValues &live, const GasTwin 
         effects.offsetWrite = setGasOffsetBytes(cal, blocks.GasOffset);
         return effects;
     }
-    // 5. Too little gas pressure: the cylinders go back to petrol with the calibration
-    // exit, and the page shows the step given up, as DURDUR leaves it.
+    // 5.
     if (n == 13) {
+        // Too little gas pressure: the cylinders go back to petrol with the calibration
+        // exit, and the page shows the step given up, as DURDUR leaves it.
         if (!deltakontrol(live.GasPressure, live.MapValue)) {
             ctx.JobCode = JobCalExit;
             clearGasStep(ctx, twin.loaded);
@@ -224,8 +225,9 @@ StepEffects endOfStep(AutoJobContext &ctx, const GasTwin &twin) {
         effects.multiplierWrite = denengaz(cal, blocks);
         effects.parametersChanged = true;
     }
-    // 5. BAŞLA runs the next pair, or the loaded pair again.
+    // 5.
     page.cylindersShown = false;
+    // BAŞLA runs the next pair, or the loaded pair again.
     page.startEnabled = true;
     page.exitEnabled = true;
     page.stopEnabled = false;

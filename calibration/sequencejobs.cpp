@@ -24,8 +24,9 @@ constexpr SequenceStep Steps[] = {
     {JobStageRestartLeave, cmd::ChannelModeLeave, JobStageStart},
 };
 
-// Frames that may still come after a stream stop: the one under way when it went out,
-// and on a busy line one or two that were sent before the ECU read it.
+// After a stream stop the frame under way when it went out still comes, and on a busy
+// line one or two sent before the ECU read it; a stream that runs on for this many
+// frames did not hear the stop.
 constexpr int StopNotHeardFrames = 10;
 
 }  // namespace

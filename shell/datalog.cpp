@@ -104,9 +104,10 @@ void startDataLog(Context &ctx, DataLog &log) {
     log.Starting = true;
     log.StartAbandoned = false;
 
-    // 1. Stop the stream so that no frame arrives while the file is chosen. The stop
-    // needs a frame: when none comes for the link's silence time (the adapter pulled, the
-    // ECU off), the start ends as a failed read does, with its notice and no file.
+    // 1. Stop the stream so that no frame arrives while the file is chosen.
+    // The stop needs a frame: when none comes for the link's silence time (the adapter
+    // pulled, the ECU off), the start ends as a failed read does, with its notice and no
+    // file.
     ctx.jobs.JobCode = JobLiveStop;
     ctx.flags.PetrolSwitchSilent = 0;
     platform::Timer &silence = ctx.timers[Timer27PetrolSwitchSilence];

@@ -60,6 +60,20 @@ bool waitFor(LinkRig &rig, const std::function<bool()> &done, const char *what) 
 
 QStringList firstOf(const QStringList &sent, int n) { return sent.mid(0, n); }
 
+// The page opened from the menu on a connected idling car.
+bool openOnIdlingCar(LinkRig &rig) {
+    connectIdlingCar(rig);
+    return rig.connect() && openPage(rig);
+}
+
+// BAŞLA on the open page with the unloaded gas step selected, until its measuring runs.
+bool gasPassRunning(LinkRig &rig) {
+    Context &ctx = rig.ctx();
+    ctx.cal.CalStage = JobGasIdleUnloadedStart;
+    rig.form->page<AutoCalibrationPage>().Command60->click();
+    return waitFor(rig, [&] { return ctx.jobs.JobCode == JobGasIdleUnloadedSample; }, "a gas pass");
+}
+
 // The contrast ratio of two colours, 1 (none) to 21 (black on white).
 double contrast(const QColor &a, const QColor &b) {
     const auto luminance = [](const QColor &c) {
@@ -232,11 +246,9 @@ private slots:
         QFETCH(QStringList, sent);
         QFETCH(QString, enabledStageButton);
         LinkRig rig;
-        connectIdlingCar(rig);
-        QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
         AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
-        QVERIFY(openPage(rig));
+        QVERIFY(openOnIdlingCar(rig));
         ctx.cal.CalStage = stage;
         ctx.cal.UnloadedMap = 300;  // as after the unloaded petrol step
         page.Command60->click();
@@ -274,12 +286,10 @@ private slots:
     // then frees BAŞLA. While the step ran, its status stood white on light blue.
     void lowGasPressureEndsTheGasStep() {
         LinkRig rig;
-        connectIdlingCar(rig);
-        rig.ecu().live.p1Mbar = 1100;  // DeltaP 760 mbar
-        QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
         AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
-        QVERIFY(openPage(rig));
+        QVERIFY(openOnIdlingCar(rig));
+        rig.ecu().live.p1Mbar = 1100;  // DeltaP 760 mbar
         ctx.cal.CalStage = JobGasIdleUnloadedStart;
         rig.sim.clearLog();
         page.Command60->click();
@@ -325,14 +335,10 @@ private slots:
     void exitWithTheLinkLost() {
         QFETCH(bool, pulled);
         LinkRig rig;
-        connectIdlingCar(rig);
-        QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
         AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
-        QVERIFY(openPage(rig));
-        ctx.cal.CalStage = JobGasIdleUnloadedStart;
-        page.Command60->click();
-        QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobGasIdleUnloadedSample; }, "a gas pass"));
+        QVERIFY(openOnIdlingCar(rig));
+        QVERIFY(gasPassRunning(rig));
         if (pulled) {
             rig.sim.unplug();
             QVERIFY(waitFor(rig, [&] { return ctx.link.EcuConnected == 0; }, "the port gone"));
@@ -347,9 +353,7 @@ private slots:
     // either fuel's colour.
     void theDisabledFuelButtonReads() {
         LinkRig rig;
-        connectIdlingCar(rig);
-        QVERIFY(rig.connect());
-        QVERIFY(openPage(rig));
+        QVERIFY(openOnIdlingCar(rig));
         QPushButton *fuel = rig.form->page<Frame11>().Command63;
         QVERIFY(!fuel->isEnabled());
         const auto reads = [&] {
@@ -370,11 +374,9 @@ private slots:
     // gas multiplier on its frames 5 to 7 and the offset on 9 to 11, three times each.
     void gasStepStartWithFramesInBursts() {
         LinkRig rig;
-        connectIdlingCar(rig);
-        QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
         AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
-        QVERIFY(openPage(rig));
+        QVERIFY(openOnIdlingCar(rig));
         ctx.cal.CalStage = JobGasIdleUnloadedStart;
         ctx.cal.CorrectionInterval = 1000;  // no correction's write after the start
         rig.sim.setBurstMs(150);
@@ -397,14 +399,10 @@ private slots:
     // and channel mode left on three frames, and the gas step starts again.
     void watchdogRestartsTheGasStep() {
         LinkRig rig;
-        connectIdlingCar(rig);
-        QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
         AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
-        QVERIFY(openPage(rig));
-        ctx.cal.CalStage = JobGasIdleUnloadedStart;
-        page.Command60->click();
-        QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobGasIdleUnloadedSample; }, "a gas pass"));
+        QVERIFY(openOnIdlingCar(rig));
+        QVERIFY(gasPassRunning(rig));
 
         FrameClock clock(rig);
         rig.ecu().silence(3600, rig.sim.nowMs());
