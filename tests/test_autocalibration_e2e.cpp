@@ -342,6 +342,10 @@ private slots:
         if (pulled) {
             rig.sim.unplug();
             QVERIFY(waitFor(rig, [&] { return ctx.link.EcuConnected == 0; }, "the port gone"));
+        } else {
+            // A busy machine may have let the watchdog tick: the next frame paints it green.
+            QVERIFY(waitFor(rig, [&] { return textColour(rig.form->Text1[0]) == colours::Green; },
+                            "the status box green"));
         }
         Messages messages;
         rig.form->page<Frame11>().Command29->click();
