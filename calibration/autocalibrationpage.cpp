@@ -43,13 +43,14 @@ QColor panelColour(PanelLook look) {
     return QApplication::palette().color(QPalette::Button);
 }
 
-QColor statusColour(StatusLook look) {
-    switch (look) {
-    case StatusLook::LightRed: return colours::LightRed;
-    case StatusLook::LightBlue: return colours::LightBlue;
-    case StatusLook::White: break;
-    }
-    return colours::White;
+// The status line on the page's blue; light blue is a background, with white text, for
+// light-blue text would not read on the page's blue.
+void paintStatusLook(QLabel *line, StatusLook look) {
+    if (look == StatusLook::LightBlue)
+        setBackColour(line, colours::LightBlue);
+    else
+        line->setAutoFillBackground(false);
+    setTextColour(line, look == StatusLook::LightRed ? colours::LightRed : colours::White);
 }
 
 QColor cylinderColour(CylinderLook look) {
@@ -263,6 +264,7 @@ void AutoCalibrationPage::otomayar() {
     frame11_->Label37[7]->show();
     frame11_->Text21[4]->show();
     frame11_->Label37[4]->hide();
+    frame11_->Label40[3]->hide();
     frame11_->Label37[1]->setText(ctx.lang[56]);
     paint();
     // 16.
@@ -303,12 +305,10 @@ void AutoCalibrationPage::syselek() {
 FrameFlow AutoCalibrationPage::carryOut(const StepEffects &effects, Origin origin) {
     if (effects.settledSend)
         sendJobCommand(ctx, *effects.settledSend);
-    if (effects.multiplierWrite || effects.offsetWrite)
-        ctx.jobs.KeepAliveCount = 0;
     if (effects.multiplierWrite)
-        ctx.timers[Timer17GasMultiplierWrite].setEnabled(true);
+        scheduleGasMultiplierWrite(ctx);
     if (effects.offsetWrite)
-        ctx.timers[Timer16GasOffsetWrite].setEnabled(true);
+        scheduleGasOffsetWrite(ctx);
     if (effects.requestStream)
         requestStream(origin);
     if (effects.blankReadouts)
@@ -354,7 +354,7 @@ void AutoCalibrationPage::paint() {
         marks[i]->setText(okMark(view.done[i]));
     }
     Label3->setText(view.statusText < 0 ? QStringLiteral(" ") : ctx.lang[view.statusText]);
-    setTextColour(Label3, statusColour(view.statusLook));
+    paintStatusLook(Label3, view.statusLook);
     ProgressBar1->setVisible(view.barShown);
     ProgressBar1->setValue(std::clamp(view.barValue, 0, 101));
     Label39->setVisible(view.cylindersShown);

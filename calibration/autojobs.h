@@ -19,8 +19,8 @@ enum class FrameEnd {
 // What a step job or a click of the page leaves for its caller to carry out.
 struct StepEffects {
     std::optional<Command> settledSend;  // sent with the settle pattern; the frame ends after it
-    bool multiplierWrite = false;        // KeepAliveCount = 0, Timer17 sends the multiplier bytes
-    bool offsetWrite = false;            // KeepAliveCount = 0, Timer16 sends the offset bytes
+    bool multiplierWrite = false;        // a deferred send of the multiplier bytes (Timer17)
+    bool offsetWrite = false;            // a deferred send of the offset bytes (Timer16)
     bool requestStream = false;          // CalibrationStreamStart (AA 4D 02)
     bool blankReadouts = false;          // Text21(2), (4) and (8) become " "
     bool parametersChanged = false;      // the load model or the gas pair changed: Parameters boxes

@@ -10,7 +10,8 @@ enum class AutoStep { PetrolUnloaded, GasUnloaded, PetrolLoaded, GasLoaded };
 // A panel's back colour tells its step's state: button face (not done), yellow
 // (running), light red (a precondition fails), light green (done).
 enum class PanelLook { Idle, Running, Failing, Done };
-// The text colour of the status line Label3: bright white, light red, light blue.
+// The look of the status line Label3: bright white or light red text on the page, or
+// white text on light blue.
 enum class StatusLook { White, LightRed, LightBlue };
 // A cylinder box Text22(i): its design colour, light green on gas, light red on petrol.
 enum class CylinderLook { Plain, Gas, Petrol };

@@ -1,6 +1,7 @@
 #include "calibration/autostages.h"
 #include "calibration/autopageview.h"
 #include "calibration/calibrationstate.h"
+#include "calibration/gassteps.h"
 #include "calibration/petrolidle.h"
 #include "settings/ecublocks.h"
 
@@ -16,20 +17,11 @@ bool isLoadedGasJob(int job) {
            job == JobGasIdleLoadedRound;
 }
 
-// A gas step given up by DURDUR or the watchdog: its panel and counters cleared, its
-// cylinders back to light red and hidden.
+// A gas step given up by DURDUR or the watchdog, selected for BAŞLA to run again.
 void cancelGasStep(AutoJobContext &ctx, bool loaded) {
-    CalibrationState &cal = ctx.cal;
-    AutoPageView &page = ctx.page;
-    const AutoStep step = loaded ? AutoStep::GasLoaded : AutoStep::GasUnloaded;
-    cal.CalStage = loaded ? JobGasIdleLoadedStart : JobGasIdleUnloadedStart;
-    page.panel(step) = PanelLook::Idle;
-    page.done[int(step)] = false;
-    cal.SampleCount = cal.StepFrameCount = cal.GasStepRounds = 0;
-    cal.GasStepFlag = cal.SamplingOn = cal.CorrectionMode = 0;
-    page.setCylinders(CylinderLook::Petrol);
-    page.cylindersShown = false;
-    page.status(loaded ? 17 : 14, StatusLook::White);
+    ctx.cal.CalStage = loaded ? JobGasIdleLoadedStart : JobGasIdleUnloadedStart;
+    clearGasStep(ctx, loaded);
+    ctx.page.status(loaded ? 17 : 14, StatusLook::White);
 }
 
 }  // namespace

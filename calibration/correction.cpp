@@ -22,6 +22,14 @@ float clamped(float value, float low, float high, bool &atLimit) {
 
 bool usable(double value) { return std::isfinite(value); }
 
+// The read-out of a step's change: nothing ("---") when its reference is 0. Only the
+// read-out divides by it; the step itself does not need it.
+std::optional<std::int64_t> changeText(double change) {
+    if (!usable(change))
+        return std::nullopt;
+    return platform::toWhole(change);
+}
+
 CorrectionStep offsetStep(CalibrationState &cal, EcuBlocks &blocks) {
     const bool fullError = cal.FirstCorrectionCount < 2;
     const double step = fullError ? double(cal.ExpectedPetrolTime) - cal.AvgPetrolTime
@@ -30,8 +38,7 @@ CorrectionStep offsetStep(CalibrationState &cal, EcuBlocks &blocks) {
     bool atLimit = false;
     float offset = float(additive ? blocks.GasOffset - step : blocks.GasOffset + step);
     offset = clamped(offset, additive ? 0.0f : -5.0f, 5.0f, atLimit);
-    const double change = (double(cal.LastValidOffset) - offset) / blocks.RefPetrolTime * 50;
-    if (!usable(step) || !usable(offset) || !usable(change) || !gasOffsetWord(offset))
+    if (!usable(step) || !usable(offset) || !gasOffsetWord(offset))
         return {};
 
     blocks.GasOffset = offset;
@@ -40,7 +47,7 @@ CorrectionStep offsetStep(CalibrationState &cal, EcuBlocks &blocks) {
     if (atLimit)
         cal.CorrectionAtLimit = 1;
     setGasOffsetBytes(cal, offset);
-    return {true, platform::toWhole(change)};
+    return {true, changeText((double(cal.LastValidOffset) - offset) / blocks.RefPetrolTime * 50)};
 }
 
 CorrectionStep multiplierStep(CalibrationState &cal, EcuBlocks &blocks) {
@@ -52,10 +59,8 @@ CorrectionStep multiplierStep(CalibrationState &cal, EcuBlocks &blocks) {
     float offset = float(additive ? double(blocks.RefGasTimeB) / multiplier - blocks.RefPetrolTime
                                   : double(blocks.RefPetrolTime) - blocks.RefGasTime / multiplier);
     offset = clamped(offset, additive ? 0.0f : -6.0f, 6.0f, atLimit);
-    const double change =
-        (double(multiplier) - cal.LastValidMultiplier) / cal.LastValidMultiplier * 50;
-    if (!usable(multiplier) || !usable(offset) || !usable(change) ||
-        !gasMultiplierWord(multiplier) || !gasOffsetWord(offset))
+    if (!usable(multiplier) || !usable(offset) || !gasMultiplierWord(multiplier) ||
+        !gasOffsetWord(offset))
         return {};
 
     blocks.GasMultiplier = multiplier;
@@ -65,7 +70,7 @@ CorrectionStep multiplierStep(CalibrationState &cal, EcuBlocks &blocks) {
     setGasMultiplierBytes(cal, multiplier);
     setGasOffsetBytes(cal, offset);
     cal.OffsetSendPending = 1;
-    return {true, platform::toWhole(change)};
+    return {true, changeText((double(multiplier) - cal.LastValidMultiplier) / cal.LastValidMultiplier * 50)};
 }
 
 }  // namespace

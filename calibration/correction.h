@@ -16,14 +16,14 @@ struct EcuBlocks;
 //   −6..6 ms (0..6 ms additive).
 // A step that clamps sets CorrectionAtLimit. The new values are worked out first and
 // taken only when every one is a number that fits its word: without an expected petrol
-// time, a reference petrol time or a starting multiplier there is no step ("---"), and
-// nothing changes or goes to the ECU.
+// time there is no step ("---"), and nothing changes or goes to the ECU.
 struct CorrectionStep {
     bool made = false;
     // What the step has moved since the running step began, as the page shows it:
     // Round(50 × (LastValidOffset − GasOffset) / RefPetrolTime) for the offset,
     // Round(50 × (GasMultiplier − LastValidMultiplier) / LastValidMultiplier) for the
-    // multiplier; nothing ("---") when no step was made.
+    // multiplier; nothing ("---") when no step was made, or when the reference petrol
+    // time or the starting multiplier it is measured against is 0.
     std::optional<std::int64_t> change;
 };
 

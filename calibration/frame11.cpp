@@ -5,16 +5,20 @@
 #include "calibration/frame25.h"
 #include "calibration/sequencejobs.h"
 #include "link/linkstate.h"
+#include "link/linktimers.h"
 #include "link/livevalues.h"
+#include "link/screen.h"
 #include "link/sending.h"
 #include "link/shortdecode.h"
 #include "link/timerbank.h"
+#include "platform/dialogs.h"
 #include "platform/fault.h"
 #include "platform/numbers.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/setupwizard.h"
 #include "ui/context.h"
+#include "ui/messages.h"
 #include "ui/pages.h"
 #include "ui/screen.h"
 #include "ui/texts.h"
@@ -29,13 +33,21 @@ namespace {
 
 struct ReadOut {
     int box;
-    const char *caption;
+    const char *caption;  // the design caption that no language field sets, or none
 };
 
-// The read-outs across the top of the panel, with their design captions.
+// The read-outs across the top of the panel, in their order.
 constexpr ReadOut ReadOuts[] = {
-    {6, "RPM"}, {1, "MAP"}, {0, "TonP."}, {3, "DeltaP."}, {7, "T. su "}, {2, "Hata"}, {8, ""}, {4, "%"},
+    {6, "RPM"}, {1, "MAP"}, {0, "TonP."}, {3, "DeltaP."}, {7, "T. su "}, {2, nullptr}, {8, nullptr}, {4, nullptr},
 };
+constexpr int ErrorColumn = 5;       // Text21(2), its verdict Text21(8) beside it
+constexpr int StepChangeColumn = 7;  // Text21(4)
+
+QLabel *caption(ControlArray<QLabel> &labels, int index, const char *text) {
+    auto *label = labels.add(index, new QLabel(QString::fromUtf8(text)));
+    setTextColour(label, colours::White);
+    return label;
+}
 
 using platform::numberText;
 using platform::roundHalfEven;
@@ -46,19 +58,27 @@ Frame11::Frame11(Context &ctx) : Page(ctx, QStringLiteral("Frame11")) {
     setBackColour(this, colours::PageBlue);
     auto *layout = new QVBoxLayout(this);
 
+    // Each caption over the box of its value. The design numbers the captions apart from
+    // the boxes, and the language file's fields follow the captions' numbers: Label37(1)
+    // names the petrol-time error, with its verdict beside it; Label37(4) (the manual
+    // page's) and Label37(7) (the automatic page's) the read-out of box 4, with
+    // Label40(3) "%" after it on the manual page; Label37(6) the fuel button.
     auto *readOuts = new QGridLayout;
     int column = 0;
     for (const ReadOut &r : ReadOuts) {
-        auto *label = Label37.add(r.box, new QLabel(QString::fromUtf8(r.caption)));
-        setTextColour(label, colours::White);
         auto *box = Text21.add(r.box, new QLineEdit);
         box->setReadOnly(true);
         setBackColour(box, colours::Black);
         setTextColour(box, colours::LightGreen);
-        readOuts->addWidget(label, 0, column);
         readOuts->addWidget(box, 1, column);
+        if (r.caption)
+            readOuts->addWidget(caption(Label38, column, r.caption), 0, column);
         ++column;
     }
+    readOuts->addWidget(caption(Label37, 1, "Hata :"), 0, ErrorColumn, 1, 2);
+    readOuts->addWidget(caption(Label37, 4, "MAP hatası"), 0, StepChangeColumn);
+    readOuts->addWidget(caption(Label37, 7, "MAP hatası"), 0, StepChangeColumn);
+    readOuts->addWidget(caption(Label40, 3, "%"), 1, StepChangeColumn + 1);
     layout->addLayout(readOuts);
 
     auto *middle = new QHBoxLayout;
@@ -69,11 +89,12 @@ Frame11::Frame11(Context &ctx) : Page(ctx, QStringLiteral("Frame11")) {
     QFont heavy = Command63->font();
     heavy.setBold(true);
     Command63->setFont(heavy);
-    setBackColour(Command63, colours::LightRed);
+    paintFuelColours(Command63, true);
     Command41 = named<QPushButton>("Command41", QStringLiteral("CONTROLLER VALUES"));
     Command62 = named<QPushButton>("Command62", QStringLiteral("PARAMETERS"));
     frame25 = new Frame25(ctx, Command63);
     frame18 = new Frame18;
+    side->addWidget(caption(Label37, 6, "Yakıt"));
     side->addWidget(Command63);
     side->addWidget(Command41);
     side->addWidget(Command62);
@@ -90,7 +111,7 @@ Frame11::Frame11(Context &ctx) : Page(ctx, QStringLiteral("Frame11")) {
 void Frame11::install() {
     ctx.engine.setShortFrameProcedure(
         [this](const LiveFrame &frame) { return calibrationFrameShown(frame); });
-    installSequenceJobs(ctx, hooks_.baslatt);
+    installSequenceJobs(ctx, hooks_.baslatt, [this](const Command &sent) { fuelTold(sent); });
     ctx.calibrationStreamSilent = [this] {
         return hooks_.streamSilent ? hooks_.streamSilent() : true;
     };
@@ -129,7 +150,14 @@ void Frame11::openFor(QWidget *section) {
 
 void Frame11::showFuelLook(QPushButton *button, bool onPetrol, const LangTextTable &lang) {
     button->setText(lang[onPetrol ? 20 : 19]);
+    paintFuelColours(button, onPetrol);
+}
+
+// Black text on either fuel's colour, also while the button is disabled (the automatic
+// page's indicator is): the style's grey would not read on light green or light red.
+void Frame11::paintFuelColours(QPushButton *button, bool onPetrol) {
     setBackColour(button, onPetrol ? colours::LightRed : colours::LightGreen);
+    setTextColour(button, colours::Black);
 }
 
 void Frame11::addFuelButton(QPushButton *button, bool roadPage) {
@@ -165,6 +193,10 @@ void Frame11::leave() {
     ctx.pages.get<SetupWizard>().calibrationLeft();
     // 4.
     ctx.jobs.JobCode = JobCalExit;
+    // The exit goes out one command a frame: without frames (the link lost, which the
+    // status box shows) the ECU is not told to go back to petrol, and the fitter must
+    // look at the car.
+    const bool linkLost = ctx.link.EcuConnected == 0 || ctx.status.statusTone() != StatusTone::Connected;
     // 5.
     hide();
     // 6., 7.
@@ -175,6 +207,9 @@ void Frame11::leave() {
         menukapat(ctx);
         ctx.pages.open(QStringLiteral("UserFilesSave"));
     }
+    if (linkLost)
+        platform::messageBox(ui::text(ui::Msg::PetrolNotTold, ctx.texts.LangIndex), platform::Buttons::Ok, {},
+                             platform::Icon::Exclamation);
 }
 
 // The calibration frame up to its jobs.
@@ -184,17 +219,15 @@ ShortFrame Frame11::calibrationFrameShown(const LiveFrame &frame) {
     // 2.
     if (!decodeShortFrame(frame, ctx.blocks.VersionCode, ctx.live)) {
         Text21[6]->setText(QStringLiteral("C.OFF"));
-        return sendQueuedSwitch() ? ShortFrame::Switched : ShortFrame::EngineStopped;
+        return sendQueuedSwitch(true) ? ShortFrame::Switched : ShortFrame::EngineStopped;
     }
     // 3. .. 7.
     showReadOuts(readOut);
 
     // 8. .. 11.
     const CalibrationFrame step = calibrationFrame(ctx.cal, ctx.blocks, ctx.live);
-    if (step.startOffsetSender) {
-        ctx.jobs.KeepAliveCount = 0;
-        ctx.timers[Timer16GasOffsetWrite].setEnabled(true);
-    }
+    if (step.startOffsetSender)
+        scheduleGasOffsetWrite(ctx);
     command63OnPetrol_ = step.petrolLook;
     showFuelLook(Command63, step.petrolLook, ctx.lang);
     if (step.deviation) {
@@ -210,16 +243,16 @@ ShortFrame Frame11::calibrationFrameShown(const LiveFrame &frame) {
         Text21[4]->setText(c.change ? QString::number(*c.change) : QStringLiteral("---"));
         if (c.made) {
             frame18->showGasPair(ctx.blocks);
-            ctx.jobs.KeepAliveCount = 0;
             // An offset step sends the offset; a multiplier step the multiplier, and the
             // next frame the offset computed with it.
-            ctx.timers[ctx.cal.CorrectionMode == 1 ? Timer16GasOffsetWrite
-                                                   : Timer17GasMultiplierWrite]
-                .setEnabled(true);
+            if (ctx.cal.CorrectionMode == 1)
+                scheduleGasOffsetWrite(ctx);
+            else
+                scheduleGasMultiplierWrite(ctx);
         }
     }
     // 12. A queued switch takes this frame before the page's job.
-    return sendQueuedSwitch() ? ShortFrame::Switched : ShortFrame::EngineRunning;
+    return sendQueuedSwitch(false) ? ShortFrame::Switched : ShortFrame::EngineRunning;
 }
 
 void Frame11::showReadOuts(bool readOut) {
@@ -236,18 +269,38 @@ void Frame11::showReadOuts(bool readOut) {
     Text21[3]->setText(numberText(roundHalfEven(live.GasPressure - live.MapValue)));
 }
 
-// A fuel or bank switch waiting for its frame: sent settled, then its buttons.
-bool Frame11::sendQueuedSwitch() {
-    const std::optional<SwitchStep> step = ctx.cal.Switches.take();
+// A fuel or bank switch waiting for its frame: sent settled, then its buttons. A
+// stopped engine is never put on gas: such a switch is dropped, and the control that
+// asked for it is back as it was.
+bool Frame11::sendQueuedSwitch(bool engineStopped) {
+    std::optional<SwitchStep> step = ctx.cal.Switches.take();
+    while (step && engineStopped && step->toGas()) {
+        releaseSwitchControls(*step);
+        if (step->pairBox >= 0)
+            frame25->pairSwitchDropped(step->pairBox);
+        step = ctx.cal.Switches.take();
+    }
     if (!step)
         return false;
     sendJobCommand(ctx, step->command);
-    if (step->enablesFuelButtons)
+    fuelTold(step->command);
+    releaseSwitchControls(*step);
+    return true;
+}
+
+void Frame11::releaseSwitchControls(const SwitchStep &step) {
+    if (step.enablesFuelButtons)
         Command63->setEnabled(true);
     for (const OtherFuelButton &other : fuelButtons_)
-        if (step->enablesFuelButtons || (step->enablesRoadFuelButton && other.roadPage))
+        if (step.enablesFuelButtons || (step.enablesRoadFuelButton && other.roadPage))
             other.button->setEnabled(true);
-    if (step->clearsBankBoxes)
+    if (step.clearsBankBoxes)
         frame25->clearBankBoxes();
-    return true;
+}
+
+// The fuel buttons show the fuel the ECU was told last, also while the frames of a
+// stopped engine do not say which it runs on.
+void Frame11::fuelTold(const Command &command) {
+    if (command == cmd::FuelSwitchToGas || command == cmd::FuelSwitchToPetrol)
+        showFuelButtons(command == cmd::FuelSwitchToPetrol);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "link/commands.h"
 #include "link/frameengine.h"
 #include "link/langtext.h"
 #include "ui/controls.h"
@@ -12,6 +13,7 @@ class QPushButton;
 class QVBoxLayout;
 class Frame18;
 class Frame25;
+struct SwitchStep;
 
 // The calibration pages' panel, shared by the automatic and the manual calibration
 // page: the live read-outs Text21, the fuel button Command63, the Parameters panel
@@ -32,7 +34,11 @@ public:
     void settingsRead() override;
 
     ControlArray<QLineEdit> Text21{QStringLiteral("Text21")};  // 0..4, 6..8
-    ControlArray<QLabel> Label37{QStringLiteral("Label37")};   // the read-outs' captions
+    // The captions: Label37 those the language file sets (1, 4, 6, 7), Label38 the
+    // design's own, Label40(3) the manual page's "%".
+    ControlArray<QLabel> Label37{QStringLiteral("Label37")};
+    ControlArray<QLabel> Label38{QStringLiteral("Label38")};
+    ControlArray<QLabel> Label40{QStringLiteral("Label40")};
     QPushButton *Command63;  // fuel indicator and switch
     QPushButton *Command41;  // CONTROLLER VALUES
     QPushButton *Command62;  // PARAMETERS
@@ -83,9 +89,12 @@ public:
     void leave();
 
 private:
+    static void paintFuelColours(QPushButton *button, bool onPetrol);
     ShortFrame calibrationFrameShown(const LiveFrame &frame);
     void showReadOuts(bool readOut);
-    bool sendQueuedSwitch();
+    bool sendQueuedSwitch(bool engineStopped);
+    void releaseSwitchControls(const SwitchStep &step);
+    void fuelTold(const Command &command);
 
     QVBoxLayout *sections_;
     std::vector<QWidget *> sectionList_;

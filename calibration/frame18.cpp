@@ -97,7 +97,7 @@ void Frame18::showGasPair(const EcuBlocks &blocks) {
 
 void Frame18::showReferencePoint(const EcuBlocks &blocks) {
     Text20[2]->setText(platform::numberText(platform::roundHalfEven(blocks.RefPetrolTime, 2)));
-    Text19[3]->setText(platform::numberText(platform::roundHalfEven(blocks.RefGasTime, 3)));
+    Text19[3]->setText(platform::numberText(platform::roundHalfEven(blocks.RefGasTime, 2)));
 }
 
 void Frame18::uncoverLowerRows() { lowerRows_->show(); }

@@ -123,12 +123,21 @@ void Frame25::bankBoxClicked(int index) {
     if (ticked)
         cal.BankSwitchActive = 1;
     // 5.
-    if (!Check9[0]->isChecked() && !Check9[1]->isChecked()) {
-        fuelButton_->show();
-        cal.BankSwitchActive = 0;
-    }
+    fuelButtonBackWhenNoPairTicked();
     // 6.
     platform::doEvents();
+}
+
+void Frame25::fuelButtonBackWhenNoPairTicked() {
+    if (Check9[0]->isChecked() || Check9[1]->isChecked())
+        return;
+    fuelButton_->show();
+    ctx_.cal.BankSwitchActive = 0;
+}
+
+void Frame25::pairSwitchDropped(int index) {
+    Check9[index]->setChecked(false);
+    fuelButtonBackWhenNoPairTicked();
 }
 
 void Frame25::close() {

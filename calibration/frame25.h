@@ -34,6 +34,9 @@ public:
     void open(bool fuelButtonOnPetrol);
     // Both pair boxes unticked by the panel's close (no switch is posted).
     void clearBankBoxes();
+    // The switch of box index to gas was dropped (the engine stopped): the box unticked
+    // again, and the fuel button back once no pair is on gas.
+    void pairSwitchDropped(int index);
     // Check10 shows the semi group mode as it stands (a tick by the fitter sets it).
     void showSemiGroupMode();
 
@@ -43,6 +46,7 @@ public:
 
 private:
     void bankBoxClicked(int index);
+    void fuelButtonBackWhenNoPairTicked();
     void close();
 
     Context &ctx_;

@@ -148,6 +148,7 @@ void Frame30::open() {
     ctx.screen.hideSubMenu(MenuCalibration);
     panel_->Label37[4]->show();
     panel_->Text21[4]->show();
+    panel_->Label40[3]->show();
     panel_->Label37[7]->hide();
     panel_->Label37[1]->setText(ctx.lang[56]);
     panel_->Command63->setEnabled(false);

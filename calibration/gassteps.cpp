@@ -63,10 +63,16 @@ StepEffects gasStart(AutoJobContext &ctx, const LiveValues &live, const GasTwin 
     }
     // 5.
     if (n == 13) {
+        // Too little gas pressure: the cylinders go back to petrol with the calibration
+        // exit, and the page shows the step given up, as DURDUR leaves it.
         if (!deltakontrol(live.GasPressure, live.MapValue)) {
             ctx.JobCode = JobCalExit;
+            clearGasStep(ctx, twin.loaded);
             ctx.page.barShown = false;
             ctx.page.status(57, StatusLook::LightRed);
+            StepEffects effects;
+            effects.blankReadouts = true;
+            return effects;
         }
         return {};
     }
@@ -211,7 +217,7 @@ StepEffects endOfStep(AutoJobContext &ctx, const GasTwin &twin) {
         cal.CalStage = 2;
     // 3.
     page.referencePetrolTime = rounded(blocks.RefPetrolTime, 2);
-    page.referenceGasTime = platform::numberText(blocks.RefGasTime);
+    page.referenceGasTime = rounded(blocks.RefGasTime, 2);
     page.done[int(twin.panel)] = true;
     page.panel(twin.panel) = PanelLook::Done;
     // 4.
@@ -221,8 +227,8 @@ StepEffects endOfStep(AutoJobContext &ctx, const GasTwin &twin) {
     }
     // 5.
     page.cylindersShown = false;
-    // After the loaded step only ÇIKIŞ leads on.
-    page.startEnabled = !twin.loaded;
+    // BAŞLA runs the next pair, or the loaded pair again.
+    page.startEnabled = true;
     page.exitEnabled = true;
     page.stopEnabled = false;
     if (!twin.loaded)
@@ -272,6 +278,18 @@ StepEffects gasRound(AutoJobContext &ctx, const GasTwin &twin) {
 }
 
 }  // namespace
+
+void clearGasStep(AutoJobContext &ctx, bool loaded) {
+    CalibrationState &cal = ctx.cal;
+    AutoPageView &page = ctx.page;
+    const AutoStep step = loaded ? AutoStep::GasLoaded : AutoStep::GasUnloaded;
+    page.panel(step) = PanelLook::Idle;
+    page.done[int(step)] = false;
+    cal.SampleCount = cal.StepFrameCount = cal.GasStepRounds = 0;
+    cal.GasStepFlag = cal.SamplingOn = cal.CorrectionMode = 0;
+    page.setCylinders(CylinderLook::Petrol);
+    page.cylindersShown = false;
+}
 
 float referenceOffset(float meanOffset, float meanError, bool additive) {
     return additive ? meanOffset - meanError : meanOffset + meanError;

@@ -25,12 +25,18 @@
 //
 // When the gas pressure is too low the step ends where it stands and the cylinders go
 // back to petrol with the calibration exit (job 111): channel mode was already entered.
+// The page then shows the step given up (clearGasStep) with the message in light red;
+// DURDUR frees BAŞLA, which starts the stage still selected.
 StepEffects gasIdleUnloadedStart(AutoJobContext &ctx, const LiveValues &live);   // 144
 StepEffects gasIdleLoadedStart(AutoJobContext &ctx, const LiveValues &live);     // 145
 StepEffects gasIdleUnloadedSample(AutoJobContext &ctx, const LiveValues &live);  // 103
 StepEffects gasIdleLoadedSample(AutoJobContext &ctx, const LiveValues &live);    // 105
 StepEffects gasIdleUnloadedRound(AutoJobContext &ctx, const LiveValues &live);   // 104
 StepEffects gasIdleLoadedRound(AutoJobContext &ctx, const LiveValues &live);     // 106
+
+// A gas step given up (too little gas pressure, DURDUR, the watchdog): its panel and
+// mark back to idle, its counters and flags cleared, its cylinders light red and hidden.
+void clearGasStep(AutoJobContext &ctx, bool loaded);
 
 // The reference offset of a measurement: the offset that, with the mean multiplier,
 // gives the measured gas at the expected petrol time, that is the mean petrol time

@@ -4,7 +4,6 @@
 #include "link/linkstate.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
-#include "platform/wait.h"
 #include "ui/context.h"
 
 namespace {
@@ -25,23 +24,35 @@ constexpr SequenceStep Steps[] = {
     {JobStageRestartLeave, cmd::ChannelModeLeave, JobStageStart},
 };
 
+// After a stream stop the frame under way when it went out still comes, and on a busy
+// line one or two sent before the ECU read it; a stream that runs on for this many
+// frames did not hear the stop.
+constexpr int StopNotHeardFrames = 10;
+
 }  // namespace
 
-void installSequenceJobs(Context &ctx, const std::function<void()> &baslatt) {
+void installSequenceJobs(Context &ctx, const std::function<void()> &baslatt,
+                         std::function<void(const Command &sent)> told) {
     for (const SequenceStep &step : Steps)
-        ctx.engine.addJob(Branch::Short, step.job, [&ctx, step](const LiveFrame &) {
+        ctx.engine.addJob(Branch::Short, step.job, [&ctx, step, told](const LiveFrame &) {
             ctx.jobs.JobCode = step.next;
             sendJobCommand(ctx, step.command);
+            told(step.command);
             return FrameFlow::Continue;
         });
 
-    // 13: written straight away; the enrichment editor's close waits for it.
+    // 13: written straight away, once; the enrichment editor's close waits for it. The
+    // frames still under way find the code posted and keep the watchdog off; a stream
+    // that runs on past them did not hear the stop and is told again.
     ctx.engine.addJob(Branch::Short, JobCalStreamStop, [&ctx](const LiveFrame &) {
-        writeCommand(ctx, cmd::CalibrationStreamStop);
+        CalibrationState &cal = ctx.cal;
+        if (ctx.link.StreamStopped == 0 || ++cal.FramesAfterStop >= StopNotHeardFrames) {
+            writeCommand(ctx, cmd::CalibrationStreamStop);
+            cal.FramesAfterStop = 0;
+        }
         ctx.jobs.KeepAliveCount = 0;
-        ctx.cal.EnrichStopWait = 0;
+        cal.EnrichStopWait = 0;
         ctx.timers[Timer21Watchdog].setEnabled(false);
-        platform::doEvents();
         return FrameFlow::Continue;
     });
 

@@ -5,9 +5,9 @@ std::optional<SwitchStep> switchStep(int job) {
     static const SwitchStep Steps[] = {
         {JobFuelGas, cmd::FuelSwitchToGas, true, false, false},
         {JobFuelPetrol, cmd::FuelSwitchToPetrol, true, false, false},
-        {JobPair14Select, cmd::ChannelSelect02, false, false, false},
+        {JobPair14Select, cmd::ChannelSelect02, false, false, false, 0},
         {JobPair14Restore, cmd::PairRestore14, false, false, false},
-        {JobPair23Select, cmd::ChannelSelect01, false, false, false},
+        {JobPair23Select, cmd::ChannelSelect01, false, false, false, 1},
         {JobPair23Restore, cmd::PairRestore23, false, false, false},
         {JobPanelCloseFirst, cmd::PairRestore14, false, true, true},
         {JobPanelCloseSecond, cmd::PairRestore23, false, true, true},

@@ -15,6 +15,9 @@ struct SwitchStep {
     bool enablesFuelButtons = false;     // Command63, Command51 and the enrichment editor's Command7
     bool enablesRoadFuelButton = false;  // Command51
     bool clearsBankBoxes = false;        // Check9(0) and Check9(1) unticked
+    int pairBox = -1;                    // the Check9 box whose pair this puts on gas
+    // Puts cylinders on gas: never sent while the engine is stopped.
+    bool toGas() const { return command == cmd::FuelSwitchToGas || pairBox >= 0; }
 };
 
 // The step of a switching job; nothing for any other code.

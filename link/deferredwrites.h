@@ -8,4 +8,8 @@ struct DeferredWrites {
     double GasOffsetHigh = 0;
     double GasMultiplierLow = 0;
     double GasMultiplierHigh = 0;
+    // Writes scheduled and not sent yet, one send each: a write scheduled while its
+    // timer still runs (frames handled back to back) goes out after the one before it.
+    int GasOffsetSendsDue = 0;
+    int GasMultiplierSendsDue = 0;
 };

@@ -32,7 +32,31 @@ constexpr OneShot OneShots[] = {
     {Timer26ShortPause, &WaitFlags::DelayDone, 11},
 };
 
+// A deferred write's tick: one send, and the timer again while more are due.
+void sendDeferred(LinkContext &ctx, TimerId timer, int &due, const Command &command) {
+    ctx.timers[timer].setEnabled(false);
+    sendMuted(ctx, command);
+    if (due > 0)
+        --due;
+    if (due > 0)
+        ctx.timers[timer].setEnabled(true);
+}
+
+void scheduleDeferred(LinkContext &ctx, TimerId timer, int &due) {
+    ctx.jobs.KeepAliveCount = 0;
+    ++due;
+    ctx.timers[timer].setEnabled(true);
+}
+
 }  // namespace
+
+void scheduleGasOffsetWrite(LinkContext &ctx) {
+    scheduleDeferred(ctx, Timer16GasOffsetWrite, ctx.deferred.GasOffsetSendsDue);
+}
+
+void scheduleGasMultiplierWrite(LinkContext &ctx) {
+    scheduleDeferred(ctx, Timer17GasMultiplierWrite, ctx.deferred.GasMultiplierSendsDue);
+}
 
 void installLinkTimerTicks(LinkContext &ctx) {
     TimerBank &t = ctx.timers;
@@ -66,15 +90,15 @@ void installLinkTimerTicks(LinkContext &ctx) {
     });
 
     t[Timer16GasOffsetWrite].setTick([&ctx] {
-        ctx.timers[Timer16GasOffsetWrite].setEnabled(false);
-        sendMuted(ctx, cmd::GasOffsetWrite(wholeByte(ctx.deferred.GasOffsetLow),
-                                           wholeByte(ctx.deferred.GasOffsetHigh)));
+        sendDeferred(ctx, Timer16GasOffsetWrite, ctx.deferred.GasOffsetSendsDue,
+                     cmd::GasOffsetWrite(wholeByte(ctx.deferred.GasOffsetLow),
+                                         wholeByte(ctx.deferred.GasOffsetHigh)));
     });
 
     t[Timer17GasMultiplierWrite].setTick([&ctx] {
-        ctx.timers[Timer17GasMultiplierWrite].setEnabled(false);
-        sendMuted(ctx, cmd::GasMultiplierWrite(wholeByte(ctx.deferred.GasMultiplierLow),
-                                               wholeByte(ctx.deferred.GasMultiplierHigh)));
+        sendDeferred(ctx, Timer17GasMultiplierWrite, ctx.deferred.GasMultiplierSendsDue,
+                     cmd::GasMultiplierWrite(wholeByte(ctx.deferred.GasMultiplierLow),
+                                             wholeByte(ctx.deferred.GasMultiplierHigh)));
     });
 
     t[Timer20ProgressAnimation].setTick([&ctx] {

@@ -9,7 +9,6 @@
 #include "link/screen.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
-#include "platform/wait.h"
 
 namespace {
 
@@ -24,7 +23,6 @@ FrameFlow jobPetrolSwitchEnd(LinkContext &ctx, const LiveFrame &frame) {
     ctx.timers[Timer27PetrolSwitchSilence].setEnabled(false);
     ctx.timers[Timer18PetrolSwitchPause].setEnabled(true);
     ctx.progress.hideAndEnableMain();
-    platform::doEvents();
     return FrameFlow::Continue;
 }
 
@@ -45,7 +43,6 @@ FrameFlow jobPetrolSwitch(LinkContext &ctx, const LiveFrame &) {
         ctx.jobs.PetrolRequestSent = 1;
         sendJobCommand(ctx, cmd::PetrolSwitchRequest);
     }
-    platform::doEvents();
     return FrameFlow::Continue;
 }
 
@@ -68,7 +65,6 @@ FrameFlow jobLiveStop(LinkContext &ctx, const LiveFrame &) {
     writeCommand(ctx, cmd::LiveStreamStop);
     ctx.link.RequestMode = ModeIdle;
     ctx.timers[Timer21Watchdog].setEnabled(false);
-    platform::doEvents();
     return FrameFlow::Continue;
 }
 
@@ -79,7 +75,6 @@ FrameFlow jobLiveStopForSensor(LinkContext &ctx, const LiveFrame &) {
     writeCommand(ctx, cmd::LiveStreamStop);
     ctx.link.RequestMode = ModeIdle;
     ctx.timers[Timer21Watchdog].setEnabled(false);
-    platform::doEvents();
     return FrameFlow::Continue;
 }
 

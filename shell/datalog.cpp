@@ -4,7 +4,9 @@
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
+#include "link/screen.h"
 #include "link/sending.h"
+#include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/wait.h"
@@ -103,19 +105,33 @@ void startDataLog(Context &ctx, DataLog &log) {
     log.StartAbandoned = false;
 
     // 1. Stop the stream so that no frame arrives while the file is chosen.
+    // The stop needs a frame: when none comes for the link's silence time (the adapter
+    // pulled, the ECU off), the start ends as a failed read does, with its notice and no
+    // file.
     ctx.jobs.JobCode = JobLiveStop;
-    platform::waitUntil("LogStreamStopped", [&] { return ctx.jobs.JobCode != JobLiveStop || log.StartAbandoned; });
+    ctx.flags.PetrolSwitchSilent = 0;
+    platform::Timer &silence = ctx.timers[Timer27PetrolSwitchSilence];
+    silence.restart();
+    platform::waitUntil("LogStreamStopped", [&] {
+        return ctx.jobs.JobCode != JobLiveStop || log.StartAbandoned || ctx.flags.PetrolSwitchSilent != 0;
+    });
+    silence.setEnabled(false);
     if (log.StartAbandoned) {
         // The page was left meanwhile; its exit owns the stream from here.
         log.Starting = false;
         return;
+    }
+    const bool streamStopped = ctx.jobs.JobCode != JobLiveStop;
+    if (!streamStopped) {
+        ctx.jobs.JobCode = JobNone;
+        ctx.progress.showNotice(ctx.lang[46], ctx.lang[47], ctx.lang[48]);
     }
 
     // 2..4. The file, its header, and a line per frame from now on.
     platform::FileRequest request;
     request.save = true;
     request.filter = QStringLiteral("*.dta|*.dta");
-    const QString chosen = platform::fileDialog(request);
+    const QString chosen = streamStopped ? platform::fileDialog(request) : QString();
     if (!chosen.isEmpty()) {
         if (log.open(chosen, platform::codePageForLanguage(ctx.texts.LangIndex))) {
             platform::doEvents();

@@ -9,20 +9,26 @@
 #include "link/requestmodes.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
+#include "platform/numbers.h"
 #include "platform/timer.h"
 #include "settings/ecublocks.h"
 #include "support/autorig.h"
 #include "support/frameclock.h"
 #include "support/linkrig.h"
+#include "support/messages.h"
 #include "support/testclock.h"
 #include "support/windows.h"
+#include "ui/messages.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 // The automatic calibration page against the simulated ECU and its engine model: what
@@ -53,6 +59,32 @@ bool waitFor(LinkRig &rig, const std::function<bool()> &done, const char *what) 
 }
 
 QStringList firstOf(const QStringList &sent, int n) { return sent.mid(0, n); }
+
+// The page opened from the menu on a connected idling car.
+bool openOnIdlingCar(LinkRig &rig) {
+    connectIdlingCar(rig);
+    return rig.connect() && openPage(rig);
+}
+
+// BAŞLA on the open page with the unloaded gas step selected, until its measuring runs.
+bool gasPassRunning(LinkRig &rig) {
+    Context &ctx = rig.ctx();
+    ctx.cal.CalStage = JobGasIdleUnloadedStart;
+    rig.form->page<AutoCalibrationPage>().Command60->click();
+    return waitFor(rig, [&] { return ctx.jobs.JobCode == JobGasIdleUnloadedSample; }, "a gas pass");
+}
+
+// The contrast ratio of two colours, 1 (none) to 21 (black on white).
+double contrast(const QColor &a, const QColor &b) {
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 }  // namespace
 
@@ -154,6 +186,9 @@ private slots:
         QCOMPARE(ctx.cal.CalStage, 2);
         QCOMPARE(parameters.Text15[1]->text(), QStringLiteral("340"));
         QCOMPARE(parameters.Text15[2]->text(), QStringLiteral("820"));
+        // The reference point with the decimals of the times beside it.
+        QCOMPARE(parameters.Text20[2]->text(), platform::numberText(platform::roundHalfEven(ctx.blocks.RefPetrolTime, 2)));
+        QCOMPARE(parameters.Text19[3]->text(), platform::numberText(platform::roundHalfEven(ctx.blocks.RefGasTime, 2)));
 
         rig.ecu().live.mapMbar = 440;
         rig.ecu().live.rpm = 800;
@@ -162,9 +197,12 @@ private slots:
         QVERIFY(waitFor(rig, [&] { return page.Label29->text() == "OK"; }, "the loaded gas step's end"));
         QCOMPARE(page.Label56->text(), QStringLiteral("OK"));
         QCOMPARE(page.Label3->text(), QStringLiteral("T39"));
-        QVERIFY(!page.Command60->isEnabled());
+        // BAŞLA runs the loaded pair again; ÇIKIŞ leaves.
+        QVERIFY(page.Command60->isEnabled());
+        QVERIFY(rig.form->page<Frame11>().Command29->isEnabled());
         QVERIFY(!page.Command61->isEnabled());
         QVERIFY(!page.Command43->isEnabled() && !page.Command44->isEnabled());
+        QCOMPARE(ctx.cal.CalStage, 2);
         QCOMPARE(parameters.Text16[1]->text(), QStringLiteral("440"));
         QCOMPARE(ctx.cal.CalibrationChanged, 1);
 
@@ -208,11 +246,9 @@ private slots:
         QFETCH(QStringList, sent);
         QFETCH(QString, enabledStageButton);
         LinkRig rig;
-        connectIdlingCar(rig);
-        QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
         AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
-        QVERIFY(openPage(rig));
+        QVERIFY(openOnIdlingCar(rig));
         ctx.cal.CalStage = stage;
         ctx.cal.UnloadedMap = 300;  // as after the unloaded petrol step
         page.Command60->click();
@@ -244,19 +280,133 @@ private slots:
         QCOMPARE(ctx.jobs.JobCode, stage);
     }
 
+    // Too little gas pressure at the gas step's start: the step ends with its message in
+    // light red, the ECU goes back to petrol and leaves channel mode, the stream stops
+    // once, and the step's panel and cylinders are cleared as DURDUR clears them. DURDUR
+    // then frees BAŞLA. While the step ran, its status stood white on light blue.
+    void lowGasPressureEndsTheGasStep() {
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
+        QVERIFY(openOnIdlingCar(rig));
+        rig.ecu().live.p1Mbar = 1100;  // DeltaP 760 mbar
+        ctx.cal.CalStage = JobGasIdleUnloadedStart;
+        rig.sim.clearLog();
+        page.Command60->click();
+        QCOMPARE(page.Label3->text(), QStringLiteral("T30"));
+        QVERIFY(page.Label3->autoFillBackground());
+        QCOMPARE(backColour(page.Label3), colours::LightBlue);
+        QCOMPARE(textColour(page.Label3), colours::White);
+        QCOMPARE(backColour(page.Frame23), colours::Yellow);
+        QVERIFY(page.Label39->isVisible());
+
+        QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobCalStreamStop; }, "the stream's stop"));
+        QVERIFY(rig.settle());
+        const QStringList received = rig.received();
+        QCOMPARE(received.mid(received.size() - 4),
+                 (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
+        QCOMPARE(received.filter("AA 4D 00").size(), 1);
+        QCOMPARE(received.filter("21 21 02").size(), 0);
+        QCOMPARE(page.Label3->text(), QStringLiteral("T57"));
+        QCOMPARE(textColour(page.Label3), colours::LightRed);
+        QVERIFY(!page.Label3->autoFillBackground());
+        QCOMPARE(backColour(page.Frame23), QApplication::palette().color(QPalette::Button));
+        QCOMPARE(page.Label61->text(), QStringLiteral(" "));
+        QVERIFY(!page.Label39->isVisible());
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(!page.Text22[i]->isVisible());
+        QCOMPARE(ctx.cal.StepFrameCount + ctx.cal.GasStepFlag, 0);
+        QVERIFY(!page.Command60->isEnabled());
+        QVERIFY(page.Command61->isEnabled());
+
+        page.Command61->click();
+        QVERIFY(page.Command60->isEnabled());
+        QVERIFY(!page.Command61->isEnabled());
+    }
+
+    // The adapter pulled during a gas step, then ÇIKIŞ: the page closes, and the fitter
+    // is told that the ECU could not be told to go back to petrol. With the link in
+    // order the exit says nothing.
+    void exitWithTheLinkLost_data() {
+        QTest::addColumn<bool>("pulled");
+        QTest::newRow("adapter pulled") << true;
+        QTest::newRow("link in order") << false;
+    }
+    void exitWithTheLinkLost() {
+        QFETCH(bool, pulled);
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
+        QVERIFY(openOnIdlingCar(rig));
+        QVERIFY(gasPassRunning(rig));
+        if (pulled) {
+            rig.sim.unplug();
+            QVERIFY(waitFor(rig, [&] { return ctx.link.EcuConnected == 0; }, "the port gone"));
+        } else {
+            // A busy machine may have let the watchdog tick: the next frame paints it green.
+            QVERIFY(waitFor(rig, [&] { return textColour(rig.form->Text1[0]) == colours::Green; },
+                            "the status box green"));
+        }
+        Messages messages;
+        rig.form->page<Frame11>().Command29->click();
+        QVERIFY(!page.isVisible());
+        QCOMPARE(messages.texts, pulled ? QStringList{ui::text(ui::Msg::PetrolNotTold, 0)} : QStringList{});
+    }
+
+    // The fuel button is the page's fuel indicator: disabled, and still readable on
+    // either fuel's colour.
+    void theDisabledFuelButtonReads() {
+        LinkRig rig;
+        QVERIFY(openOnIdlingCar(rig));
+        QPushButton *fuel = rig.form->page<Frame11>().Command63;
+        QVERIFY(!fuel->isEnabled());
+        const auto reads = [&] {
+            const QColor text = fuel->palette().color(QPalette::Disabled, QPalette::ButtonText);
+            const QColor back = fuel->palette().color(QPalette::Disabled, QPalette::Button);
+            return contrast(text, back) >= 4.5;
+        };
+        QVERIFY(reads());
+        QVERIFY(waitFor(rig, [&] { return fuel->text() == "T20"; }, "the petrol look"));
+        QVERIFY(reads());
+        rig.ecu().live.fuelState = 0;
+        QVERIFY(waitFor(rig, [&] { return fuel->text() == "T19"; }, "the gas look"));
+        QVERIFY(reads());
+    }
+
+    // A line that delivers in bursts hands the tool several frames at once, and the
+    // frames of the gas step's start are handled back to back: the start still sends the
+    // gas multiplier on its frames 5 to 7 and the offset on 9 to 11, three times each.
+    void gasStepStartWithFramesInBursts() {
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
+        QVERIFY(openOnIdlingCar(rig));
+        ctx.cal.CalStage = JobGasIdleUnloadedStart;
+        ctx.cal.CorrectionInterval = 1000;  // no correction's write after the start
+        rig.sim.setBurstMs(150);
+        rig.sim.clearLog();
+        page.Command60->click();
+        QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobGasIdleUnloadedSample; },
+                        "the measuring after the start"));
+        QVERIFY(waitFor(rig, [&] { return !ctx.timers[Timer16GasOffsetWrite].enabled() &&
+                                          !ctx.timers[Timer17GasMultiplierWrite].enabled(); },
+                        "the last deferred write"));
+        const QStringList received = rig.received();
+        QCOMPARE(received.filter(QRegularExpression("^.. 2C ..$")), QStringList(3, "00 2C 40"));
+        QCOMPARE(received.filter(QRegularExpression("^.. 63 ..$")), QStringList(3, "00 63 00"));
+        QCOMPARE(received.filter("21 21 05"), QStringList(3, "21 21 05"));
+        QCOMPARE(received.filter("21 21 02"), QStringList(3, "21 21 02"));
+    }
+
     // Two silent seconds during a pass of the unloaded gas step: the step hands over to
     // the stage restart; when frames return the ECU gets petrol, the channels restored
     // and channel mode left on three frames, and the gas step starts again.
     void watchdogRestartsTheGasStep() {
         LinkRig rig;
-        connectIdlingCar(rig);
-        QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
         AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
-        QVERIFY(openPage(rig));
-        ctx.cal.CalStage = JobGasIdleUnloadedStart;
-        page.Command60->click();
-        QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobGasIdleUnloadedSample; }, "a gas pass"));
+        QVERIFY(openOnIdlingCar(rig));
+        QVERIFY(gasPassRunning(rig));
 
         FrameClock clock(rig);
         rig.ecu().silence(3600, rig.sim.nowMs());

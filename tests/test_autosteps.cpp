@@ -352,11 +352,11 @@ private slots:
         s.cal.MeanGasMultiplier = 1.3f;
         s.cal.MeanGasPetrolTime = 3.05f;
         s.cal.MeanGasOffset = -0.25f;
-        s.cal.MeanGasTime = 4.29f;
+        s.cal.MeanGasTime = 4.2913f;
         s.blocks.GasMultiplier = 1.1f;
         s.blocks.GasOffset = 0.4f;
         s.blocks.RefPetrolTime = 2.9f;
-        s.blocks.RefGasTime = 3.2f;
+        s.blocks.RefGasTime = 3.2167f;
         s.page.stopEnabled = true;
         s.page.startEnabled = s.page.exitEnabled = false;
         s.page.barShown = s.page.cylindersShown = true;
@@ -374,8 +374,7 @@ private slots:
         QCOMPARE(s.page.panel(step), PanelLook::Done);
         QVERIFY(s.page.done[int(step)]);
         QVERIFY(!s.page.cylindersShown);
-        QCOMPARE(s.page.startEnabled, !loaded);
-        QVERIFY(s.page.exitEnabled && !s.page.stopEnabled);
+        QVERIFY(s.page.startEnabled && s.page.exitEnabled && !s.page.stopEnabled);
         QCOMPARE(s.page.unloadedEnabled, !loaded);
         QVERIFY(!s.page.loadedEnabled);
         QCOMPARE(s.page.statusText, loaded ? 39 : 17);
@@ -385,7 +384,7 @@ private slots:
             QCOMPARE(s.blocks.GasMultiplier, 1.1f);
             QCOMPARE(s.blocks.GasOffset, 0.4f);
             QCOMPARE(s.page.referencePetrolTime, n(2.9));
-            QCOMPARE(s.page.referenceGasTime, n(3.2));
+            QCOMPARE(s.page.referenceGasTime, n(3.22));
         } else {
             QCOMPARE(s.blocks.GasMultiplier, 1.3f);
             QCOMPARE(s.blocks.RefMultiplier, 1.3f);
@@ -393,7 +392,7 @@ private slots:
             QCOMPARE(s.blocks.RefOffset, -0.25f);
             QCOMPARE(s.blocks.GasOffset, -0.25f);
             QCOMPARE(s.page.referencePetrolTime, n(3.05));
-            QCOMPARE(s.page.referenceGasTime, n(4.29f));
+            QCOMPARE(s.page.referenceGasTime, n(4.29));
             // denengaz: the multiplier after this frame, the offset after the next.
             QVERIFY(e.multiplierWrite);
             QCOMPARE(s.cal.OffsetSendPending, 1);

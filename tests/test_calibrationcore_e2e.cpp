@@ -3,21 +3,28 @@
 #include "calibration/frame18.h"
 #include "calibration/frame25.h"
 #include "calibration/gaswrites.h"
+#include "link/frameengine.h"
 #include "link/jobcodes.h"
+#include "link/liveframe.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
+#include "shell/languages.h"
 #include "support/frameclock.h"
 #include "support/linkrig.h"
 #include "support/testclock.h"
 #include "support/windows.h"
 #include "ui/messages.h"
+#include "ui/pages.h"
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QPushButton>
@@ -61,6 +68,26 @@ QString wordText(int word, int code) {
         .arg(code, 2, 16, QLatin1Char('0'))
         .arg(word >> 8, 2, 16, QLatin1Char('0'))
         .toUpper();
+}
+
+// The visible label right above a control of the panel: the nearest one whose width
+// covers the control's middle.
+const QLabel *captionOver(QWidget &panel, const QWidget *control) {
+    const QRect box(control->mapTo(&panel, QPoint(0, 0)), control->size());
+    const QLabel *best = nullptr;
+    int bestBottom = -1;
+    for (const QLabel *label : panel.findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(&panel))
+            continue;
+        const QRect r(label->mapTo(&panel, QPoint(0, 0)), label->size());
+        if (r.bottom() > box.top() || r.left() > box.center().x() || r.right() < box.center().x())
+            continue;
+        if (r.bottom() > bestBottom) {
+            best = label;
+            bestBottom = r.bottom();
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -107,7 +134,15 @@ private slots:
     // CorrectionInterval frames and sends it; the Parameters panel and the read-outs
     // follow. A step that comes before the last one's write went out replaces it, so
     // the test stops the correction after the first write and looks at where it ends.
+    // Without a reference petrol time the change read-out shows "---", and the step is
+    // made all the same.
+    void offsetCorrectionGoesToTheEcu_data() {
+        QTest::addColumn<float>("reference");
+        QTest::newRow("reference petrol time 2 ms") << 2.0f;
+        QTest::newRow("no reference petrol time") << 0.0f;
+    }
     void offsetCorrectionGoesToTheEcu() {
+        QFETCH(float, reference);
         LinkRig rig;
         QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
@@ -120,7 +155,7 @@ private slots:
         cal.FirstCorrectionCount = 2;  // steps of ProportionalGain × error: 0.5 ms each
         cal.CorrectionInterval = 10;
         cal.GasStepFlag = cal.SamplingOn = cal.CorrectionMode = 1;
-        ctx.blocks.RefPetrolTime = 2;
+        ctx.blocks.RefPetrolTime = reference;
         FrameClock clock(rig);
         startShortStream(rig, JobNone);
         QVERIFY2(rig.sim.waitUntil([&] { return !gasWrites(clock).isEmpty(); }, 10000),
@@ -138,7 +173,8 @@ private slots:
         QVERIFY(offset >= 0.5f && offset == std::round(offset * 2) / 2);  // whole steps
         QCOMPARE(gasWrites(clock).last(), wordText(*gasOffsetWord(offset), 0x63));
         QCOMPARE(panel.frame18->Text20[4]->text(), platform::numberText(offset));
-        QCOMPARE(panel.Text21[4]->text(), QString::number(platform::toWhole(-25.0 * offset)));
+        QCOMPARE(panel.Text21[4]->text(), reference == 0 ? QStringLiteral("---")
+                                                         : QString::number(platform::toWhole(-25.0 * offset)));
         QCOMPARE(panel.Text21[2]->text(), QStringLiteral("17"));
         QCOMPARE(textColour(panel.Text21[2]), colours::LightRed);
         QCOMPARE(panel.Text21[8]->text(), QStringLiteral("T26"));
@@ -186,6 +222,53 @@ private slots:
         QVERIFY(std::abs(ctx.blocks.GasOffset - (2 - 1.6 / multiplier)) < 1e-4);
     }
 
+    // Each read-out of the two calibration pages carries the caption of its own value,
+    // in both languages: the label right above it. The error's verdict stands beside
+    // the error under its caption; the fuel button carries its own.
+    void captionsStandOverTheirValues_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("page");
+        for (const int language : {0, 1})
+            for (const char *page : {"AutoCalibration", "ManualCalibration"})
+                QTest::addRow("%s, %s", language == 0 ? "TURKCE" : "ENGLISH", page) << language << page;
+    }
+    void captionsStandOverTheirValues() {
+        QFETCH(int, language);
+        QFETCH(QString, page);
+        LinkRig rig;
+        auto &data = rig.ecu().data;
+        data[0] = data[3] = 16384;  // a gas pair the manual page's sliders hold
+        data[2] = 6000;
+        rig.ecu().config[19] = 0x02;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        ctx.texts.LangIndex = language;
+        QVERIFY(!langyukle(ctx, language == 0 ? QStringLiteral("TURKCE") : QStringLiteral("ENGLISH")));
+        rig.form->show();
+        ctx.pages.open(page);
+        Frame11 &panel = rig.form->page<Frame11>();
+        QVERIFY(panel.isVisible());
+        QApplication::processEvents();
+
+        const bool turkish = language == 0;
+        const std::pair<QWidget *, QString> expected[] = {
+            {panel.Text21[6], "RPM"},
+            {panel.Text21[1], "MAP"},
+            {panel.Text21[0], "TonP."},
+            {panel.Text21[3], "DeltaP."},
+            {panel.Text21[7], "T. su"},
+            {panel.Text21[2], turkish ? "TonP hatası" : "TonP error"},
+            {panel.Text21[8], turkish ? "TonP hatası" : "TonP error"},
+            {panel.Text21[4], turkish ? "MAP hatası" : "MAP error"},
+            {panel.Command63, turkish ? "Yakıt" : "Fuel"},
+        };
+        for (const auto &[box, caption] : expected) {
+            const QLabel *over = captionOver(panel, box);
+            QVERIFY2(over, qPrintable(box->objectName()));
+            QCOMPARE(over->text().trimmed(), caption);
+        }
+    }
+
     // The ECU read fills the Parameters panel's calibration values.
     void theEcuReadFillsTheParameters() {
         LinkRig rig;
@@ -212,8 +295,9 @@ private slots:
     }
 
     // Leaving a calibration page: petrol, the channels restored, channel mode left and
-    // the stream stopped, one command a frame; a late frame stops it again. With the
-    // engine stopped the sequence runs all the same.
+    // the stream stopped, one command a frame. The stop goes out once: the frame that was
+    // under way still comes, and finds the watchdog kept off. With the engine stopped the
+    // sequence runs all the same.
     void exitChain_data() {
         QTest::addColumn<double>("rpm");
         QTest::newRow("engine running") << 800.0;
@@ -232,18 +316,58 @@ private slots:
         clock.restart();
         clock.zeroAtJob(JobCalExit);
         ctx.jobs.JobCode = JobCalExit;
-        QVERIFY2(messagesSent(rig, clock, 5), "the exit chain and the late frame's stop");
+        QVERIFY2(messagesSent(rig, clock, 4), "the exit chain");
+        QVERIFY2(framesDecoded(rig, clock, 5), "the frame after the stop");
         QVERIFY(rig.settle());
-        const QStringList sent = clock.sent();
-        QCOMPARE(sent.mid(0, 5), (QStringList{"16 16 0F@1", "21 21 0A@2", "21 21 00@3",
-                                              "AA 4D 00@4", "AA 4D 00@5"}));
-        // Every frame that still comes stops the stream again, and nothing else.
-        for (int i = 5; i < sent.size(); ++i)
-            QCOMPARE(sent[i], QStringLiteral("AA 4D 00@%1").arg(i + 1));
+        QCOMPARE(clock.sent(), (QStringList{"16 16 0F@1", "21 21 0A@2", "21 21 00@3", "AA 4D 00@4"}));
         QCOMPARE(ctx.jobs.JobCode, JobCalStreamStop);
         QVERIFY(!ctx.timers[Timer21Watchdog].enabled());
-        QCOMPARE(rig.received().mid(0, 5), (QStringList{"16 16 0F", "21 21 0A", "21 21 00",
-                                                        "AA 4D 00", "AA 4D 00"}));
+        QCOMPARE(rig.received(), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
+    }
+
+    // An ECU that did not hear the stop streams on: after ten more frames it is told
+    // again, and once more ten frames later if it still goes on.
+    void aStopNotHeardIsRepeated() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.ecu().faults.framesAfterStop = -1;
+        FrameClock clock(rig);
+        startShortStream(rig, JobNone);
+        QVERIFY2(framesDecoded(rig, clock, 2), "short frames before the stop");
+        clock.restart();
+        clock.zeroAtJob(JobCalStreamStop);
+        ctx.jobs.JobCode = JobCalStreamStop;
+        QVERIFY2(messagesSent(rig, clock, 3), "three stops");
+        rig.ecu().faults.framesAfterStop = 0;
+        QVERIFY(rig.settle());
+        QCOMPARE(clock.sent().mid(0, 3), (QStringList{"AA 4D 00@1", "AA 4D 00@11", "AA 4D 00@21"}));
+    }
+
+    // The jobs that stop a stream send their stop and return: no event runs inside them,
+    // where a click could start a wait for frames that the receive event around it
+    // cannot take.
+    void streamStopJobsLetNoEventsRun_data() {
+        QTest::addColumn<bool>("shortBranch");
+        QTest::addColumn<int>("job");
+        QTest::newRow("the calibration stream's stop") << true << int(JobCalStreamStop);
+        QTest::newRow("the live stream's stop") << false << int(JobLiveStop);
+        QTest::newRow("the live stream's stop for the MAP sensor") << false << int(JobLiveStopForSensor);
+    }
+    void streamStopJobsLetNoEventsRun() {
+        QFETCH(bool, shortBranch);
+        QFETCH(int, job);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        const FrameEngine::Job *handler =
+            ctx.engine.job(shortBranch ? Branch::Short : Branch::Long, static_cast<JobCode>(job));
+        QVERIFY(handler);
+        bool ran = false;
+        platform::later(rig.form.get(), [&] { ran = true; });
+        (*handler)(LiveFrame{});
+        QVERIFY(!ran);
+        QVERIFY2(rig.sim.waitUntil([&] { return ran; }, 5000), "the event after the job");
     }
 
     // The panel's exit posts the chain and goes back to the calibration menu, or to the
@@ -295,6 +419,71 @@ private slots:
         QVERIFY2(messagesSent(rig, clock, 2), "two bank switches");
         QVERIFY2(framesDecoded(rig, clock, 4), "frames after the switches");
         QCOMPARE(clock.sent(), (QStringList{"21 21 02@1", "21 21 01@2"}));
+        QCOMPARE(ctx.jobs.JobCode, JobManualPage);
+    }
+
+    // With the engine stopped ("C.OFF") a switch to gas never goes out: the fuel button
+    // and the pair box that asked for it are back as they were, and a switch to petrol
+    // goes out as on a running engine. The fuel buttons show what the ECU was told last.
+    void aStoppedEngineIsNeverPutOnGas() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        Frame11 &panel = rig.form->page<Frame11>();
+        Frame25 &values = *panel.frame25;
+        FrameClock clock(rig);
+        startShortStream(rig, JobManualPage);
+        QVERIFY2(rig.sim.waitUntil([&] { return panel.Command63->text() == "T20"; }, 10000),
+                 "the engine on petrol");
+        rig.ecu().live.rpm = 75;
+        QVERIFY2(rig.sim.waitUntil([&] { return panel.Text21[6]->text() == "C.OFF"; }, 10000),
+                 "C.OFF shown");
+        QVERIFY(panel.command63OnPetrol());
+        panel.show();
+
+        // The fuel button asks for gas.
+        clock.restart();
+        clock.zero();
+        panel.Command63->click();
+        QVERIFY2(framesDecoded(rig, clock, 3), "frames after the click");
+        QVERIFY(rig.ecuHasReadAll());
+        QCOMPARE(clock.sent(), QStringList{});
+        QVERIFY(panel.Command63->isEnabled());
+        QVERIFY(panel.command63OnPetrol());
+        QCOMPARE(panel.Command63->text(), QStringLiteral("T20"));
+        QCOMPARE(rig.ecu().live.fuelState & 0x20, 0x20);
+
+        // A pair box asks for gas.
+        panel.Command41->click();
+        QVERIFY(!values.isHidden());
+        clock.restart();
+        clock.zero();
+        values.Check9[0]->click();
+        QVERIFY2(framesDecoded(rig, clock, 3), "frames after the pair box");
+        QVERIFY(rig.ecuHasReadAll());
+        QCOMPARE(clock.sent(), QStringList{});
+        QVERIFY(!values.Check9[0]->isChecked());
+        QVERIFY(!panel.Command63->isHidden());
+        QCOMPARE(ctx.cal.BankSwitchActive, 0);
+        values.Command40->click();
+        QVERIFY2(messagesSent(rig, clock, 2), "both pairs back");
+
+        // The engine ran on gas and stalled: its button shows gas; petrol goes out.
+        rig.ecu().live.rpm = 800;
+        rig.ecu().live.fuelState = 0;
+        QVERIFY2(rig.sim.waitUntil([&] { return !panel.command63OnPetrol(); }, 10000),
+                 "fuel button on gas");
+        rig.ecu().live.rpm = 75;
+        QVERIFY2(rig.sim.waitUntil([&] { return panel.Text21[6]->text() == "C.OFF"; }, 10000),
+                 "C.OFF again");
+        clock.restart();
+        clock.zero();
+        panel.Command63->click();
+        QVERIFY2(messagesSent(rig, clock, 1), "the switch to petrol");
+        QCOMPARE(clock.sent(), QStringList{"16 16 0F@1"});
+        QVERIFY(panel.Command63->isEnabled());
+        QVERIFY(panel.command63OnPetrol());
+        QCOMPARE(backColour(panel.Command63), colours::LightRed);
         QCOMPARE(ctx.jobs.JobCode, JobManualPage);
     }
 

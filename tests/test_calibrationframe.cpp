@@ -229,31 +229,21 @@ private slots:
         QCOMPARE(rig.cal.FirstCorrectionCount, 0);  // no whole-error step for the multiplier
     }
 
-    // Without an expected time, a reference petrol time (mode 1) or a starting multiplier
-    // (mode 2) the step shows "---" and changes and sends nothing.
-    void noStepWithoutItsReferences_data() {
+    // Without an expected time the error means nothing: the step shows "---" and changes
+    // and sends nothing.
+    void noStepWithoutAnExpectedTime_data() {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<QString>("zero");
-        QTest::newRow("offset, expected time") << 1 << "expected";
-        QTest::newRow("offset, reference petrol time") << 1 << "reference";
-        QTest::newRow("multiplier, expected time") << 2 << "expected";
-        QTest::newRow("multiplier, starting multiplier") << 2 << "multiplier";
+        QTest::newRow("offset") << 1;
+        QTest::newRow("multiplier") << 2;
     }
-    void noStepWithoutItsReferences() {
+    void noStepWithoutAnExpectedTime() {
         QFETCH(int, mode);
-        QFETCH(QString, zero);
         CorrectionRig rig(mode, Subtractive);
         rig.blocks.GasOffset = 0.5f;
         rig.cal.LastValidMultiplier = 1.0f;
         rig.blocks.RefGasTime = 2.0f;
-        if (zero == QLatin1String("expected")) {
-            rig.cal.ExpectedPetrolTime = 0;
-            rig.cal.PetrolTimeError = -2.5f;
-        } else if (zero == QLatin1String("reference")) {
-            rig.blocks.RefPetrolTime = 0;
-        } else {
-            rig.cal.LastValidMultiplier = 0;
-        }
+        rig.cal.ExpectedPetrolTime = 0;
+        rig.cal.PetrolTimeError = -2.5f;
         const EcuBlocks before = rig.blocks;
         const auto step = correctionFrame(rig.cal, rig.blocks);
         QVERIFY(step);
@@ -265,6 +255,38 @@ private slots:
         QCOMPARE(rig.cal.OffsetSendPending, 0);
         QCOMPARE(rig.offsetSent(), QStringLiteral("00 63 00"));
         QCOMPARE(rig.cal.CorrectionTick, 0);  // the interval starts over all the same
+    }
+
+    // The reference petrol time (mode 1) and the starting multiplier (mode 2) only scale
+    // the read-out of the change: at 0 it shows "---", and the step is made and sent.
+    void stepWithoutTheReadOutsReference_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("offset, reference petrol time 0") << 1;
+        QTest::newRow("multiplier, starting multiplier 0") << 2;
+    }
+    void stepWithoutTheReadOutsReference() {
+        QFETCH(int, mode);
+        CorrectionRig rig(mode, Subtractive);
+        rig.blocks.GasOffset = -0.5f;
+        rig.blocks.RefGasTime = 3.0f;
+        rig.cal.LastValidOffset = -0.5f;
+        rig.cal.LastValidMultiplier = 1.0f;
+        if (mode == 1)
+            rig.blocks.RefPetrolTime = 0;
+        else
+            rig.cal.LastValidMultiplier = 0;
+        const auto step = correctionFrame(rig.cal, rig.blocks);
+        QVERIFY(step && step->made);
+        QVERIFY(!step->change);
+        if (mode == 1) {
+            QCOMPARE(rig.blocks.GasOffset, 0.0f);  // the whole error, 0.5 ms
+            QCOMPARE(rig.offsetSent(), QStringLiteral("00 63 00"));
+            QCOMPARE(rig.cal.FirstCorrectionCount, 1);
+        } else {
+            QVERIFY(std::fabs(rig.blocks.GasMultiplier - 0.86f) < 1e-6);
+            QCOMPARE(rig.cal.OffsetSendPending, 1);
+            QCOMPARE(rig.multiplierSent(), QStringLiteral("0A 2C 37"));  // Round(0.86 × 16384) = 14090
+        }
     }
 
     // A step is due on every CorrectionInterval-th frame of a correction mode.

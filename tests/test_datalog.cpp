@@ -16,6 +16,7 @@
 #include "tools/ecusim/engine.h"
 #include "ui/context.h"
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -62,6 +63,7 @@ private slots:
     void secondStartClosesFirstLog();
     void pageExitDuringStartEndsIt();
     void logOfTheLiveStream();
+    void startAfterTheAdapterWasPulled();
 };
 
 void DataLogTest::numberText_data() {
@@ -389,6 +391,42 @@ void DataLogTest::logOfTheLiveStream() {
     QVERIFY(!dataLogOf(ctx).isOpen());
     QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 5000));
     QCOMPARE(fileLines(path), lines);
+}
+
+void DataLogTest::startAfterTheAdapterWasPulled() {
+    // KAYDET with the adapter pulled: no frame comes to stop the stream. After the link's
+    // silence time the start ends with the failure notice, and no file is asked for.
+    LinkRig rig;
+    QVERIFY(rig.connect());
+    Context &ctx = rig.ctx();
+    rig.form->show();
+    rig.form->Command3->click();
+    menu(ctx).button("Command16")->click();
+    Frame12 &page = rig.form->page<Frame12>();
+    QVERIFY(page.isVisible());
+    FrameClock clock(rig);
+    QVERIFY(rig.sim.waitUntil([&] { return clock.decoded() >= 2; }));
+    rig.sim.unplug();
+    QVERIFY(rig.sim.waitUntil([&] { return ctx.link.EcuConnected == 0; }, 5000));
+
+    bool asked = false;
+    platform::setFileAnswerer([&](const platform::FileRequest &) {
+        asked = true;
+        return rig.root.path() + QStringLiteral("/never.dta");
+    });
+    testclock::Stopwatch watch;
+    page.Command67->click();
+    platform::setFileAnswerer({});
+    QVERIFY(watch.toolMs() >= 9500);
+    QVERIFY(!asked);
+    QVERIFY(!dataLogOf(ctx).isOpen());
+    QVERIFY(!dataLogOf(ctx).Starting);
+    QVERIFY(ctx.jobs.JobCode != JobLiveStop);
+    Form2 &window = form2(ctx);
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.Label1->text(), QStringLiteral("T46"));
+    QCOMPARE(window.Label2[0]->text(), QStringLiteral("T47"));
+    QCOMPARE(window.Label2[1]->text(), QStringLiteral("T48"));
 }
 
 QTEST_MAIN(DataLogTest)

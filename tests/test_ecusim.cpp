@@ -5,6 +5,7 @@
 #include "tools/ecusim/engine.h"
 #include "tools/ecusim/ptysim.h"
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 using ecusim::Engine;
@@ -671,6 +672,34 @@ private slots:
         while (port.bytesWaiting() > 0)
             back.append(char(port.readByte()));
         QCOMPARE(back, QByteArray("\x3F\x3F\x3F") + image);
+    }
+
+    // A line that delivers in bursts: the frames come several at a time, and every one
+    // the engine sent arrives whole.
+    void aBurstyLineHandsOnSeveralFramesAtOnce() {
+        TempRoot root;
+        ecusim::PtySim sim;
+        QVERIFY(sim.isOpen());
+        sim.setBurstMs(300);
+        root.mapPorts({{5, sim.slavePath()}});
+        platform::SerialPort port;
+        QVERIFY(port.open(5));
+        QByteArray got;
+        int mostAtOnce = 0;
+        port.setReceiveHandler([&] {
+            mostAtOnce = std::max(mostAtOnce, port.bytesWaiting() / 40);
+            while (port.bytesWaiting() > 0)
+                got.append(char(port.readByte()));
+        });
+        for (int b : LiveStart)
+            port.writeByte(b);
+        QVERIFY(sim.waitUntil([&] { return sim.engine().framesSent() >= 20; }));
+        for (int b : LiveStop)
+            port.writeByte(b);
+        QVERIFY(sim.waitUntil([&] { return !sim.engine().busy(); }));
+        QVERIFY(sim.waitUntil([&] { return got.size() >= 3 + 40 * sim.engine().framesSent(); }));
+        QCOMPARE(got.size(), 3 + 40 * sim.engine().framesSent());
+        QVERIFY2(mostAtOnce >= 3, qPrintable(QString::number(mostAtOnce)));
     }
 
     // A live stream through the port's receive handler; a command sent after a frame

@@ -96,6 +96,10 @@ constexpr Entry Table[] = {
     {Msg::ControllerValuesRefused,
      "Kabul edilmedi: %1. Data n. 1..100 arası bir tam sayı, Kp ve RO sıfırdan büyük bir sayı olmalı; eski değer kaldı.",
      "Not taken: %1. Data n. must be a whole number 1..100, Kp and RO a number above 0; the previous value stays."},
+
+    {Msg::PetrolNotTold,
+     "ECU ile bağlantı kesildi: ECU'ya benzine dönmesi bildirilemedi. Aracı kontrol edin; silindirler hâlâ gazla çalışıyor olabilir.",
+     "The link to the ECU is lost: it could not be told to return to petrol. Check the car; cylinders may still run on gas."},
 };
 
 // Rows stand in the order of the messages, so a message finds its row by number.
@@ -103,7 +107,7 @@ constexpr bool inOrder() {
     for (size_t i = 0; i < std::size(Table); ++i)
         if (Table[i].message != Msg(i))
             return false;
-    return std::size(Table) == size_t(Msg::ControllerValuesRefused) + 1;
+    return std::size(Table) == size_t(Msg::PetrolNotTold) + 1;
 }
 static_assert(inOrder(), "one row per message, in the order of Msg");
 

@@ -66,6 +66,9 @@ enum class Msg {
 
     // The controller values panel.
     ControllerValuesRefused,  // %1 the values' names
+
+    // The calibration pages left with the link lost.
+    PetrolNotTold,
 };
 
 // The message in the language at position langIndex of the language list.

@@ -77,6 +77,7 @@ void PtySim::closeTerminal() {
     if (master_ >= 0)
         ::close(master_);
     slaveKeep_ = master_ = -1;
+    held_.clear();
     unwritten_.clear();
 }
 
@@ -115,7 +116,7 @@ void PtySim::onReadable() {
         bytesFromTool_ += n;
         engine_.receive(QByteArray(buffer, int(n)), nowMs());
     }
-    if (!pacer_->isActive() && (engine_.busy() || !unwritten_.isEmpty())) {
+    if (!pacer_->isActive() && (engine_.busy() || !held_.isEmpty() || !unwritten_.isEmpty())) {
         paceStartMs_ = nowMs();
         paceBytes_ = 0;
         pump();
@@ -130,22 +131,29 @@ void PtySim::pump() {
     if (unwritten_.isEmpty() && due > 0) {
         const QByteArray chunk = engine_.take(int(qMin<qint64>(due, 1 << 20)), now);
         paceBytes_ += chunk.size();
-        unwritten_ = chunk;
+        held_ += chunk;
         if (chunk.size() < due) {
             // The line went idle: sending resumes at line speed from now, not in a burst.
             paceStartMs_ = now;
             paceBytes_ = 0;
         }
     }
-    if (!isOpen())
-        unwritten_.clear();  // sent into a pulled cable
+    if (burstMs_ <= 0 || now - lastBurstMs_ >= burstMs_) {
+        unwritten_ += held_;
+        held_.clear();
+        lastBurstMs_ = now;
+    }
+    if (!isOpen()) {
+        held_.clear();  // sent into a pulled cable
+        unwritten_.clear();
+    }
     while (!unwritten_.isEmpty()) {
         const ssize_t n = ::write(master_, unwritten_.constData(), size_t(unwritten_.size()));
         if (n <= 0)
             break;  // the terminal's buffer is full; the rest goes on the next tick
         unwritten_.remove(0, int(n));
     }
-    if (unwritten_.isEmpty() && !engine_.busy())
+    if (held_.isEmpty() && unwritten_.isEmpty() && !engine_.busy())
         pacer_->stop();
 }
 

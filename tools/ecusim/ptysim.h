@@ -45,6 +45,12 @@ public:
     // Writes bytes to the tool at once, past the engine and its pacing.
     void sendRaw(const QByteArray &bytes);
 
+    // The line delivers in bursts, as an adapter that buffers its input does: what the
+    // engine sends at line speed is held and handed on all at once every ms of the
+    // simulator's clock, so the tool gets several frames together. 0 (the default)
+    // hands each byte on at line speed.
+    void setBurstMs(int ms) { burstMs_ = ms; }
+
     // Test helpers; both run the event loop until done or timeoutMs of wall-clock time
     // passed.
     bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
@@ -69,7 +75,10 @@ private:
     QString error_;
     QSocketNotifier *readNotifier_ = nullptr;
     QTimer *pacer_ = nullptr;
-    QByteArray unwritten_;    // taken from the engine, not yet accepted by the pty
+    QByteArray held_;         // taken from the engine, held for the next burst
+    QByteArray unwritten_;    // handed on, not yet accepted by the pty
+    int burstMs_ = 0;
+    qint64 lastBurstMs_ = 0;
     qint64 paceStartMs_ = 0;
     qint64 paceBytes_ = 0;
     qint64 bytesFromTool_ = 0;
