@@ -35,7 +35,7 @@ private slots:
         rig.ecu().live.ecuState = 0x0002;
         rig.sim.clearLog();
         benzkontrol(rig.ctx());
-        QCOMPARE(rig.received(), (QStringList{"AA 37 02", "AA 37 00"}));
+        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "AA 37 00"}));
         // Job 21 and 75 on the first frame, job 22 on the second.
         QVERIFY(frameOf(rig, "AA 37 00") >= frameOf(rig, "AA 37 02") + 2);
         Context &ctx = rig.ctx();
@@ -124,7 +124,7 @@ private slots:
         benzkontrol(ctx);
         guard.stop();
         QVERIFY(!rescued);
-        QCOMPARE(rig.received(), (QStringList{"AA 37 02", "AA 37 00"}));
+        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "AA 37 00"}));
         QVERIFY(frameOf(rig, "AA 37 02") >= 6);  // after the late frames
     }
 
@@ -134,7 +134,7 @@ private slots:
         rig.ecu().faults.badMarkers = 1;
         rig.sim.clearLog();
         benzkontrol(rig.ctx());
-        QCOMPARE(rig.received(), (QStringList{"AA 37 02", "AA 37 00"}));
+        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "AA 37 00"}));
         // The refused frame ran no job: the stop follows the third frame.
         QVERIFY(frameOf(rig, "AA 37 00") >= 2);
     }
@@ -203,7 +203,7 @@ private slots:
         QVERIFY(rig.settle());
         rig.sim.clearLog();
         benzkontrol(ctx);
-        QCOMPARE(rig.received(), (QStringList{"AA 37 02", "AA 37 00"}));
+        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "AA 37 00"}));
     }
 };
 

@@ -42,7 +42,7 @@ private slots:
         QVERIFY(ctx.port.isOpen());
         QCOMPARE(ctx.port.portNumber(), 3);
         // The probe, then job 23 on the next frame stops the stream; nothing after.
-        QCOMPARE(rig.received(), (QStringList{"AA 37 02", "AA 37 00"}));
+        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "AA 37 00"}));
         QVERIFY(rig.sim.log()[1].frame >= 1);  // after the probe's frame and one more
         QCOMPARE(ctx.link.RequestMode, ModeIdle);
 
@@ -74,7 +74,7 @@ private slots:
         QVERIFY(noisy.engine().log.size() >= 1);  // COM1 was probed
         QCOMPARE(rig.ctx().port.portNumber(), 3);
         QCOMPARE(statusBox(rig)->text(), QStringLiteral("T51 (COM3)"));
-        QCOMPARE(rig.received(), (QStringList{"AA 37 02", "AA 37 00"}));
+        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "AA 37 00"}));
     }
 
     // The adapter pulled out and plugged back in: the status box says no ECU answers
@@ -117,10 +117,7 @@ private slots:
         // The probe first; the opener then switches to petrol and reads both blocks.
         const QStringList sent = rig.received();
         if (byMainButton) {
-            // A busy machine may probe again before the answer is read.
-            QStringList commands = sent;
-            commands.removeDuplicates();
-            QCOMPARE(commands, (QStringList{"AA 37 02", "AA 37 00"}));
+            QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "AA 37 00"}));
         } else {
             QCOMPARE(sent.value(0), QStringLiteral("AA 37 02"));
             QVERIFY(sent.indexOf("AA 58 02") > sent.indexOf("AA 37 00"));

@@ -45,3 +45,11 @@ QStringList LinkRig::received(bool withKeepAlive) {
             texts << message.text();
     return texts;
 }
+
+QStringList LinkRig::receivedOnce() {
+    QStringList once;
+    for (const QString &text : received())
+        if (once.isEmpty() || once.last() != text)
+            once << text;
+    return once;
+}

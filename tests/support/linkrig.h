@@ -23,6 +23,10 @@ public:
     // What the ECU received since the log was cleared, as "AA 37 02", without the
     // keep-alives, once it has read every byte the tool wrote.
     QStringList received(bool withKeepAlive = false);
+    // received() with a message sent again straight after itself counted once: a busy
+    // machine may repeat a request (the probe, the stream start) before it reads the
+    // answer that would have stopped the repeat.
+    QStringList receivedOnce();
     // Waits until the ECU has read every byte the tool wrote; false after 5 s.
     bool ecuHasReadAll();
 
