@@ -20,8 +20,10 @@ bool requestCopy(LinkContext &ctx, int mode, int expectedLength, const Command &
     return passCounter != pass;
 }
 
-// 500 ms on Timer12.
-void pause(LinkContext &ctx) {
+// The copy is in: its time-out stops, and the ECU gets 500 ms (Timer12) before
+// anything more is asked of it.
+void restAfterCopy(LinkContext &ctx) {
+    ctx.timers[Timer9ReplyTimeout].setEnabled(false);
     ctx.flags.DelayDone = 0;
     ctx.timers[Timer12Pause].setEnabled(true);
     platform::waitUntil("BlockReadPause", [&] { return ctx.flags.DelayDone != 0; });
@@ -42,30 +44,25 @@ bool copiesEqual(const std::array<int, N> &a, const std::array<int, N> &b, int c
 
 void datal(LinkContext &ctx) {
     LinkState &link = ctx.link;
-    // 1, 2.
     link.RequestMode = ModeDataRead;
     link.DataPass = 0;
     ctx.progress.setBarValue(0);
     ctx.flags.TransferFailed = 0;
     const int words = link.ExtendedDataBlock == 1 ? 50 : 22;
     const int length = link.ExtendedDataBlock == 1 ? ExtendedDataReplyLength : DataReplyLength;
-    // 3, 4. First copy.
+    // First copy.
     if (!requestCopy(ctx, ModeDataRead, length, cmd::DataBlockRead, link.DataPass, 0)) {
         ctx.flags.TransferFailed = 1;
         return;
     }
-    // 5.
-    ctx.timers[Timer9ReplyTimeout].setEnabled(false);
-    pause(ctx);
-    // 6. Second copy.
+    restAfterCopy(ctx);
+    // Second copy.
     if (!requestCopy(ctx, ModeDataRead, length, cmd::DataBlockRead, link.DataPass, 1)) {
         ctx.flags.TransferFailed = 1;
         return;
     }
-    // 7.
-    ctx.timers[Timer9ReplyTimeout].setEnabled(false);
-    pause(ctx);
-    // 8.
+    restAfterCopy(ctx);
+    // Only two equal copies count as read: a byte the line garbled shows as a difference.
     link.DataPass = 0;
     if (!copiesEqual(link.DataReadA, link.DataReadB, words))
         ctx.flags.TransferFailed = 1;
@@ -73,38 +70,34 @@ void datal(LinkContext &ctx) {
 
 void confal(LinkContext &ctx) {
     LinkState &link = ctx.link;
-    // 1, 2.
     link.RequestMode = ModeConfigRead;
     link.ConfigPass = 0;
+    // A call after a failed try is a retry: the bar goes back to where the first try
+    // began instead of running on.
     if (ctx.flags.TransferFailed == 1) {
         ctx.progress.setBarValue(link.ProgressMark);
         ctx.flags.TransferFailed = 0;
     } else {
         link.ProgressMark = ctx.progress.barValue();
     }
-    // 3. First copy.
+    // First copy.
     if (!requestCopy(ctx, ModeConfigRead, ConfigReplyLength, cmd::ConfigBlockRead, link.ConfigPass, 0)) {
         ctx.flags.TransferFailed = 1;
         return;
     }
-    // 4.
-    ctx.timers[Timer9ReplyTimeout].setEnabled(false);
-    pause(ctx);
-    // 5. Second copy.
+    restAfterCopy(ctx);
+    // Second copy.
     if (!requestCopy(ctx, ModeConfigRead, ConfigReplyLength, cmd::ConfigBlockRead, link.ConfigPass, 1)) {
         ctx.flags.TransferFailed = 1;
         return;
     }
-    // 6.
-    ctx.timers[Timer9ReplyTimeout].setEnabled(false);
-    pause(ctx);
-    // 7.
+    restAfterCopy(ctx);
+    // The copies must agree, as for the data block.
     link.ConfigPass = 0;
     if (!copiesEqual(link.ConfigReadA, link.ConfigReadB, 75)) {
         ctx.flags.TransferFailed = 1;
         return;
     }
-    // 8.
     platform::doEvents();
 }
 

@@ -37,31 +37,31 @@ bool benzkontrol(LinkContext &ctx) {
     // running already is not waited on from here; nothing is sent and the caller stops.
     if (ctx.link.EcuConnected == 0 && (!awaitPortSearch(ctx) || ctx.link.EcuConnected == 0))
         return false;
-    // 1. The silence timer runs from here; every frame of the switch starts it afresh
+    // The silence timer runs from here; every frame of the switch starts it afresh
     // (job 21), and job 22 stops it.
     ctx.flags.PetrolSwitchDone = 0;
     ctx.flags.DelayDone = 0;
     ctx.flags.PetrolSwitchSilent = 0;
     ctx.timers[Timer27PetrolSwitchSilence].restart();
-    // 2.
+    // Should the switch show its prompt, the progress window has no buttons or bar.
     ctx.progress.hidePromptButtons();
     ctx.progress.setBarShown(false);
-    // 3. Late input of a stream that is still stopping goes through first. The stream
+    // Late input of a stream that is still stopping goes through first. The stream
     // mode is set only afterwards, together with the job: set before, a late frame would
     // run whatever job was left posted (23 stops the stream and sets mode 0, and the
     // request below would then go unheard for ever).
     if (!waitHeard(ctx, "UnsolicitedQuiet", [&] { return ctx.link.UnsolicitedBusy != 1; }))
         return gaveUp(ctx);
-    // 4, 5.
+    // The stream's frames run the switch: an ECU on gas is asked over to petrol, then
+    // the stream is stopped.
     ctx.jobs.JobCode = JobPetrolSwitch;
     sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
-    // 6, 7.
+    // The request goes again every 700 ms until a frame has been handled.
     ctx.timers[Timer25PetrolSwitchRepeat].setEnabled(true);
     if (!waitHeard(ctx, "PetrolSwitchDone", [&] { return ctx.flags.PetrolSwitchDone != 0; }))
         return gaveUp(ctx);
-    // 8.
     ctx.timers[Timer25PetrolSwitchRepeat].setEnabled(false);
-    // 9. 500 ms after job 22 stopped the stream.
+    // 500 ms after job 22 stopped the stream.
     if (!waitHeard(ctx, "PetrolSwitchStreamStopped", [&] { return ctx.flags.DelayDone != 0; }))
         return gaveUp(ctx);
     return true;

@@ -34,7 +34,7 @@ void readbackBranch(LinkContext &ctx) {
     ReadbackState &rb = ctx.readback;
     rb.silence.restart();
 
-    // 1. A block waiting: take every byte waiting now, one line each.
+    // A block waiting: take every byte waiting now, one line each.
     const int still = ReadbackState::TotalBytes - rb.ReceivedBytes;
     if (ctx.port.bytesWaiting() >= std::max(1, std::min(link.ReadbackChunk, still))) {
         link.ReadbackChunk = 960;
@@ -52,7 +52,7 @@ void readbackBranch(LinkContext &ctx) {
         platform::doEvents();
     }
 
-    // 2. Complete on the byte count. The verification waits for later frames itself,
+    // Complete on the byte count. The verification waits for later frames itself,
     // so it runs after this receive event has returned; letting events run here would
     // start it inside the event.
     if (link.ImageReadback == 1 && rb.ReceivedBytes >= ReadbackState::TotalBytes) {

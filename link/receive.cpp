@@ -28,20 +28,20 @@ int readByte(LinkContext &ctx) {
 
 void liveFrame(LinkContext &ctx, bool isLong) {
     LinkState &link = ctx.link;
-    // 1, 2: the watchdog and the status box come before the markers are looked at.
+    // The watchdog and the status box come before the markers are looked at.
     ctx.timers[Timer21Watchdog].restart();
     ctx.status.showStatus(StatusTone::Connected, link.PortLabel);
 
-    // 4. The frame into its own copy.
+    // The frame into its own copy.
     LiveFrame frame;
     frame.isLong = isLong;
     frame.bytes[0] = link.ReplyCode;
     for (int k = 1; k < frame.length(); ++k)
         frame.bytes[k] = readByte(ctx);
 
-    // 5. A good frame goes to the frame engine. 3. Only a good frame answers the
-    // probe: any other device's bytes hold the reply code now and then, but not the
-    // markers, and its port must not be taken for the ECU's.
+    // A good frame goes to the frame engine. Only a good frame answers the probe: any
+    // other device's bytes hold the reply code now and then, but not the markers, and
+    // its port must not be taken for the ECU's.
     if (frame.markersGood()) {
         link.ProbeAnswer = 1;
         emptyInputBetweenFrames(ctx);
@@ -49,7 +49,7 @@ void liveFrame(LinkContext &ctx, bool isLong) {
         return;
     }
 
-    // 6. Bad frame: let the rest of the stream arrive, then throw it all away.
+    // Bad frame: let the rest of the stream arrive, then throw it all away.
     platform::Timer &pause = ctx.timers[Timer3WriteStep];
     pause.setInterval(isLong ? 100 : 50);
     ctx.flags.WriteStep = 0;
@@ -93,15 +93,12 @@ void dataBlock(LinkContext &ctx) {
 // The ECU holds no valid program: it answers the stream request with FF. The tool
 // then offers its tools menu only.
 void bootloaderPath(LinkContext &ctx) {
-    // 1.
+    // The probing port counts as found; a second FF in this run is dropped.
     ctx.link.ProbeAnswer = 1;
     ctx.link.BootloaderSeen = 1;
     platform::doEvents();
-    // 2.
     platform::messageBox(ctx.lang[61]);
-    // 3.
     ctx.jobs.JobCode = JobLiveStop;
-    // 4..6.
     ctx.menuRow.toolsOnly();
 }
 
@@ -109,29 +106,29 @@ void receive(LinkContext &ctx) {
     LinkState &link = ctx.link;
     platform::SerialPort &port = ctx.port;
 
-    // 1.
+    // Muted, or the detection reads its answer itself: the input stays waiting.
     if (port.bytesWaiting() == 0 || link.ReceiveMuted == 1 || link.DetectionPending == 1)
         return;
-    // 2.
     if (link.ImageReadback == 1) {
         readbackBranch(ctx);
         return;
     }
-    // 3. Input nobody asked for.
+    // Input nobody asked for.
     if (link.RequestMode == ModeIdle) {
         port.clearInput();
         link.UnsolicitedBusy = 1;
         ctx.timers[Timer24UnsolicitedQuiet].restart();
     }
-    // 4.
+    // Only the modes that expect a reply read one; in the others the input waits for a
+    // sender to empty it.
     const int mode = link.RequestMode;
     if (mode != ModeLiveStream && mode != ModeConfigRead && mode != ModeCalibrationStream &&
         mode != ModeDataRead)
         return;
-    // 5.
+    // Not the whole reply yet: the port raises the event again as more arrives.
     if (port.bytesWaiting() < link.ExpectedLength)
         return;
-    // 6. The echo of the request.
+    // The echo of the request.
     if (link.EchoPending == 1) {
         if (port.bytesWaiting() < link.ExpectedLength + 3)
             return;
@@ -139,15 +136,14 @@ void receive(LinkContext &ctx) {
             byte = readByte(ctx);
         link.EchoPending = 0;
     }
-    // 7.
     link.ReplyCode = readByte(ctx);
-    // 8.
+    // FF in answer to the stream request: the ECU holds no valid program.
     const bool streamEcho = link.EchoBytes == cmd::LiveStreamStart;
     if (streamEcho && link.ReplyCode == BootloaderCode && link.BootloaderSeen == 0) {
         bootloaderPath(ctx);
         return;
     }
-    // 9. Dispatch; a code that does not fit the mode is dropped, and the next event
+    // Dispatch; a code that does not fit the mode is dropped, and the next event
     // takes the next byte as a reply code.
     link.EchoBytes[0] = 0;
     link.EchoBytes[1] = 0;

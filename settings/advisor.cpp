@@ -72,7 +72,7 @@ void advisorBackFromResults(AdvisorState &state) { state.screen = AdvisorScreen:
 
 AdvisorOutcome advisorEngineDataOk(AdvisorState &state, const AdvisorEntries &entries) {
     AdvisorOutcome outcome;
-    // 1..4: the first field out of its range stops the press.
+    // The first field out of its range stops the press.
     state.EngineValue = float(platform::leadingNumber(entries.value));
     if (!(state.EngineValue >= 10 && state.EngineValue <= 8000)) {
         outcome.refused = AdvisorField::Value;
@@ -92,7 +92,7 @@ AdvisorOutcome advisorEngineDataOk(AdvisorState &state, const AdvisorEntries &en
         return outcome;
     }
 
-    // 6., 7. The power in HP, then per cylinder.
+    // The power in HP, then per cylinder.
     const double value = state.EngineValue;
     switch (state.PowerUnit) {
     case 0: state.EnginePower = float(value); break;
@@ -102,12 +102,12 @@ AdvisorOutcome advisorEngineDataOk(AdvisorState &state, const AdvisorEntries &en
     }
     state.PowerPerCylinder = state.EnginePower / state.CylinderCount;
 
-    // 8. Pipe and pressure follow the whole engine's power.
+    // Pipe and pressure follow the whole engine's power.
     const bool large = state.EnginePower > 160;
     outcome.pipe = large ? QStringLiteral(" 8 mm. ") : QStringLiteral(" 6 mm. ");
     outcome.deltaP = large ? QStringLiteral(" 1500 mbar. ") : QStringLiteral(" 1200 mbar. ");
 
-    // 9. A turbo engine is derated once; a naturally aspirated one when its injectors
+    // A turbo engine is derated once; a naturally aspirated one when its injectors
     // fire in groups.
     const bool turbo = entries.engineType == 1;
     if (turbo)
@@ -115,7 +115,7 @@ AdvisorOutcome advisorEngineDataOk(AdvisorState &state, const AdvisorEntries &en
     if (entries.engineType == 0 && entries.injectionType >= 1)
         state.PowerPerCylinder *= 0.75f;
 
-    // 10., 11. The nozzle, within 1.5..3.0 mm.
+    // The nozzle, within 1.5..3.0 mm.
     double nozzle = platform::roundHalfEven(std::sqrt(double(state.PowerPerCylinder) * 0.2), 1);
     nozzle = nozzle > 3 ? 3.0 : nozzle < 1.5 ? 1.5 : nozzle;
     state.NozzleDiameter = float(nozzle);

@@ -136,7 +136,6 @@ ComfortPage::ComfortPage(Context &ctx) : ConfigPage(ctx, QStringLiteral("Comfort
 
 void ComfortPage::install() {
     ctx.pages.addOpener(QStringLiteral("DrivingComfort"), [this] {
-        // 1..6.
         ctx.pages.get<Frame1>().hideWizardButtons();
         ctx.pages.get<Frame1>().openPage(*this, [this] {
             tipin();
@@ -264,9 +263,9 @@ void ComfortPage::pressed(const HoldPair &pair, int index) {
         held_ = nullptr;
         return;
     }
-    // 1..3.
+    // The press itself steps once; holding it on repeats the step.
     step(hold_.press(pair.target, index));
-    // 4. Unless the release came before the step or while it ran.
+    // Unless the release came before the step or while it ran.
     if (!held_)
         hold_.release();
     if (!hold_.running())

@@ -88,15 +88,14 @@ void tkonvert(Context &ctx) {
 }
 
 SettingsRead Frame1::openPage(ConfigPage &page, const std::function<void()> &fill) {
-    // 1.
+    // The ECU is read once; later pages take the blocks as they stand.
     const SettingsRead read = readSettingsUnlessRead(ctx);
     if (read == SettingsRead::Failed)
         return read;
-    // 2.
+    // The option flags are unpacked before the page's boxes are filled from them.
     tkonvert(ctx);
     fill();
     menukapat(ctx);
-    // 3.
     ctx.screen.hideSubMenu(MenuConfiguration);
     show();
     page.show();
@@ -104,27 +103,24 @@ SettingsRead Frame1::openPage(ConfigPage &page, const std::function<void()> &fil
 }
 
 void Frame1::leave() {
-    // 1., 2.
     for (ConfigPage *page : pages_)
         page->panelLeft();
-    // 3.
     ctx.progress.hideAndEnableMain();
-    // 4.
+    // The stream behind the panel stops on its next frame: the long one where a page
+    // watches live values, else the calibration stream.
     ctx.jobs.JobCode = JobCalStreamStop;
     for (ConfigPage *page : pages_)
         if (!page->isHidden() && page->streamsLiveFrames())
             ctx.jobs.JobCode = JobLiveStop;
-    // 5.
     hide();
     for (ConfigPage *page : pages_)
         page->hide();
-    // 6.
+    // Unsaved edits: the user files page opens in save mode instead of the menu.
     if (ctx.blocks.SettingsChanged == 1) {
         ctx.blocks.SettingsChanged = 0;
         ctx.pages.open(QStringLiteral("UserFilesSave"));
         return;
     }
-    // 7.
     ctx.screen.showSubMenu(MenuConfiguration);
     menuac(ctx);
 }

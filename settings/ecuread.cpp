@@ -13,7 +13,7 @@
 
 namespace {
 
-// 9. The failure notice; the main window stays disabled until KAPAT.
+// The failure notice; the main window stays disabled until KAPAT.
 void failureView(Context &ctx) {
     ctx.timers[Timer20ProgressAnimation].setEnabled(false);
     const auto &text = ctx.texts.LangText;
@@ -28,30 +28,30 @@ void ecuoku(Context &ctx) {
     ProgressWindow &progress = ctx.progress;
     const auto &text = ctx.texts.LangText;
 
-    // 1. Busy view.
+    // Busy view.
     ctx.timers[Timer20ProgressAnimation].setInterval(80);
     ctx.timers[Timer20ProgressAnimation].setEnabled(true);
     progress.showBusy(text[45]);
 
-    // 2. Data block. It waits in DataReadA: the blocks take nothing over until both
+    // Data block. It waits in DataReadA: the blocks take nothing over until both
     // reads have succeeded, so a failure leaves the working settings as they were.
     if (!readWithRetries(ctx, datal)) {
         failureView(ctx);
         return;
     }
-    // 5. Configuration block (DataReadA is left alone by its read).
+    // Configuration block (DataReadA is left alone by its read).
     if (!readWithRetries(ctx, confal)) {
         failureView(ctx);
         return;
     }
-    // 3. Words 22..49 belong to the block only when it is the extended one.
+    // Words 22..49 belong to the block only when it is the extended one.
     const int words = link.ExtendedDataBlock == 1 ? 50 : 22;
     for (int i = 0; i < words; ++i)
         blocks.DataBlock[i] = float(link.DataReadA[i]);
-    // 4.
+    // The version code is data word 14; the calibration values come from the words.
     blocks.VersionCode = int(blocks.DataBlock[14]);
     decodeReadCalibration(blocks);
-    // 6.
+    // The configuration block; a write may now send as many words as were read.
     for (int i = 0; i < 75; ++i)
         blocks.ConfigBlock[i] = float(link.ConfigReadA[i]);
     blocks.WordsKnown = words;
@@ -59,11 +59,11 @@ void ecuoku(Context &ctx) {
     ctx.timers[Timer20ProgressAnimation].setEnabled(false);
     progress.hideAndEnableMain();
 
-    // 7. The ECU's version, and whether it is semi firmware.
+    // The ECU's version, and whether it is semi firmware.
     ecuversion(ctx);
     blocks.SemiEcu = isSemiVersion(blocks.VersionCode) ? 1 : 0;
 
-    // 8. Every page shapes itself to the ECU just read (the fourth injector's times,
+    // Every page shapes itself to the ECU just read (the fourth injector's times,
     // the ninth live box).
     ctx.pages.settingsRead();
 

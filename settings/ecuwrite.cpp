@@ -24,7 +24,7 @@ void pauseOnTimer1(Context &ctx, int ms) {
     platform::waitUntil("WritePause", [&] { return ctx.flags.DelayDone != 1; });
 }
 
-// 17. The failure notice; the main window stays disabled until KAPAT.
+// The failure notice; the main window stays disabled until KAPAT.
 void failureNotice(Context &ctx) {
     ctx.flags.TransferFailed = 1;
     ctx.timers[Timer20ProgressAnimation].setEnabled(false);
@@ -84,7 +84,7 @@ void ecuyaz(Context &ctx) {
     LinkState &link = ctx.link;
     const auto &text = ctx.texts.LangText;
 
-    // 1. The bit-0 rule, then what is to be sent, refused whole when any element cannot
+    // The bit-0 rule, then what is to be sent, refused whole when any element cannot
     // go as the frame requires or the data words were never filled for this block size.
     applyBitZeroRule(blocks);
     const int words = dataWordCount(link.ExtendedDataBlock);
@@ -98,46 +98,44 @@ void ecuyaz(Context &ctx) {
         return;
     }
 
-    // 2. Busy view.
+    // Busy view.
     ctx.progress.showBusy(text[49]);
     ctx.timers[Timer20ProgressAnimation].setInterval(60);
     ctx.timers[Timer20ProgressAnimation].setEnabled(true);
 
-    // 3..9.
     sendSettingsBlocks(ctx, *whole);
 
-    // 10. Read-back view.
+    // Read-back view.
     ctx.progress.hideAndEnableMain();
     ctx.timers[Timer20ProgressAnimation].setEnabled(false);
     ctx.timers[Timer20ProgressAnimation].setInterval(70);
     ctx.progress.showBusy(text[50]);
     platform::doEvents();
 
-    // 11.
+    // A pause before the blocks are read back; Timer1 keeps the 400 ms for its other
+    // users.
     pauseOnTimer1(ctx, 400);
     ctx.timers[Timer20ProgressAnimation].setEnabled(true);
 
-    // 12.
+    // Both blocks are read back: the write counts only when they hold what was sent.
     if (!readWithRetries(ctx, datal)) {
         failureNotice(ctx);
         return;
     }
-    // 13. The version word is the ECU's own; the fault words are taken over from it.
+    // The version word is the ECU's own; the fault words are taken over from it.
     link.DataReadA[14] = whole->words[14];
     for (int w = 7; w <= 10; ++w)
         blocks.DataBlock[w] = float(link.DataReadA[w]);
-    // 14. What was sent is what must come back, the fault words apart.
+    // What was sent is what must come back, the fault words apart.
     for (int w = 0; w < words; ++w)
         if ((w < 7 || w > 10) && link.DataReadA[w] != whole->words[w]) {
             failureNotice(ctx);
             return;
         }
-    // 15.
     if (!readWithRetries(ctx, confal)) {
         failureNotice(ctx);
         return;
     }
-    // 16.
     for (int n = 0; n < 75; ++n)
         if (link.ConfigReadA[n] != whole->positions[n]) {
             failureNotice(ctx);

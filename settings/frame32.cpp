@@ -189,7 +189,6 @@ std::optional<int> Frame32::injectorItem() const {
 }
 
 void Frame32::artipi() {
-    // 1..5.
     const SettingsRead read = ctx.pages.get<Frame1>().openPage(*this, [this] {
         tipi();
         injdelay();
@@ -202,7 +201,7 @@ void Frame32::artipi() {
                  Label17[10], Label17[9], Label17[4], Label17[1]})
             control->setEnabled(editable);
     });
-    // 6. Blocks just read hold no edits; edits made before stay marked changed until
+    // Blocks just read hold no edits; edits made before stay marked changed until
     // they are written or saved.
     if (read == SettingsRead::ReadNow)
         ctx.blocks.SettingsChanged = 0;
@@ -250,11 +249,9 @@ void Frame32::gazolu() {
 }
 
 void Frame32::injectionTypeChosen(int item) {
-    // 1..5.
     ctx.blocks.SemiGroupMode = selectInjectionType(ctx.blocks, item, injectorItem());
     Text18->setText(cylinderText(item));
     gazolu();
-    // 6.
     ctx.blocks.SettingsChanged = 1;
     platform::doEvents();
 }

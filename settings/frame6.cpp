@@ -64,58 +64,56 @@ void Frame6::showPictures(const std::array<const char *, 4> &files) {
 
 void Frame6::open() {
     codeAtOpening_ = injectionCodeSnapshot(ctx.blocks);
-    // 1..3.
+    // Nothing detected yet on this visit: blank boxes, every injector blue.
     for (int i = 0; i < 3; ++i)
         Text10[i]->setText(QStringLiteral(" "));
     showPictures({BluePicture, BluePicture, BluePicture, BluePicture});
     Label8[7]->setText(QStringLiteral(" "));
-    // 4.
+    // The page takes the vehicle page's place; its OK leads back there.
     show();
     Command30[1]->show();
     ctx.pages.get<Frame32>().hide();
 }
 
 void Frame6::query() {
-    // 1..3.
+    // A query counts as an edit, whatever the answer.
     ctx.blocks.SettingsChanged = 1;
     Label8[7]->setText(ctx.texts.LangText[30]);
     ctx.link.DetectionPending = 1;
     ctx.timers[Timer8InjectionTypeAnswer].setEnabled(true);
-    // 4. The answer is read by the tick, not by the receive event.
+    // The answer is read by the tick, not by the receive event.
     ctx.port.clearInput();
     writeCommand(ctx, cmd::InjectionTypeQuery);
     platform::doEvents();
 }
 
 void Frame6::answerTick() {
-    // 1.
     ctx.link.DetectionPending = 0;
     ctx.timers[Timer8InjectionTypeAnswer].setEnabled(false);
-    // 2. Only what is waiting now counts.
+    // Only what is waiting now counts.
     if (ctx.port.bytesWaiting() < AnswerLength) {
         Label8[7]->setText(ctx.texts.LangText[43]);
         while (ctx.port.readByte() >= 0) {
         }
         return;
     }
-    // 3.
+    // Seven bytes make the answer; anything after them is dropped.
     Label8[7]->setText(ctx.texts.LangText[39]);
     for (int i = 0; i < AnswerLength; ++i)
         AnswerBuffer[size_t(i)] = ctx.port.readByte();
     ctx.port.clearInput();
-    // 4..6. Choosing the row's injection type waits for events: after the tick.
+    // Choosing the row's injection type waits for events: after the tick.
     platform::later(this, [this] { applyAnswer(); });
 }
 
 void Frame6::applyAnswer() {
     const std::optional<DetectionRow> row = detectInjectionType(AnswerBuffer);
     if (!row) {
-        // 5.
+        // No known injection type: the page and the blocks keep what they held.
         Label8[7]->setText(ctx.texts.LangText[43]);
         platform::doEvents();
         return;
     }
-    // 4.
     Text10[0]->setText(ctx.texts.InjectionTypeNames[size_t(row->name)]);
     Text10[1]->setText(QString::fromLatin1(row->order));
     Text10[2]->setText(cylinderText(row->item));
@@ -125,16 +123,14 @@ void Frame6::applyAnswer() {
     Frame32 &vehicle = ctx.pages.get<Frame32>();
     vehicle.Combo8->setCurrentIndex(row->item);
     vehicle.injectionTypeChosen(row->item);
-    // 6.
     platform::doEvents();
 }
 
 void Frame6::ok() {
-    // 1.
     hide();
     Frame32 &vehicle = ctx.pages.get<Frame32>();
     vehicle.show();
-    // 2., 3. The preset only for a code this visit's detection changed.
+    // The preset only for a code this visit's detection changed.
     const DetectionOkOutcome outcome = detectionOk(ctx.blocks, codeAtOpening_, vehicle.injectorItem());
     ctx.blocks.SemiGroupMode = outcome.semiGroup;
     vehicle.gazolu();

@@ -85,10 +85,9 @@ void Frame9::install() {
 void Frame9::addDecodeInputs(LiveDecodeInputs &inputs) const { inputs.FuelLevelPageVisible = !isHidden(); }
 
 void Frame9::samandira() {
-    // 1..3.
     if (ctx.pages.get<Frame1>().openPage(*this, [this] { sevye(); }) == SettingsRead::Failed)
         return;
-    // 4. The long stream, once.
+    // The long stream feeds the sensor box; it is asked for once.
     ctx.jobs.JobCode = JobNone;
     sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
     platform::doEvents();

@@ -132,7 +132,7 @@ void LambdaPage::settingsRead() {
 }
 
 void LambdaPage::lamba() {
-    // 1., 2. A petrol switch that gave up has its notice up: the page stays closed.
+    // A petrol switch that gave up has its notice up: the page stays closed.
     if (!benzkontrol(ctx))
         return;
     const SettingsRead read = readSettingsUnlessRead(ctx, PetrolSwitch::AlreadyDone);
@@ -140,21 +140,21 @@ void LambdaPage::lamba() {
         return;
     if (read == SettingsRead::ReadNow)
         tkonvert(ctx);
-    // 3.
+    // No MAP reading taken yet on this visit.
     Label15[5]->setText(NoReading);
     Label15[6]->setText(NoReading);
     openLambdaPage(state_);
-    // 4., 5.
+    // A stream still stopping is let through before ours starts.
     platform::waitUntil("UnsolicitedBusy", [&] { return ctx.link.UnsolicitedBusy != 1; });
     ctx.jobs.JobCode = JobNone;
     startLiveStream(ctx);
-    // 6..9: set from code, which no user handler sees.
+    // Set from code, which no user handler sees.
     Option12[ctx.blocks.OptionFlags2[RpmSignalConnectedFlag] != 0 ? 1 : 0]->setChecked(true);
     state_.LambdaOption = lambdaOptionOf(ctx.blocks);
     Option8[state_.LambdaOption]->setChecked(true);
     setMapGroupEnabled(state_.LambdaOption == LambdaOem);
     platform::doEvents();
-    // 10. The page opens with its way out: only choosing OEM holds the fitter here.
+    // The page opens with its way out: only choosing OEM holds the fitter here.
     Frame1 &panel = ctx.pages.get<Frame1>();
     panel.setExitsEnabled(true);
     panel.showPage(*this);
@@ -216,28 +216,27 @@ void LambdaPage::firstPress() {
     if (!entriesAccepted())
         return;
 
-    // 1., 2. The stream stops on the next frame.
+    // The stream stops on the next frame.
     Command37->setEnabled(false);
     ctx.flags.ReplyTimedOut = 0;
     ctx.jobs.JobCode = JobLiveStopForSensor;
     ctx.timers[Timer9ReplyTimeout].setEnabled(true);
     platform::waitUntil("ReplyTimedOut", [&] { return ctx.flags.ReplyTimedOut != 0; });
-    // 3. A petrol switch that gave up has its notice up: nothing is written.
+    // A petrol switch that gave up has its notice up: nothing is written.
     if (!benzkontrol(ctx)) {
         Command37->setEnabled(true);
         return;
     }
-    // 4. The neutral correction written.
+    // The neutral correction written.
     ctx.blocks.DataBlock[5] = NeutralMapGainRaw;
     ctx.blocks.DataBlock[6] = NeutralMapOffsetRaw;
     ecuyaz(ctx);
-    // 5., 6.
     restartStream();
     Command37->setEnabled(true);
     // A failed write keeps its notice; the calibration cannot go on from there.
     if (ctx.flags.TransferFailed == 1)
         return;
-    // 7.
+    // The first reading is taken at idle on the next press.
     Label15[5]->setText(NoReading);
     Label15[6]->setText(NoReading);
     ctx.pages.get<Frame1>().Command23->setEnabled(false);
@@ -276,11 +275,9 @@ void LambdaPage::thirdPress() {
     // press is checked again, and a refused one keeps the step for another press.
     if (!entriesAccepted())
         return;
-    // 1.
     const float r2 = ctx.live.RawMapReading;
     Label15[6]->setText(platform::numberText(ctx.live.MapSensorMv));
     Command37->setText(ctx.texts.CalibrateCaption);
-    // 2., 3.
     const MapCalResult result = computeMapCalibration(v1_, v2_, r1_, r2);
     ctx.live.RawMapReading = 0;
     ctx.blocks.MapSensorGainRaw = result.GainRaw;
@@ -292,7 +289,7 @@ void LambdaPage::thirdPress() {
         prompt(colours::LightRed, ctx.texts.LangText[result.outcome == MapCalOutcome::GainOutOfRange ? 68 : 69]);
         return;
     }
-    // 4.
+    // Done: the page and the wizard may be left again.
     prompt(colours::Black, ctx.texts.LangText[39]);
     ctx.pages.get<Frame1>().setExitsEnabled(true);
     Command37->setEnabled(false);

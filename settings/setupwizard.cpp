@@ -27,27 +27,27 @@ void SetupWizard::install() {
 }
 
 void SetupWizard::enter() {
-    // 1.
+    // The wizard writes new settings to the ECU: nothing happens without the fitter's OK.
     if (platform::messageBox(ctx.texts.LangText[6], platform::Buttons::OkCancel, QStringLiteral("VELNOR"),
                              platform::Icon::Exclamation) != platform::Answer::Ok)
         return;
     Frame1 &panel = ctx.pages.get<Frame1>();
     Frame6 &detection = ctx.pages.get<Frame6>();
     Frame32 &vehicle = ctx.pages.get<Frame32>();
-    // 2., 6. The detection page afresh, without its OK.
+    // The detection page afresh, without its OK.
     detection.open();
     detection.Command30[1]->hide();
-    // 3.
+    // Step 1; the vehicle page opened below reads the ECU afresh.
     steps_.enter();
     ctx.link.EcuSettingsRead = 0;
-    // 4., 5.
+    // The wizard's own buttons take the place of the PROGRAMLAMA column; the first step
+    // has no way back.
     ctx.screen.hideSubMenu(MenuProgramming);
     panel.Command68[1]->hide();
     panel.Command23->show();
     panel.Command68[0]->show();
-    // 7.
     vehicle.artipi();
-    // 8. Semi firmware is not offered the detection.
+    // Semi firmware is not offered the detection.
     const WizardArrival arrival = steps_.entered(isSemiVersion(ctx.blocks.VersionCode));
     if (arrival.page == WizardPage::VehicleInjectors) {
         detection.hide();
@@ -58,15 +58,12 @@ void SetupWizard::enter() {
 }
 
 void SetupWizard::navigate(int index) {
-    // 1.
+    // Every page of the panel goes; the step arrived at shows its own.
     ctx.pages.get<LambdaPage>().Label15[0]->hide();
     ctx.pages.get<Frame1>().hideAll();
-    // 2., 3.
     const WizardArrival arrival =
         steps_.navigate(index, isSemiVersion(ctx.blocks.VersionCode), ctx.blocks.SettingsChanged);
-    // 4.
     carryOut(arrival);
-    // 5.
     platform::doEvents();
 }
 

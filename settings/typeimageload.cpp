@@ -130,24 +130,22 @@ void typeImageClicked(Context &ctx) {
     ProgressWindow &progress = ctx.progress;
     const auto &text = ctx.texts.LangText;
 
-    // 1., 2.
     if (!awaitPortSearch(ctx))
         return;
-    // 3.
     progress.hidePromptButtons();
     progress.setCloseButtonShown(false);
     progress.setBarValue(0);
     progress.setBarShown(true);
-    // 4, 5.
+    // The version code decides everything below, so the ECU is read first.
     if (readSettings(ctx) == SettingsRead::Failed)
         return;
     progress.setBarValue(0);
-    // 6.
+    // The fitter is told which ECU version is fitted.
     const int code = blocks.VersionCode;
     if (const auto message = typeimage::versionMessage(code, [&](int n) { return text[n]; }))
         platform::messageBox(*message, platform::Buttons::Ok, QStringLiteral("VELNOR"),
                              platform::Icon::Exclamation);
-    // 7. A code no image family serves is refused before anything is asked or sent.
+    // A code no image family serves is refused before anything is asked or sent.
     if (code >= 70)
         return;
     const auto family = typeimage::familyFor(code);
@@ -159,7 +157,7 @@ void typeImageClicked(Context &ctx) {
     if (platform::messageBox(text[6], platform::Buttons::OkCancel, QStringLiteral(" VELNOR "),
                              platform::Icon::Exclamation) != platform::Answer::Ok)
         return;
-    // 8. The whole image is read and checked before the ECU sees any of it.
+    // The whole image is read and checked before the ECU sees any of it.
     const QString chosen =
         platform::fileDialog({false, {}, family->filter, platform::hostPath(family->initialName)});
     if (chosen.isEmpty())
@@ -176,28 +174,28 @@ void typeImageClicked(Context &ctx) {
                              platform::Buttons::Ok, QStringLiteral("VELNOR"), platform::Icon::Exclamation);
         return;
     }
-    // 9.
+    // On petrol and quiet before the first page goes.
     if (!benzkontrol(ctx))
         return;
     pauseOnTimer9(ctx, 500);
-    // 10.
+    // Every page opener reads the ECU again after a load; nothing received counts while
+    // the pages go.
     link.EcuSettingsRead = 0;
     link.ReceiveMuted = 1;
     progress.showBusy(text[49]);
-    // 11..14.
     if (!sendTypeImage(ctx, image.pages)) {
         link.ReceiveMuted = 0;
         progress.hideAndEnableMain();
         platform::messageBox(own(ctx, ui::Msg::ScratchNotMade).arg(QDir::toNativeSeparators(sentScratchPath())));
         return;
     }
-    // 15. An ECU silent now cannot be verified: the switch's failure notice says so.
+    // An ECU silent now cannot be verified: the switch's failure notice says so.
     link.ReceiveMuted = 0;
     if (!benzkontrol(ctx))
         return;
     link.ReceiveMuted = 1;
     pauseOnTimer9(ctx, 500);
-    // 16.
+    // Whatever came in since the pages is drained before the read-back is logged.
     ctx.port.clearInput();
     eventsTimes(3);
     link.ReceiveMuted = 0;
@@ -206,11 +204,11 @@ void typeImageClicked(Context &ctx) {
     link.ImageReadback = 1;
     ctx.port.clearInput();
     eventsTimes(3);
-    // 17. The main window stays disabled until the verification has reported.
+    // The main window stays disabled until the verification has reported.
     ctx.readback.dakont = [&ctx] { dakont(ctx); };
     beginReadback(ctx);
     progress.showBusy(text[50]);
-    // 18.
+    // The read-back and its verification run from the receive event.
     ctx.port.clearInput();
     writeCommand(ctx, cmd::TypeImageReadback);
     platform::doEvents();
@@ -227,16 +225,16 @@ void dakont(Context &ctx) {
     ProgressWindow &progress = ctx.progress;
     const auto &text = ctx.texts.LangText;
 
-    // 1..3. The echo is not compared; a scratch file that cannot be read fails.
+    // The echo is not compared; a scratch file that cannot be read fails.
     const auto readBack = scratchValues(readbackScratchPath());
     const auto sent = scratchValues(sentScratchPath());
     if (!readBack || !sent || !typeimage::readbackMatches(*sent, *readBack)) {
-        // 4.
+        // Nothing is sent, and both scratch files stay on disk.
         progress.showNotice(text[12], text[47], text[48]);
         link.ReceiveMuted = 0;
         return;
     }
-    // 5.
+    // The ECU is told the image arrived whole; then the scratch files go.
     pacedPause(ctx, 2000);
     link.ReceiveMuted = 0;
     ctx.port.clearInput();

@@ -202,12 +202,13 @@ void UserFilesPage::factoryDefaults() {
         return;
     }
     takeOverDefaults(blocks, *check.content);
-    // 8. The pages show the defaults; SettingsChanged is left as it was.
+    // The pages show the defaults; SettingsChanged is left as it was.
     tkonvert(ctx);
     for (const char *formatter : DefaultsFormatters)
         ctx.pages.format(QString::fromLatin1(formatter));
 
-    // 9.
+    // The defaults reach the ECU only through SAVE: the user files page opens in save
+    // mode.
     ctx.pages.get<Frame1>().hide();
     altkapat(ctx);
     openForSaving();

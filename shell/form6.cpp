@@ -37,7 +37,7 @@ void Form6::install() {
     connect(Command1, &QPushButton::clicked, this, [this] { ctx.jobs.JobCode = JobClearFaults; });
     connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
 
-    // 115, on the next long frame: the list emptied and the ECU's faults cleared.
+    // The clearing job, on the next long frame: the list emptied and the ECU's faults cleared.
     ctx.engine.addJob(Branch::Long, JobClearFaults, [this](const LiveFrame &) {
         List1->clear();
         ctx.jobs.JobCode = JobNone;
@@ -47,20 +47,19 @@ void Form6::install() {
 }
 
 void Form6::open() {
-    // 1..4. Read on every press: the fault words are what the ECU holds now.
+    // Read on every press: the fault words are what the ECU holds now.
     ctx.jobs.KeepAliveCount = 0;
     if (readSettings(ctx) == SettingsRead::Failed)
         return;
     ctx.jobs.KeepAliveCount = 0;
     tkonvert(ctx.blocks);
 
-    // 5. The long stream runs on behind the window: SİL's job goes out on its frames.
+    // The long stream runs on behind the window: SİL's job goes out on its frames.
     ctx.jobs.JobCode = JobNone;
     sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
     ctx.jobs.KeepAliveCount = 0;
     platform::doEvents();
 
-    // 6..9.
     show();
     List1->clear();
     List1->addItems(listedFaults(ctx.blocks, ctx.texts.FaultTexts));

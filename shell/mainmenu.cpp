@@ -139,17 +139,16 @@ void MainMenu::colourRow(int pressed) {
 }
 
 void MainMenu::toolsOnly() {
-    // 4.
+    // Only the tools menu works without a program in the ECU: it stands as the one
+    // pressed, and the other menus are disabled.
     const QColor buttonFace = QGuiApplication::palette().color(QPalette::Button);
     setBackColour(row_.Command1, buttonFace);
     setBackColour(row_.Command2, buttonFace);
     setBackColour(row_.Command3, buttonFace);
     setBackColour(row_.Command12, colours::PageBlue);
     setBackColour(row_.Command4, colours::MainRowPressed);
-    // 5.
     CurrentMenu = MenuTools;
     altkapat();
-    // 6.
     for (QPushButton *b : {row_.Command1, row_.Command2, row_.Command3, row_.Command12})
         b->setEnabled(false);
     showSubMenu(MenuTools);
