@@ -5,7 +5,6 @@
 #include "link/livedecode.h"
 #include "link/requestmodes.h"
 #include "platform/fault.h"
-#include "platform/wait.h"
 #include <algorithm>
 #include <iterator>
 
@@ -37,11 +36,10 @@ FrameFlow runBranch(LinkContext &ctx, Branch branch, const LiveFrame &frame) {
     return FrameFlow::Continue;
 }
 
-// Every frame that no job ended: the keep-alive count, then pending events.
-void commonTail(LinkContext &ctx) {
-    armKeepAlive(ctx);
-    platform::doEvents();
-}
+// Every frame that no job ended arms the keep-alive count. Pending events run once the
+// receive event has returned, never inside it: a click handled here that waited for the
+// next frame would wait for a receive event that cannot run.
+void commonTail(LinkContext &ctx) { armKeepAlive(ctx); }
 
 }  // namespace
 

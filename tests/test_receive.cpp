@@ -1,3 +1,4 @@
+#include "link/frameengine.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/livevalues.h"
@@ -10,6 +11,7 @@
 #include "support/temproot.h"
 #include "support/testclock.h"
 #include <QTest>
+#include <QTimer>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -96,6 +98,30 @@ private slots:
         rig.settle(200);
         QCOMPARE(rig.ctx().live.NozzleRingIndex, decoded);
         QCOMPARE(rig.ctx().port.bytesWaiting(), 0);
+    }
+
+    // A click that comes while a frame is handled runs after the receive event, not
+    // inside it: a handler that waits there for the next frame would wait for a
+    // receive event that cannot run before the one it sits in has returned.
+    void eventsDuringAFrameRunAfterIt() {
+        Rig rig;
+        rig.expect(ModeLiveStream, LongFrameLength);
+        rig.link().EchoPending = 0;
+        int frames = 0;
+        bool waited = false;
+        rig.ctx().engine.addDisplay(Branch::Long, {[&](const LiveFrame &) {
+                                                       if (++frames == 1)
+                                                           QTimer::singleShot(0, [&] {
+                                                               platform::waitUntil("NextFrame", [&] { return frames >= 2; });
+                                                               waited = true;
+                                                           });
+                                                   },
+                                                   nullptr});
+        rig.line.send(longFrame());
+        QVERIFY(QTest::qWaitFor([&] { return frames == 1; }, 5000));
+        rig.line.send(longFrame());
+        QVERIFY(QTest::qWaitFor([&] { return waited; }, 5000));
+        QCOMPARE(frames, 2);
     }
 
     // The echo and the frame must all be there: 42 bytes are left waiting, 43 taken.
