@@ -9,9 +9,9 @@ struct LinkContext;
 // then the three bytes.
 void sendRequest(LinkContext &ctx, int requestMode, int expectedLength, const Command &request);
 
-// A command without an answer, settled: mute reception and wait for the settle timer to
-// unmute it and empty the input, then mute again, write, and let the settle timer
-// unmute 20 ms after the command.
+// A command without an answer, settled: reception muted for the settle time (20 ms)
+// with no event let run, the input emptied, then write and let the settle timer unmute
+// 20 ms after the command.
 void sendSettled(LinkContext &ctx, const Command &command);
 
 // A job's command: the keep-alive count starts afresh, then the settled send.

@@ -3,6 +3,7 @@
 #include "platform/timer.h"
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <optional>
 
@@ -41,6 +42,8 @@ void waitUntil(const char *name, const std::function<bool()> &done) {
     while (!done())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
+
+void pauseWithoutEvents(int toolMs) { QThread::msleep(wallMs(toolMs)); }
 
 void later(QObject *context, std::function<void()> work) {
     QTimer::singleShot(0, context, std::move(work));

@@ -13,6 +13,11 @@ void doEvents();
 // reports when the wait never ends.
 void waitUntil(const char *name, const std::function<bool()> &done);
 
+// Lets toolMs of the tool's clock pass without letting any event run: for a pause
+// inside the receive event or a job, where a click handled in a wait could start a
+// wait of its own for frames that the receive event around it cannot take.
+void pauseWithoutEvents(int toolMs);
+
 // Runs work after the event that is running now has returned (the receive event, a
 // tick, a click), in the order posted; nothing runs when context is gone by then.
 void later(QObject *context, std::function<void()> work);

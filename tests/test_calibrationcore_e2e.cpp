@@ -344,17 +344,19 @@ private slots:
         QCOMPARE(clock.sent().mid(0, 3), (QStringList{"AA 4D 00@1", "AA 4D 00@11", "AA 4D 00@21"}));
     }
 
-    // The jobs that stop a stream send their stop and return: no event runs inside them,
-    // where a click could start a wait for frames that the receive event around it
-    // cannot take.
-    void streamStopJobsLetNoEventsRun_data() {
+    // Jobs send their command and return: no event runs inside them, where a click could
+    // start a wait for frames that the receive event around it cannot take. That holds
+    // for the stops and for the commands sent after the settle time.
+    void jobsLetNoEventsRun_data() {
         QTest::addColumn<bool>("shortBranch");
         QTest::addColumn<int>("job");
         QTest::newRow("the calibration stream's stop") << true << int(JobCalStreamStop);
         QTest::newRow("the live stream's stop") << false << int(JobLiveStop);
         QTest::newRow("the live stream's stop for the MAP sensor") << false << int(JobLiveStopForSensor);
+        QTest::newRow("the live page's switch to petrol, settled") << false << int(JobLivePetrol);
+        QTest::newRow("the calibration exit's first command, settled") << true << int(JobCalExitLeave);
     }
-    void streamStopJobsLetNoEventsRun() {
+    void jobsLetNoEventsRun() {
         QFETCH(bool, shortBranch);
         QFETCH(int, job);
         LinkRig rig;
