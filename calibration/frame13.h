@@ -62,6 +62,12 @@ public:
 
 private:
     void setArrowsEnabled(bool on);
+    // The exit up to the user files page.
+    void leavePage();
+    // A map point file refused a write: recording and loading stop for this visit, and
+    // the fitter is told why, once.
+    void recordingStopped();
+    bool faultTold_ = false;
     // The first arrow press ends the live part: the stream stops, and recording, the fuel
     // switch, loading and deleting wait for the next opening.
     void endLivePart();
