@@ -374,6 +374,12 @@ void Frame13::leave() {
     ctx.pages.open(QStringLiteral("UserFilesSave"));
 }
 
+void Frame13::leaveForProgramEnd() {
+    leavePage();
+    if (ctx.blocks.SettingsChanged == 1)
+        ctx.pages.open(QStringLiteral("UserFilesSave"));
+}
+
 void Frame13::leavePage() {
     // 1.
     editor.takeInto(ctx.blocks);

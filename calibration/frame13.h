@@ -56,6 +56,9 @@ public:
     void deleteMapsClicked();           // Command50
     void deleteGasMapClicked();         // Command52
     void leave();                       // Command66
+    // The program ends with the page open: the page's exit runs, and the user files
+    // page opens in save mode only when settings were changed.
+    void leaveForProgramEnd();
 
     // Job 126: the frame's values shown and, while recording, its point kept.
     FrameFlow recordFrame();
