@@ -370,7 +370,6 @@ void Frame13::deleteGasMapClicked() {
 
 void Frame13::leave() {
     leavePage();
-    // 6.
     ctx.pages.open(QStringLiteral("UserFilesSave"));
 }
 

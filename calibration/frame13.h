@@ -70,7 +70,6 @@ private:
     // A map point file refused a write: recording and loading stop for this visit, and
     // the fitter is told why, once.
     void recordingStopped();
-    bool faultTold_ = false;
     // The first arrow press ends the live part: the stream stops, and recording, the fuel
     // switch, loading and deleting wait for the next opening.
     void endLivePart();
@@ -79,4 +78,6 @@ private:
     void drawPoint(const QPointF &at, const QColor &colour);
     void drawPetrolMap(const MapPoints &points);
     void showPressCounts();
+
+    bool faultTold_ = false;  // this visit's fault has been told
 };

@@ -71,12 +71,14 @@ platform::WriteError keepWholePairs(QString &failedFile) {
     if (whole)
         return platform::WriteError::None;
     const MapPoints points = pairsOf(xs, ys).points;
-    for (const auto &[name, value] : {std::pair{PetrolY, &MapPoint::petrolTime}, std::pair{PetrolX, &MapPoint::map}})
-        if (const platform::WriteError why = platform::writeFileAtomically(platform::systemFile(name), linesOf(points, value));
+    for (const auto &[name, value] : {std::pair{PetrolY, &MapPoint::petrolTime}, std::pair{PetrolX, &MapPoint::map}}) {
+        const QString path = platform::systemFile(name);
+        if (const platform::WriteError why = platform::writeFileAtomically(path, linesOf(points, value));
             why != platform::WriteError::None) {
             failedFile = name;
             return why;
         }
+    }
     return platform::WriteError::None;
 }
 }  // namespace

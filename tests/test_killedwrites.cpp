@@ -223,7 +223,8 @@ private slots:
         QCOMPARE(temporaries().size(), 3);
         // A save under way in a running process (this one), and hidden files of others.
         const QString running = QStringLiteral("/.car.clb.velnor-%1-AbC123").arg(::getpid());
-        for (const QString &kept : {running, QStringLiteral("/.car.clb.AbC123"), QStringLiteral("/.notes.velnor-x-AbC123")})
+        const QString others[] = {QStringLiteral("/.car.clb.AbC123"), QStringLiteral("/.notes.velnor-x-AbC123")};
+        for (const QString &kept : {running, others[0], others[1]})
             QVERIFY(QFile(userFiles + kept).open(QIODevice::WriteOnly));
 
         Messages messages;
