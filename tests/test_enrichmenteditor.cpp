@@ -187,6 +187,12 @@ private slots:
             QVERIFY2(shows(editor.Picture2, QPoint(225, y)), qPrintable(QStringLiteral("Line3 at row %1").arg(y)));
         for (int x : {70, 120, 380, 620})
             QVERIFY2(shows(editor.Picture2, QPoint(x, 308)), qPrintable(QStringLiteral("Line2 at column %1").arg(x)));
+
+        // Plotting off parks the three lines: nothing of them shows, not even a dot.
+        editor.plotClicked();
+        QApplication::processEvents();
+        QVERIFY(!shows(editor.Picture1, QPoint(1, 1)));
+        QVERIFY(!shows(editor.Picture2, QPoint(1, 1)));
     }
 };
 

@@ -134,6 +134,8 @@ void PictureBox::paintEvent(QPaintEvent *event) {
     painter.scale(double(shown.width()) / pictureSize_.width(),
                   double(shown.height()) / pictureSize_.height());
     for (const auto &[name, shape] : shapes_) {
+        if (shape.line.isNull())
+            continue;  // parked: a line of no length shows nothing
         // One screen pixel wide at any size: a line scaled thinner comes out pale.
         painter.setPen(QPen(shape.colour, 0));
         painter.drawLine(shape.line);
