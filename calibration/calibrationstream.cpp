@@ -1,9 +1,11 @@
 #include "calibration/calibrationstream.h"
+#include "calibration/calibrationstate.h"
 #include "link/commands.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
+#include "platform/timer.h"
 #include "platform/wait.h"
 #include "ui/context.h"
 
@@ -16,4 +18,25 @@ void startCalibrationStream(Context &ctx) {
     ctx.link.ReceiveMuted = 0;
     sendRequest(ctx, ModeCalibrationStream, ShortFrameLength, cmd::CalibrationStreamStart);
     ctx.jobs.KeepAliveCount = 0;
+}
+
+void awaitCalibrationStreamStop(Context &ctx) {
+    bool timedOut = false;
+    platform::Timer timeout(QStringLiteral("CalibrationStopTimeout"), 3000);
+    timeout.setTick([&] {
+        timeout.setEnabled(false);
+        timedOut = true;
+    });
+    timeout.setEnabled(true);
+    platform::waitUntil("EnrichStopWait", [&] { return ctx.cal.EnrichStopWait == 0 || timedOut; });
+    timeout.setEnabled(false);
+    if (ctx.cal.EnrichStopWait == 0)
+        return;
+    ctx.cal.EnrichStopWait = 0;
+    // A frame that still comes is not the chain's any more.
+    ctx.link.RequestMode = ModeIdle;
+    ctx.timers[Timer21Watchdog].setEnabled(false);
+    for (const Command &command : {cmd::FuelSwitchToPetrol, cmd::ChannelRestoreAll, cmd::ChannelModeLeave})
+        sendSettled(ctx, command);
+    writeCommand(ctx, cmd::CalibrationStreamStop);
 }

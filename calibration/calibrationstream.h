@@ -6,3 +6,11 @@ struct Context;
 // entered with reception muted across a 500 ms pause, then the short stream requested.
 // The caller posts its own job after it.
 void startCalibrationStream(Context &ctx);
+
+// How a page's exit waits for the exit chain it posted (back to petrol, the channels
+// restored, channel mode left, the stream stopped: one command a frame) with
+// EnrichStopWait set: until the stream's stop has gone out, at most 3 s. An ECU that
+// fell silent sends no frame to carry the chain: the commands then go out here, one
+// after another, so that the ECU is not left in channel mode on gas, and frames that
+// come later are not taken for a page that is gone.
+void awaitCalibrationStreamStop(Context &ctx);

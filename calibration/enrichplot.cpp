@@ -16,10 +16,14 @@ QString ecuEnrichText(const LiveValues &values, int versionCode) {
     return platform::numberText(values.EcuEnrichPercent);
 }
 
+double rpmColumn(double rpm) { return rpm / 10; }
+double petrolTimeRow(double ms) { return 353 - 13 * ms; }
+double pressureRow(double mbar) { return 353 - mbar / 7.692; }
+
 OperatingPoint operatingPoint(const LiveValues &v) {
     const double rpm = v.EngineRpm, t = v.PetrolTime, map = v.MapValue;
-    return {placed(rpm / 10, 30, 710), placed(353 - 13 * t, 1, 343), placed(353 - map / 7.692, 1, 343),
-            placed(353 - (double(v.GasPressure) - map) / 7.692, 1, 343), float(rpm * t / 1200)};
+    return {placed(rpmColumn(rpm), 30, 710), placed(petrolTimeRow(t), 1, 343), placed(pressureRow(map), 1, 343),
+            placed(pressureRow(double(v.GasPressure) - map), 1, 343), float(rpm * t / 1200)};
 }
 
 std::vector<PlotDot> operatingPointDots(const OperatingPoint &p, bool onPetrol, bool withMap,

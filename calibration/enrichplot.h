@@ -10,8 +10,14 @@ struct LiveValues;
 // version code 60; below that they carry the battery voltage, and the box shows dashes.
 QString ecuEnrichText(const LiveValues &values, int versionCode);
 
-// The operating point on the engine-speed plot Picture2 (pixels, y down), each
-// coordinate limited, then rounded.
+// Where the engine-speed plot Picture2 (pixels, y down) puts a value: the grid of its
+// picture "devir.bmp" and the captions beside it stand on these.
+double rpmColumn(double rpm);        // rpm / 10
+double petrolTimeRow(double ms);     // 353 - 13 x ms
+double pressureRow(double mbar);     // 353 - mbar / 7.692 (MAP and DeltaP)
+
+// The operating point on the engine-speed plot, each coordinate limited to the plot,
+// then rounded.
 struct OperatingPoint {
     int xr;          // engine speed / 10, within 30..710
     int yt;          // petrol time: 353 - 13 x ms, within 1..343

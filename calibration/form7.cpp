@@ -6,9 +6,6 @@
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/livevalues.h"
-#include "link/requestmodes.h"
-#include "link/sending.h"
-#include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/numbers.h"
@@ -19,6 +16,7 @@
 #include "ui/context.h"
 #include "ui/pages.h"
 #include "ui/picturebox.h"
+#include "ui/plotscale.h"
 #include "ui/screen.h"
 #include "ui/texts.h"
 #include <QCheckBox>
@@ -31,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace {
 
@@ -43,6 +42,9 @@ constexpr int PlotWidth = 720, PlotHeight = 356;
 const QString Cursor = QStringLiteral("Line4");
 const QString VerticalHair = QStringLiteral("Line3");
 const QString HorizontalHair = QStringLiteral("Line2");
+// The cursor and the cross-hair on the white pictures: black shows on white, on the
+// grid's greys and beside the curve's blue and red.
+const QColor LineColour = colours::Black;
 
 QLineEdit *box(bool readOnly) {
     auto *b = new QLineEdit;
@@ -63,44 +65,51 @@ Form7::Form7(Context &ctx) : Page(ctx, QStringLiteral("Form7"), Kind::Window) {
     setWindowTitle(QStringLiteral("VELNOR"));
     auto *layout = new QVBoxLayout(this);
 
-    // The curve with its ms scale.
+    // The curve with its ms captions under their points.
     Picture1 = named<PictureBox>("Picture1", CurveWidth, CurveHeight);
     layout->addWidget(Picture1);
-    auto *msScale = new QHBoxLayout;
-    for (const auto &[index, text] : {std::pair{0, "0"}, std::pair{1, "5"}, std::pair{2, "10"},
-                                      std::pair{3, "15"}, std::pair{4, "20"}, std::pair{6, "TonP."}}) {
-        msScale->addWidget(Label2.add(index, new QLabel(QString::fromLatin1(text))));
-        msScale->addStretch(1);
-    }
-    layout->addLayout(msScale);
+    auto *msScale = new PlotScale(Picture1, PlotScale::Axis::Horizontal);
+    for (int k = 0; k <= 4; ++k)
+        msScale->add(enrichCursorX(5.0f * k), Label2.add(k, new QLabel(QString::number(5 * k))));
+    msScale->add(enrichCursorX(24), Label2.add(6, new QLabel(QStringLiteral("TonP."))));
+    layout->addWidget(msScale);
 
     auto *middle = new QHBoxLayout;
-    // The operating-point plot: its three y axes, the speed scale and the legend.
+    // The operating-point plot: its three y axes, the speed scale and the legend, each
+    // caption beside the grid line of its value.
     auto *plotArea = new QGridLayout;
-    const char *axisLabels[3][5] = {{"25", "20", "15", "10", "5"}, {"1500", "1000", "500"}, {"800", "400", "0"}};
+    Picture2 = named<PictureBox>("Picture2", PlotWidth, PlotHeight);
+    struct AxisCaption {
+        const char *text;
+        double row;
+    };
+    const std::vector<AxisCaption> axes[3] = {
+        {{"25", petrolTimeRow(25)}, {"20", petrolTimeRow(20)}, {"15", petrolTimeRow(15)},
+         {"10", petrolTimeRow(10)}, {"5", petrolTimeRow(5)}},
+        {{"1500", pressureRow(1500)}, {"1000", pressureRow(1000)}, {"500", pressureRow(500)}},
+        {{"800", pressureRow(800)}, {"400", pressureRow(400)}, {"0", pressureRow(0)}}};
     for (int axis = 0; axis < 3; ++axis) {
         auto *frame = Frame2.add(axis, new QGroupBox);
-        auto *scale = new QVBoxLayout(frame);
-        for (int k = 0; k < 5 && axisLabels[axis][k]; ++k) {
-            QLabel *label = new QLabel(QString::fromLatin1(axisLabels[axis][k]));
+        auto *scale = new PlotScale(Picture2, PlotScale::Axis::Vertical);
+        for (size_t k = 0; k < axes[axis].size(); ++k) {
+            auto *label = new QLabel(QString::fromLatin1(axes[axis][k].text));
             if (axis == 0)
-                Label4.add(k, label);
-            scale->addWidget(label);
-            scale->addStretch(1);
+                Label4.add(int(k), label);
+            scale->add(int(platform::roundHalfEven(axes[axis][k].row)), label);
         }
+        auto *inFrame = new QVBoxLayout(frame);
+        inFrame->setContentsMargins(0, 0, 0, 0);
+        inFrame->addWidget(scale);
         plotArea->addWidget(frame, 0, axis);
     }
     Frame2[1]->hide();
     Frame2[2]->hide();
-    Picture2 = named<PictureBox>("Picture2", PlotWidth, PlotHeight);
     plotArea->addWidget(Picture2, 0, 3);
-    auto *rpmScale = new QHBoxLayout;
-    for (int k = 7; k <= 12; ++k) {
-        rpmScale->addStretch(1);
-        rpmScale->addWidget(Label2.add(k, new QLabel(QString::number(10 * (k - 6)))));
-    }
-    rpmScale->addWidget(Label2.add(5, new QLabel(QStringLiteral("RPM x100"))));
-    plotArea->addLayout(rpmScale, 1, 3);
+    auto *rpmScale = new PlotScale(Picture2, PlotScale::Axis::Horizontal);
+    for (int k = 7; k <= 12; ++k)
+        rpmScale->add(int(rpmColumn(1000 * (k - 6))), Label2.add(k, new QLabel(QString::number(10 * (k - 6)))));
+    rpmScale->add(int(rpmColumn(6800)), Label2.add(5, new QLabel(QStringLiteral("RPM x100"))));
+    plotArea->addWidget(rpmScale, 1, 3);
     auto *legend = new QHBoxLayout;
     const std::pair<const char *, QColor> legendItems[] = {
         {"TonP. benzin", colours::LightRed}, {"TonP. gaz", colours::PlotGreen},
@@ -207,10 +216,6 @@ void Form7::install() {
     connect(Command1, &QPushButton::clicked, this, [this] { closeClicked(); });
     ctx.pages.get<Frame11>().addFuelButton(Command7, false);
     ctx.engine.addJob(Branch::Short, JobEnrichPage, [this](const LiveFrame &) { return cursorFrame(); });
-    stopTimeout_.setTick([this] {
-        stopTimeout_.setEnabled(false);
-        stopTimedOut_ = true;
-    });
 }
 
 void Form7::settingsRead() {
@@ -224,6 +229,13 @@ void Form7::showFuelButton(bool onPetrol) {
 }
 
 void Form7::open() {
+    // Open already: the fitter's edits and the stream stay as they are.
+    if (isVisible()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+        return;
+    }
     // 1. Read every time: the table shown is the one the ECU holds now.
     if (readSettings(ctx) == SettingsRead::Failed)
         return;
@@ -259,8 +271,15 @@ void Form7::open() {
     ctx.cal.Switches.clear();
     ctx.jobs.JobCode = JobEnrichPage;
     // 9.
+    setOtherOpenersEnabled(false);
     show();
     platform::doEvents();
+}
+
+void Form7::setOtherOpenersEnabled(bool on) {
+    for (const char *name : {"Command9", "Command10", "Command11"})
+        if (auto *opener = ctx.screen.mainWindow().findChild<QPushButton *>(QLatin1String(name)))
+            opener->setEnabled(on);
 }
 
 void Form7::engraf() {
@@ -336,11 +355,11 @@ FrameFlow Form7::cursorFrame() {
     const OperatingPoint point = operatingPoint(live);
     // 6.
     const int cursorX = enrichCursorX(live.PetrolTime);
-    Picture1->moveLineShape(Cursor, QLine(cursorX, 0, cursorX, CurveHeight), colours::White);
+    Picture1->moveLineShape(Cursor, QLine(cursorX, 0, cursorX, CurveHeight), LineColour);
     // 7.
     if (RecordActive) {
-        Picture2->moveLineShape(VerticalHair, QLine(point.xr, 0, point.xr, PlotHeight), colours::White);
-        Picture2->moveLineShape(HorizontalHair, QLine(0, point.yt, PlotWidth, point.yt), colours::White);
+        Picture2->moveLineShape(VerticalHair, QLine(point.xr, 0, point.xr, PlotHeight), LineColour);
+        Picture2->moveLineShape(HorizontalHair, QLine(0, point.yt, PlotWidth, point.yt), LineColour);
         for (const PlotDot &dot :
              operatingPointDots(point, onPetrol, Check1[0]->isChecked(), Check1[1]->isChecked()))
             Picture2->setPoint(dot.at.x(), dot.at.y(), dot.colour);
@@ -371,9 +390,16 @@ bool Form7::closeClicked() {
         setBackColour(Text3[0], colours::LightRed);
         return false;
     }
-    // 7.
+    // 7. Only the editor's own stream: a page that took the stream over keeps it.
     setBackColour(Text3[0], normal);
-    waitForStreamStop();
+    if (ctx.jobs.JobCode == JobEnrichPage) {
+        closing_ = true;
+        ctx.cal.EnrichStopWait = 1;
+        ctx.jobs.JobCode = JobCalExit;
+        awaitCalibrationStreamStop(ctx);
+        closing_ = false;
+    }
+    setOtherOpenersEnabled(true);
     // 8. The edits are kept whether the stream stopped itself or was stopped.
     if (EnrichDirty == 1) {
         writeEnrichWords(enrich, ctx.blocks);
@@ -388,25 +414,6 @@ bool Form7::closeClicked() {
     return true;
 }
 
-void Form7::waitForStreamStop() {
-    closing_ = true;
-    ctx.cal.EnrichStopWait = 1;
-    ctx.jobs.JobCode = JobCalExit;
-    stopTimedOut_ = false;
-    stopTimeout_.setEnabled(true);
-    platform::waitUntil("EnrichStopWait", [&] { return ctx.cal.EnrichStopWait == 0 || stopTimedOut_; });
-    stopTimeout_.setEnabled(false);
-    closing_ = false;
-    if (ctx.cal.EnrichStopWait == 0)
-        return;
-    // No frame came to carry the stop sequence: stop the stream here, so that frames that
-    // come later are not taken for a page that is gone.
-    ctx.cal.EnrichStopWait = 0;
-    writeCommand(ctx, cmd::CalibrationStreamStop);
-    ctx.link.RequestMode = ModeIdle;
-    ctx.timers[Timer21Watchdog].setEnabled(false);
-}
-
 void Form7::closeEvent(QCloseEvent *event) {
     // The frame's close button takes Command1's path, after this event has returned.
     event->ignore();
@@ -414,7 +421,7 @@ void Form7::closeEvent(QCloseEvent *event) {
 }
 
 void Form7::parkLines() {
-    Picture1->moveLineShape(Cursor, QLine(), colours::White);
-    Picture2->moveLineShape(VerticalHair, QLine(), colours::White);
-    Picture2->moveLineShape(HorizontalHair, QLine(), colours::White);
+    Picture1->moveLineShape(Cursor, QLine(), LineColour);
+    Picture2->moveLineShape(VerticalHair, QLine(), LineColour);
+    Picture2->moveLineShape(HorizontalHair, QLine(), LineColour);
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include "calibration/enrichment.h"
 #include "link/frameengine.h"
-#include "platform/timer.h"
 #include "ui/controls.h"
 #include "ui/page.h"
 
@@ -59,7 +58,7 @@ public:
     bool FuelButtonOnPetrol = true;
     void showFuelButton(bool onPetrol);
 
-    void open();                   // "harita"
+    void open();                   // "harita"; an open editor only comes to the front
     void engraf();                 // the curve drawn afresh
     void entryChosen(int index);   // HScroll1
     void percentChosen(int percent);  // VScroll1
@@ -70,7 +69,7 @@ public:
     void clearPlotClicked();       // Command6
     void fuelClicked();            // Command7
     // Command1 and the window's own close button: false while a limit is refused (the
-    // window stays open).
+    // window stays open). The stream is stopped only while it is the editor's own.
     bool closeClicked();
 
     // Job 127: the live values, the cursor and, while plotting, the operating point.
@@ -80,12 +79,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void waitForStreamStop();
+    // While the editor runs its stream, the other calibration pages cannot be opened:
+    // their openers would take the stream over.
+    void setOtherOpenersEnabled(bool on);
     void parkLines();
 
-    // How long the close waits for the stream's stop before stopping it itself: an ECU
-    // that went silent sends no frame to carry the stop sequence.
-    platform::Timer stopTimeout_{QStringLiteral("EnrichStopTimeout"), 3000};
-    bool stopTimedOut_ = false;
     bool closing_ = false;  // a close waits for the stream: a second one has nothing to add
 };

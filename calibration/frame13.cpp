@@ -13,15 +13,19 @@
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
 #include "ui/context.h"
+#include "ui/messages.h"
 #include "ui/picturebox.h"
+#include "ui/plotscale.h"
 #include "ui/pages.h"
 #include "ui/screen.h"
 #include "ui/texts.h"
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -44,10 +48,26 @@ QLineEdit *readOut() {
     return box;
 }
 
-QLabel *caption(const char *text) {
-    auto *label = new QLabel(QString::fromUtf8(text));
+QLabel *caption(const QString &text) {
+    auto *label = new QLabel(text);
     setTextColour(label, colours::White);
     return label;
+}
+
+// The map's own grid: a line at each captioned petrol time and MAP, dim on black.
+constexpr int GridMs[] = {20, 15, 10, 5, 0};
+const QColor MapGridLine{72, 72, 72};
+
+QPixmap mapGrid() {
+    QPixmap grid(PlotWidth, PlotHeight);
+    grid.fill(colours::Black);
+    QPainter painter(&grid);
+    painter.setPen(QPen(MapGridLine, 1));
+    for (int ms : GridMs)
+        painter.drawLine(0, int(mapPlotY(ms)), PlotWidth - 1, int(mapPlotY(ms)));
+    for (int mbar : {500, 1000, 1500})
+        painter.drawLine(mapPlotX(mbar), 0, mapPlotX(mbar), PlotHeight - 1);
+    return grid;
 }
 
 }  // namespace
@@ -57,29 +77,29 @@ Frame13::Frame13(Context &ctx) : Page(ctx, QStringLiteral("Frame13")) {
     setBackColour(this, colours::PageBlue);
     auto *layout = new QHBoxLayout(this);
 
-    // The plot with its design axis labels: ms up the left side, mbar along the bottom.
+    // The map on its own grid, with the design's axis captions at their values: ms up
+    // the left side, mbar along the bottom.
     auto *plot = new QGridLayout;
-    auto *msAxis = new QVBoxLayout;
-    for (const char *ms : {"20", "15", "10", "5", "0"}) {
-        msAxis->addWidget(caption(ms));
-        msAxis->addStretch(1);
-    }
-    plot->addLayout(msAxis, 0, 0);
     Picture2 = named<PictureBox>("Picture2", PlotWidth, PlotHeight);
-    Picture2->setDrawWidth(1);  // a map point is one pixel
+    Picture2->showBackground(mapGrid());
+    // Two pixels a point: the page may show the map smaller than its own pixels, and a
+    // point of one pixel can fall between the pixels shown.
+    Picture2->setDrawWidth(2);
+    auto *msScale = new PlotScale(Picture2, PlotScale::Axis::Vertical);
+    for (int ms : GridMs)
+        msScale->add(int(mapPlotY(ms)), caption(QString::number(ms)));
+    auto *mbarScale = new PlotScale(Picture2, PlotScale::Axis::Horizontal);
+    for (int mbar : {100, 500, 1000, 1500})
+        mbarScale->add(mapPlotX(mbar), caption(QString::number(mbar)));
+    plot->addWidget(msScale, 0, 0, 2, 1);
     plot->addWidget(Picture2, 0, 1);
-    auto *mbarAxis = new QHBoxLayout;
-    for (const char *mbar : {"100", "500", "1000", "1500"}) {
-        mbarAxis->addWidget(caption(mbar));
-        mbarAxis->addStretch(1);
-    }
-    plot->addLayout(mbarAxis, 1, 1);
+    plot->addWidget(mbarScale, 1, 1);
     layout->addLayout(plot, 1);
 
     auto *side = new QGridLayout;
     int row = 0;
     for (const auto &[index, text] : {std::pair{0, "TonP."}, std::pair{1, "MAP"}, std::pair{2, "RPM"}}) {
-        side->addWidget(caption(text), row, 0);
+        side->addWidget(caption(QString::fromLatin1(text)), row, 0);
         side->addWidget(Text25.add(index, readOut()), row, 1);
         ++row;
     }
@@ -173,8 +193,9 @@ void Frame13::open() {
     setArrowsEnabled(false);
     for (QPushButton *button : {Command51, Command35, Command49, Command50, Command52})
         button->setEnabled(true);
-    // 5, 8. A failed read has shown its notice: no page, no file, no job.
-    if (readSettingsUnlessRead(ctx) == SettingsRead::Failed)
+    // 5, 8. The engine to petrol and the blocks read, every time, whatever an earlier
+    // page read. A failed read has shown its notice: no page, no file, no job.
+    if (readSettings(ctx) == SettingsRead::Failed)
         return;
     // 6.
     editor.open(ctx.blocks);
@@ -196,7 +217,9 @@ void Frame13::open() {
     menukapat(ctx);
     ctx.screen.hideSubMenu(MenuCalibration);
     // 14.
-    files.openForRecording();
+    faultTold_ = false;
+    if (!files.openForRecording())
+        recordingStopped();
 }
 
 void Frame13::speedWindowChosen(int item) { road.window = rpmWindowFor(item, road.window); }
@@ -230,26 +253,42 @@ FrameFlow Frame13::recordFrame() {
     // 4.
     const bool onPetrol = live.FuelStateBits[5] == 1;
     showFuelButton(onPetrol);
-    // 5..7.
+    // 5..7. A point shows once it is in its files.
     const QPointF at = mapPlotPoint(live.MapValue, live.PetrolTime);
-    switch (road.record(live.EngineRpm, onPetrol)) {
-    case RoadPoint::Parked:
+    const int mapStateBefore = road.MapState;
+    const RoadPoint point = road.record(live.EngineRpm, onPetrol);
+    if (point == RoadPoint::Parked) {
         parkCrossHair();
-        break;
-    case RoadPoint::NotRecorded:
-        break;
-    case RoadPoint::Petrol:
-        moveCrossHair(at);
-        drawPoint(at, colours::LightRed);
-        files.appendPetrol({live.MapValue, live.PetrolTime});
-        break;
-    case RoadPoint::Gas:
-        moveCrossHair(at);
-        drawPoint(at, colours::Green);
-        files.appendGas({live.MapValue, live.PetrolTime});
-        break;
+    } else if (point != RoadPoint::NotRecorded) {
+        const bool petrol = point == RoadPoint::Petrol;
+        const MapPoint kept{live.MapValue, live.PetrolTime};
+        if (petrol ? files.appendPetrol(kept) : files.appendGas(kept)) {
+            moveCrossHair(at);
+            drawPoint(at, petrol ? colours::LightRed : colours::Green);
+        } else {
+            road.MapState = mapStateBefore;
+            recordingStopped();
+        }
     }
     return FrameFlow::Continue;
+}
+
+void Frame13::recordingStopped() {
+    if (road.RecordActive)
+        recordClicked();
+    Command35->setEnabled(false);
+    Command49->setEnabled(false);
+    if (faultTold_ || !files.fault())
+        return;
+    faultTold_ = true;
+    // Said after the frame or the click that met the fault: a message box lets events run.
+    const MapFileFault fault = *files.fault();
+    platform::later(this, [this, fault] {
+        platform::messageBox(ui::text(ui::Msg::MapPointsNotSaved, ctx.texts.LangIndex)
+                                 .arg(QDir::toNativeSeparators(fault.file),
+                                      ui::whyNotWritten(fault.why, ctx.texts.LangIndex)),
+                             platform::Buttons::Ok, {}, platform::Icon::Exclamation);
+    });
 }
 
 void Frame13::slopeArrowClicked(int element) {
@@ -303,6 +342,10 @@ void Frame13::loadPreviousClicked() {
     Picture2->clear();
     const MapPairs previous = files.loadPrevious();
     drawPetrolMap(previous.points);
+    if (!files.isOpen()) {
+        recordingStopped();
+        return;
+    }
     if (!previous.complete) {
         platform::messageBox(QStringLiteral(" Tanımlı harita yok ! "));
         return;
@@ -313,15 +356,30 @@ void Frame13::loadPreviousClicked() {
 void Frame13::deleteMapsClicked() {
     files.deleteMaps();
     Picture2->clear();
+    if (!files.isOpen())
+        recordingStopped();
 }
 
 void Frame13::deleteGasMapClicked() {
     const MapPairs petrol = files.deleteGasMap();
     Picture2->clear();
     drawPetrolMap(petrol.points);
+    if (!files.isOpen())
+        recordingStopped();
 }
 
 void Frame13::leave() {
+    leavePage();
+    ctx.pages.open(QStringLiteral("UserFilesSave"));
+}
+
+void Frame13::leaveForProgramEnd() {
+    leavePage();
+    if (ctx.blocks.SettingsChanged == 1)
+        ctx.pages.open(QStringLiteral("UserFilesSave"));
+}
+
+void Frame13::leavePage() {
     // 1.
     editor.takeInto(ctx.blocks);
     // 2.
@@ -330,8 +388,6 @@ void Frame13::leave() {
     // 3..5.
     files.leave();
     ctx.jobs.JobCode = JobCalExit;
-    // 6.
-    ctx.pages.open(QStringLiteral("UserFilesSave"));
 }
 
 void Frame13::setArrowsEnabled(bool on) {

@@ -56,12 +56,20 @@ public:
     void deleteMapsClicked();           // Command50
     void deleteGasMapClicked();         // Command52
     void leave();                       // Command66
+    // The program ends with the page open: the page's exit runs, and the user files
+    // page opens in save mode only when settings were changed.
+    void leaveForProgramEnd();
 
     // Job 126: the frame's values shown and, while recording, its point kept.
     FrameFlow recordFrame();
 
 private:
     void setArrowsEnabled(bool on);
+    // The exit up to the user files page.
+    void leavePage();
+    // A map point file refused a write: recording and loading stop for this visit, and
+    // the fitter is told why, once.
+    void recordingStopped();
     // The first arrow press ends the live part: the stream stops, and recording, the fuel
     // switch, loading and deleting wait for the next opening.
     void endLivePart();
@@ -70,4 +78,6 @@ private:
     void drawPoint(const QPointF &at, const QColor &colour);
     void drawPetrolMap(const MapPoints &points);
     void showPressCounts();
+
+    bool faultTold_ = false;  // this visit's fault has been told
 };

@@ -3,109 +3,209 @@
 #include "platform/numbers.h"
 #include "settings/numberfile.h"
 #include <QFile>
+#include <QFileInfo>
+#include <cmath>
 
 namespace {
 const QString PetrolX = QStringLiteral("petx.txt"), PetrolY = QStringLiteral("pety.txt");
 const QString GasX = QStringLiteral("gasx.txt"), GasY = QStringLiteral("gasy.txt");
 const QString PreviousX = QStringLiteral("petex.txt"), PreviousY = QStringLiteral("petey.txt");
+// Stands while the current petrol map is being renamed to the previous one.
+const QString RotationMark = QStringLiteral("petex.rotating");
 
-MapPairs readPairs(const QString &xName, const QString &yName) {
+// The fields of a map point file's whole lines. A last line without its line end was
+// cut short by a crash and holds no value. nullopt when the file cannot be read.
+struct Lines {
+    QStringList fields;
+    bool cutShort = false;
+};
+std::optional<Lines> readLines(const QString &name) {
+    QFile file(platform::systemFile(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    const qsizetype end = bytes.lastIndexOf('\n') + 1;
+    Lines lines;
+    lines.cutShort = end < bytes.size();
+    bytes.truncate(end);
+    lines.fields = splitFields(QString::fromLatin1(bytes));
+    return lines;
+}
+
+MapPairs pairsOf(const std::optional<Lines> &xs, const std::optional<Lines> &ys) {
     MapPairs pairs;
-    const auto xs = readFields(platform::systemFile(xName));
-    const auto ys = readFields(platform::systemFile(yName));
-    if (!xs || xs->isEmpty())
+    if (!xs || xs->fields.isEmpty())
         return pairs;
-    for (qsizetype n = 0; n < xs->size(); ++n) {
-        if (!ys || n >= ys->size())
+    for (qsizetype n = 0; n < xs->fields.size(); ++n) {
+        if (!ys || n >= ys->fields.size())
             return pairs;
-        const auto map = numberField(xs->at(n));
-        const auto time = numberField(ys->at(n));
+        const auto map = numberField(xs->fields.at(n));
+        const auto time = numberField(ys->fields.at(n));
         if (!map || !time)
             return pairs;
-        pairs.points.push_back({*map, *time});
+        const MapPoint point{*map, *time};
+        if (onTheMap(point))
+            pairs.points.push_back(point);
     }
     pairs.complete = true;
     return pairs;
 }
 
-bool writePoints(const QString &xName, const QString &yName, const MapPoints &points) {
-    QStringList xs, ys;
-    for (const MapPoint &p : points) {
-        xs << platform::fileNumberText(p.map);
-        ys << platform::fileNumberText(p.petrolTime);
+MapPairs readPairs(const QString &xName, const QString &yName) {
+    return pairsOf(readLines(xName), readLines(yName));
+}
+
+QByteArray linesOf(const MapPoints &points, double MapPoint::*value) {
+    QByteArray bytes;
+    for (const MapPoint &p : points)
+        bytes += platform::fileNumberText(p.*value).toLatin1() + "\r\n";
+    return bytes;
+}
+
+// The current petrol map cut to its whole pairs, when a crash left it otherwise.
+platform::WriteError keepWholePairs(QString &failedFile) {
+    const auto xs = readLines(PetrolX);
+    const auto ys = readLines(PetrolY);
+    const bool whole = xs && ys ? xs->fields.size() == ys->fields.size() && !xs->cutShort && !ys->cutShort
+                                : !xs && !ys;
+    if (whole)
+        return platform::WriteError::None;
+    const MapPoints points = pairsOf(xs, ys).points;
+    for (const auto &[name, value] : {std::pair{PetrolY, &MapPoint::petrolTime}, std::pair{PetrolX, &MapPoint::map}}) {
+        const QString path = platform::systemFile(name);
+        if (const platform::WriteError why = platform::writeFileAtomically(path, linesOf(points, value));
+            why != platform::WriteError::None) {
+            failedFile = name;
+            return why;
+        }
     }
-    return writeLinesAtomically(platform::systemFile(yName), ys) &&
-           writeLinesAtomically(platform::systemFile(xName), xs);
+    return platform::WriteError::None;
 }
 }  // namespace
 
-MapPairs MapPointFiles::currentPetrol() { return readPairs(PetrolX, PetrolY); }
-MapPairs MapPointFiles::currentGas() { return readPairs(GasX, GasY); }
-
-bool MapPointFiles::openForRecording() {
-    // A file cut short by a crash leaves its partner one line longer; adding to both
-    // would pair every later line wrongly, so the map goes on from its whole pairs.
-    petrol_ = currentPetrol().points;
-    gas_.clear();
-    petrolAdded_ = false;
-    bool written = writePoints(GasX, GasY, gas_);
-    if (!QFile::exists(platform::systemFile(PetrolX)) || !QFile::exists(platform::systemFile(PetrolY)))
-        written = writePoints(PetrolX, PetrolY, petrol_) && written;
-    open_ = true;
-    return written;
+bool onTheMap(const MapPoint &point) {
+    return point.map >= 100 && point.map <= 1610 && point.petrolTime >= 0 && point.petrolTime <= 25;
 }
 
-bool MapPointFiles::append(MapPoints &points, MapPoint point, const QString &xName,
-                           const QString &yName) {
+MapPairs MapPointFiles::currentPetrol() { return readPairs(PetrolX, PetrolY); }
+MapPairs MapPointFiles::currentGas() { return readPairs(GasX, GasY); }
+MapPairs MapPointFiles::previousPetrol() { return readPairs(PreviousX, PreviousY); }
+
+MapPointFiles::MapPointFiles() {
+    petrol_.xName = PetrolX;
+    petrol_.yName = PetrolY;
+    gas_.xName = GasX;
+    gas_.yName = GasY;
+}
+
+bool MapPointFiles::failed(platform::WriteError why, const QString &file) {
+    fault_ = MapFileFault{why, platform::systemFile(file)};
+    for (platform::AppendFile *f : {&petrol_.x, &petrol_.y, &gas_.x, &gas_.y})
+        f->close();
+    open_ = false;
+    return false;
+}
+
+bool MapPointFiles::openPair(FilePair &pair, bool emptied) {
+    for (const auto &[file, name] : {std::pair{&pair.y, pair.yName}, std::pair{&pair.x, pair.xName}})
+        if (const platform::WriteError why = file->open(platform::systemFile(name), emptied);
+            why != platform::WriteError::None)
+            return failed(why, name);
+    return true;
+}
+
+bool MapPointFiles::openForRecording() {
+    finishRotation();
+    close();
+    fault_.reset();
+    petrolAdded_ = false;
+    // Adding to a pair that a crash left unequal would pair every later line wrongly.
+    QString file;
+    if (const platform::WriteError why = keepWholePairs(file); why != platform::WriteError::None)
+        return failed(why, file);
+    open_ = openPair(petrol_, false) && openPair(gas_, true);
+    return open_;
+}
+
+void MapPointFiles::close() {
+    for (platform::AppendFile *f : {&petrol_.x, &petrol_.y, &gas_.x, &gas_.y}) {
+        if (f->isOpen())
+            f->sync();
+        f->close();
+    }
+    open_ = false;
+}
+
+bool MapPointFiles::appendPoints(FilePair &pair, const MapPoints &points) {
     if (!open_)
         return false;
-    points.push_back(point);
-    return writePoints(xName, yName, points);
+    // The y lines first: a y line without its x line is never paired.
+    if (const platform::WriteError why = pair.y.append(linesOf(points, &MapPoint::petrolTime));
+        why != platform::WriteError::None)
+        return failed(why, pair.yName);
+    if (const platform::WriteError why = pair.x.append(linesOf(points, &MapPoint::map));
+        why != platform::WriteError::None)
+        return failed(why, pair.xName);
+    return true;
 }
 
 bool MapPointFiles::appendPetrol(MapPoint point) {
-    const bool written = append(petrol_, point, PetrolX, PetrolY);
+    const bool written = appendPoints(petrol_, {point});
     petrolAdded_ = petrolAdded_ || written;
     return written;
 }
 
-bool MapPointFiles::appendGas(MapPoint point) { return append(gas_, point, GasX, GasY); }
+bool MapPointFiles::appendGas(MapPoint point) { return appendPoints(gas_, {point}); }
 
 MapPairs MapPointFiles::loadPrevious() {
-    const MapPairs previous = readPairs(PreviousX, PreviousY);
-    if (open_ && !previous.points.empty()) {
-        petrol_.insert(petrol_.end(), previous.points.begin(), previous.points.end());
-        if (writePoints(PetrolX, PetrolY, petrol_))
-            petrolAdded_ = true;
+    MapPairs previous = previousPetrol();
+    if (previous.points.empty())
+        return previous;
+    if (!appendPoints(petrol_, previous.points)) {
+        previous.points.clear();
+        return previous;
     }
+    petrolAdded_ = true;
     return previous;
 }
 
 void MapPointFiles::deleteMaps() {
-    petrol_.clear();
-    gas_.clear();
+    close();
     petrolAdded_ = false;
-    writePoints(PetrolX, PetrolY, petrol_);
-    writePoints(GasX, GasY, gas_);
-    open_ = true;
+    open_ = openPair(petrol_, true) && openPair(gas_, true);
 }
 
 MapPairs MapPointFiles::deleteGasMap() {
-    gas_.clear();
-    writePoints(GasX, GasY, gas_);
-    open_ = true;
+    close();
+    open_ = openPair(petrol_, false) && openPair(gas_, true);
     return currentPetrol();
 }
 
 void MapPointFiles::leave() {
-    open_ = false;
-    if (!petrolAdded_)
-        return;
+    const bool rotate = petrolAdded_;
+    close();
     petrolAdded_ = false;
+    if (!rotate)
+        return;
+    const QString mark = platform::systemFile(RotationMark);
+    // No mark, no rotation: the map stays the current one, and nothing is lost.
+    if (platform::writeFileAtomically(mark, {}) != platform::WriteError::None)
+        return;
+    platform::syncFolder(QFileInfo(mark).absolutePath());
+    finishRotation();
+}
+
+void MapPointFiles::finishRotation() {
+    const QString mark = platform::systemFile(RotationMark);
+    if (!QFile::exists(mark))
+        return;
+    // A file already renamed is not there any more; the other one still is.
     for (const auto &[current, previous] : {std::pair{PetrolX, PreviousX}, std::pair{PetrolY, PreviousY}}) {
         const QString from = platform::systemFile(current);
-        const QString to = platform::systemFile(previous);
-        QFile::remove(to);
-        QFile::rename(from, to);
+        if (QFile::exists(from) &&
+            platform::replaceFile(from, platform::systemFile(previous)) != platform::WriteError::None)
+            return;  // the mark stays: the next start finishes the rotation
     }
+    QFile::remove(mark);
+    platform::syncFolder(QFileInfo(mark).absolutePath());
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include "platform/files.h"
 #include <QString>
+#include <optional>
 #include <vector>
 
 // One operating point of a map: MAP in mbar and petrol injection time in ms.
@@ -9,6 +11,10 @@ struct MapPoint {
 };
 using MapPoints = std::vector<MapPoint>;
 
+// Whether the map can hold the point: MAP 100..1610 mbar across the plot (2 mbar a
+// pixel), petrol time 0..25 ms up it (20 pixels a ms).
+bool onTheMap(const MapPoint &point);
+
 // The pairs read from an x file and its y file.
 struct MapPairs {
     MapPoints points;
@@ -17,35 +23,51 @@ struct MapPairs {
     bool complete = false;
 };
 
+// A map point file that refused a write, and why.
+struct MapFileFault {
+    platform::WriteError why = platform::WriteError::None;
+    QString file;  // on the host
+};
+
 // The map point files of the road calibration, in the support folder: the current petrol
 // map "petx.txt"/"pety.txt", the current gas map "gasx.txt"/"gasy.txt" and the previous
 // petrol map "petex.txt"/"petey.txt". One number a line with a point; line n of an x file
-// pairs with line n of its y file. Every change rewrites a file whole through a temporary
-// file and a rename, the y file before the x file, so a crash never leaves half a line
-// and never an x line without its partner.
+// pairs with line n of its y file.
+//
+// A point is added to the end of its two files, the y file first, one write each: a
+// process killed in between leaves a y line without its x partner, which no reader
+// pairs, and a line cut short is no line. What was added is made durable when the files
+// close. The reader takes only the points the map can hold.
 class MapPointFiles {
 public:
-    // The page opens: the current petrol map is kept and added to, the gas map starts
-    // empty. false when the files cannot be written.
+    MapPointFiles();
+
+    // The page opens: the current petrol map is kept and added to (a pair left unequal
+    // by a crash is first cut to its whole pairs), the gas map starts empty. false when
+    // the files cannot be written (fault() says why).
     bool openForRecording();
     // MapFilesOpen: points can be added.
     bool isOpen() const { return open_; }
-    // The map view's first redraw ends the recording.
-    void close() { open_ = false; }
+    // The map view's first redraw ends the recording: the files are made durable and
+    // closed.
+    void close();
 
-    // A recorded point. While the files are closed the point is skipped (false), as it
-    // is when the file cannot be written.
+    // A recorded point, true once it is in both files. false while the files are closed,
+    // and when a write fails: the files then close and take no more points.
     bool appendPetrol(MapPoint point);
     bool appendGas(MapPoint point);
+    // The write that failed since the files were last opened.
+    const std::optional<MapFileFault> &fault() const { return fault_; }
 
     static MapPairs currentPetrol();
     static MapPairs currentGas();
+    static MapPairs previousPetrol();
 
-    // "Önceki Haritayı Yükl": adds the previous petrol map to the current one. What was
-    // read before a fault is added all the same; `complete` tells whether there was a
-    // whole previous map.
+    // "Önceki Haritayı Yükl": adds the previous petrol map to the current one. Returns
+    // what was added (nothing when the write failed), `complete` telling whether there
+    // was a whole previous map.
     MapPairs loadPrevious();
-    // "Haritaları Sil": both current maps emptied, the files stay open.
+    // "Haritaları Sil": both current maps emptied, the files open for recording.
     void deleteMaps();
     // "Gaz Haritasını Sil": the gas map emptied; returns the petrol map to draw again.
     MapPairs deleteGasMap();
@@ -54,11 +76,25 @@ public:
     // kept as it is.
     void leave();
 
+    // The current petrol map becomes the previous one by two renames. A mark written
+    // before them says that they are under way; while it stands, this finishes them,
+    // so that a crash at any moment leaves the old pair of maps or the new one, whole.
+    // Start-up and every opening run it.
+    static void finishRotation();
+
 private:
-    bool append(MapPoints &points, MapPoint point, const QString &xName, const QString &yName);
+    // An x file and its y file, open for adding.
+    struct FilePair {
+        QString xName, yName;
+        platform::AppendFile x, y;
+    };
+    bool openPair(FilePair &pair, bool emptied);
+    bool appendPoints(FilePair &pair, const MapPoints &points);
+    // A failed write: recording ends here.
+    bool failed(platform::WriteError why, const QString &file);
 
     bool open_ = false;
     bool petrolAdded_ = false;
-    MapPoints petrol_;
-    MapPoints gas_;
+    std::optional<MapFileFault> fault_;
+    FilePair petrol_, gas_;
 };

@@ -1,10 +1,13 @@
 #include "platform/files.h"
 #include "platform/installroot.h"
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +55,27 @@ int writeAll(int fd, const QByteArray &bytes) {
     }
     return 0;
 }
+
+// The atomic writer's temporary files: ".<name>.velnor-<pid>-" and mkstemp's six
+// letters.
+const QString TemporaryMark = QStringLiteral(".velnor-");
+
+QString temporaryTemplate(const QFileInfo &target) {
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + TemporaryMark +
+           QString::number(::getpid()) + QStringLiteral("-XXXXXX");
+}
+
+// The process that made a temporary file of ours, or 0 when the name is not one.
+pid_t temporaryOwner(const QString &fileName) {
+    static const QRegularExpression ours(QStringLiteral("^\\..+\\.velnor-(\\d+)-[A-Za-z0-9]{6}$"));
+    const QRegularExpressionMatch match = ours.match(fileName);
+    return match.hasMatch() ? pid_t(match.captured(1).toLongLong()) : 0;
+}
+
+bool processGone(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// 0 for a system call that succeeded, else the errno it left.
+int failedWith(int result) { return result == 0 ? 0 : errno; }
 }  // namespace
 
 int removeMatching(const QString &windowsPattern) {
@@ -91,9 +115,7 @@ WriteError writeFileAtomically(const QString &hostPath, const QByteArray &bytes)
     if (exists && !(old.st_mode & S_IWUSR))
         return WriteError::ReadOnly;
 
-    const QFileInfo target(hostPath);
-    QByteArray temporary = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") +
-                                             target.fileName() + QStringLiteral(".XXXXXX"));
+    QByteArray temporary = QFile::encodeName(temporaryTemplate(QFileInfo(hostPath)));
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return errorFor(errno);
@@ -113,6 +135,8 @@ WriteError writeFileAtomically(const QString &hostPath, const QByteArray &bytes)
     }
     if (::close(fd) != 0 && !error)
         error = errno;
+    if (!error)
+        error = faultFor(WriteStep::Rename);
     if (!error && ::rename(temporary.constData(), path.constData()) != 0)
         error = errno;
     if (error) {
@@ -120,6 +144,82 @@ WriteError writeFileAtomically(const QString &hostPath, const QByteArray &bytes)
         return errorFor(error);
     }
     return WriteError::None;
+}
+
+int removeStaleTemporaries(const QString &hostFolder) {
+    int removed = 0;
+    QDirIterator entries(hostFolder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        const pid_t owner = temporaryOwner(entry.fileName());
+        if (owner > 0 && !entry.isSymLink() && processGone(owner) && QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
+}
+
+WriteError AppendFile::open(const QString &hostPath, bool emptied) {
+    close();
+    const QByteArray path = QFile::encodeName(hostPath);
+    struct stat old {};
+    if (::stat(path.constData(), &old) == 0 && !(old.st_mode & S_IWUSR))
+        return WriteError::ReadOnly;
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (emptied ? O_TRUNC : 0), 0666);
+    if (fd < 0)
+        return errorFor(errno);
+    fd_ = fd;
+    return WriteError::None;
+}
+
+WriteError AppendFile::append(const QByteArray &bytes) {
+    if (fd_ < 0)
+        return WriteError::Other;
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    const int error = end < 0 ? errno : writeAll(fd_, bytes);
+    if (!error)
+        return WriteError::None;
+    if (end >= 0 && ::ftruncate(fd_, end) != 0) {
+        // The part that went stays at the end: the caller stops adding to this file, and
+        // a reader skips a last line without its line end.
+    }
+    return errorFor(error);
+}
+
+WriteError AppendFile::truncate() {
+    if (fd_ < 0)
+        return WriteError::Other;
+    return ::ftruncate(fd_, 0) == 0 ? WriteError::None : errorFor(errno);
+}
+
+WriteError AppendFile::sync() {
+    if (fd_ < 0)
+        return WriteError::Other;
+    int error = faultFor(WriteStep::Flush);
+    if (!error)
+        error = failedWith(::fsync(fd_));
+    return error ? errorFor(error) : WriteError::None;
+}
+
+void AppendFile::close() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+WriteError replaceFile(const QString &from, const QString &to) {
+    int error = faultFor(WriteStep::Rename);
+    if (!error)
+        error = failedWith(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()));
+    return error ? errorFor(error) : WriteError::None;
+}
+
+WriteError syncFolder(const QString &hostFolder) {
+    const int fd = ::open(QFile::encodeName(hostFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errorFor(errno);
+    const int error = failedWith(::fsync(fd));
+    ::close(fd);
+    return error ? errorFor(error) : WriteError::None;
 }
 
 WriteError makeFolder(const QString &hostPath) {

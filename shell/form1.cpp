@@ -1,11 +1,13 @@
 #include "shell/form1.h"
 #include "calibration/autocalibrationpage.h"
+#include "calibration/calibrationstream.h"
 #include "calibration/frame11.h"
 #include "calibration/form2.h"
 #include "calibration/form4.h"
 #include "calibration/form7.h"
 #include "calibration/frame13.h"
 #include "calibration/frame30.h"
+#include "link/jobcodes.h"
 #include "link/linktimers.h"
 #include "link/livejobs.h"
 #include "link/petrolswitch.h"
@@ -232,11 +234,36 @@ void Form1::showSearchFailed(const QString &text, const QStringList &deniedDevic
 }
 
 void Form1::exitProgram() {
+    if (!leaveCalibration())
+        return;
     if (port_.isOpen()) {
         writeCommand(ctx_, cmd::LiveStreamStop);
         timers_[Timer21Watchdog].setEnabled(false);
     }
     platform::endProgram(0);
+}
+
+bool Form1::leaveCalibration() {
+    Form7 &editor = page<Form7>();
+    Frame13 &road = page<Frame13>();
+    Frame11 &panel = page<Frame11>();
+    const auto savePageOffered = [this, before = page<UserFilesPage>().isVisible()] {
+        return !before && page<UserFilesPage>().isVisible();
+    };
+    if (editor.isVisible() && (!editor.closeClicked() || savePageOffered()))
+        return false;
+    if (road.isVisible() || panel.isVisible()) {
+        // After a map arrow or a stopped gas step the chain has run: the stream is off.
+        const bool streaming = jobs_.JobCode != JobCalStreamStop;
+        cal_.EnrichStopWait = streaming ? 1 : 0;
+        if (road.isVisible())
+            road.leaveForProgramEnd();
+        else
+            panel.leave();
+        if (streaming)
+            awaitCalibrationStreamStop(ctx_);
+    }
+    return !savePageOffered();
 }
 
 void Form1::closeEvent(QCloseEvent *event) {

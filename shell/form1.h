@@ -59,7 +59,10 @@ public:
     template <class T>
     T &page() { return pages_.get<T>(); }
 
-    // ÇIKIŞ: stop the live stream when a port is open, then end the program.
+    // ÇIKIŞ: stop the live stream when a port is open, then end the program. A
+    // calibration page or the enrichment editor that is open has the ECU in channel
+    // mode: its own exit runs first, and when that exit refuses (a speed limit of the
+    // editor) or offers to save changed settings, the tool goes on.
     void exitProgram();
 
     // Screen
@@ -90,6 +93,8 @@ private:
     template <class T>
     T &addPage();
     void place(Page *page);
+    // The open calibration page's own exit; false when the tool is to go on.
+    bool leaveCalibration();
 
     platform::SerialPort port_;
     TimerBank timers_;

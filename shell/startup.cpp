@@ -1,4 +1,5 @@
 #include "shell/startup.h"
+#include "calibration/mappointfiles.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
@@ -63,6 +64,10 @@ bool loadStep(Form1 &form1) {
     platform::doEvents();
     platform::removeMatching(platform::SystemFolder + QStringLiteral("TK tip\\v110semi.*"));
     platform::doEvents();
+    // What a killed run left half done: temporary files of its saves, and a rotation
+    // of the road calibration's maps.
+    platform::removeStaleTemporaries(platform::installRoot());
+    MapPointFiles::finishRotation();
 
     // 2.-5. Starting values of the owners that exist on this screen; the pages' own
     // state starts at its owners' initial values when those pages are built.

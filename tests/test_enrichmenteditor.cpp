@@ -2,13 +2,19 @@
 #include "calibration/form7.h"
 #include "link/jobcodes.h"
 #include "settings/ecublocks.h"
+#include "link/livevalues.h"
 #include "support/linkrig.h"
+#include "support/plotcaptions.h"
 #include "ui/picturebox.h"
+#include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <cmath>
 
 // The enrichment editor's own controls, without the stream: editing an entry, the
 // switch, and the close refusing its speed limits.
@@ -103,6 +109,90 @@ private slots:
         QTEST(editor.Text3[1]->text(), "highShown");
         QTEST(backColour(editor.Text3[0]) == colours::LightRed, "lowRed");
         QTEST(backColour(editor.Text3[1]) == colours::LightRed, "highRed");
+    }
+
+    // The curve's ms captions under their points, the plot's captions beside the grid
+    // lines of "devir.bmp" that carry their values, at the size the window has.
+    void captionsStandAtTheirValues() {
+        LinkRig rig;
+        Form7 &editor = rig.form->page<Form7>();
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        for (int item : {0, 1}) {
+            editor.Check1[item]->setChecked(true);
+            editor.axisClicked(item);
+        }
+        QApplication::processEvents();
+        const auto check = [](const PictureBox *picture, const QLabel *caption, Qt::Orientation axis, double at,
+                              bool atAnEnd = false) {
+            const QString misplaced = captionMisplaced(picture, caption, axis, at, atAnEnd);
+            QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+        };
+        for (int k = 0; k <= 4; ++k)
+            check(editor.Picture1, editor.Label2[k], Qt::Horizontal, 10 + 36 * 5 * k);
+        for (int k = 0; k <= 4; ++k)
+            check(editor.Picture2, editor.Label4[k], Qt::Vertical, 353 - 13 * (25 - 5 * k));
+        for (int k = 7; k <= 12; ++k)
+            check(editor.Picture2, editor.Label2[k], Qt::Horizontal, 100 * (k - 6));
+        const struct {
+            int frame;
+            const char *text;
+            double mbar;
+        } pressures[] = {{1, "1500", 1500}, {1, "1000", 1000}, {1, "500", 500},
+                         {2, "800", 800},   {2, "400", 400},   {2, "0", 0}};
+        for (const auto &p : pressures) {
+            QLabel *caption = nullptr;
+            for (QLabel *label : editor.Frame2[p.frame]->findChildren<QLabel *>())
+                if (label->text() == QLatin1String(p.text))
+                    caption = label;
+            QVERIFY2(caption, p.text);
+            check(editor.Picture2, caption, Qt::Vertical, std::round(353 - p.mbar / 7.692), p.mbar == 0);
+        }
+    }
+
+    // The cursor on the curve and the cross-hair on the plot show on their white
+    // pictures, between the grid lines.
+    void cursorAndCrossHairShowOnTheirPictures() {
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        Form7 &editor = rig.form->page<Form7>();
+        editor.enrich.EnrichTable.fill(32768);
+        editor.engraf();
+        editor.clearPlotClicked();
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.plotClicked();
+        ctx.live.PetrolTime = 3.5f;  // the cursor at x 136, the cross-hair's row 308
+        ctx.live.EngineRpm = 2250;   // its column 225
+        editor.cursorFrame();
+        QApplication::processEvents();
+        QCOMPARE(editor.Picture1->lineShape("Line4").x1(), 136);
+        QCOMPARE(editor.Picture2->lineShape("Line3").x1(), 225);
+        QCOMPARE(editor.Picture2->lineShape("Line2").y1(), 308);
+
+        // A dark pixel next to where the picture's point shows (white is 255, the grid's
+        // greys 90 and up).
+        const auto shows = [](PictureBox *picture, QPoint at) {
+            const QImage shown = picture->grab().toImage();
+            const QPoint middle = picture->shownPoint(QPointF(at) + QPointF(0.5, 0.5)).toPoint();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (qGray(shown.pixel(middle + QPoint(dx, dy))) < 60)
+                        return true;
+            return false;
+        };
+        for (int y : {15, 40, 65, 90})
+            QVERIFY2(shows(editor.Picture1, QPoint(136, y)), qPrintable(QStringLiteral("Line4 at row %1").arg(y)));
+        for (int y : {50, 120, 190, 260})
+            QVERIFY2(shows(editor.Picture2, QPoint(225, y)), qPrintable(QStringLiteral("Line3 at row %1").arg(y)));
+        for (int x : {70, 120, 380, 620})
+            QVERIFY2(shows(editor.Picture2, QPoint(x, 308)), qPrintable(QStringLiteral("Line2 at column %1").arg(x)));
+
+        // Plotting off parks the three lines: nothing of them shows, not even a dot.
+        editor.plotClicked();
+        QApplication::processEvents();
+        QVERIFY(!shows(editor.Picture1, QPoint(1, 1)));
+        QVERIFY(!shows(editor.Picture2, QPoint(1, 1)));
     }
 };
 

@@ -1,11 +1,13 @@
 #include "calibration/calibrationstate.h"
 #include "calibration/enrichment.h"
 #include "calibration/form7.h"
+#include "calibration/frame13.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
 #include "link/timerbank.h"
 #include "settings/ecublocks.h"
+#include "settings/numberfile.h"
 #include "settings/userfilespage.h"
 #include "support/frameclock.h"
 #include "support/linkrig.h"
@@ -101,6 +103,66 @@ private slots:
         QCOMPARE(editor.EnrichDirty, 0);
     }
 
+    // "harita" again while the editor is open brings it to the front: nothing is read
+    // or sent, and the edited table stays.
+    void theOpenerOfAnOpenEditorKeepsItsEdits() {
+        LinkRig rig;
+        extendedEcu(rig);
+        QVERIFY(rig.connect());
+        rig.form->show();
+        Form7 &editor = rig.form->page<Form7>();
+        QVERIFY(openEditor(rig));
+        editor.HScroll1->setValue(5);
+        editor.VScroll1->setValue(10);
+        editor.Command2->click();
+        QVERIFY(rig.ecuHasReadAll());
+        rig.sim.clearLog();
+        menu(rig.ctx()).button("Command21")->click();
+        QVERIFY(editor.isVisible());
+        QCOMPARE(rig.received(), QStringList{});
+        QCOMPARE(editor.enrich.EnrichTable[5], 36045.0f);
+        QCOMPARE(editor.EnrichDirty, 1);
+        QCOMPARE(rig.ctx().jobs.JobCode, int(JobEnrichPage));
+    }
+
+    // While the editor runs its stream the other calibration pages cannot be opened
+    // from the menu; a page that took the stream over all the same keeps it when the
+    // editor closes.
+    void theEditorStopsOnlyItsOwnStream() {
+        LinkRig rig;
+        extendedEcu(rig);
+        rig.ecu().live.rpm = 2000;
+        QVERIFY(rig.connect());
+        rig.form->show();
+        Context &ctx = rig.ctx();
+        Form7 &editor = rig.form->page<Form7>();
+        QVERIFY(openEditor(rig));
+        const char *others[] = {"Command9", "Command10", "Command11"};
+        for (const char *other : others)
+            QVERIFY2(!menu(ctx).button(other)->isEnabled(), other);
+
+        ctx.pages.open(QStringLiteral("RoadCalibration"));
+        Frame13 &road = rig.form->page<Frame13>();
+        QVERIFY(road.isVisible());
+        road.Command35->click();
+        const auto petrolPoints = [&] {
+            const auto fields = readFields(rig.root.systemFile("petx.txt"));
+            return fields ? int(fields->size()) : 0;
+        };
+        QVERIFY2(rig.sim.waitUntil([&] { return petrolPoints() >= 1; }, 10000), "the road page's points");
+        QVERIFY(rig.ecuHasReadAll());
+        rig.sim.clearLog();
+        QVERIFY(editor.closeClicked());
+        QVERIFY(!editor.isVisible());
+        const int before = petrolPoints();
+        QVERIFY2(rig.sim.waitUntil([&] { return petrolPoints() >= before + 2; }, 10000), "points after the close");
+        QCOMPARE(ctx.jobs.JobCode, int(JobRoadRecord));
+        for (const QString &message : rig.received())
+            QVERIFY2(message != QLatin1String("AA 4D 00") && message != QLatin1String("16 16 0F"), qPrintable(message));
+        for (const char *other : others)
+            QVERIFY2(menu(ctx).button(other)->isEnabled(), other);
+    }
+
     // An ECU with the short data block has no enrichment table: its read disables the
     // editor's button, and the opening shows nothing.
     void noEditorWithoutTheExtendedBlock() {
@@ -147,7 +209,10 @@ private slots:
         QCOMPARE(ctx.cal.EnrichStopWait, 0);
         QCOMPARE(ctx.link.RequestMode, int(ModeIdle));
         QVERIFY(!ctx.timers[Timer21Watchdog].enabled());
-        QCOMPARE(rig.received().last(), QStringLiteral("AA 4D 00"));
+        // Back to petrol and out of channel mode before the stop, as the frames would
+        // have carried it.
+        const QStringList received = rig.received();
+        QCOMPARE(received.mid(received.size() - 4), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
         QVERIFY(!rig.form->page<UserFilesPage>().isVisible());
     }
 };

@@ -196,6 +196,7 @@ private slots:
         QTest::newRow("read-only disk") << int(WriteStep::Write) << 1 << EROFS << int(WriteError::ReadOnly);
         QTest::newRow("no permission") << int(WriteStep::Write) << 1 << EACCES << int(WriteError::NoPermission);
         QTest::newRow("input/output error") << int(WriteStep::Flush) << 1 << EIO << int(WriteError::Other);
+        QTest::newRow("the rename refused") << int(WriteStep::Rename) << 1 << EACCES << int(WriteError::NoPermission);
     }
     void atomicWriteFailures() {
         QFETCH(int, failingStep);
@@ -218,6 +219,27 @@ private slots:
         QCOMPARE(fileBytes(path), why == WriteError::None ? bytes : QByteArray("the old settings\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"car.clb"});
         QCOMPARE(QFile::permissions(path), permissions);
+    }
+
+    // An addition that fails part of the way is cut off again: the file ends where it
+    // ended, and the next addition follows the last whole one.
+    void aFailedAdditionLeavesNothingBehind() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("pety.txt");
+        AppendFile file;
+        QCOMPARE(file.open(path), WriteError::None);
+        QCOMPARE(file.append("2.5\r\n"), WriteError::None);
+        int writes = 0;
+        setWriteFault([&](WriteStep step) { return step == WriteStep::Write && ++writes == 2 ? ENOSPC : 0; });
+        QCOMPARE(file.append(QByteArray(200 * 1024, 'x')), WriteError::DiskFull);  // the first 64 KB went
+        setWriteFault({});
+        QCOMPARE(fileBytes(path), QByteArray("2.5\r\n"));
+        QCOMPARE(file.append("2.6\r\n"), WriteError::None);
+        QCOMPARE(fileBytes(path), QByteArray("2.5\r\n2.6\r\n"));
+        file.close();
+        QCOMPARE(file.append("2.7\r\n"), WriteError::Other);
+        QCOMPARE(file.open(path, true), WriteError::None);
+        QCOMPARE(fileBytes(path), QByteArray());
     }
 
     // Code pages ------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #include "calibration/mappointfiles.h"
 #include "calibration/roadrecording.h"
+#include "platform/files.h"
 #include "settings/numberfile.h"
 #include "support/temproot.h"
 #include <QFile>
+#include <cerrno>
 #include <QTest>
 
 namespace {
@@ -12,6 +14,12 @@ QStringList linesOf(const TempRoot &root, const QString &name) {
 
 void writeLines(const TempRoot &root, const QString &name, const QStringList &lines) {
     QVERIFY(writeLinesAtomically(root.systemFile(name), lines));
+}
+
+void writeBytes(const TempRoot &root, const QString &name, const QByteArray &bytes) {
+    QFile file(root.systemFile(name));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // "map/time" of every point.
@@ -156,6 +164,89 @@ private slots:
         QVERIFY(files.appendPetrol({330, 2.3}));
         QCOMPARE(linesOf(root, "petx.txt"), (QStringList{"300", "310", "330"}));
         QCOMPARE(linesOf(root, "pety.txt"), (QStringList{"2", "2.1", "2.3"}));
+    }
+
+    // A line cut short by a crash is no point, nor is one the map cannot hold; an x
+    // line without its y partner ends the map.
+    void readingTakesOnlyWholePointsOnTheMap_data() {
+        QTest::addColumn<QByteArray>("xs");
+        QTest::addColumn<QByteArray>("ys");
+        QTest::addColumn<QString>("points");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("whole") << QByteArray("300\r\n310\r\n") << QByteArray("2\r\n2.1\r\n") << "300/2 310/2.1"
+                               << true;
+        QTest::newRow("the x file's last line cut short")
+            << QByteArray("300\r\n31") << QByteArray("2\r\n2.1\r\n") << "300/2" << true;
+        QTest::newRow("the y file's last line cut short")
+            << QByteArray("300\r\n310\r\n") << QByteArray("2\r\n2.") << "300/2" << false;
+        QTest::newRow("a y line ahead of its x line")
+            << QByteArray("300\r\n") << QByteArray("2\r\n2.1\r\n") << "300/2" << true;
+        QTest::newRow("points the map cannot hold")
+            << QByteArray("99999\r\n-1\r\n300\r\n99.9\r\n1610\r\n1611\r\n400\r\n100\r\n")
+            << QByteArray("2\r\n2\r\n-0.01\r\n2\r\n25\r\n2\r\n25.01\r\n0\r\n") << "1610/25 100/0" << true;
+    }
+    void readingTakesOnlyWholePointsOnTheMap() {
+        QFETCH(QByteArray, xs);
+        QFETCH(QByteArray, ys);
+        TempRoot root(false);
+        writeBytes(root, "petx.txt", xs);
+        writeBytes(root, "pety.txt", ys);
+        const MapPairs read = MapPointFiles::currentPetrol();
+        QTEST(pointsText(read.points), "points");
+        QTEST(read.complete, "complete");
+    }
+
+    // A point after a line cut short by a crash starts a line of its own.
+    void openingCutsALineLeftShort() {
+        TempRoot root(false);
+        writeBytes(root, "petx.txt", "300\r\n31");
+        writeBytes(root, "pety.txt", "2\r\n2.1\r\n");
+        MapPointFiles files;
+        QVERIFY(files.openForRecording());
+        QVERIFY(files.appendPetrol({320, 2.2}));
+        QCOMPARE(pointsText(MapPointFiles::currentPetrol().points), "300/2 320/2.2");
+        QCOMPARE(linesOf(root, "petx.txt"), (QStringList{"300", "320"}));
+    }
+
+    // A full or read-only disk: the point goes into neither file, the files close and
+    // take no more points, and the fault names the file and why.
+    void aRefusedWriteEndsTheRecording_data() {
+        QTest::addColumn<int>("failingWrite");  // 0: the file is marked read-only at the opening
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("why");
+        QTest::newRow("disk full at the y line") << 1 << ENOSPC << "pety.txt" << int(platform::WriteError::DiskFull);
+        QTest::newRow("disk full at the x line") << 2 << ENOSPC << "petx.txt" << int(platform::WriteError::DiskFull);
+        QTest::newRow("read-only disk") << 1 << EROFS << "pety.txt" << int(platform::WriteError::ReadOnly);
+        QTest::newRow("a read-only map file") << 0 << 0 << "petx.txt" << int(platform::WriteError::ReadOnly);
+    }
+    void aRefusedWriteEndsTheRecording() {
+        QFETCH(int, failingWrite);
+        QFETCH(int, error);
+        QFETCH(QString, file);
+        TempRoot root(false);
+        writeLines(root, "petx.txt", {"300"});
+        writeLines(root, "pety.txt", {"2"});
+        MapPointFiles files;
+        if (failingWrite == 0) {
+            QFile::setPermissions(root.systemFile("petx.txt"), QFileDevice::ReadOwner);
+            QVERIFY(!files.openForRecording());
+        } else {
+            QVERIFY(files.openForRecording());
+            int writes = 0;
+            platform::setWriteFault([&](platform::WriteStep step) {
+                return step == platform::WriteStep::Write && ++writes == failingWrite ? error : 0;
+            });
+            QVERIFY(!files.appendPetrol({350, 2.5}));
+            platform::setWriteFault({});
+        }
+        QVERIFY(!files.isOpen());
+        QVERIFY(!files.appendPetrol({360, 2.6}));
+        QVERIFY(files.fault());
+        QCOMPARE(files.fault()->file, root.systemFile(file));
+        QTEST(int(files.fault()->why), "why");
+        QCOMPARE(pointsText(MapPointFiles::currentPetrol().points), "300/2");
+        QCOMPARE(linesOf(root, "petx.txt"), QStringList{"300"});
     }
 
     void leavingRotatesOnlyWhenPetrolPointsWereAdded_data() {

@@ -8,14 +8,23 @@
 #include "settings/numberfile.h"
 #include "settings/userfilespage.h"
 #include "support/frameclock.h"
+#include "support/messages.h"
+#include "support/plotcaptions.h"
 #include "support/linkrig.h"
 #include "support/testclock.h"
 #include "support/windows.h"
+#include "ui/messages.h"
 #include "ui/picturebox.h"
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
+#include <vector>
 
 // The road calibration page against the simulated ECU: recording both maps into their
 // files, the map view's arrows ending the stream and redrawing 3 s after the last press,
@@ -174,6 +183,106 @@ private slots:
                  (QStringList{"16 16 0F@1", "21 21 0A@2", "21 21 00@3", "AA 4D 00@4"}));
         QCOMPARE(*readFields(rig.root.systemFile("petex.txt")), (QStringList{"500", "600"}));
         QCOMPARE(*readFields(rig.root.systemFile("petey.txt")), (QStringList{"4", "5"}));
+    }
+
+    // A full disk while recording: no point is drawn that is not in its files, recording
+    // stops, and the fitter is told once, in the chosen language, which file and why.
+    void aFullDiskStopsTheRecordingAndSaysSoOnce() {
+        LinkRig rig;
+        Messages messages;
+        QVERIFY(rig.connect());
+        rig.form->show();
+        Frame13 &page = rig.form->page<Frame13>();
+        QVERIFY(openRoadPage(rig));
+        QCOMPARE(messages.texts.size(), 1);  // the opening's notice
+
+        platform::setWriteFault([](platform::WriteStep) { return ENOSPC; });
+        const auto disk = qScopeGuard([] { platform::setWriteFault({}); });
+        page.Command35->click();
+        QVERIFY2(rig.sim.waitUntil([&] { return messages.texts.size() >= 2; }, 10000), "the fault's message");
+        FrameClock clock(rig);
+        clock.zero();
+        QVERIFY2(rig.sim.waitUntil([&] { return clock.decoded() >= 8; }, 10000), "frames after the fault");
+
+        QCOMPARE(messages.texts.size(), 2);
+        QCOMPARE(messages.texts[1], ui::text(ui::Msg::MapPointsNotSaved, 0)
+                                        .arg(QDir::toNativeSeparators(rig.root.systemFile("pety.txt")),
+                                             ui::whyNotWritten(platform::WriteError::DiskFull, 0)));
+        QVERIFY(!page.road.RecordActive);
+        QVERIFY(!page.Command35->isEnabled());
+        QCOMPARE(page.road.MapState, 0);
+        QCOMPARE(lineCount(rig, "petx.txt"), 0);
+        const QImage map = page.Picture2->image();
+        for (int y = 0; y < map.height(); ++y)
+            for (int x = 0; x < map.width(); ++x)
+                QVERIFY2(QColor(map.pixel(x, y)) != colours::LightRed, "a point drawn that is in no file");
+    }
+
+    // At the default window size the map shows smaller than its own pixels: every
+    // recorded point shows all the same, on the map's own grid, with each caption at its
+    // value.
+    void theMapAtTheDefaultWindowSize() {
+        LinkRig rig;
+        rig.form->resize(1024, 700);
+        rig.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.form.get()));
+        Frame13 &page = rig.form->page<Frame13>();
+        rig.form->menukapat();
+        page.show();
+        QApplication::processEvents();
+        PictureBox *map = page.Picture2;
+        QVERIFY2(map->width() < 755, "the map shown smaller than its pixels");
+
+        // Points 4 pixels apart across the map, each on a row of its own.
+        QStringList xs, ys;
+        std::vector<QPoint> points;
+        for (int i = 0; 2 + 4 * i < 755; ++i) {
+            const QPoint at(2 + 4 * i, 10 + (9 * i) % 480);
+            points.push_back(at);
+            xs << QString::number(100 + 2 * at.x());
+            ys << QString::number((500 - at.y()) / 20.0);
+        }
+        QVERIFY(writeLinesAtomically(rig.root.systemFile("petx.txt"), xs));
+        QVERIFY(writeLinesAtomically(rig.root.systemFile("pety.txt"), ys));
+        page.grafciz();
+        QApplication::processEvents();
+        const QImage shown = map->grab().toImage();
+        for (const QPoint &at : points) {
+            const QRect where = QRectF(map->shownPoint(at - QPoint(1, 1)), map->shownPoint(at + QPoint(1, 1)))
+                                    .toAlignedRect()
+                                    .adjusted(-1, -1, 1, 1)
+                                    .intersected(shown.rect());
+            bool seen = false;
+            for (int y = where.top(); y <= where.bottom() && !seen; ++y)
+                for (int x = where.left(); x <= where.right() && !seen; ++x)
+                    seen = QColor(shown.pixel(x, y)) == colours::LightRed;
+            QVERIFY2(seen, qPrintable(QStringLiteral("the point at %1, %2").arg(at.x()).arg(at.y())));
+        }
+
+        // The map's own grid (the 5 ms line), none of the live graphs' (their first row).
+        page.Picture2->clear();
+        const QImage background = map->image();
+        QVERIFY(QColor(background.pixel(10, 400)) != colours::Black);
+        QCOMPARE(QColor(background.pixel(10, 4)), colours::Black);
+
+        const auto caption = [&](const QString &text) {
+            for (QLabel *label : page.findChildren<QLabel *>())
+                if (label->text() == text)
+                    return label;
+            return static_cast<QLabel *>(nullptr);
+        };
+        for (int ms : {20, 15, 10, 5, 0}) {
+            QLabel *label = caption(QString::number(ms));
+            QVERIFY(label);
+            const QString misplaced = captionMisplaced(map, label, Qt::Vertical, 500 - 20 * ms, ms == 0);
+            QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+        }
+        for (int mbar : {100, 500, 1000, 1500}) {
+            QLabel *label = caption(QString::number(mbar));
+            QVERIFY(label);
+            const QString misplaced = captionMisplaced(map, label, Qt::Horizontal, (mbar - 100) / 2, mbar == 100);
+            QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+        }
     }
 };
 

@@ -55,6 +55,9 @@ constexpr Entry Table[] = {
     {Msg::DefaultsUnsound, "%1\nFabrika ayar dosyası yok ya da bozuk; hiçbir şey değişmedi.",
      "%1\nThe default file is missing or not sound; nothing was changed."},
     {Msg::LogNotWritten, "Kayıt dosyası yazılamadı:\n%1\n%2", "The log file cannot be written:\n%1\n%2"},
+    {Msg::MapPointsNotSaved,
+     "%1\nHarita noktası kaydedilemedi: %2. Kayıt durdu; kaydedilmiş noktalar dosyada duruyor.",
+     "%1\nThe map point could not be saved: %2. Recording has stopped; the points saved before are kept."},
     {Msg::HelpNotOpened, "Yardım açılamadı:\n%1", "Help cannot be opened:\n%1"},
 
     {Msg::NothingSavedOrSent, "Hiçbir şey kaydedilmedi, ECU'ya hiçbir şey gönderilmedi.",

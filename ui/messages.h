@@ -40,6 +40,7 @@ enum class Msg {
     NoDefaultFile,        // %1 the version code
     DefaultsUnsound,      // %1 the file
     LogNotWritten,        // %1 the file, %2 the system's reason
+    MapPointsNotSaved,    // %1 the file, %2 why
     HelpNotOpened,        // %1 the help file
 
     // Writes refused before anything went out: a headline and why.

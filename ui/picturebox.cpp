@@ -61,15 +61,26 @@ bool PictureBox::loadPicture(const QString &path) {
         return false;
     }
     // Drawn at its own size from the corner, as a picture box shows a bitmap.
+    showBackground(QPixmap::fromImage(picture));
+    backgroundFile_ = QFileInfo(path).fileName();
+    return true;
+}
+
+void PictureBox::showBackground(const QPixmap &picture) {
     QPixmap background(pictureSize_);
     background.fill(colours::Black);
     QPainter painter(&background);
-    painter.drawImage(0, 0, picture);
+    painter.drawPixmap(0, 0, picture);
     painter.end();
     background_ = background;
-    backgroundFile_ = QFileInfo(path).fileName();
+    backgroundFile_.clear();
     clear();
-    return true;
+}
+
+QPointF PictureBox::shownPoint(const QPointF &picturePoint) const {
+    const QRect shown = shownRect();
+    return QPointF(shown.x() + picturePoint.x() * shown.width() / pictureSize_.width(),
+                   shown.y() + picturePoint.y() * shown.height() / pictureSize_.height());
 }
 
 void PictureBox::clear() {
@@ -123,7 +134,10 @@ void PictureBox::paintEvent(QPaintEvent *event) {
     painter.scale(double(shown.width()) / pictureSize_.width(),
                   double(shown.height()) / pictureSize_.height());
     for (const auto &[name, shape] : shapes_) {
-        painter.setPen(QPen(shape.colour, 1));
+        if (shape.line.isNull())
+            continue;  // parked: a line of no length shows nothing
+        // One screen pixel wide at any size: a line scaled thinner comes out pale.
+        painter.setPen(QPen(shape.colour, 0));
         painter.drawLine(shape.line);
     }
 }

@@ -18,6 +18,9 @@ public:
     // file leaves the built-in grid as the background; false tells the caller.
     bool loadPicture(const QString &path);
     void showBuiltInGrid();
+    // A background made by the page (a plot's own grid), drawn from the corner; it also
+    // erases the lines.
+    void showBackground(const QPixmap &picture);
     // Name of the background file shown, empty for the built-in grid.
     const QString &backgroundFile() const { return backgroundFile_; }
 
@@ -33,6 +36,8 @@ public:
     QLine lineShape(const QString &name) const;
 
     QImage image() const { return canvas_.toImage(); }
+    // Where a point of the picture shows in the box, at the size the box has now.
+    QPointF shownPoint(const QPointF &picturePoint) const;
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override;
