@@ -3,6 +3,7 @@
 #include "link/langtext.h"
 #include "ui/controls.h"
 #include "ui/page.h"
+#include "ui/shownnumbers.h"
 #include <functional>
 #include <vector>
 
@@ -96,4 +97,5 @@ private:
         bool roadPage;
     };
     std::vector<OtherFuelButton> fuelButtons_;
+    ShownNumbers readOuts_;
 };

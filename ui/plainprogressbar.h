@@ -1,0 +1,34 @@
+#pragma once
+#include <QWidget>
+
+// A progress bar painted flat: a framed groove, the part done in the highlight colour
+// and the percentage. A bar that advances with the frames must cost little: the
+// toolkit's bar repaints at once on every new value (taking everything else that waits
+// to be repainted with it), and its style paints rounded, shaded and with moving
+// stripes that repaint it many times a second. This one repaints with the frame's other
+// changes, paints every pixel of its own and never animates.
+class PlainProgressBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlainProgressBar(QWidget *parent = nullptr);
+
+    void setRange(int minimum, int maximum);
+    // A value outside the range is ignored, as the toolkit's bar does.
+    void setValue(int value);
+    int value() const { return value_; }
+    int minimum() const { return minimum_; }
+    int maximum() const { return maximum_; }
+    // The percentage done, "42%".
+    QString text() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int minimum_ = 0;
+    int maximum_ = 100;
+    int value_ = 0;
+};
