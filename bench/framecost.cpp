@@ -23,7 +23,6 @@ struct Run {
 
 Run runOnce(const QString &program, const QStringList &arguments) {
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, arguments + QStringList{SamplesOption});
     Run run;
     if (!process.waitForFinished(RunLimitMs)) {
@@ -37,7 +36,8 @@ Run runOnce(const QString &program, const QStringList &arguments) {
     run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
              run.costs.count() > 0;
     if (!run.ok)
-        std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(program), qPrintable(output));
+        std::fprintf(stderr, "%s failed:\n%s\n%s\n", qPrintable(program), qPrintable(output),
+                     qPrintable(QString::fromLocal8Bit(process.readAllStandardError())));
     return run;
 }
 
