@@ -28,6 +28,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int doneWidth() const;  // pixels of the groove's inside that show the part done
+    QColor readableOn(const QColor &background) const;
+
     int minimum_ = 0;
     int maximum_ = 100;
     int value_ = 0;
