@@ -4,9 +4,10 @@
 // A progress bar painted flat: a framed groove, the part done in the highlight colour
 // and the percentage. A bar that advances with the frames must cost little: the
 // toolkit's bar repaints at once on every new value (taking everything else that waits
-// to be repainted with it), and its style paints rounded, shaded and with moving
-// stripes that repaint it many times a second. This one repaints with the frame's other
-// changes, paints every pixel of its own and never animates.
+// to be repainted with it, the page beneath it included), and its style paints it
+// rounded, shaded and striped, which costs more than the rest of the frame. This one
+// repaints with the frame's other changes, only the strip it advanced and its
+// percentage, and paints every pixel of its own.
 class PlainProgressBar : public QWidget {
     Q_OBJECT
 public:
