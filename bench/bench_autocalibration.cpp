@@ -1,13 +1,20 @@
-// How long a whole automatic calibration takes at line speed: the page opened from the
-// menu, BAŞLA for the unloaded pair, the loads switched on, BAŞLA for the loaded pair,
-// against the simulated ECU's engine model (true pair 1.3 / 0.5 ms, from the ECU's
-// 1.0 / 0 ms), offscreen.
+// A whole automatic calibration at line speed: the page opened from the menu, BAŞLA
+// for the unloaded pair, the loads switched on, BAŞLA for the loaded pair, against the
+// simulated ECU's engine model (true pair 1.3 / 0.5 ms, from the ECU's 1.0 / 0 ms),
+// offscreen.
 //
-//   build/bench/bench_autocalibration
+//   build/bench/bench_autocalibration                      # about 15 s
+//   build/bench/bench_autocalibration --against 0.55/1.87  # compared with earlier figures
+//   build/bench/bench_autocalibration --reference OTHER    # paired runs with another build
 //
-// Prints the time and the short frames of each pair and the pair found.
+// Prints the time and the short frames of each pair, the pair found and the CPU time
+// of each short frame (bench/framecost.h). It fails only when a pair does not finish.
+#include "framecost.h"
 #include "calibration/autocalibrationpage.h"
+#include "calibration/calibrationstate.h"
 #include "link/livevalues.h"
+#include "link/receive.h"
+#include "platform/serialport.h"
 #include "settings/ecublocks.h"
 #include "shell/mainmenu.h"
 #include "support/autorig.h"
@@ -38,6 +45,10 @@ double runPair(LinkRig &rig, AutoCalibrationPage &page, QLabel *mark) {
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const bench::Comparison comparison(app.arguments());
+    const QString what = QStringLiteral("short frames of a whole automatic calibration");
+    if (comparison.runsPairs())
+        return comparison.runPairs(what);
     LinkRig rig;
     setUpIdlingCar(rig.ecu());
     rig.ecu().model.trueMultiplier = 1.3;
@@ -47,6 +58,9 @@ int main(int argc, char **argv) {
         return 1;
     }
     Context &ctx = rig.ctx();
+    // Every short frame moves the read-out phase, a stopped engine's too.
+    bench::FrameTimer timer([&] { receiveEvent(ctx); }, [&] { return ctx.cal.DisplayPhase; });
+    ctx.port.setReceiveHandler([&] { timer(); });
     AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
     rig.form->show();
     QElapsedTimer opening;
@@ -72,5 +86,7 @@ int main(int argc, char **argv) {
     std::printf("loaded pair    %6.1f s  (about %d short frames)\n", loaded, framesLoaded - framesUnloaded);
     std::printf("whole          %6.1f s\n", openSeconds + unloaded + loaded);
     std::printf("pair found     %.3f / %.3f ms (true 1.3 / 0.5)\n", ctx.blocks.GasMultiplier, ctx.blocks.GasOffset);
+    std::printf("short frames inside another's receive event: %d\n", timer.nested);
+    comparison.report(what, timer.costs);
     return 0;
 }

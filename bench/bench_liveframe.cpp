@@ -1,13 +1,17 @@
-// Cost of one long live frame through the receive event, the frame engine and the
-// display, with the live data page open and all four graphs in use (offscreen); and a
-// soak of many frames from the simulated ECU at line speed.
+// CPU time of each long live frame with the live data page open and all four graphs
+// in use (offscreen), against the simulated ECU at line speed; and a soak of many
+// frames that watches the memory.
 //
-//   build/bench/bench_liveframe            # 500 frames from the simulator: median cost
-//   build/bench/bench_liveframe --soak     # 10,000 frames (about 7 minutes)
+//   build/bench/bench_liveframe                       # 500 frames, about 20 s
+//   build/bench/bench_liveframe --frames 10000        # a soak, about 7 minutes
+//   build/bench/bench_liveframe --against 0.47/0.6    # compared with earlier figures
+//   build/bench/bench_liveframe --reference OTHER     # paired runs with another build
 //
 // Every frame the simulator sends is accounted for: decoded by the frame engine, or
 // refused or dropped on the way (the receive event's rules), and the resident memory
-// is sampled throughout.
+// is sampled throughout. The program fails only when frames are lost or the memory
+// grows past its limit, never for the time a frame took (bench/framecost.h).
+#include "framecost.h"
 #include "link/linkstate.h"
 #include "link/receive.h"
 #include "platform/serialport.h"
@@ -22,7 +26,6 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -41,8 +44,11 @@ long residentKb() {
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const bool soak = app.arguments().contains(QStringLiteral("--soak"));
-    const int frames = soak ? 10000 : 500;
+    const bench::Comparison comparison(app.arguments());
+    const QString what = QStringLiteral("long live frames, four graphs");
+    if (comparison.runsPairs())
+        return comparison.runPairs(what);
+    const int frames = comparison.intOption(QStringLiteral("--frames"), 500);
 
     LinkRig rig;
     if (!rig.connect()) {
@@ -57,19 +63,9 @@ int main(int argc, char **argv) {
     for (int box : {0, 1, 3, 10})
         page.valueBoxDoubleClicked(box);
 
-    // Time every receive event that decoded a frame: with all four panes in use, each
-    // decoded frame moves the graph column.
-    std::vector<qint64> costs;
-    costs.reserve(frames);
-    ctx.port.setReceiveHandler([&] {
-        const int columnBefore = page.graphs.GraphX;
-        QElapsedTimer clock;
-        clock.start();
-        receiveEvent(ctx);
-        const qint64 ns = clock.nsecsElapsed();
-        if (page.graphs.GraphX != columnBefore)
-            costs.push_back(ns);
-    });
+    // With all four panes in use, each decoded frame moves the graph column.
+    bench::FrameTimer timer([&] { receiveEvent(ctx); }, [&] { return page.graphs.GraphX; });
+    ctx.port.setReceiveHandler([&] { timer(); });
 
     const int sentBefore = rig.ecu().framesSent();
     const long rssStart = residentKb();
@@ -82,23 +78,17 @@ int main(int argc, char **argv) {
         rssPeak = std::max(rssPeak, residentKb());
     }
     rig.sim.waitUntil([] { return false; }, 100);  // the last frame through
-    const long decoded = long(costs.size());
+    const long decoded = long(timer.costs.count()) + timer.nested;
     rssPeak = std::max(rssPeak, residentKb());
 
-    std::vector<qint64> sorted = costs;
-    std::sort(sorted.begin(), sorted.end());
-    const double medianMs = sorted.empty() ? 0 : sorted[sorted.size() / 2] / 1e6;
-    const double p99Ms = sorted.empty() ? 0 : sorted[sorted.size() * 99 / 100] / 1e6;
     std::printf("frames sent by the ECU: %d in %.1f s\n", sent(), wall.elapsed() / 1000.0);
-    std::printf("frames decoded: %ld, not decoded: %ld\n", decoded, long(sent()) - decoded);
-    std::printf("per decoded frame: median %.3f ms, 99th percentile %.3f ms (limit: median 0.4 ms)\n",
-                medianMs, p99Ms);
+    std::printf("frames decoded: %ld (%d inside another's receive event), not decoded: %ld\n",
+                decoded, timer.nested, long(sent()) - decoded);
+    comparison.report(what, timer.costs);
     std::printf("resident memory: %.1f MB at start, %.1f MB at most (limit 80 MB)\n",
                 rssStart / 1024.0, rssPeak / 1024.0);
-    const bool fast = medianMs < 0.4;
     const bool small = rssPeak < 80 * 1024;
     const bool noneLost = sent() - decoded <= 1;  // the frame in flight at the end
-    std::printf("cost %s, memory %s, frames %s\n", fast ? "OK" : "OVER", small ? "OK" : "OVER",
-                noneLost ? "all decoded" : "LOST");
-    return fast && small && noneLost ? 0 : 1;
+    std::printf("memory %s, frames %s\n", small ? "OK" : "OVER", noneLost ? "all decoded" : "LOST");
+    return small && noneLost ? 0 : 1;
 }

@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -168,9 +167,20 @@ AutoCalibrationPage::AutoCalibrationPage(Context &ctx) : Page(ctx, QStringLitera
     cylinders->addStretch(1);
     layout->addLayout(cylinders);
 
-    ProgressBar1 = named<QProgressBar>("ProgressBar1");
+    // The bar advances with every petrol sample: painted flat, each step repaints the
+    // bar alone, cheaply.
+    ProgressBar1 = named<PlainProgressBar>("ProgressBar1");
     ProgressBar1->setRange(0, 101);
     layout->addWidget(ProgressBar1);
+    // The bar and the cylinder boxes come and go with the steps. They keep their place
+    // meanwhile, so that showing or hiding them moves nothing else on the page.
+    for (QWidget *comesAndGoes : {static_cast<QWidget *>(ProgressBar1), static_cast<QWidget *>(Label39),
+                                  static_cast<QWidget *>(Text22[0]), static_cast<QWidget *>(Text22[1]),
+                                  static_cast<QWidget *>(Text22[2]), static_cast<QWidget *>(Text22[3])}) {
+        QSizePolicy policy = comesAndGoes->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        comesAndGoes->setSizePolicy(policy);
+    }
     Label3 = named<QLabel>("Label3");
     Label3->setWordWrap(true);
     Label3->setMinimumHeight(60);
@@ -369,12 +379,12 @@ void AutoCalibrationPage::paint() {
     if (frame11_) {
         Frame18 &parameters = *frame11_->frame18;
         for (int i = 0; i < 3; ++i) {
-            parameters.Text15[i]->setText(view.unloadedMeans[i].isEmpty() ? QStringLiteral(" ") : view.unloadedMeans[i]);
-            parameters.Text16[i]->setText(view.loadedMeans[i].isEmpty() ? QStringLiteral(" ") : view.loadedMeans[i]);
+            setBoxText(parameters.Text15[i], view.unloadedMeans[i].isEmpty() ? QStringLiteral(" ") : view.unloadedMeans[i]);
+            setBoxText(parameters.Text16[i], view.loadedMeans[i].isEmpty() ? QStringLiteral(" ") : view.loadedMeans[i]);
         }
-        parameters.Text19[3]->setText(view.referenceGasTime.isEmpty() ? QStringLiteral(" ") : view.referenceGasTime);
+        setBoxText(parameters.Text19[3], view.referenceGasTime.isEmpty() ? QStringLiteral(" ") : view.referenceGasTime);
         if (!view.referencePetrolTime.isEmpty())
-            parameters.Text20[2]->setText(view.referencePetrolTime);
+            setBoxText(parameters.Text20[2], view.referencePetrolTime);
     }
 
     for (int i = 0; i < 6; ++i) {

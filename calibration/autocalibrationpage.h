@@ -5,12 +5,12 @@
 #include "link/frameengine.h"
 #include "ui/controls.h"
 #include "ui/page.h"
+#include "ui/plainprogressbar.h"
 
 class Frame11;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 
 // The automatic calibration page: the four step panels, the cylinders on gas, the
@@ -37,7 +37,7 @@ public:
     QPushButton *Command44;  // the loaded stage again
     QLabel *Label39;         // "Enjektörler:"
     ControlArray<QLineEdit> Text22{QStringLiteral("Text22")};
-    QProgressBar *ProgressBar1;
+    PlainProgressBar *ProgressBar1;
     QLabel *Label3;          // status line
     QPushButton *Command60;  // BAŞLA
     QPushButton *Command61;  // DURDUR

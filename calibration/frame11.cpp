@@ -49,7 +49,6 @@ QLabel *caption(ControlArray<QLabel> &labels, int index, const char *text) {
     return label;
 }
 
-using platform::numberText;
 using platform::roundHalfEven;
 
 }  // namespace
@@ -218,7 +217,7 @@ ShortFrame Frame11::calibrationFrameShown(const LiveFrame &frame) {
     const bool readOut = advanceDisplayPhase(ctx.cal);
     // 2.
     if (!decodeShortFrame(frame, ctx.blocks.VersionCode, ctx.live)) {
-        Text21[6]->setText(QStringLiteral("C.OFF"));
+        setBoxText(Text21[6], QStringLiteral("C.OFF"));
         return sendQueuedSwitch(true) ? ShortFrame::Switched : ShortFrame::EngineStopped;
     }
     // 3. .. 7.
@@ -232,15 +231,15 @@ ShortFrame Frame11::calibrationFrameShown(const LiveFrame &frame) {
     showFuelLook(Command63, step.petrolLook, ctx.lang);
     if (step.deviation) {
         const Deviation &d = *step.deviation;
-        Text21[2]->setText(d.percent ? QString::number(*d.percent) : QStringLiteral("---"));
+        setBoxText(Text21[2], d.percent ? QString::number(*d.percent) : QStringLiteral("---"));
         setTextColour(Text21[2],
                       d.band == DeviationBand::InBand ? colours::LightGreen : colours::LightRed);
         const int verdict = deviationTextIndex(d.band);
-        Text21[8]->setText(verdict < 0 ? QString() : ctx.lang[verdict]);
+        setBoxText(Text21[8], verdict < 0 ? QString() : ctx.lang[verdict]);
     }
     if (step.correction) {
         const CorrectionStep &c = *step.correction;
-        Text21[4]->setText(c.change ? QString::number(*c.change) : QStringLiteral("---"));
+        setBoxText(Text21[4], c.change ? QString::number(*c.change) : QStringLiteral("---"));
         if (c.made) {
             frame18->showGasPair(ctx.blocks);
             // An offset step sends the offset; a multiplier step the multiplier, and the
@@ -255,18 +254,19 @@ ShortFrame Frame11::calibrationFrameShown(const LiveFrame &frame) {
     return sendQueuedSwitch(false) ? ShortFrame::Switched : ShortFrame::EngineRunning;
 }
 
+// Each read-out is formatted and written only when its value changed.
 void Frame11::showReadOuts(bool readOut) {
     if (!readOut)
         return;
     const LiveValues &live = ctx.live;
-    Text21[6]->setText(numberText(live.EngineRpm));
+    readOuts_.show(Text21[6], live.EngineRpm);
     // The manual page shows its own means of petrol time and MAP.
     if (ctx.jobs.JobCode != JobManualPage) {
-        Text21[0]->setText(platform::fixedText(live.PetrolTime, 2));
-        Text21[1]->setText(numberText(roundHalfEven(live.MapValue)));
+        readOuts_.show(Text21[0], live.PetrolTime, 2);
+        readOuts_.show(Text21[1], roundHalfEven(live.MapValue));
     }
-    Text21[7]->setText(numberText(live.CoolantTemp));
-    Text21[3]->setText(numberText(roundHalfEven(live.GasPressure - live.MapValue)));
+    readOuts_.show(Text21[7], live.CoolantTemp);
+    readOuts_.show(Text21[3], roundHalfEven(live.GasPressure - live.MapValue));
 }
 
 // A fuel or bank switch waiting for its frame: sent settled, then its buttons. A

@@ -4,6 +4,7 @@
 #include "link/langtext.h"
 #include "ui/controls.h"
 #include "ui/page.h"
+#include "ui/shownnumbers.h"
 #include <functional>
 #include <vector>
 
@@ -105,4 +106,5 @@ private:
         bool roadPage;
     };
     std::vector<OtherFuelButton> fuelButtons_;
+    ShownNumbers readOuts_;
 };

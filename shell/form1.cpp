@@ -219,7 +219,7 @@ void Form1::showStatus(StatusTone tone, const QString &text) {
     case StatusTone::Connected: setTextColour(status, colours::Green); break;
     case StatusTone::Failed: setTextColour(status, colours::LightRed); break;
     }
-    status->setText(text);
+    setBoxText(status, text);
 }
 
 void Form1::showSearchFailed(const QString &text, const QStringList &deniedDevices) {

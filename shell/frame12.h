@@ -3,6 +3,7 @@
 #include "shell/graphpanes.h"
 #include "ui/controls.h"
 #include "ui/page.h"
+#include "ui/shownnumbers.h"
 #include <QColor>
 
 class QLabel;
@@ -65,6 +66,7 @@ public:
 
     int LiveExitPending = 0;  // the exit runs through the petrol switch
     DataLog dataLog;          // KAYDET's log file
+    ShownNumbers shownNumbers;  // what the live display last wrote into the value boxes
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

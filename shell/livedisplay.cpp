@@ -9,22 +9,15 @@
 #include "ui/context.h"
 #include "ui/controls.h"
 #include "ui/screen.h"
+#include "ui/shownnumbers.h"
 #include "ui/texts.h"
 #include <QLineEdit>
 #include <QPushButton>
 
-using platform::fixedText;
-using platform::numberText;
-
 namespace {
 
-void setBoxText(QLineEdit *box, const QString &text) {
-    if (box->text() != text)
-        box->setText(text);
-}
-
 // Two-decimal text: 2.5 → "2,50" with a decimal comma, "2.50" with a point.
-QString twoDecimals(float value) { return fixedText(value, 2); }
+constexpr int TwoDecimals = 2;
 
 // One alarmed box takes the next step of the blink shared by the three sensor boxes.
 void showAlarm(QLineEdit *box, bool alarmed, LiveValues &v) {
@@ -49,11 +42,14 @@ void displayLongFrame(Context &ctx, Frame12 &page, Frame4 &times) {
     const EcuBlocks &blocks = ctx.blocks;
     const auto &lang = ctx.texts.LangText;
     auto text6 = [&](int i) { return page.Text6[i]; };
+    // Every write below skips what the box or button already shows: most values stay
+    // the same from one frame to the next.
+    ShownNumbers &shown = page.shownNumbers;
 
     // Status words and the fault button: lit while the ECU reports stored faults,
     // grey without the fault flag; with the flag but no fault word it stays as it was.
-    setBoxText(text6(6), numberText(v.StatusWordA));
-    setBoxText(text6(16), numberText(v.StatusWordB));
+    shown.show(text6(6), v.StatusWordA);
+    shown.show(text6(16), v.StatusWordB);
     if (v.ResetCauseBits[12] != 1)
         ctx.screen.showFaultButton(false);
     else if (platform::toWhole(blocks.ConfigBlock[57]) == 128 || blocks.DataBlock[7] != 0 ||
@@ -68,40 +64,43 @@ void displayLongFrame(Context &ctx, Frame12 &page, Frame4 &times) {
                                  : colours::Black);
 
     // Engine speed.
-    const QString rpm = rpmText(v);
-    setBoxText(text6(0), rpm);
+    if (v.Rpm == RpmReading::Speed)
+        shown.show(text6(0), v.EngineRpm);
+    else
+        setBoxText(text6(0), rpmText(v));
     setBackColour(text6(0), v.Rpm == RpmReading::NotConnected ? colours::LightRed
                                                               : colours::Black);
 
     // Battery, or the ECU's enrichment on newer firmware.
-    setBoxText(text6(9), numberText(blocks.VersionCode >= 60 ? v.EcuEnrichPercent
-                                                             : v.BatteryVoltage));
+    shown.show(text6(9), blocks.VersionCode >= 60 ? v.EcuEnrichPercent : v.BatteryVoltage);
 
     // Injection times.
-    setBoxText(times.Text1[1], twoDecimals(v.PetrolTime));
-    setBoxText(text6(1), twoDecimals(v.PetrolTime));
+    shown.show(times.Text1[1], v.PetrolTime, TwoDecimals);
+    shown.show(text6(1), v.PetrolTime, TwoDecimals);
     if (v.GasTimeOnPetrol) {
         setBoxText(times.Text1[2], QStringLiteral("  "));
         setBoxText(text6(2), QStringLiteral("   "));
         text6(2)->setEnabled(false);
     } else {
         text6(2)->setEnabled(true);
-        setBoxText(times.Text1[2], twoDecimals(v.GasTimes[0]));
-        setBoxText(text6(2), twoDecimals(v.GasTimes[0]));
+        shown.show(times.Text1[2], v.GasTimes[0], TwoDecimals);
+        shown.show(text6(2), v.GasTimes[0], TwoDecimals);
     }
     const bool gasShown = v.EcuStateBits[2] != 0;
     for (int k = 1; k < 4; ++k) {
-        setBoxText(times.Text1[Frame4::PetrolBox[k]], twoDecimals(v.PetrolTimes[k]));
-        setBoxText(times.Text1[Frame4::GasBox[k]],
-                   gasShown ? twoDecimals(v.GasTimes[k]) : QStringLiteral("  "));
+        shown.show(times.Text1[Frame4::PetrolBox[k]], v.PetrolTimes[k], TwoDecimals);
+        if (gasShown)
+            shown.show(times.Text1[Frame4::GasBox[k]], v.GasTimes[k], TwoDecimals);
+        else
+            setBoxText(times.Text1[Frame4::GasBox[k]], QStringLiteral("  "));
     }
 
     // Temperatures and P1, with the shared blink in the order coolant, gas, P1.
-    setBoxText(text6(7), numberText(v.CoolantTemp));
+    shown.show(text6(7), v.CoolantTemp);
     showAlarm(text6(7), v.CoolantAlarm, v);
-    setBoxText(text6(8), numberText(v.GasTemp));
+    shown.show(text6(8), v.GasTemp);
     showAlarm(text6(8), v.GasTempAlarm, v);
-    setBoxText(text6(4), numberText(v.GasPressure));
+    shown.show(text6(4), v.GasPressure);
     showAlarm(text6(4), v.P1Alarm, v);
 
     // MAP and DeltaP.
@@ -109,8 +108,8 @@ void displayLongFrame(Context &ctx, Frame12 &page, Frame4 &times) {
         setBoxText(text6(3), QStringLiteral("-----"));
         setBoxText(text6(5), QStringLiteral("-----"));
     } else {
-        setBoxText(text6(3), numberText(v.MapShown));
-        setBoxText(text6(5), numberText(v.DeltaP));
+        shown.show(text6(3), v.MapShown);
+        shown.show(text6(5), v.DeltaP);
     }
 
     // Fuel button: its colour is the state the fuel switch reads.
@@ -129,7 +128,13 @@ void drawGraphSegment(Frame12 &page, const LiveValues &live) {
         for (int p = 1; p <= 4; ++p)
             page.panePicture(p)->clear();
     }
-    for (const GraphSegment &line : step.lines)
-        page.panePicture(line.pane)->drawLine(line.x1, line.y1, line.x2, line.y2,
-                                              Frame12::paneColour(line.pane));
+    // Each pane's lines with one painter.
+    for (int p = 1; p <= 4; ++p) {
+        std::vector<QLine> lines;
+        for (const GraphSegment &line : step.lines)
+            if (line.pane == p)
+                lines.emplace_back(line.x1, line.y1, line.x2, line.y2);
+        if (!lines.empty())
+            page.panePicture(p)->drawTrace(lines, Frame12::paneColour(p));
+    }
 }

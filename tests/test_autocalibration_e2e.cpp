@@ -16,6 +16,8 @@
 #include "support/frameclock.h"
 #include "support/linkrig.h"
 #include "support/messages.h"
+#include "support/paints.h"
+#include "support/temproot.h"
 #include "support/testclock.h"
 #include "support/windows.h"
 #include "ui/messages.h"
@@ -24,7 +26,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -97,6 +98,40 @@ private slots:
     // is connected, puts the ECU in channel mode and asks for the short stream. The
     // controller values panel shows no pair boxes, and its Check10 the semi group mode
     // the vehicle page left.
+    // A petrol sample repaints the bar, not the page beneath it, and the same view
+    // again repaints nothing.
+    void aSampleRepaintsOnlyTheBar() {
+        TempRoot root;
+        Form1 form;
+        AutoCalibrationPage &page = form.page<AutoCalibrationPage>();
+        form.show();
+        form.page<Frame11>().openFor(&page);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        page.view.barShown = true;
+        page.view.barValue = 1;
+        page.paint();
+        repaintPending();
+
+        PaintCounter counter;
+        page.paint();
+        repaintPending();
+        QCOMPARE(counter.painted().join(QLatin1Char(' ')), QString());
+        page.view.barValue = 50;
+        page.paint();
+        repaintPending();
+        QCOMPARE(counter.painted().join(QLatin1Char(' ')), QStringLiteral("ProgressBar1"));
+        QCOMPARE(page.ProgressBar1->value(), 50);
+        QCOMPARE(page.ProgressBar1->text(), QStringLiteral("49%"));  // of 101 samples
+
+        // The bar keeps its place when it goes: nothing moves.
+        const QRect statusLine = page.Label3->geometry();
+        page.view.barShown = false;
+        page.paint();
+        repaintPending();
+        QVERIFY(!page.ProgressBar1->isVisible());
+        QCOMPARE(page.Label3->geometry(), statusLine);
+    }
+
     void opening_data() {
         QTest::addColumn<int>("lambdaFlags");
         QTest::addColumn<bool>("warned");

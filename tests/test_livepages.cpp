@@ -14,6 +14,7 @@
 #include "shell/livedisplay.h"
 #include "shell/mainmenu.h"
 #include "ui/picturebox.h"
+#include "support/paints.h"
 #include "support/temproot.h"
 #include "support/windows.h"
 #include "ui/context.h"
@@ -437,6 +438,58 @@ private slots:
         drawGraphSegment(f.page, f.ctx.live);
         QCOMPARE(f.page.graphs.GraphX, 3);
         QVERIFY(f.page.Picture5->image().pixelColor(5, 120) != colours::LightCyan);
+    }
+
+    // A frame repaints only what changed: the same values again leave every box, lamp,
+    // button and the status box alone, and the graphs' new column repaints the four
+    // panes, not the page beneath them.
+    void sameValuesRepaintOnlyTheNewColumn() {
+        Fixture f;
+        f.form.show();
+        f.page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+        for (int box : {0, 1, 3, 10})
+            f.page.valueBoxDoubleClicked(box);
+        auto frame = [&] {
+            // As the receive event and the frame engine show a frame.
+            f.ctx.status.showStatus(StatusTone::Connected, QStringLiteral(" (COM3)"));
+            f.show(quietValues());
+            drawGraphSegment(f.page, f.ctx.live);
+            repaintPending();
+        };
+        frame();
+        frame();
+        PaintCounter counter;
+        frame();
+        QCOMPARE(counter.painted().join(QLatin1Char(' ')), QStringLiteral("Picture1 Picture3 Picture4 Picture5"));
+    }
+
+    // A colour written to a control is its own even when it equals the colour the
+    // control inherits: a later change of the page's colours leaves it alone.
+    void writtenColoursStayTheControlsOwn() {
+        QWidget page;
+        auto *box = new QLineEdit(&page);
+        setTextColour(&page, colours::White);
+        setBackColour(&page, colours::Black);
+        setTextColour(box, colours::White);
+        setBackColour(box, colours::Black);
+        setTextColour(&page, colours::LightRed);
+        setBackColour(&page, colours::Yellow);
+        QCOMPARE(textColour(box), colours::White);
+        QCOMPARE(backColour(box), colours::Black);
+        QVERIFY(box->autoFillBackground());
+    }
+
+    // A value box that another hand wrote gets its value back on the next frame, though
+    // the value is the same.
+    void sameValueRewritesAnOverwrittenBox() {
+        Fixture f;
+        f.show(quietValues());
+        f.page.Text6[3]->setText(QStringLiteral("x"));
+        f.times.Text1[1]->setText(QStringLiteral("x"));
+        f.show(quietValues());
+        QCOMPARE(f.box(3), QStringLiteral("350"));
+        QCOMPARE(f.times.Text1[1]->text(), dec("3.20"));
     }
 
     // The panes draw on their own 395 x 306 pixels at every window size; only the

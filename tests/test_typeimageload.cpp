@@ -63,11 +63,11 @@ private slots:
         platform::setFileAnswerer({});
     }
 
-    void loadVerifiedThenOneThatDiffers() {
+    // The whole read-back in one burst: the byte count ends it, not the chunks.
+    void loadVerifiedFromOneBurst() {
         LinkRig rig;
         QVERIFY(rig.connect());
         rig.ecu().setVersionCode(41);
-        // The whole read-back in one burst: the byte count ends it, not the chunks.
         rig.ecu().faults.readbackBurst = true;
         Context &ctx = rig.ctx();
         const QString path = rig.root.systemFile(QStringLiteral("TK tip/v41.vq41"));
@@ -96,14 +96,24 @@ private slots:
         QCOMPARE(ctx.link.ReceiveMuted, 0);
         form2(ctx).Command4->click();
         QVERIFY(form1(ctx).isEnabled());
+    }
 
-        // The same load again, read back at line speed with its last byte changed.
-        rig.ecu().faults.readbackBurst = false;
+    // Read back at line speed with its last byte changed: the load fails and keeps
+    // both scratch files for the fitter.
+    void loadWhoseReadbackDiffers() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        rig.ecu().setVersionCode(41);
         rig.ecu().faults.readbackLastByteDiffers = true;
-        rig.ecu().image.clear();
-        QVERIFY(rig.settle());
+        Context &ctx = rig.ctx();
+        const QString path = rig.root.systemFile(QStringLiteral("TK tip/v41.vq41"));
+        const QByteArray image = writeImageFile(path);
+        answer(path);
         rig.sim.clearLog();
+
+        menu(ctx).button("Command20")->setEnabled(true);
         menu(ctx).button("Command20")->click();
+        QCOMPARE(rig.ecu().image, image);
         QVERIFY(QTest::qWaitFor([&] { return form2(ctx).Label1->text() == QLatin1String("T12"); }, 40000));
         QCOMPARE(form2(ctx).Label2[0]->text(), QStringLiteral("T47"));
         QVERIFY(!rig.received().contains(QStringLiteral("E9 E9 E9")));

@@ -2,10 +2,12 @@
 #include "ui/colours.h"
 #include <QApplication>
 #include <QColor>
+#include <QLineEdit>
 #include <QPalette>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <array>
 #include <map>
 
 // A control array: elements addressed by index, each named "Name(i)" so that tests
@@ -43,24 +45,53 @@ W *named(const char *name, Args &&...args) {
 }
 
 // A control's back colour (buttons, text boxes) and text colour, as the design sets them.
-inline void setBackColour(QWidget *control, const QColor &colour) {
+// A frame sets most colours to what they already are: such a call changes nothing and
+// costs no palette resolution and no repaint.
+namespace controlcolours {
+using Roles = std::array<QPalette::ColorRole, 3>;
+// True when the control's own palette already gives each role the colour.
+inline bool alreadySet(const QWidget *control, const Roles &roles,
+                       const QColor &colour) {
+    if (!control->testAttribute(Qt::WA_SetPalette))
+        return false;
+    const QPalette &palette = control->palette();
+    for (QPalette::ColorRole role : roles)
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            if (!palette.isBrushSet(group, role) || palette.color(group, role) != colour)
+                return false;
+    return true;
+}
+inline void set(QWidget *control, const Roles &roles, const QColor &colour) {
     QPalette palette = control->palette();
-    palette.setColor(QPalette::Button, colour);
-    palette.setColor(QPalette::Base, colour);
-    palette.setColor(QPalette::Window, colour);
+    for (QPalette::ColorRole role : roles)
+        palette.setColor(role, colour);
     control->setPalette(palette);
+}
+inline constexpr Roles BackRoles{QPalette::Button, QPalette::Base, QPalette::Window};
+inline constexpr Roles TextRoles{QPalette::Text, QPalette::WindowText, QPalette::ButtonText};
+}  // namespace controlcolours
+
+inline void setBackColour(QWidget *control, const QColor &colour) {
+    if (control->autoFillBackground() &&
+        controlcolours::alreadySet(control, controlcolours::BackRoles, colour))
+        return;
+    controlcolours::set(control, controlcolours::BackRoles, colour);
     control->setAutoFillBackground(true);
 }
 inline QColor backColour(const QWidget *control) { return control->palette().color(QPalette::Button); }
 
 inline void setTextColour(QWidget *control, const QColor &colour) {
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Text, colour);
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    control->setPalette(palette);
+    if (controlcolours::alreadySet(control, controlcolours::TextRoles, colour))
+        return;
+    controlcolours::set(control, controlcolours::TextRoles, colour);
 }
 inline QColor textColour(const QWidget *control) { return control->palette().color(QPalette::Text); }
+
+// A text box's text, written only when it differs: a text box repaints on every write.
+inline void setBoxText(QLineEdit *box, const QString &text) {
+    if (box->text() != text)
+        box->setText(text);
+}
 
 // The secondary windows of the main window: its child windows, and the top-level
 // windows it owns without being their parent (a window that must stay usable while the

@@ -29,6 +29,9 @@ PictureBox::PictureBox(int width, int height, QWidget *parent)
     // pages fit a 1024 x 700 screen.
     setMinimumSize(width / 2, height / 2);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // The box paints every pixel of its own, so what is drawn on it repaints the box
+    // only, not the page beneath.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     showBuiltInGrid();
 }
 
@@ -89,16 +92,30 @@ void PictureBox::clear() {
 }
 
 void PictureBox::drawLine(int x1, int y1, int x2, int y2, const QColor &colour) {
+    drawLines({QLine(x1, y1, x2, y2)}, QPen(colour, drawWidth_, Qt::SolidLine, Qt::RoundCap));
+}
+
+void PictureBox::drawTrace(const std::vector<QLine> &lines, const QColor &colour) {
+    drawLines(lines, QPen(colour, drawWidth_, Qt::SolidLine, Qt::SquareCap));
+}
+
+void PictureBox::drawLines(const std::vector<QLine> &lines, const QPen &pen) {
     QPainter painter(&canvas_);
-    painter.setPen(QPen(colour, drawWidth_, Qt::SolidLine, Qt::RoundCap));
-    if (x1 == x2 && y1 == y2)
-        painter.drawPoint(x1, y1);
-    else
-        painter.drawLine(x1, y1, x2, y2);
+    painter.setPen(pen);
+    QRect drawn;
+    for (const QLine &line : lines) {
+        if (line.p1() == line.p2())
+            painter.drawPoint(line.p1());
+        else
+            painter.drawLine(line);
+        drawn |= QRect(line.p1(), line.p2()).normalized();
+    }
     painter.end();
     const int pad = drawWidth_ + 1;
-    const QRect drawn(QPoint(std::min(x1, x2) - pad, std::min(y1, y2) - pad),
-                      QPoint(std::max(x1, x2) + pad, std::max(y1, y2) + pad));
+    updateDrawn(drawn.adjusted(-pad, -pad, pad, pad));
+}
+
+void PictureBox::updateDrawn(const QRect &drawn) {
     const QRect shown = shownRect();
     const double sx = double(shown.width()) / pictureSize_.width();
     const double sy = double(shown.height()) / pictureSize_.height();
@@ -122,10 +139,12 @@ QLine PictureBox::lineShape(const QString &name) const {
 void PictureBox::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
     const QRect shown = shownRect();
+    for (const QRect &margin : QRegion(event->rect()).subtracted(shown))
+        painter.fillRect(margin, palette().window());
     if (shown.size() == pictureSize_) {
-        painter.drawPixmap(event->rect(), canvas_, event->rect().translated(-shown.topLeft()));
+        const QRect target = event->rect() & shown;
+        painter.drawPixmap(target, canvas_, target.translated(-shown.topLeft()));
     } else {
-        painter.fillRect(event->rect(), palette().window());
         painter.drawPixmap(shown, canvas_);
     }
     if (shapes_.empty())

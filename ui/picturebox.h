@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <map>
+#include <vector>
 
 // A picture area drawn in pixel coordinates from its top-left corner: a background
 // picture, lines and points drawn over it, and a clear that erases them but keeps the
@@ -28,6 +29,9 @@ public:
     void setDrawWidth(int pixels) { drawWidth_ = pixels; }
     int drawWidth() const { return drawWidth_; }
     void drawLine(int x1, int y1, int x2, int y2, const QColor &colour);
+    // A trace's segments, with one painter and square ends, which the raster engine
+    // draws without stroking a path: a live graph adds a segment on every frame.
+    void drawTrace(const std::vector<QLine> &lines, const QColor &colour);
     // One point, as wide as the drawing width.
     void setPoint(int x, int y, const QColor &colour);
 
@@ -48,6 +52,8 @@ protected:
 
 private:
     QRect shownRect() const;  // where the picture shows inside the box
+    void drawLines(const std::vector<QLine> &lines, const QPen &pen);
+    void updateDrawn(const QRect &drawn);  // that part of the picture, on screen
 
     QSize pictureSize_;
     QPixmap background_;
