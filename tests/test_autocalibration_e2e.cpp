@@ -337,7 +337,11 @@ private slots:
 
         QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobCalStreamStop; }, "the stream's stop"));
         QVERIFY(rig.settle());
-        const QStringList received = rig.received();
+        // The start's gas writes go out on their own timer and may still be under way
+        // when the stop comes, between its commands: the stop's commands are looked at
+        // without them.
+        QStringList received = rig.received();
+        received.removeIf([](const QString &m) { return m.contains(QRegularExpression("^.. (2C|63) ..$")); });
         QCOMPARE(received.mid(received.size() - 4),
                  (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
         QCOMPARE(received.filter("AA 4D 00").size(), 1);
