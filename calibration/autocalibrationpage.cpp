@@ -234,10 +234,10 @@ AutoJobContext AutoCalibrationPage::jobContext() {
 }
 
 void AutoCalibrationPage::otomayar() {
-    // 3. The ECU to petrol and its blocks read, every time.
+    // The ECU to petrol and its blocks read, every time.
     if (readSettings(ctx) == SettingsRead::Failed)
         return;
-    // 2., 4., 8., 9., 11., 14.-16. on the state; the warning of 1. on the option flags
+    // The page's state set up for a fresh visit; the lambda warning on the option flags
     // just read, not on those of an earlier read.
     AutoJobContext jobs = jobContext();
     const AutoOpening opening = openAutoCalibration(jobs);
@@ -247,26 +247,26 @@ void AutoCalibrationPage::otomayar() {
         platform::messageBox(QStringLiteral("          ") + ctx.lang[0] + QStringLiteral("             "),
                              platform::Buttons::Ok, QStringLiteral(" VELNOR "),
                              platform::Icon::Exclamation);
-    // 5.
+    // The pair boxes hide: the gas steps put the cylinders on gas themselves.
     frame11_->Command63->show();
     frame11_->frame25->Check9[0]->hide();
     frame11_->frame25->Check9[1]->hide();
-    // 6.
+    // The ECU into channel mode, reception muted across the 500 ms it takes.
     ctx.link.ReceiveMuted = 1;
     ctx.flags.DelayDone = 0;
     writeCommand(ctx, cmd::ChannelModeEnter);
     ctx.timers[Timer12Pause].setEnabled(true);
     platform::waitUntil("ChannelModePause", [this] { return ctx.flags.DelayDone != 0; });
     ctx.link.ReceiveMuted = 0;
-    // 10., 12.
     sendRequest(ctx, ModeCalibrationStream, ShortFrameLength, cmd::CalibrationStreamStart);
     platform::doEvents();
-    // 13.
+    // The page takes the window in place of the menus.
     frame11_->openFor(this);
     menukapat(ctx);
     ctx.screen.hideSubMenu(MenuCalibration);
     platform::doEvents();
-    // 14.
+    // The four step panels without the strip, BENZIN disabled to serve as the fuel
+    // indicator, and this page's read-outs.
     for (auto &[i, panel] : Frame10.items())
         panel->hide();
     strip = {};
@@ -277,7 +277,6 @@ void AutoCalibrationPage::otomayar() {
     frame11_->Label40[3]->hide();
     frame11_->Label37[1]->setText(ctx.lang[56]);
     paint();
-    // 16.
     platform::doEvents();
 }
 

@@ -31,36 +31,38 @@ AutoOpening openAutoCalibration(AutoJobContext &ctx) {
     EcuBlocks &blocks = ctx.blocks;
     AutoPageView &page = ctx.page;
     AutoOpening opening;
-    // 2.
+    // Nothing to save yet, and no correction runs until a gas step starts one.
     cal.CalibrationChanged = cal.AverageFull = cal.CorrectionMode = 0;
-    // 4., then the warning of 1. on the flags just unpacked.
+    // The option flags of the block just read: semi group mode for semi firmware, and the
+    // lambda warning tested on these flags, not on an earlier read's.
     tkonvert(blocks);
     if (isSemiVersion(blocks.VersionCode))
         blocks.SemiGroupMode = 1;
     opening.lambdaWarning = blocks.OptionFlags[1] == 0;
-    // 8.
+    // No step runs yet: BAŞLA and ÇIKIŞ only, and no sample bar.
     page.barShown = false;
     page.unloadedEnabled = page.loadedEnabled = false;
     page.startEnabled = true;
     page.stopEnabled = false;
     page.exitEnabled = true;
-    // 9.
+    // The marks and means of an earlier visit go: every visit calibrates afresh.
     page.done = {};
     page.unloadedMeans = page.loadedMeans = {};
     page.referenceGasTime.clear();
     page.referencePetrolTime.clear();
     page.panels = {};
-    // 11.
+    // Counters, stored means and job start from nothing: the loaded step never uses an
+    // earlier visit's unloaded means.
     cal.FirstCorrectionCount = cal.CorrectionTick = cal.SampleCount = cal.AverageIndex = 0;
     ctx.JobCode = 0;
     cal.UnloadedRpm = cal.UnloadedMap = cal.UnloadedTonP = 0;
     cal.LoadedMap = cal.LoadedTonP = 0;
-    // 14.
+    // The cylinder boxes show during a gas step only.
     page.cylindersShown = false;
-    // 15.
+    // BAŞLA starts with the petrol step without load, which the status line asks for.
     cal.CalStage = 1;
     page.status(14, StatusLook::White);
-    // 16.
+    // No sampling or correction until a step starts; the stream with blank read-outs.
     cal.SamplingOn = cal.GasStepFlag = cal.AverageFull = cal.CorrectionMode = 0;
     opening.effects = StepEffects::streamRequest(true);
     return opening;
@@ -79,12 +81,12 @@ StepEffects startStage(AutoJobContext &ctx) {
         page.status(14, StatusLook::LightRed);
         return {};
     }
-    // 1.
+    // While a step runs only DURDUR is free; the gas step's passes count from 0.
     page.startEnabled = false;
     page.stopEnabled = true;
     page.unloadedEnabled = page.loadedEnabled = false;
     cal.GasRoundCount = 0;
-    // 2.
+    // The first job of the stage BAŞLA names, with its panel and status line.
     switch (cal.CalStage) {
     case JobPetrolIdleUnloaded:
         cal.SampleCount = 0;
@@ -110,19 +112,19 @@ StepEffects startStage(AutoJobContext &ctx) {
     default:
         return {};
     }
-    // 3.
+    // The stream again, which a stopped gas step may have ended.
     return StepEffects::streamRequest();
 }
 
 StepEffects stopStep(AutoJobContext &ctx) {
     CalibrationState &cal = ctx.cal;
     AutoPageView &page = ctx.page;
-    // 1.
+    // BAŞLA is free again, to repeat the step.
     cal.CorrectionAtLimit = 0;
     page.startEnabled = true;
     page.stopEnabled = false;
     cal.GasRoundCount = 0;
-    // 2.
+    // By the step that runs; a stopped step is selected again for BAŞLA.
     const int job = ctx.JobCode;
     if (job == JobPetrolIdleUnloaded || job == JobPetrolIdleLoaded) {
         const bool loaded = job == JobPetrolIdleLoaded;
@@ -162,24 +164,25 @@ StepEffects selectStage(AutoJobContext &ctx, bool loaded) {
     AutoPageView &page = ctx.page;
     const AutoStep petrol = loaded ? AutoStep::PetrolLoaded : AutoStep::PetrolUnloaded;
     const AutoStep gas = loaded ? AutoStep::GasLoaded : AutoStep::GasUnloaded;
-    // 1.-6.
+    // The pair's petrol step is selected and both its panels lose their marks.
     cal.CalStage = loaded ? JobPetrolIdleLoaded : JobPetrolIdleUnloaded;
     ctx.JobCode = 0;
     page.done[int(petrol)] = page.done[int(gas)] = false;
     page.panel(petrol) = page.panel(gas) = PanelLook::Idle;
     page.status(14, StatusLook::White);
     cal.SamplingOn = cal.GasStepFlag = cal.AverageFull = cal.CorrectionMode = cal.SampleCount = 0;
-    // 7.
+    // The stream again, which a stopped gas step may have ended.
     return StepEffects::streamRequest();
 }
 
 StepEffects watchdogStageTick(AutoJobContext &ctx) {
-    // 2.
+    // A petrol step starts its samples afresh once frames return.
     if (ctx.JobCode == JobPetrolIdleUnloaded || ctx.JobCode == JobPetrolIdleLoaded) {
         ctx.cal.SampleCount = 0;
         ctx.page.barValue = 0;
     }
-    // 3., 4.
+    // A gas step is cancelled; the stage restart brings the engine back to petrol and
+    // starts it again.
     const bool unloaded = isUnloadedGasJob(ctx.JobCode), loaded = isLoadedGasJob(ctx.JobCode);
     if (unloaded || loaded) {
         ctx.JobCode = JobStageRestart;
@@ -189,9 +192,9 @@ StepEffects watchdogStageTick(AutoJobContext &ctx) {
             effects.blankReadouts = true;
             return effects;
         }
-        // 5.
+        // The unloaded step asks for the stream on this tick, the loaded one on the next.
         return StepEffects::streamRequest(true);
     }
-    // 5.
+    // The stream asked for again.
     return StepEffects::streamRequest();
 }

@@ -10,12 +10,13 @@ bool advanceDisplayPhase(CalibrationState &cal) {
 
 CalibrationFrame calibrationFrame(CalibrationState &cal, EcuBlocks &blocks, const LiveValues &live) {
     CalibrationFrame out;
-    // 8.
+    // The offset computed with the multiplier written last frame follows it now.
     if (cal.OffsetSendPending == 1) {
         cal.OffsetSendPending = 0;
         out.startOffsetSender = true;
     }
-    // 9.
+    // On petrol with no gas step holding the gas state the average starts again; while
+    // sampling, the frame's sample is measured against the load model.
     out.petrolLook = live.FuelStateBits[5] == 1 && cal.GasStepFlag == 0;
     if (out.petrolLook) {
         emptyAverage(cal);
@@ -28,7 +29,7 @@ CalibrationFrame calibrationFrame(CalibrationState &cal, EcuBlocks &blocks, cons
         cal.Band = d.band;
         out.deviation = d;
     }
-    // 10., 11.
+    // The on-line correction counts the frame and steps when it is due.
     out.correction = correctionFrame(cal, blocks);
     return out;
 }

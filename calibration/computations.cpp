@@ -44,7 +44,7 @@ float whole(double value) { return float(platform::roundHalfEven(value, 0)); }
 
 bool denen3(const CalibrationState &cal, EcuBlocks &blocks) {
     LoadModel m{blocks.PetrolTimeSlope, 0, blocks.MapEstimateSlope, 0};
-    // 1., 2.
+    // Both lines through the unloaded point; the inverse line's offset in whole mbar.
     m.PetrolTimeOffset = float(double(cal.UnloadedTonP) - double(cal.UnloadedMap) * m.PetrolTimeSlope);
     m.MapEstimateOffset =
         whole(double(cal.UnloadedMap) - double(cal.UnloadedTonP) * m.MapEstimateSlope / 10);
@@ -55,11 +55,11 @@ bool denen(const CalibrationState &cal, EcuBlocks &blocks) {
     const double ut = cal.UnloadedTonP, lt = cal.LoadedTonP;
     const double um = cal.UnloadedMap, lm = cal.LoadedMap;
     LoadModel m{};
-    // 1.–3.
+    // The petrol line through both points, the loaded MAP weighted by the speed ratio.
     const double r = (cal.LoadedRpm + double(cal.RpmEffect)) / (cal.UnloadedRpm + double(cal.RpmEffect));
     m.PetrolTimeSlope = float((lt - ut) / (r * lm - um));
     m.PetrolTimeOffset = float(ut - double(m.PetrolTimeSlope) * um);
-    // 4.–6.
+    // The inverse line (MAP from petrol time), unweighted; slope times 10, both whole.
     const double k = (lm - um) / (lt - ut);
     m.MapEstimateSlope = whole(10 * k);
     m.MapEstimateOffset = whole(um - k * ut);
@@ -69,13 +69,12 @@ bool denen(const CalibrationState &cal, EcuBlocks &blocks) {
 bool denengaz(CalibrationState &cal, EcuBlocks &blocks) {
     if (!std::isfinite(blocks.RefMultiplier) || !std::isfinite(blocks.RefOffset))
         return false;
-    // 1., 2.
+    // The result within the multiplier's and the offset's limits.
     blocks.RefMultiplier = std::clamp(blocks.RefMultiplier, 0.1f, 3.95f);
     blocks.RefOffset = std::clamp(blocks.RefOffset, -10.0f, 10.0f);
-    // 3.
     blocks.GasMultiplier = blocks.RefMultiplier;
     blocks.GasOffset = blocks.RefOffset;
-    // 5.–7.
+    // The multiplier's bytes for the caller to send; the offset follows next frame.
     setGasMultiplierBytes(cal, blocks.GasMultiplier);
     setGasOffsetBytes(cal, blocks.GasOffset);
     cal.OffsetSendPending = 1;

@@ -59,21 +59,19 @@ EnrichLimits checkEnrichLimits(const QString &lowText, const QString &highText, 
     EnrichLimits out{oldLow, oldHigh};
     const auto high = limitOf(highText);
     const auto low = limitOf(lowText);
-    // 2.
     if (!high) {
         out.highRefused = true;
     } else {
         out.EnrichRpmHigh = std::min(*high, 50000.0f);
         out.highRefused = *high < 200;
     }
-    // 3.
     if (!low) {
         out.lowRefused = true;
     } else {
         out.EnrichRpmLow = std::min(*low, 8000.0f);
         out.lowRefused = *low < 0;
     }
-    // 4.
+    // The lower limit must lie at least 10 rpm below the upper one.
     if (low && high && out.EnrichRpmLow + 10.0f > out.EnrichRpmHigh)
         out.lowRefused = out.highRefused = true;
     return out;

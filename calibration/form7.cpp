@@ -236,41 +236,41 @@ void Form7::open() {
         activateWindow();
         return;
     }
-    // 1. Read every time: the table shown is the one the ECU holds now.
+    // Read every time: the table shown is the one the ECU holds now.
     if (readSettings(ctx) == SettingsRead::Failed)
         return;
-    // 2.
+    // Only an ECU with the extended data block holds an enrichment table.
     if (ctx.link.ExtendedDataBlock != 1) {
         platform::doEvents();
         return;
     }
-    // 3. The option flags of the blocks just read tell whether a lambda sensor is there.
+    // The option flags of the blocks just read tell whether a lambda sensor is there.
     ctx.cal.SamplingOn = 0;
     tkonvert(ctx.blocks);
     if (ctx.blocks.OptionFlags[LambdaConnectedFlag] == 0)
         platform::messageBox(QString(10, ' ') + ctx.texts.LangText[0] + QString(13, ' '), platform::Buttons::Ok,
                              QStringLiteral(" VELNOR "), platform::Icon::Exclamation);
-    // 4.
+    // Nothing to save yet; the table, its switch and its speed limits as the ECU has them.
     ctx.cal.CalibrationChanged = 0;
     ctx.cal.AutoPageInitialised = 0;
     enrich = readEnrichWords(ctx.blocks);
     Check2->setChecked(enrichEnabled(ctx.blocks));
     Text3[1]->setText(platform::numberText(enrich.EnrichRpmHigh));
     Text3[0]->setText(platform::numberText(enrich.EnrichRpmLow));
-    // 5.
+    // A clean plot, and the curve of the table just read.
     Picture2->loadPicture(platform::systemFile(PlotPicture));
     engraf();
-    // 6. The scroll bars stay where the fitter left them.
+    // The scroll bars stay where the fitter left them.
     EnrichIndex = 10;
     Text2[0]->setText(QStringLiteral("10"));
     Text2[1]->setText(QString::number(enrichPercent(enrich.EnrichTable[10])));
     Text2[2]->setText(QStringLiteral("0"));
     EnrichStep = enrichRawOfPercent(0);
-    // 7, 8.
+    // Every frame moves the cursor; no switch of another page is left over.
     startCalibrationStream(ctx);
     ctx.cal.Switches.clear();
     ctx.jobs.JobCode = JobEnrichPage;
-    // 9.
+    // While the editor is open the other calibration pages cannot be opened.
     setOtherOpenersEnabled(false);
     show();
     platform::doEvents();
@@ -283,9 +283,9 @@ void Form7::setOtherOpenersEnabled(bool on) {
 }
 
 void Form7::engraf() {
-    // 1.
+    // The empty grid erases the old curve.
     Picture1->loadPicture(platform::systemFile(CurvePicture));
-    // 2..5.
+    // Lines between the entries, a dot on each.
     const auto points = enrichCurve(enrich.EnrichTable);
     Picture1->setDrawWidth(2);
     for (int i = 0; i + 1 < EnrichEntries; ++i)
@@ -343,20 +343,19 @@ void Form7::fuelClicked() {
 
 FrameFlow Form7::cursorFrame() {
     const LiveValues &live = ctx.live;
-    // 1, 2.
+    // The ECU's own enrichment and the frame's values.
     Text4->setText(ecuEnrichText(live, ctx.blocks.VersionCode));
     Text1[3]->setText(wholeText(double(live.GasPressure) - live.MapValue));
     Text1[0]->setText(platform::numberText(live.EngineRpm));
     Text1[1]->setText(platform::numberText(live.PetrolTime));
     Text1[2]->setText(wholeText(live.MapValue));
-    // 4, 5.
     const bool onPetrol = live.FuelStateBits[5] == 1;
     showFuelButton(onPetrol);
     const OperatingPoint point = operatingPoint(live);
-    // 6.
+    // The cursor marks the petrol time on the curve's scale.
     const int cursorX = enrichCursorX(live.PetrolTime);
     Picture1->moveLineShape(Cursor, QLine(cursorX, 0, cursorX, CurveHeight), LineColour);
-    // 7.
+    // Only while plotting: the cross-hair and the point's dots.
     if (RecordActive) {
         Picture2->moveLineShape(VerticalHair, QLine(point.xr, 0, point.xr, PlotHeight), LineColour);
         Picture2->moveLineShape(HorizontalHair, QLine(0, point.yt, PlotWidth, point.yt), LineColour);
@@ -370,7 +369,7 @@ FrameFlow Form7::cursorFrame() {
 bool Form7::closeClicked() {
     if (closing_)
         return false;
-    // 1..5.
+    // The speed limits as typed, within their bounds; a changed limit is an edit too.
     const EnrichLimits limits =
         checkEnrichLimits(Text3[0]->text(), Text3[1]->text(), enrich.EnrichRpmLow, enrich.EnrichRpmHigh);
     Text3[1]->setText(platform::numberText(limits.EnrichRpmHigh));
@@ -379,7 +378,7 @@ bool Form7::closeClicked() {
         EnrichDirty = 1;
     enrich.EnrichRpmLow = limits.EnrichRpmLow;
     enrich.EnrichRpmHigh = limits.EnrichRpmHigh;
-    // 6.
+    // A refused limit keeps the editor open with its box light red, the upper one first.
     const QColor normal = palette().color(QPalette::Base);
     if (limits.highRefused) {
         setBackColour(Text3[1], colours::LightRed);
@@ -390,7 +389,7 @@ bool Form7::closeClicked() {
         setBackColour(Text3[0], colours::LightRed);
         return false;
     }
-    // 7. Only the editor's own stream: a page that took the stream over keeps it.
+    // Only the editor's own stream: a page that took the stream over keeps it.
     setBackColour(Text3[0], normal);
     if (ctx.jobs.JobCode == JobEnrichPage) {
         closing_ = true;
@@ -400,7 +399,7 @@ bool Form7::closeClicked() {
         closing_ = false;
     }
     setOtherOpenersEnabled(true);
-    // 8. The edits are kept whether the stream stopped itself or was stopped.
+    // The edits are kept whether the stream stopped itself or was stopped.
     if (EnrichDirty == 1) {
         writeEnrichWords(enrich, ctx.blocks);
         platform::doEvents();

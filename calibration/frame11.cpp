@@ -182,23 +182,22 @@ void Frame11::blankDeviation() {
 
 void Frame11::leave() {
     CalibrationState &cal = ctx.cal;
-    // 1., 3.
+    // No step, sampling or correction outlives the page.
     cal.CorrectionAtLimit = 0;
     cal.GasStepFlag = 0;
     cal.SamplingOn = 0;
     cal.AverageFull = 0;
     cal.CorrectionMode = 0;
-    // 2.
+    // A setup wizard waiting on the calibration ends here.
     ctx.pages.get<SetupWizard>().calibrationLeft();
-    // 4.
+    // The exit chain: back to petrol, channels restored, channel mode left, stream off.
     ctx.jobs.JobCode = JobCalExit;
     // The exit goes out one command a frame: without frames (the link lost, which the
     // status box shows) the ECU is not told to go back to petrol, and the fitter must
     // look at the car.
     const bool linkLost = ctx.link.EcuConnected == 0 || ctx.status.statusTone() != StatusTone::Connected;
-    // 5.
     hide();
-    // 6., 7.
+    // Back to the calibration menu, or to the user files page to save what changed.
     if (cal.CalibrationChanged == 0) {
         menuac(ctx);
         ctx.screen.showSubMenu(MenuCalibration);
@@ -213,17 +212,17 @@ void Frame11::leave() {
 
 // The calibration frame up to its jobs.
 ShortFrame Frame11::calibrationFrameShown(const LiveFrame &frame) {
-    // 1.
+    // Every fourth frame is a read-out frame, a stopped engine's too.
     const bool readOut = advanceDisplayPhase(ctx.cal);
-    // 2.
+    // A stopped engine's frame carries nothing more: only a queued fuel switch uses it.
     if (!decodeShortFrame(frame, ctx.blocks.VersionCode, ctx.live)) {
         setBoxText(Text21[6], QStringLiteral("C.OFF"));
         return sendQueuedSwitch(true) ? ShortFrame::Switched : ShortFrame::EngineStopped;
     }
-    // 3. .. 7.
     showReadOuts(readOut);
 
-    // 8. .. 11.
+    // A running engine's frame: the offset send due, the fuel button, the sample against
+    // the band, and the on-line correction.
     const CalibrationFrame step = calibrationFrame(ctx.cal, ctx.blocks, ctx.live);
     if (step.startOffsetSender)
         scheduleGasOffsetWrite(ctx);
@@ -250,7 +249,7 @@ ShortFrame Frame11::calibrationFrameShown(const LiveFrame &frame) {
                 scheduleGasMultiplierWrite(ctx);
         }
     }
-    // 12. A queued switch takes this frame before the page's job.
+    // A queued switch takes this frame before the page's job.
     return sendQueuedSwitch(false) ? ShortFrame::Switched : ShortFrame::EngineRunning;
 }
 

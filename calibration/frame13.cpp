@@ -164,7 +164,7 @@ void Frame13::install() {
     connect(Command66, &QPushButton::clicked, this, [this] { leave(); });
 
     ctx.pages.get<Frame11>().addFuelButton(Command51, true);
-    // 126, on every second short frame while it is posted.
+    // Job 126, on every second short frame while it is posted.
     ctx.engine.addJob(Branch::Short, JobRoadRecord, [this](const LiveFrame &) {
         return alternation.due(true) ? recordFrame() : FrameFlow::Continue;
     });
@@ -182,41 +182,41 @@ void Frame13::showFuelButton(bool onPetrol) {
 }
 
 void Frame13::open() {
-    // 1..3.
+    // The lambda notice on every opening, before the ECU is read; no sampling, nothing to
+    // save and no map yet on this visit.
     ctx.cal.SamplingOn = 0;
     platform::messageBox(QString(10, ' ') + ctx.texts.LangText[0] + QString(13, ' '), platform::Buttons::Ok,
                          QStringLiteral(" VELNOR "), platform::Icon::Exclamation);
     ctx.cal.CalibrationChanged = 0;
     ctx.cal.AutoPageInitialised = 0;
     road.MapState = 0;
-    // 4.
+    // The arrows wait for both maps; recording and the map buttons are free.
     setArrowsEnabled(false);
     for (QPushButton *button : {Command51, Command35, Command49, Command50, Command52})
         button->setEnabled(true);
-    // 5, 8. The engine to petrol and the blocks read, every time, whatever an earlier
+    // The engine to petrol and the blocks read, every time, whatever an earlier
     // page read. A failed read has shown its notice: no page, no file, no job.
     if (readSettings(ctx) == SettingsRead::Failed)
         return;
-    // 6.
+    // The editor starts from the ECU's pair, turning it about the reference petrol time.
     editor.open(ctx.blocks);
-    // 7.
+    // Recording is off and the plot empty until the fitter starts it.
     road.RecordActive = false;
     Command35->setText(ctx.texts.StartCaption);
     Picture2->clear();
-    // 9.
+    // The option flags of the blocks just read.
     tkonvert(ctx.blocks);
-    // 10, 11.
     startCalibrationStream(ctx);
-    // 12. The first frame of the visit records; no switch of another page is left over.
+    // The first frame of the visit records; no switch of another page is left over.
     alternation = {};
     ctx.cal.Switches.clear();
     ctx.jobs.JobCode = JobRoadRecord;
     ctx.jobs.KeepAliveCount = 0;
-    // 13.
+    // The page takes the window in place of the menus.
     show();
     menukapat(ctx);
     ctx.screen.hideSubMenu(MenuCalibration);
-    // 14.
+    // The map files open for this visit's points; a file that refuses stops recording.
     faultTold_ = false;
     if (!files.openForRecording())
         recordingStopped();
@@ -246,14 +246,13 @@ void Frame13::fuelClicked() {
 
 FrameFlow Frame13::recordFrame() {
     const LiveValues &live = ctx.live;
-    // 2.
+    // The frame's values show whether or not its point is kept.
     Text25[0]->setText(platform::numberText(live.PetrolTime));
     Text25[1]->setText(platform::numberText(platform::roundHalfEven(live.MapValue)));
     Text25[2]->setText(platform::numberText(live.EngineRpm));
-    // 4.
     const bool onPetrol = live.FuelStateBits[5] == 1;
     showFuelButton(onPetrol);
-    // 5..7. A point shows once it is in its files.
+    // A point shows once it is in its files.
     const QPointF at = mapPlotPoint(live.MapValue, live.PetrolTime);
     const int mapStateBefore = road.MapState;
     const RoadPoint point = road.record(live.EngineRpm, onPetrol);
@@ -292,25 +291,25 @@ void Frame13::recordingStopped() {
 }
 
 void Frame13::slopeArrowClicked(int element) {
-    // 1, 2.
+    // Every press marks the settings changed, even one the editor refuses at its limit.
     ctx.blocks.SettingsChanged = 1;
     const GasModel model = gasModelOf(ctx.blocks.SemiEcu);
     if (!editor.slopeArrow(element, model))
         return;
-    // 3..7: the new multiplier and the offset that keeps the pivot, drawn 3 s after the
-    // last press.
+    // The new multiplier and the offset that keeps the pivot's gas time; the plot is
+    // drawn again 3 s after the last press.
     endLivePart();
     showPressCounts();
     ctx.timers[Timer14MapRedraw].setEnabled(true);
 }
 
 void Frame13::offsetArrowClicked(int element) {
-    // 1, 2.
+    // Every press marks the settings changed, even one the editor refuses at its limit.
     ctx.blocks.SettingsChanged = 1;
     const GasModel model = gasModelOf(ctx.blocks.SemiEcu);
     if (!editor.offsetArrow(element, model))
         return;
-    // 3..7.
+    // The new offset and the pivot's gas time, drawn 3 s after the last press.
     endLivePart();
     showPressCounts();
     platform::doEvents();
@@ -325,11 +324,11 @@ void Frame13::endLivePart() {
 }
 
 void Frame13::grafciz() {
-    // 1, 2.
+    // A fresh plot; the first redraw closes the files the recording kept open.
     Picture2->clear();
     if (files.isOpen())
         files.close();
-    // 3..6.
+    // Both maps from their files, the gas points where the edited pair puts them.
     const MapDrawing drawing =
         editor.drawing(MapPointFiles::currentPetrol(), MapPointFiles::currentGas(), ctx.blocks);
     for (const QPointF &p : drawing.petrol)
@@ -380,12 +379,12 @@ void Frame13::leaveForProgramEnd() {
 }
 
 void Frame13::leavePage() {
-    // 1.
+    // The edited pair is taken; it reaches the ECU through the save that follows.
     editor.takeInto(ctx.blocks);
-    // 2.
     hide();
     ctx.timers[Timer14MapRedraw].setEnabled(false);
-    // 3..5.
+    // The petrol map of this visit becomes the previous one; the ECU goes back to petrol
+    // and the stream stops.
     files.leave();
     ctx.jobs.JobCode = JobCalExit;
 }

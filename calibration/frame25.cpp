@@ -111,20 +111,18 @@ void Frame25::bankBoxClicked(int index) {
     CalibrationState &cal = ctx_.cal;
     if (cal.ControllerPanelOpen != 1)
         return;
-    // 1.
+    // No fuel switch while a pair is switched by hand.
     fuelButton_->hide();
-    // 2., 3. The page's job waits while the switch takes its frame.
+    // The page's job waits while the switch takes its frame.
     const bool ticked = Check9[index]->isChecked();
     if (index == 0)
         cal.Switches.post(ticked ? JobPair14Select : JobPair14Restore);
     else
         cal.Switches.post(ticked ? JobPair23Select : JobPair23Restore);
-    // 4.
+    // With a pair on gas the manual comparison takes no new petrol point.
     if (ticked)
         cal.BankSwitchActive = 1;
-    // 5.
     fuelButtonBackWhenNoPairTicked();
-    // 6.
     platform::doEvents();
 }
 
@@ -142,17 +140,16 @@ void Frame25::pairSwitchDropped(int index) {
 
 void Frame25::close() {
     CalibrationState &cal = ctx_.cal;
-    // 1. Both pairs back, 1-4 then 2-3, before the page's job resumes.
+    // Both pairs back, 1-4 then 2-3, before the page's job resumes.
     cal.Switches.post(JobPanelCloseFirst);
     cal.Switches.post(JobPanelCloseSecond);
-    // 2.
+    // The panel is closed and BENZIN switches the fuel again.
     cal.ControllerPanelOpen = 0;
     cal.BankSwitchActive = 0;
     fuelButton_->show();
-    // 3. A value that fails its check keeps the old one, and the fitter is told.
+    // A value that fails its check keeps the old one, and the fitter is told.
     const QList<ControllerValue> refused =
         applyControllerValues(cal, {Text37[1]->text(), Text37[2]->text(), Text37[4]->text()});
-    // 4.
     hide();
     if (!refused.isEmpty()) {
         // The boxes show what is kept, not what was refused.

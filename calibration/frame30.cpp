@@ -101,18 +101,17 @@ bool Frame30::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void Frame30::open() {
-    // 2.
+    // BENZIN serves this page too; sampling belongs to the automatic page alone.
     panel_->Command63->show();
     ctx.cal.SamplingOn = 0;
-    // 4.
+    // Nothing to save yet; the automatic page sets itself up afresh when next opened.
     ctx.cal.CalibrationChanged = 0;
     ctx.cal.AutoPageInitialised = 0;
-    // 5.
+    // Back to petrol and a fresh read, every time: the sliders start from the ECU's pair.
     if (readSettings(ctx) == SettingsRead::Failed)
         return;
-    // 6.
     tkonvert(ctx.blocks);
-    // 3. The lambda flag is the ECU's only once it has been read.
+    // The lambda flag is the ECU's only once it has been read.
     if (ctx.blocks.OptionFlags[1] == 0)
         platform::messageBox(QString(10, u' ') + ctx.texts.LangText[0] + QString(13, u' '), platform::Buttons::Ok,
                              QStringLiteral(" VELNOR "), platform::Icon::Exclamation);
@@ -122,27 +121,25 @@ void Frame30::open() {
         platform::messageBox(FactorySettingsMessage);
         return;
     }
-    // 7.
+    // Semi firmware adds its offset: sliders and end labels to suit, and semi group mode.
     const GasModel model = gasModelOf(ctx.blocks.SemiEcu);
     shapeForFirmware(model);
     if (model == GasModel::Additive)
         ctx.blocks.SemiGroupMode = 1;
-    // 8.
+    // Firmware below version 2 can put one pair of cylinders on gas at a time.
     const bool pairBoxes = ctx.blocks.VersionCode < 2;
     panel_->frame25->Check9[0]->setVisible(pairBoxes);
     panel_->frame25->Check9[1]->setVisible(pairBoxes);
-    // 9., 10.
     startCalibrationStream(ctx);
-    // 11.
+    // Timer2 sends the pair; until then every frame shows the comparison.
     ctx.timers[Timer2ManualWrite].setEnabled(true);
     ctx.jobs.JobCode = JobManualPage;
     ctx.jobs.KeepAliveCount = 0;
     comparison_.reset();
-    // 12.
     setSliders(*sliders);
-    // 13.-15.
+    // The changes since the page's first opening in this run.
     showPercents();
-    // 16.
+    // The panel shows this page alone; BENZIN waits for a full ring of frames.
     panel_->openFor(this);
     menukapat(ctx);
     ctx.screen.hideSubMenu(MenuCalibration);
@@ -178,43 +175,38 @@ void Frame30::showPercents() {
 }
 
 void Frame30::firstWrite() {
-    // 1.
     ctx.timers[Timer2ManualWrite].setEnabled(false);
-    // 2.-4.
+    // The pair as the sliders hold it (the multiplier within its limits, the offset to 2
+    // decimals) goes to the ECU once, so that the ECU and the page start from one pair.
     manual_.firstWrite(ctx.blocks);
     panel_->frame18->showGasPair(ctx.blocks);
-    // 5.
     postWrites();
 }
 
 void Frame30::multiplierMoved(int value) {
-    // 1.
+    // The page setting its own sliders is no move of the fitter's.
     if (ManualSliderGuard)
         return;
-    // 2.
+    // A change to save: the exit opens the user files page.
     ctx.cal.CalibrationChanged = 1;
-    // 3.-5., 7.-8.
+    // The new pair, or the last accepted one if its offset is refused; sliders follow.
     const MultiplierMove move = manual_.moveMultiplier(ctx.blocks, value);
     setSliders(move.sliders);
-    // 6.
     panel_->frame18->showGasPair(ctx.blocks);
     Text17[0]->setText(manual_.multiplierPercentText(ctx.blocks));
-    // 9.
     postWrites();
 }
 
 void Frame30::offsetMoved(int value) {
-    // 1.
+    // The page setting its own sliders is no move of the fitter's.
     if (ManualSliderGuard)
         return;
-    // 2.
+    // A change to save: the exit opens the user files page.
     ctx.cal.CalibrationChanged = 1;
-    // 3., 4., 6.
+    // The moved offset makes the pair in force the reference pair.
     manual_.moveOffset(ctx.blocks, value);
-    // 5.
     Text17[1]->setText(manual_.gasTimePercentText(gasModelOf(ctx.blocks.SemiEcu)));
     panel_->frame18->showGasPair(ctx.blocks);
-    // 7.
     postWrites();
 }
 
@@ -239,21 +231,21 @@ FrameFlow Frame30::showComparison() {
         comparison_.add(live.MapValue, live.PetrolTime, live.FuelStateBits[5] == 1,
                         {ctx.blocks.PetrolTimeSlope, ctx.blocks.SemiGroupMode == 1,
                          ctx.cal.BankSwitchActive == 1});
-    // 1.
+    // BENZIN is free once the means cover a full ring.
     if (frame.ringCompleted)
         panel_->Command63->setEnabled(true);
-    // 3.
+    // The means show on every fourth frame, slowly enough to be read.
     if (ctx.cal.DisplayPhase == 0) {
         panel_->Text21[0]->setText(platform::fixedText(frame.AvgPetrolTime, 2));
         panel_->Text21[1]->setText(platform::numberText(frame.AvgMap));
     }
-    // 4.
+    // On petrol the means become the petrol point: nothing to compare against yet.
     panel_->showFuelButtons(frame.petrolState);
     if (frame.petrolState) {
         panel_->blankDeviation();
         return FrameFlow::Continue;
     }
-    // 5. No reference yet, or none to divide by: "---", and the next frame tries again.
+    // No reference yet, or none to divide by: "---", and the next frame tries again.
     const auto percentText = [](std::optional<int> percent) {
         return percent ? QString::number(*percent) : QStringLiteral("---");
     };
@@ -262,7 +254,7 @@ FrameFlow Frame30::showComparison() {
     setTextColour(panel_->Text21[2], band == DeviationBand::InBand ? colours::LightGreen : colours::LightRed);
     const int verdict = deviationTextIndex(band);
     panel_->Text21[8]->setText(verdict < 0 ? QString() : ctx.lang[verdict]);
-    // 6.
+    // How far the load lies from the petrol point's: the comparison holds at a like load.
     const bool mapInBand = frame.ManualMapError && std::abs(*frame.ManualMapError) <= ctx.cal.ErrorBand;
     panel_->Text21[4]->setText(percentText(frame.ManualMapError));
     setTextColour(panel_->Text21[4], mapInBand ? colours::LightGreen : colours::LightRed);

@@ -43,25 +43,25 @@ QString rounded(float value, int decimals) {
 StepEffects gasStart(AutoJobContext &ctx, const LiveValues &live, const GasTwin &twin) {
     CalibrationState &cal = ctx.cal;
     EcuBlocks &blocks = ctx.blocks;
-    // 1.
+    // The start is timed in frames, each command on three of them.
     const int n = ++cal.StepFrameCount;
-    // 2.
+    // Channel mode first: the cylinders go to gas channel by channel.
     if (n >= 1 && n <= 3)
         return StepEffects::sending(cmd::ChannelModeEnter);
-    // 3.
+    // The ECU gets the page's pair, multiplier first: the correction starts from it.
     if (n >= 5 && n <= 7) {
         cal.GasStepRounds = 0;
         StepEffects effects;
         effects.multiplierWrite = setGasMultiplierBytes(cal, blocks.GasMultiplier);
         return effects;
     }
-    // 4.
+    // Then the offset.
     if (n >= 9 && n <= 11) {
         StepEffects effects;
         effects.offsetWrite = setGasOffsetBytes(cal, blocks.GasOffset);
         return effects;
     }
-    // 5.
+    // Enough gas pressure before any cylinder goes to gas.
     if (n == 13) {
         // Too little gas pressure: the cylinders go back to petrol with the calibration
         // exit, and the page shows the step given up, as DURDUR leaves it.
@@ -76,7 +76,7 @@ StepEffects gasStart(AutoJobContext &ctx, const LiveValues &live, const GasTwin 
         }
         return {};
     }
-    // 6.
+    // First cylinders to gas: 1, and 4 too from version 2; the step is on gas now.
     if (n == 14) {
         ctx.page.cylinders[0] = CylinderLook::Gas;
         if (blocks.VersionCode >= 2)
@@ -85,7 +85,7 @@ StepEffects gasStart(AutoJobContext &ctx, const LiveValues &live, const GasTwin 
         cal.GasStepFlag = 1;
         return StepEffects::sending(cmd::ChannelSelect02);
     }
-    // 7.
+    // The pressure check and the first cylinders go three times over.
     if (n == 16) {
         if (cal.GasStepRounds < 3)
             cal.StepFrameCount = 13;
@@ -93,7 +93,8 @@ StepEffects gasStart(AutoJobContext &ctx, const LiveValues &live, const GasTwin 
             cal.GasStepRounds = 0;
         return {};
     }
-    // 8.
+    // Sampling and the step's correction (the offset without load, the multiplier with
+    // load) start, and the measuring passes follow.
     if (n == 30) {
         cal.SamplingOn = 1;
         cal.CorrectionMode = twin.correctionMode;
@@ -137,7 +138,7 @@ void storeSample(CalibrationState &cal, const EcuBlocks &blocks, int i) {
 StepEffects gasSample(AutoJobContext &ctx, const LiveValues &live, const GasTwin &twin) {
     CalibrationState &cal = ctx.cal;
     AutoPageView &page = ctx.page;
-    // 1., 2.
+    // A cold engine or too high a speed spoils the pass: it starts again from 0.
     const int failure = live.CoolantTemp < 55.0f ? 28 : live.EngineRpm > 1500.0f ? 29 : 0;
     if (failure) {
         page.status(failure, StatusLook::LightRed);
@@ -145,7 +146,8 @@ StepEffects gasSample(AutoJobContext &ctx, const LiveValues &live, const GasTwin
         return StepEffects::ending(FrameEnd::EndKeepAlive);
     }
     if (cal.Band == DeviationBand::InBand) {
-        // 3.
+        // A sample only while the correction holds the error within the band; only the
+        // unloaded step keeps the values, for its reference.
         page.status(30, StatusLook::White);
         cal.CorrectionAtLimit = 0;
         cal.SampleCount += 1;
@@ -154,14 +156,16 @@ StepEffects gasSample(AutoJobContext &ctx, const LiveValues &live, const GasTwin
         else
             storeSample(cal, ctx.blocks, cal.SampleCount);
     } else {
-        // 4.
+        // Outside the band the pass starts again; the status line says whether the
+        // correction is at its limit.
         page.status(cal.CorrectionAtLimit == 1 ? 78 : 33, StatusLook::LightRed);
         cal.SampleCount = 0;
         clearMeans(cal);
         if (twin.loaded)
             page.barValue = 0;
     }
-    // 6.
+    // A full pass: the unloaded step forms its means, and the round job changes the
+    // cylinders for the next pass.
     if (cal.SampleCount >= GasStepSamples) {
         if (!twin.loaded)
             formMeans(cal, isSemiVersion(ctx.blocks.VersionCode));
@@ -194,7 +198,7 @@ StepEffects endOfStep(AutoJobContext &ctx, const GasTwin &twin) {
     StepEffects effects;
     effects.blankReadouts = true;
     if (!twin.loaded) {
-        // 1.
+        // The unloaded step's means become the reference calibration.
         blocks.GasMultiplier = blocks.RefMultiplier = cal.MeanGasMultiplier;
         blocks.RefPetrolTime = cal.MeanGasPetrolTime;
         blocks.RefOffset = cal.MeanGasOffset;
@@ -204,7 +208,8 @@ StepEffects endOfStep(AutoJobContext &ctx, const GasTwin &twin) {
         page.barShown = false;
         page.barValue = 0;
     }
-    // 2.
+    // The step is over and the calibration changed; after the unloaded step BAŞLA starts
+    // the loaded pair.
     cal.SampleCount = 0;
     ctx.JobCode = 0;
     cal.CalibrationChanged = 1;
@@ -215,17 +220,17 @@ StepEffects endOfStep(AutoJobContext &ctx, const GasTwin &twin) {
     cal.GasRoundCount = 0;
     if (!twin.loaded)
         cal.CalStage = 2;
-    // 3.
+    // The reference point on the Parameters panel, and the step's panel done.
     page.referencePetrolTime = rounded(blocks.RefPetrolTime, 2);
     page.referenceGasTime = rounded(blocks.RefGasTime, 2);
     page.done[int(twin.panel)] = true;
     page.panel(twin.panel) = PanelLook::Done;
-    // 4.
+    // The new reference pair goes to the ECU.
     if (!twin.loaded) {
         effects.multiplierWrite = denengaz(cal, blocks);
         effects.parametersChanged = true;
     }
-    // 5.
+    // The cylinder boxes hide with the gas step.
     page.cylindersShown = false;
     // BAŞLA runs the next pair, or the loaded pair again.
     page.startEnabled = true;
@@ -233,7 +238,7 @@ StepEffects endOfStep(AutoJobContext &ctx, const GasTwin &twin) {
     page.stopEnabled = false;
     if (!twin.loaded)
         page.unloadedEnabled = true;
-    // 6.
+    // The status line says what comes next.
     page.status(twin.endText, StatusLook::White);
     return effects;
 }

@@ -44,7 +44,7 @@ InjectorValues injectorValuesOf(const InjectorBlockRow &row) {
 }
 
 CharacteristicLine characteristicLine(InjectorValues &v) {
-    // 2.
+    // The values as the boxes show them: the line is drawn from these.
     const auto rounded = [](float &value, int decimals) { value = float(roundHalfEven(value, decimals)); };
     rounded(v.Tpeak, 2);
     rounded(v.Dgas, 2);
@@ -52,14 +52,13 @@ CharacteristicLine characteristicLine(InjectorValues &v) {
     rounded(v.Volt, 2);
     rounded(v.Mgas, 3);
     rounded(v.DeltaP, 3);
-    // 3.-5.
+    // From the gas time at petrol time 0 through the knee to the upper segment at 20 ms.
     CharacteristicLine line;
     line.start = QPointF(0, 400 - 20.0 * v.Qgas);
     const double kx = v.Mgas == 1.0f ? 0.0 : 20.0 * (double(v.Qgas) - v.Dgas) / (1.0 - v.Mgas);
     const double yk = 400 - 20.0 * v.Dgas - kx;
     line.knee = QPointF(kx, yk);
     line.end = QPointF(400, -20.0 * v.Dgas);
-    // 6.
     line.KneeGasTime = float(roundHalfEven((400 - yk) / 20, 2));
     return line;
 }

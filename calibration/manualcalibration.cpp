@@ -43,18 +43,18 @@ std::optional<ManualSliders> ManualCalibration::open(const EcuBlocks &blocks) {
 
     // Writes an earlier visit left waiting are not this visit's.
     writes_.clear();
-    // 12.
+    // A refused multiplier returns to the pair the ECU holds now.
     LastValidMultiplier = blocks.GasMultiplier;
     LastValidOffset = blocks.GasOffset;
     const double t0 = blocks.RefPetrolTime, c0 = blocks.RefOffset, k0 = blocks.RefMultiplier;
-    // 13.
+    // The percentages measure from the run's first opening, whatever later visits change.
     if (!ManualPageVisited) {
         ManualPageVisited = 1;
         ManualEntryMultiplier = blocks.GasMultiplier;
         ManualEntryGasTime = float((t0 - c0) * k0);
         ManualEntryGasTimeB = float((t0 + c0) * k0);
     }
-    // 14.
+    // The reference pair's gas time at the reference petrol time, in either model.
     ManualGasTime = float((t0 - c0) * k0);
     ManualGasTimeB = float((t0 + c0) * k0);
     return sliders;
@@ -68,13 +68,13 @@ void ManualCalibration::firstWrite(EcuBlocks &blocks) {
 
 MultiplierMove ManualCalibration::moveMultiplier(EcuBlocks &blocks, int sliderValue) {
     const GasModel model = gasModelOf(blocks.SemiEcu);
-    // 3.
     const float k = std::clamp(float(sliderValue) / 100.0f, MultiplierFloor, MultiplierCeiling);
-    // 4.
+    // The offset that keeps the reference pair's gas time at the reference petrol time.
     const double t0 = blocks.RefPetrolTime;
     const double g0 = gasTime(t0, blocks.RefOffset, blocks.RefMultiplier, model);
     const double offset = offsetThrough(t0, g0, k, model);
-    // 5. (a comparison with a failed quotient is false, so it is refused too)
+    // An offset outside 0..6 ms is refused and the last accepted pair comes back (a
+    // comparison with a failed quotient is false, so it is refused too).
     const bool refused = !(offset >= 0 && offset <= 6);
     if (refused) {
         blocks.GasMultiplier = LastValidMultiplier;
@@ -83,26 +83,23 @@ MultiplierMove ManualCalibration::moveMultiplier(EcuBlocks &blocks, int sliderVa
         blocks.GasMultiplier = k;
         blocks.GasOffset = float(offset);
     }
-    // 7.
+    // The offset to 2 decimals, as its slider holds it.
     blocks.GasOffset = float(roundHalfEven(blocks.GasOffset, 2));
-    // 8.
     LastValidMultiplier = blocks.GasMultiplier;
     LastValidOffset = blocks.GasOffset;
-    // 9.
+    // The multiplier goes first, the offset computed for it after it.
     writes_.multiplierChanged(blocks.GasMultiplier, blocks.GasOffset);
     return {refused, {sliderOf(blocks.GasMultiplier), sliderOf(blocks.GasOffset)}};
 }
 
 void ManualCalibration::moveOffset(EcuBlocks &blocks, int sliderValue) {
-    // 3.
     blocks.GasOffset = float(sliderValue) / 100.0f;
-    // 4.
+    // The pair in force is the new reference: a multiplier move keeps its gas time.
     blocks.RefOffset = blocks.GasOffset;
     blocks.RefMultiplier = blocks.GasMultiplier;
     const double t0 = blocks.RefPetrolTime;
     ManualGasTime = float((t0 - blocks.GasOffset) * blocks.GasMultiplier);
     ManualGasTimeB = float((blocks.GasOffset + t0) * blocks.GasMultiplier);
-    // 6.
     LastValidOffset = blocks.GasOffset;
     writes_.offsetChanged(blocks.GasOffset);
 }

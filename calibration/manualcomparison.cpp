@@ -24,7 +24,7 @@ void ManualComparison::reset() {
 ManualComparisonFrame ManualComparison::add(float mapValue, float petrolTime, bool onPetrol,
                                             const ManualComparisonInputs &in) {
     ManualComparisonFrame out;
-    // 1.
+    // The frame takes the ring's oldest place; a full round frees the page's BENZIN.
     MapSamples[ManualIndex] = mapValue;
     InjSamples[ManualIndex] = petrolTime;
     held = std::min(held + 1, RingSize);
@@ -32,7 +32,7 @@ ManualComparisonFrame ManualComparison::add(float mapValue, float petrolTime, bo
         ManualIndex = 0;
         out.ringCompleted = true;
     }
-    // 2.
+    // The means of what the ring holds, rounded as the read-outs show them.
     double mapSum = 0, timeSum = 0;
     for (int i = 0; i < held; ++i) {
         mapSum += MapSamples[i];
@@ -40,14 +40,15 @@ ManualComparisonFrame ManualComparison::add(float mapValue, float petrolTime, bo
     }
     out.AvgMap = float(roundHalfEven(mapSum / held));
     out.AvgPetrolTime = float(roundHalfEven(timeSum / held, 2));
-    // 4.
+    // On petrol (no bank switched) the means are the new petrol point.
     out.petrolState = onPetrol && !in.BankSwitchActive;
     if (out.petrolState) {
         ManualRefPetrolTime = out.AvgPetrolTime;
         ManualRefMap = out.AvgMap;
         return out;
     }
-    // 5.
+    // On gas: the petrol line through the petrol point predicts the petrol time at this
+    // MAP (semi full group keeps the point's own time); the errors are whole percents.
     const double intercept = double(ManualRefPetrolTime) - double(ManualRefMap) * in.PetrolTimeSlope;
     double expected = double(in.PetrolTimeSlope) * out.AvgMap + intercept;
     if (in.SemiFullGroup)

@@ -35,7 +35,7 @@ QString rounded(float value, int decimals) {
     return platform::numberText(platform::roundHalfEven(value, decimals));
 }
 
-// 2. The first condition that fails names its text; 0 when the frame is good.
+// The first condition that fails names its text; 0 when the frame is good.
 int failedCondition(const CalibrationState &cal, const LiveValues &live, bool loaded) {
     if (live.CoolantTemp < 55.0f)
         return 28;
@@ -49,7 +49,8 @@ int failedCondition(const CalibrationState &cal, const LiveValues &live, bool lo
 StepEffects petrolIdle(AutoJobContext &ctx, const LiveValues &live, const PetrolTwin &twin) {
     CalibrationState &cal = ctx.cal;
     AutoPageView &page = ctx.page;
-    // 2., 3.
+    // A cold engine, too high a speed or, with load, too little load: the samples start
+    // again and the step waits.
     if (const int text = failedCondition(cal, live, twin.loaded)) {
         page.panel(twin.panel) = PanelLook::Failing;
         page.status(text, StatusLook::LightRed);
@@ -58,7 +59,7 @@ StepEffects petrolIdle(AutoJobContext &ctx, const LiveValues &live, const Petrol
             cal.UnloadedMap = cal.UnloadedTonP = cal.UnloadedRpm = 0;
         return StepEffects::ending(FrameEnd::EndKeepAlive);
     }
-    // 4.
+    // A good frame gives one sample of MAP, petrol time and engine speed.
     page.panel(twin.panel) = PanelLook::Running;
     page.status(30, StatusLook::White);
     cal.CorrectionAtLimit = 0;
@@ -68,11 +69,11 @@ StepEffects petrolIdle(AutoJobContext &ctx, const LiveValues &live, const Petrol
     cal.RpmSamples[i] = live.EngineRpm;
     cal.SampleCount = i + 1;
     page.barValue = cal.SampleCount;
-    // 5.
+    // The step ends with its last sample.
     if (cal.SampleCount != Samples)
         return {};
 
-    // 6.1, 6.2
+    // The step's means, for the line fit.
     ctx.JobCode = 0;
     cal.SampleCount = 0;
     const float map = mean(cal.MapSamples), tonP = mean(cal.InjSamples), rpm = mean(cal.RpmSamples);
@@ -85,12 +86,12 @@ StepEffects petrolIdle(AutoJobContext &ctx, const LiveValues &live, const Petrol
         cal.UnloadedTonP = tonP;
         cal.UnloadedRpm = rpm;
     }
-    // 6.3, 6.4
+    // The load model takes this petrol time; the means show on the Parameters panel.
     cal.IdleStepTonP = tonP;
     auto &boxes = twin.loaded ? page.loadedMeans : page.unloadedMeans;
     boxes = {rounded(tonP, 2), rounded(map, 0), rounded(rpm, 0)};
     page.barShown = false;
-    // 6.5: the line fit decides whether the step is done.
+    // The line fit decides whether the step is done.
     const bool fitted = twin.loaded ? denen(cal, ctx.blocks) : denen3(cal, ctx.blocks);
     if (!fitted) {
         page.panel(twin.panel) = PanelLook::Failing;
@@ -103,7 +104,8 @@ StepEffects petrolIdle(AutoJobContext &ctx, const LiveValues &live, const Petrol
     page.done[int(twin.panel)] = true;
     if (twin.loaded)
         cal.SamplingOn = 1;
-    // 6.6, 6.7
+    // The pair's gas step starts by itself; its correction read-out measures from the
+    // pair in force now.
     ctx.JobCode = twin.gasStart;
     cal.StageTargetJob = twin.gasSample;
     cal.GasRoundCount = 0;
@@ -113,7 +115,7 @@ StepEffects petrolIdle(AutoJobContext &ctx, const LiveValues &live, const Petrol
         cal.LastValidMultiplier = ctx.blocks.GasMultiplier;
     else
         cal.LastValidOffset = ctx.blocks.GasOffset;
-    // 6.8, 6.9
+    // The gas panel runs and the cylinder boxes show; the frame ends here.
     page.cylindersShown = true;
     page.panel(twin.gasPanel) = PanelLook::Running;
     StepEffects effects = StepEffects::ending(FrameEnd::End);

@@ -104,7 +104,7 @@ void startDataLog(Context &ctx, DataLog &log) {
     log.Starting = true;
     log.StartAbandoned = false;
 
-    // 1. Stop the stream so that no frame arrives while the file is chosen.
+    // Stop the stream so that no frame arrives while the file is chosen.
     // The stop needs a frame: when none comes for the link's silence time (the adapter
     // pulled, the ECU off), the start ends as a failed read does, with its notice and no
     // file.
@@ -127,7 +127,7 @@ void startDataLog(Context &ctx, DataLog &log) {
         ctx.progress.showNotice(ctx.lang[46], ctx.lang[47], ctx.lang[48]);
     }
 
-    // 2..4. The file, its header, and a line per frame from now on.
+    // The file, its header, and a line per frame from now on.
     platform::FileRequest request;
     request.save = true;
     request.filter = QStringLiteral("*.dta|*.dta");
@@ -143,7 +143,7 @@ void startDataLog(Context &ctx, DataLog &log) {
         }
     }
 
-    // 5. The stream again, whatever became of the file.
+    // The stream again, whatever became of the file.
     sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
     log.Starting = false;
 }

@@ -19,7 +19,7 @@ bool pairMode(const Context &ctx) { return ctx.blocks.VersionCode >= 2; }
 }  // namespace
 
 void TestPanel::openFlowTest() {
-    // 1. A read leaves the line idle, whether or not it succeeded.
+    // A read leaves the line idle, whether or not it succeeded.
     const SettingsRead read = readSettingsUnlessRead(ctx);
     if (read != SettingsRead::AlreadyRead)
         ctx.link.RequestMode = ModeIdle;

@@ -246,7 +246,7 @@ void Frame12::settingsRead() {
 }
 
 void Frame12::open() {
-    // 1..4.
+    // The ECU to petrol with its stream stopped, and its settings read once a connection.
     ctx.jobs.KeepAliveCount = 0;
     if (!benzkontrol(ctx))
         return;
@@ -254,23 +254,22 @@ void Frame12::open() {
         return;
     ctx.jobs.KeepAliveCount = 0;
     tkonvert(ctx.blocks);
-    // 5.
+    // The page takes the window in place of the menus.
     show();
     menukapat(ctx);
     ctx.screen.hideSubMenu(MenuDiagnostics);
-    // 6..10.
+    // No job is posted: each frame of the long stream just refreshes the page.
     ctx.jobs.JobCode = JobNone;
     startLiveStream(ctx);
 }
 
 void Frame12::leave() {
-    // 1.
     closeDataLog(dataLog);
-    // 2.
+    // Back to the diagnostics menu.
     hide();
     menuac(ctx);
     ctx.screen.showSubMenu(MenuDiagnostics);
-    // 3.
+    // With the ECU's switch on gas the stream just stops.
     if (ctx.live.EcuStateBits[2] == 1) {
         ctx.jobs.JobCode = JobLiveStop;
     } else {

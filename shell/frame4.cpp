@@ -73,16 +73,14 @@ void Frame4::settingsRead() {
 }
 
 void Frame4::open() {
-    // 1.
+    // The page takes the window in place of the menus.
     show();
     menukapat(ctx);
     ctx.screen.hideSubMenu(MenuDiagnostics);
-    // 2.
+    // No job is posted: the frames just refresh the times.
     ctx.jobs.JobCode = JobNone;
-    // 3.
     if (ctx.link.RequestMode == ModeLiveStream)
         return;  // the long stream already runs
-    // 4.
     startLiveStream(ctx);
     platform::doEvents();
 }

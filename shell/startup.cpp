@@ -59,7 +59,7 @@ LoadResult loadDiagram(Context &ctx) {
 
 bool loadStep(Form1 &form1) {
     Context &ctx = form1.context();
-    // 1. Withdrawn type images; a pattern that matches nothing is fine.
+    // Withdrawn type images; a pattern that matches nothing is fine.
     platform::removeMatching(platform::SystemFolder + QStringLiteral("TK tip\\v109semi.*"));
     platform::doEvents();
     platform::removeMatching(platform::SystemFolder + QStringLiteral("TK tip\\v110semi.*"));
@@ -69,14 +69,14 @@ bool loadStep(Form1 &form1) {
     platform::removeStaleTemporaries(platform::installRoot());
     MapPointFiles::finishRotation();
 
-    // 2.-5. Starting values of the owners that exist on this screen; the pages' own
+    // Starting values of the owners that exist on this screen; the pages' own
     // state starts at its owners' initial values when those pages are built.
     form1.Label33[2]->setText(QStringLiteral("1.10a"));
     ctx.link.EcuSettingsRead = 0;
     ctx.link.UnsolicitedBusy = 0;
     ctx.link.BootloaderSeen = 0;
 
-    // 6.-8. Help indicator, language list, language choice.
+    // Help indicator, language list, language choice.
     if (auto fault = readHelpIndicator(ctx))
         return cannotStart(*fault);
     if (auto fault = readLanguageList(ctx))
@@ -84,23 +84,23 @@ bool loadStep(Form1 &form1) {
     if (auto fault = readLanguageChoice(ctx))
         return cannotStart(*fault);
 
-    // 9. The special font, before any caption is loaded.
+    // The special font, before any caption is loaded.
     applyLanguageFont(ctx);
 
-    // 10. Connection diagram and the equipment advisor's captions.
+    // Connection diagram and the equipment advisor's captions.
     if (auto fault = loadDiagram(ctx))
         return cannotStart(*fault);
     ctx.texts.AdvisorEnglish = ctx.texts.LangIndex != 0;
     applyLanguageTextsEverywhere(ctx.texts, &form1);
 
-    // 11. Language file and fault texts.
+    // Language file and fault texts.
     const QString scratchText = ctx.texts.LangNames[ctx.texts.LangIndex];
     if (auto fault = langyukle(ctx, scratchText))
         return cannotStart(*fault);
     if (auto fault = arzyukle(ctx))
         return cannotStart(*fault);
 
-    // 12.-13. The link starts idle, holding back whatever arrives until a port is found.
+    // The link starts idle, holding back whatever arrives until a port is found.
     ctx.link.EcuConnected = 0;
     ctx.link.EcuSettingsRead = 0;
     ctx.blocks.SettingsChanged = 0;
