@@ -150,6 +150,9 @@ AutoCalibrationPage::AutoCalibrationPage(Context &ctx) : Page(ctx, QStringLitera
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignCenter);
         box->setFixedWidth(40);
+        // A flat box: its colour tells the cylinder's fuel, and the style's rounded
+        // frame cost more than the rest of a frame whenever the colours change.
+        box->setFrame(false);
         cylinderRow->addWidget(box);
     }
     cylinderRow->addStretch(1);
@@ -352,7 +355,7 @@ void AutoCalibrationPage::paintEvent(QPaintEvent *event) {
 void AutoCalibrationPage::paint() {
     const std::array<StepPanel *, 4> panels{Frame19, Frame23, Frame20, Frame24};
     for (int i = 0; i < 4; ++i)
-        panels[i]->show(view.panels[i], view.done[i]);
+        panels[i]->showLook(view.panels[i], view.done[i]);
     Label3->setText(view.statusText < 0 ? QStringLiteral(" ") : ctx.lang[view.statusText]);
     paintStatusLook(Label3, view.statusLook);
     ProgressBar1->setVisible(view.barShown);

@@ -39,7 +39,7 @@ QColor StepPanel::colour(PanelLook look) {
     return QApplication::palette().color(QPalette::Button);
 }
 
-void StepPanel::show(PanelLook look, bool done) { showPanel(this, mark_, colour(look), done); }
+void StepPanel::showLook(PanelLook look, bool done) { showPanel(this, mark_, colour(look), done); }
 
 void StepPanel::prepareLooks() {
     std::vector<QColor> colours;

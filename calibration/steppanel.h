@@ -20,7 +20,7 @@ public:
 
     static QColor colour(PanelLook look);
     // The panel in its look, with its mark.
-    void show(PanelLook look, bool done);
+    void showLook(PanelLook look, bool done);
     // The pictures of the four looks, drawn while nothing waits for them.
     void prepareLooks();
 

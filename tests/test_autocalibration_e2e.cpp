@@ -214,13 +214,13 @@ private slots:
             box.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
             return image;
         };
-        panel.show(PanelLook::Idle, false);
+        panel.showLook(PanelLook::Idle, false);
         panel.prepareLooks();
         for (const QString &caption : {panel.title(), QStringLiteral("GAZ Rölanti Yüklü")}) {
             panel.setTitle(caption);
             plain.setTitle(caption);
             for (PanelLook look : {PanelLook::Running, PanelLook::Failing, PanelLook::Done, PanelLook::Idle}) {
-                panel.show(look, look == PanelLook::Done);
+                panel.showLook(look, look == PanelLook::Done);
                 setBackColour(&plain, StepPanel::colour(look));
                 QVERIFY2(frameOnly(panel) == frameOnly(plain),
                          qPrintable(QStringLiteral("%1 in %2").arg(caption, backColour(&plain).name())));
