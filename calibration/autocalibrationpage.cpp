@@ -4,6 +4,7 @@
 #include "calibration/frame11.h"
 #include "calibration/frame18.h"
 #include "calibration/frame25.h"
+#include "calibration/steppanel.h"
 #include "link/linkstate.h"
 #include "link/linktimers.h"
 #include "link/livevalues.h"
@@ -15,6 +16,7 @@
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
 #include "ui/context.h"
+#include "ui/controlplace.h"
 #include "ui/pages.h"
 #include "ui/screen.h"
 #include "ui/texts.h"
@@ -25,22 +27,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
-
-QColor panelColour(PanelLook look) {
-    switch (look) {
-    case PanelLook::Running: return colours::Yellow;
-    case PanelLook::Failing: return colours::LightRed;
-    case PanelLook::Done: return colours::LightGreen;
-    case PanelLook::Idle: break;
-    }
-    return QApplication::palette().color(QPalette::Button);
-}
 
 // The status line on the page's blue; light blue is a background, with white text, for
 // light-blue text would not read on the page's blue.
@@ -61,8 +54,6 @@ QColor cylinderColour(CylinderLook look) {
     return colours::White;
 }
 
-QString okMark(bool done) { return done ? QStringLiteral("OK") : QStringLiteral(" "); }
-
 // The strip's hint: a lamp for the electrical loads, crossed out for idle without them.
 QPixmap loadsPicture(bool crossedOut) {
     QPixmap picture(48, 48);
@@ -80,19 +71,6 @@ QPixmap loadsPicture(bool crossedOut) {
         painter.drawLine(42, 6, 6, 42);
     }
     return picture;
-}
-
-// A step panel with its "OK" mark.
-QGroupBox *stepPanel(const char *name, const char *caption, QLabel *&mark, const char *markName) {
-    auto *panel = named<QGroupBox>(name, QString::fromUtf8(caption));
-    auto *layout = new QHBoxLayout(panel);
-    mark = named<QLabel>(markName, QStringLiteral(" "));
-    QFont big = mark->font();
-    big.setPointSize(big.pointSize() * 2);
-    big.setBold(true);
-    mark->setFont(big);
-    layout->addWidget(mark, 1, Qt::AlignCenter);
-    return panel;
 }
 
 QPushButton *stageButton(const char *name, QGroupBox *panel) {
@@ -118,10 +96,14 @@ AutoCalibrationPage::AutoCalibrationPage(Context &ctx) : Page(ctx, QStringLitera
     auto *layout = new QVBoxLayout(this);
 
     auto *panels = new QGridLayout;
-    Frame19 = stepPanel("Frame19", "BENZİN Rölanti Yüksüz", Label55, "Label55");
-    Frame23 = stepPanel("Frame23", "GAZ Rölanti Yüksüz", Label61, "Label61");
-    Frame20 = stepPanel("Frame20", "BENZİN Rölanti Yüklü", Label56, "Label56");
-    Frame24 = stepPanel("Frame24", "GAZ Rölanti Yüklü", Label29, "Label29");
+    Frame19 = new StepPanel("Frame19", QStringLiteral("BENZİN Rölanti Yüksüz"), "Label55");
+    Frame23 = new StepPanel("Frame23", QStringLiteral("GAZ Rölanti Yüksüz"), "Label61");
+    Frame20 = new StepPanel("Frame20", QStringLiteral("BENZİN Rölanti Yüklü"), "Label56");
+    Frame24 = new StepPanel("Frame24", QStringLiteral("GAZ Rölanti Yüklü"), "Label29");
+    Label55 = Frame19->mark();
+    Label61 = Frame23->mark();
+    Label56 = Frame20->mark();
+    Label29 = Frame24->mark();
     Label60 = named<QLabel>("Label60");
     Frame24->layout()->addWidget(Label60);
     Command43 = stageButton("Command43", Frame19);
@@ -153,38 +135,43 @@ AutoCalibrationPage::AutoCalibrationPage(Context &ctx) : Page(ctx, QStringLitera
     }
     layout->addLayout(strip);
 
-    auto *cylinders = new QHBoxLayout;
+    // The cylinder boxes, the bar and the status line come, go and change with the
+    // steps: each has a place of its own, so that this moves nothing else on the page
+    // and lays nothing out again.
+    auto *cylinders = new QWidget;
+    cylinders->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *cylinderRow = new QHBoxLayout(cylinders);
+    cylinderRow->setContentsMargins(0, 0, 0, 0);
     Label39 = named<QLabel>("Label39", QStringLiteral("Enjektörler:"));
     setTextColour(Label39, colours::White);
-    cylinders->addWidget(Label39);
+    cylinderRow->addWidget(Label39);
     for (int i = 0; i < 4; ++i) {
         auto *box = Text22.add(i, new QLineEdit(QString::number(i + 1)));
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignCenter);
         box->setFixedWidth(40);
-        cylinders->addWidget(box);
+        // A flat box: its colour tells the cylinder's fuel, and the style's rounded
+        // frame cost more than the rest of a frame whenever the colours change.
+        box->setFrame(false);
+        cylinderRow->addWidget(box);
     }
-    cylinders->addStretch(1);
-    layout->addLayout(cylinders);
+    cylinderRow->addStretch(1);
+    for (QWidget *comesAndGoes : cylinders->findChildren<QWidget *>()) {
+        QSizePolicy policy = comesAndGoes->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        comesAndGoes->setSizePolicy(policy);
+    }
+    layout->addWidget(new ControlPlace(cylinders));
 
     // The bar advances with every petrol sample: painted flat, each step repaints the
     // bar alone, cheaply.
     ProgressBar1 = named<PlainProgressBar>("ProgressBar1");
     ProgressBar1->setRange(0, 101);
-    layout->addWidget(ProgressBar1);
-    // The bar and the cylinder boxes come and go with the steps. They keep their place
-    // meanwhile, so that showing or hiding them moves nothing else on the page.
-    for (QWidget *comesAndGoes : {static_cast<QWidget *>(ProgressBar1), static_cast<QWidget *>(Label39),
-                                  static_cast<QWidget *>(Text22[0]), static_cast<QWidget *>(Text22[1]),
-                                  static_cast<QWidget *>(Text22[2]), static_cast<QWidget *>(Text22[3])}) {
-        QSizePolicy policy = comesAndGoes->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        comesAndGoes->setSizePolicy(policy);
-    }
+    layout->addWidget(new ControlPlace(ProgressBar1));
     Label3 = named<QLabel>("Label3");
     Label3->setWordWrap(true);
     Label3->setMinimumHeight(60);
-    layout->addWidget(Label3);
+    layout->addWidget(new ControlPlace(Label3));
 
     auto *buttons = new QHBoxLayout;
     Command60 = named<QPushButton>("Command60", QStringLiteral("BAŞLA"));
@@ -278,6 +265,8 @@ void AutoCalibrationPage::otomayar() {
     frame11_->Label37[1]->setText(ctx.lang[56]);
     paint();
     platform::doEvents();
+    for (StepPanel *panel : {Frame19, Frame23, Frame20, Frame24})
+        panel->prepareLooks();
 }
 
 void AutoCalibrationPage::startPressed() {
@@ -355,13 +344,18 @@ void AutoCalibrationPage::requestStream(Origin origin) {
         platform::doEvents();
 }
 
+// The page repaints under its rows as they change (the status line, the boxes and the
+// bar that come and go): from its picture.
+void AutoCalibrationPage::paintEvent(QPaintEvent *event) {
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    picture_.paint(*this, option, event->region());
+}
+
 void AutoCalibrationPage::paint() {
-    const std::array<QGroupBox *, 4> panels{Frame19, Frame23, Frame20, Frame24};
-    const std::array<QLabel *, 4> marks{Label55, Label61, Label56, Label29};
-    for (int i = 0; i < 4; ++i) {
-        setBackColour(panels[i], panelColour(view.panels[i]));
-        marks[i]->setText(okMark(view.done[i]));
-    }
+    const std::array<StepPanel *, 4> panels{Frame19, Frame23, Frame20, Frame24};
+    for (int i = 0; i < 4; ++i)
+        panels[i]->showLook(view.panels[i], view.done[i]);
     Label3->setText(view.statusText < 0 ? QStringLiteral(" ") : ctx.lang[view.statusText]);
     paintStatusLook(Label3, view.statusLook);
     ProgressBar1->setVisible(view.barShown);
@@ -386,10 +380,8 @@ void AutoCalibrationPage::paint() {
             setBoxText(parameters.Text20[2], view.referencePetrolTime);
     }
 
-    for (int i = 0; i < 6; ++i) {
-        setBackColour(Frame10[i], panelColour(strip.panels[i]));
-        Label9[i]->setText(okMark(strip.done[i]));
-    }
+    for (int i = 0; i < 6; ++i)
+        showPanel(Frame10[i], Label9[i], StepPanel::colour(strip.panels[i]), strip.done[i]);
     for (int i = 0; i < 3; ++i)
         Command33[i]->setEnabled(strip.buttonsEnabled[i]);
     for (int i = 0; i < 3; ++i)

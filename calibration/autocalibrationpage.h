@@ -1,9 +1,11 @@
 #pragma once
 #include "calibration/autojobs.h"
 #include "calibration/autopageview.h"
+#include "calibration/steppanel.h"
 #include "calibration/stepstrip.h"
 #include "link/frameengine.h"
 #include "ui/controls.h"
+#include "ui/framepicture.h"
 #include "ui/page.h"
 #include "ui/plainprogressbar.h"
 
@@ -27,10 +29,10 @@ public:
     explicit AutoCalibrationPage(Context &ctx);
     void install() override;
 
-    QGroupBox *Frame19;  // petrol idle without load
-    QGroupBox *Frame23;  // gas idle without load
-    QGroupBox *Frame20;  // petrol idle with load
-    QGroupBox *Frame24;  // gas idle with load
+    StepPanel *Frame19;  // petrol idle without load
+    StepPanel *Frame23;  // gas idle without load
+    StepPanel *Frame20;  // petrol idle with load
+    StepPanel *Frame24;  // gas idle with load
     QLabel *Label55, *Label61, *Label56, *Label29;  // their "OK" marks
     QLabel *Label60;
     QPushButton *Command43;  // the unloaded stage again
@@ -65,6 +67,9 @@ public:
     // Puts the view and the strip on the controls.
     void paint();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     enum class Origin { Click, Frame };
     AutoJobContext jobContext();
@@ -82,4 +87,5 @@ private:
     Frame11 *frame11_ = nullptr;
 
     HintBlink hintBlink_;
+    FramePicture picture_;
 };

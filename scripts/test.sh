@@ -5,4 +5,6 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
 "$here/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"
+# The tests mostly wait for the line, using a core about a sixth of the time: twice as
+# many at once as there are cores (the concurrency scripts/load-check.sh proves).
+ctest --test-dir "$build" --output-on-failure -j"$((2 * $(nproc)))" "$@"

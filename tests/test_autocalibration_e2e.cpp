@@ -4,6 +4,7 @@
 #include "calibration/frame18.h"
 #include "calibration/frame25.h"
 #include "calibration/gaswrites.h"
+#include "calibration/steppanel.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
@@ -26,6 +27,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -74,6 +76,24 @@ bool gasPassRunning(LinkRig &rig) {
     rig.form->page<AutoCalibrationPage>().Command60->click();
     return waitFor(rig, [&] { return ctx.jobs.JobCode == JobGasIdleUnloadedSample; }, "a gas pass");
 }
+
+// Counts the layout requests the watched widgets receive: each makes the widget's
+// layout measure and place its controls again.
+class LayoutRequests : public QObject {
+public:
+    explicit LayoutRequests(std::initializer_list<QWidget *> watched) {
+        for (QWidget *widget : watched)
+            widget->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::LayoutRequest)
+            ++count;
+        return false;
+    }
+};
 
 // The contrast ratio of two colours, 1 (none) to 21 (black on white).
 double contrast(const QColor &a, const QColor &b) {
@@ -124,12 +144,88 @@ private slots:
         QCOMPARE(page.ProgressBar1->text(), QStringLiteral("49%"));  // of 101 samples
 
         // The bar keeps its place when it goes: nothing moves.
-        const QRect statusLine = page.Label3->geometry();
+        const QPoint statusLine = page.Label3->mapTo(&page, QPoint());
         page.view.barShown = false;
         page.paint();
         repaintPending();
         QVERIFY(!page.ProgressBar1->isVisible());
-        QCOMPARE(page.Label3->geometry(), statusLine);
+        QCOMPARE(page.Label3->mapTo(&page, QPoint()), statusLine);
+    }
+
+    // The frame that ends the petrol step and starts the gas step: the petrol panel done
+    // with its mark, the gas panel running, the bar gone, the cylinder boxes shown, the
+    // status line white on light blue. Each panel is painted once, with its mark and its
+    // button, and nothing is laid out again: no control moves, and neither the page nor
+    // the window is asked for a new layout.
+    void aStepsEndPaintsEachPanelOnceAndLaysNothingOut() {
+        TempRoot root;
+        Form1 form;
+        AutoCalibrationPage &page = form.page<AutoCalibrationPage>();
+        form.show();
+        form.page<Frame11>().openFor(&page);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        page.view.panels[0] = PanelLook::Running;
+        page.view.status(30, StatusLook::White);
+        page.view.barShown = true;
+        page.view.barValue = 100;
+        page.paint();
+        // The window's own layout settles over two rounds of events.
+        repaintPending();
+        repaintPending();
+        QMap<QString, QPoint> places;
+        for (QWidget *control : page.findChildren<QWidget *>())
+            if (!control->objectName().isEmpty())
+                places[control->objectName()] = control->mapTo(&form, QPoint());
+
+        PaintCounter counter;
+        LayoutRequests layoutRequests({&page, &form.page<Frame11>(), &form});
+        page.view.panels[0] = PanelLook::Done;
+        page.view.done[0] = true;
+        page.view.panels[1] = PanelLook::Running;
+        page.view.barShown = false;
+        page.view.cylindersShown = true;
+        page.view.setCylinders(CylinderLook::Petrol);
+        page.view.status(33, StatusLook::LightBlue);
+        page.paint();
+        repaintPending();
+
+        for (const char *panel : {"Frame19", "Frame23"})
+            QCOMPARE(counter.times(QLatin1String(panel)), 1);
+        for (const char *child : {"Label55", "Command43", "Label61"})
+            QCOMPARE(counter.times(QLatin1String(child)), 1);
+        QCOMPARE(counter.times(QStringLiteral("Frame20")), 0);
+        QCOMPARE(layoutRequests.count, 0);
+        for (auto it = places.cbegin(); it != places.cend(); ++it)
+            QCOMPARE(page.findChild<QWidget *>(it.key())->mapTo(&form, QPoint()), it.value());
+        QVERIFY(page.Text22[3]->isVisible());
+        QCOMPARE(page.Label55->text(), QStringLiteral("OK"));
+    }
+
+    // A step panel looks as the style draws a frame of its caption and colours, in each
+    // of its looks, drawn ahead or not, and after a new caption.
+    void panelsLookAsTheStyleDrawsThem() {
+        StepPanel panel("Frame19", QStringLiteral("BENZİN Rölanti Yüksüz"), "Label55");
+        QGroupBox plain(panel.title());
+        for (QGroupBox *box : {static_cast<QGroupBox *>(&panel), &plain})
+            box->resize(402, 95);
+        const auto frameOnly = [](QGroupBox &box) {
+            QImage image(box.size(), QImage::Format_RGB32);
+            image.fill(Qt::black);
+            box.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+            return image;
+        };
+        panel.showLook(PanelLook::Idle, false);
+        panel.prepareLooks();
+        for (const QString &caption : {panel.title(), QStringLiteral("GAZ Rölanti Yüklü")}) {
+            panel.setTitle(caption);
+            plain.setTitle(caption);
+            for (PanelLook look : {PanelLook::Running, PanelLook::Failing, PanelLook::Done, PanelLook::Idle}) {
+                panel.showLook(look, look == PanelLook::Done);
+                setBackColour(&plain, StepPanel::colour(look));
+                QVERIFY2(frameOnly(panel) == frameOnly(plain),
+                         qPrintable(QStringLiteral("%1 in %2").arg(caption, backColour(&plain).name())));
+            }
+        }
     }
 
     void opening_data() {

@@ -61,15 +61,22 @@ inline bool alreadySet(const QWidget *control, const Roles &roles,
                 return false;
     return true;
 }
-inline void set(QWidget *control, const Roles &roles, const QColor &colour) {
-    QPalette palette = control->palette();
+inline QPalette with(QPalette palette, const Roles &roles, const QColor &colour) {
     for (QPalette::ColorRole role : roles)
         palette.setColor(role, colour);
-    control->setPalette(palette);
+    return palette;
+}
+inline void set(QWidget *control, const Roles &roles, const QColor &colour) {
+    control->setPalette(with(control->palette(), roles, colour));
 }
 inline constexpr Roles BackRoles{QPalette::Button, QPalette::Base, QPalette::Window};
 inline constexpr Roles TextRoles{QPalette::Text, QPalette::WindowText, QPalette::ButtonText};
 }  // namespace controlcolours
+
+// A control's palette as setBackColour leaves it.
+inline QPalette withBackColour(const QPalette &palette, const QColor &colour) {
+    return controlcolours::with(palette, controlcolours::BackRoles, colour);
+}
 
 inline void setBackColour(QWidget *control, const QColor &colour) {
     if (control->autoFillBackground() &&

@@ -1,4 +1,5 @@
 #include "ui/plainprogressbar.h"
+#include <QEvent>
 #include <QPainter>
 
 PlainProgressBar::PlainProgressBar(QWidget *parent) : QWidget(parent) {
@@ -21,9 +22,23 @@ void PlainProgressBar::setValue(int value) {
     const int after = doneWidth();
     // Only the strip between the old and the new end of the bar, and the percentage.
     update(QRect(1 + std::min(before, after), 0, std::abs(after - before) + 1, height()));
-    QRect percentage(0, 0, fontMetrics().horizontalAdvance(QStringLiteral("100%")) + 8, height());
+    QRect percentage(0, 0, percentageWidth(), height());
     percentage.moveCenter(rect().center());
     update(percentage);
+}
+
+// Measuring a text shapes it, which costs more than the rest of a new value: the
+// percentage's room is measured once for the bar's font.
+int PlainProgressBar::percentageWidth() {
+    if (percentageWidth_ < 0)
+        percentageWidth_ = fontMetrics().horizontalAdvance(QStringLiteral("100%")) + 8;
+    return percentageWidth_;
+}
+
+void PlainProgressBar::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::FontChange)
+        percentageWidth_ = -1;
+    QWidget::changeEvent(event);
 }
 
 int PlainProgressBar::doneWidth() const {

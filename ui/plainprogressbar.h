@@ -27,12 +27,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     int doneWidth() const;  // pixels of the groove's inside that show the part done
+    int percentageWidth();  // the room of the percentage, "100%" at most
     QColor readableOn(const QColor &background) const;
 
     int minimum_ = 0;
     int maximum_ = 100;
     int value_ = 0;
+    int percentageWidth_ = -1;
 };

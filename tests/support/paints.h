@@ -1,7 +1,7 @@
 #pragma once
 #include <QApplication>
 #include <QEvent>
-#include <QSet>
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
@@ -13,21 +13,23 @@ public:
 
     // The widgets painted, by object name (class name when unnamed), sorted.
     QStringList painted() const {
-        QStringList names = names_.values();
+        QStringList names = times_.keys();
         names.sort();
         return names;
     }
+    // How many times the widget of that name was painted.
+    int times(const QString &name) const { return times_.value(name); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Paint)
-            names_.insert(watched->objectName().isEmpty() ? QString::fromLatin1(watched->metaObject()->className())
-                                                           : watched->objectName());
+            ++times_[watched->objectName().isEmpty() ? QString::fromLatin1(watched->metaObject()->className())
+                                                     : watched->objectName()];
         return false;
     }
 
 private:
-    QSet<QString> names_;
+    QHash<QString, int> times_;
 };
 
 // Lets the repaints that updates asked for happen now.
