@@ -1,5 +1,6 @@
 #include "calibration/autocalibrationpage.h"
 #include "calibration/calibrationstate.h"
+#include "calibration/computations.h"
 #include "calibration/frame11.h"
 #include "calibration/frame18.h"
 #include "calibration/frame25.h"
@@ -421,6 +422,10 @@ private slots:
         AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
         QVERIFY(openOnIdlingCar(rig));
         rig.ecu().live.p1Mbar = 1100;  // DeltaP 760 mbar
+        // A busy machine leaves frames sent before the drop in the line: the step starts
+        // once the tool has seen the low pressure, as a car's would be before BAŞLA.
+        QVERIFY(waitFor(rig, [&] { return !deltakontrol(ctx.live.GasPressure, ctx.live.MapValue); },
+                        "a frame with the low pressure"));
         ctx.cal.CalStage = JobGasIdleUnloadedStart;
         rig.sim.clearLog();
         page.Command60->click();

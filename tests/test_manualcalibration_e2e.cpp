@@ -24,6 +24,11 @@
 #include <QTest>
 
 namespace {
+
+// The bound of a wait for what the page shows or sends after some frames: generous, for
+// a busy machine can hold the frames back for seconds (the means take twenty of them).
+constexpr int WaitMs = 30000;
+
 // The ECU's reference pair 1.00 / 1.00 ms at 3.00 ms, the pair in force the same, and a
 // lambda sensor marked as connected.
 void referencePair(LinkRig &rig, int multiplierWord = 16384) {
@@ -46,7 +51,7 @@ bool writesOnConsecutiveFrames(LinkRig &rig, FrameClock &clock, const QStringLis
                 list << message;
         return list;
     };
-    rig.sim.waitUntil([&] { return writes().size() >= expected.size(); }, 5000);
+    rig.sim.waitUntil([&] { return writes().size() >= expected.size(); }, WaitMs);
     const QStringList sent = writes();
     QStringList texts;
     bool consecutive = true;
@@ -102,7 +107,7 @@ void TestManualCalibrationE2e::slidersWriteThePairInOrder() {
     const QStringList opening = rig.received();
     QCOMPARE(opening.mid(opening.size() - 2), (QStringList{"21 21 05", "AA 4D 02"}));
     QVERIFY(writesOnConsecutiveFrames(rig, clock, {"00 2C 40", "D0 63 07"}));
-    QVERIFY(rig.sim.waitUntil([&] { return ctx.jobs.JobCode == JobManualPage; }, 3000));
+    QVERIFY(rig.sim.waitUntil([&] { return ctx.jobs.JobCode == JobManualPage; }, WaitMs));
 
     // The multiplier to 1.20: the offset that keeps the gas time at 3 ms is 1.33 ms.
     clock.restart();
@@ -116,17 +121,17 @@ void TestManualCalibrationE2e::slidersWriteThePairInOrder() {
 
     // An offset change while the multiplier still waits: both go, the multiplier first,
     // the offset as the slider left it.
-    QVERIFY(rig.sim.waitUntil([&] { return ctx.jobs.JobCode == JobManualPage; }, 3000));
+    QVERIFY(rig.sim.waitUntil([&] { return ctx.jobs.JobCode == JobManualPage; }, WaitMs));
     clock.restart();
     page.HScroll1->setValue(125);
     page.HScroll2->setValue(150);
     QVERIFY(writesOnConsecutiveFrames(rig, clock, {"00 2C 50", "B8 63 0B"}));
-    QVERIFY(rig.sim.waitUntil([&] { return rig.ecu().gasWrites.offsetWord == 3000; }, 3000));
+    QVERIFY(rig.sim.waitUntil([&] { return rig.ecu().gasWrites.offsetWord == 3000; }, WaitMs));
     QCOMPARE(rig.ecu().gasMultiplier(), 1.25);
     QCOMPARE(rig.ecu().gasOffsetMs(), 1.5);
 
     // A multiplier that needs a negative offset is refused: the slider returns.
-    QVERIFY(rig.sim.waitUntil([&] { return ctx.jobs.JobCode == JobManualPage; }, 3000));
+    QVERIFY(rig.sim.waitUntil([&] { return ctx.jobs.JobCode == JobManualPage; }, WaitMs));
     clock.restart();
     page.HScroll1->setValue(60);
     QCOMPARE(page.HScroll1->value(), 125);
@@ -164,13 +169,13 @@ void TestManualCalibrationE2e::theComparisonOnGasAgainstThePetrolPoint() {
     QVERIFY(!panel.Command63->isEnabled());
     // The write timer's first write of the pair out of the way.
     QVERIFY(rig.sim.waitUntil(
-        [&] { return rig.ecu().gasWrites.offsetCount == 1 && ctx.jobs.JobCode == JobManualPage; }, 5000));
+        [&] { return rig.ecu().gasWrites.offsetCount == 1 && ctx.jobs.JobCode == JobManualPage; }, WaitMs));
 
     // On petrol: the means of the last 20 frames, the fuel button light red, no verdict.
     // The button waits for the twentieth frame.
-    QVERIFY(rig.sim.waitUntil([&] { return panel.Command63->isEnabled(); }, 5000));
-    QVERIFY(rig.sim.waitUntil([&] { return panel.Text21[0]->text() == platform::fixedText(2.0, 2); }, 3000));
-    QVERIFY(rig.sim.waitUntil([&] { return panel.Text21[1]->text() == QLatin1String("350"); }, 3000));
+    QVERIFY(rig.sim.waitUntil([&] { return panel.Command63->isEnabled(); }, WaitMs));
+    QVERIFY(rig.sim.waitUntil([&] { return panel.Text21[0]->text() == platform::fixedText(2.0, 2); }, WaitMs));
+    QVERIFY(rig.sim.waitUntil([&] { return panel.Text21[1]->text() == QLatin1String("350"); }, WaitMs));
     QCOMPARE(panel.Command63->text(), QStringLiteral("T20"));
     QCOMPARE(panel.Text21[2]->text(), QStringLiteral(" "));
 
@@ -178,7 +183,7 @@ void TestManualCalibrationE2e::theComparisonOnGasAgainstThePetrolPoint() {
     clock.restart();
     clock.zero();
     panel.Command63->click();
-    QVERIFY(rig.sim.waitUntil([&] { return !clock.sent().isEmpty(); }, 3000));
+    QVERIFY(rig.sim.waitUntil([&] { return !clock.sent().isEmpty(); }, WaitMs));
     QCOMPARE(clock.sent().first().section('@', 0, 0), QStringLiteral("16 16 01"));
     QCOMPARE(ctx.jobs.JobCode, JobManualPage);
 
@@ -186,7 +191,7 @@ void TestManualCalibrationE2e::theComparisonOnGasAgainstThePetrolPoint() {
     // the expected 2.04 ms (outside the band of 4), the MAP 3 % up (inside).
     rig.ecu().live.petrolMs = {2.2, 2.2, 2.2, 2.2};
     rig.ecu().live.mapMbar = 360;
-    QVERIFY2(rig.sim.waitUntil([&] { return panel.Text21[2]->text() == QLatin1String("8"); }, 5000),
+    QVERIFY2(rig.sim.waitUntil([&] { return panel.Text21[2]->text() == QLatin1String("8"); }, WaitMs),
              qPrintable(panel.Text21[2]->text()));
     QCOMPARE(textColour(panel.Text21[2]), colours::LightRed);
     QCOMPARE(panel.Text21[8]->text(), QStringLiteral("T25"));
