@@ -96,6 +96,17 @@ protected:
     }
 };
 
+// The page on the shown window, without an ECU: what a view puts on the screen.
+struct ShownPage {
+    TempRoot root;
+    Form1 form;
+    AutoCalibrationPage &page = form.page<AutoCalibrationPage>();
+    ShownPage() {
+        form.show();
+        form.page<Frame11>().openFor(&page);
+    }
+};
+
 // The contrast ratio of two colours, 1 (none) to 21 (black on white).
 double contrast(const QColor &a, const QColor &b) {
     const auto luminance = [](const QColor &c) {
@@ -115,18 +126,12 @@ class TestAutoCalibrationE2E : public QObject {
 private slots:
     void cleanup() { platform::setMessageAnswerer({}); }
 
-    // The opening reads the ECU, warns when the block just read says no lambda sensor
-    // is connected, puts the ECU in channel mode and asks for the short stream. The
-    // controller values panel shows no pair boxes, and its Check10 the semi group mode
-    // the vehicle page left.
     // A petrol sample repaints the bar, not the page beneath it, and the same view
     // again repaints nothing.
     void aSampleRepaintsOnlyTheBar() {
-        TempRoot root;
-        Form1 form;
-        AutoCalibrationPage &page = form.page<AutoCalibrationPage>();
-        form.show();
-        form.page<Frame11>().openFor(&page);
+        ShownPage shown;
+        Form1 &form = shown.form;
+        AutoCalibrationPage &page = shown.page;
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         page.view.barShown = true;
         page.view.barValue = 1;
@@ -159,11 +164,9 @@ private slots:
     // button, and nothing is laid out again: no control moves, and neither the page nor
     // the window is asked for a new layout.
     void aStepsEndPaintsEachPanelOnceAndLaysNothingOut() {
-        TempRoot root;
-        Form1 form;
-        AutoCalibrationPage &page = form.page<AutoCalibrationPage>();
-        form.show();
-        form.page<Frame11>().openFor(&page);
+        ShownPage shown;
+        Form1 &form = shown.form;
+        AutoCalibrationPage &page = shown.page;
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         page.view.panels[0] = PanelLook::Running;
         page.view.status(30, StatusLook::White);
@@ -229,6 +232,10 @@ private slots:
         }
     }
 
+    // The opening reads the ECU, warns when the block just read says no lambda sensor
+    // is connected, puts the ECU in channel mode and asks for the short stream. The
+    // controller values panel shows no pair boxes, and its Check10 the semi group mode
+    // the vehicle page left.
     void opening_data() {
         QTest::addColumn<int>("lambdaFlags");
         QTest::addColumn<bool>("warned");
