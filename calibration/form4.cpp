@@ -162,7 +162,7 @@ void CharacteristicPlot::setLines(const CharacteristicLine &reference, const Cha
 void CharacteristicPlot::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     // The grid: every 5 ms on both axes.
-    painter.setPen(QPen(colours::palette(7), 1));
+    painter.setPen(QPen(colours::Silver, 1));
     for (int at = 100; at < 400; at += 100) {
         painter.drawLine(at, 0, at, 399);
         painter.drawLine(0, at, 399, at);

@@ -36,11 +36,6 @@ FrameFlow runBranch(LinkContext &ctx, Branch branch, const LiveFrame &frame) {
     return FrameFlow::Continue;
 }
 
-// Every frame that no job ended arms the keep-alive count. Pending events run once the
-// receive event has returned, never inside it: a click handled here that waited for the
-// next frame would wait for a receive event that cannot run.
-void commonTail(LinkContext &ctx) { armKeepAlive(ctx); }
-
 }  // namespace
 
 void FrameEngine::addJob(Branch branch, JobCode code, Job job) {
@@ -120,5 +115,8 @@ void calcul(LinkContext &ctx, const LiveFrame &frame) {
     default:
         break;
     }
-    commonTail(ctx);
+    // Every frame that no job ended arms the keep-alive count. Pending events run once
+    // the receive event has returned, never inside it: a click handled here that waited
+    // for the next frame would wait for a receive event that cannot run.
+    armKeepAlive(ctx);
 }

@@ -36,10 +36,9 @@ void sendMuted(LinkContext &ctx, const Command &command) {
 
 void sendSettled(LinkContext &ctx, const Command &command) {
     // Jobs send from inside the receive event, where no event may run: the settle time
-    // passes with reception muted and the thread held, then the input is emptied as the
-    // settle timer's tick would. A settle still under way ends in this one, so that the
-    // timer runs afresh from the command.
-    ctx.link.ReceiveMuted = 1;
+    // passes with the thread held, then the input is emptied as the settle timer's tick
+    // would. A settle still under way ends in this one, so that the timer runs afresh
+    // from the command.
     ctx.timers[Timer11Settle].setEnabled(false);
     platform::pauseWithoutEvents(ctx.timers[Timer11Settle].interval());
     emptyInputBetweenFrames(ctx);

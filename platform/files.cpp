@@ -185,12 +185,6 @@ WriteError AppendFile::append(const QByteArray &bytes) {
     return errorFor(error);
 }
 
-WriteError AppendFile::truncate() {
-    if (fd_ < 0)
-        return WriteError::Other;
-    return ::ftruncate(fd_, 0) == 0 ? WriteError::None : errorFor(errno);
-}
-
 WriteError AppendFile::sync() {
     if (fd_ < 0)
         return WriteError::Other;

@@ -49,8 +49,6 @@ public:
     // The bytes at the end. A failed addition is cut off again, so that the file ends
     // where it ended before.
     WriteError append(const QByteArray &bytes);
-    // Empties the file.
-    WriteError truncate();
     // What was added reaches the disk.
     WriteError sync();
     void close();

@@ -1,4 +1,5 @@
 #include "ui/plainprogressbar.h"
+#include "ui/colours.h"
 #include <QEvent>
 #include <QPainter>
 
@@ -60,8 +61,7 @@ QSize PlainProgressBar::minimumSizeHint() const { return {40, fontMetrics().heig
 QColor PlainProgressBar::readableOn(const QColor &background) const {
     const QColor text = palette().color(QPalette::Text);
     const QColor light = palette().color(QPalette::HighlightedText);
-    auto contrast = [&](const QColor &c) { return std::abs(c.lightness() - background.lightness()); };
-    return contrast(text) >= contrast(light) ? text : light;
+    return colours::contrast(text, background) >= colours::contrast(light, background) ? text : light;
 }
 
 void PlainProgressBar::paintEvent(QPaintEvent *) {

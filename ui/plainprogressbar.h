@@ -17,8 +17,6 @@ public:
     // A value outside the range is ignored, as the toolkit's bar does.
     void setValue(int value);
     int value() const { return value_; }
-    int minimum() const { return minimum_; }
-    int maximum() const { return maximum_; }
     // The percentage done, "42%".
     QString text() const;
 

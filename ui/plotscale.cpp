@@ -11,13 +11,11 @@ PlotScale::PlotScale(PictureBox *picture, Axis axis, QWidget *parent)
                                          : QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed));
 }
 
-QLabel *PlotScale::add(int at, QLabel *caption) {
+void PlotScale::add(int at, QLabel *caption) {
     caption->setParent(this);
-    caption->adjustSize();
     captions_.emplace_back(at, caption);
     updateGeometry();
     place();
-    return caption;
 }
 
 QSize PlotScale::sizeHint() const {

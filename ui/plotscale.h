@@ -19,7 +19,7 @@ public:
 
     // The caption stands at pixel `at` of the picture: a row on a vertical scale, a
     // column on a horizontal one.
-    QLabel *add(int at, QLabel *caption);
+    void add(int at, QLabel *caption);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
