@@ -5,6 +5,7 @@
 // measured on its own.
 //
 //   build/bench/bench_mappoints
+#include "framecost.h"
 #include "calibration/mappointfiles.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
@@ -30,11 +31,6 @@ bool fillMap(const TempRoot &root, int points) {
     }
     return platform::writeFileAtomically(root.systemFile("petx.txt"), xs) == platform::WriteError::None &&
            platform::writeFileAtomically(root.systemFile("pety.txt"), ys) == platform::WriteError::None;
-}
-
-double percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
 }
 
 }  // namespace
@@ -82,7 +78,7 @@ int main(int argc, char **argv) {
             return 1;
         }
         std::printf("%10d %14.0f %12.1f %12.1f %12.1f %12.2f %12.2f\n", size, Recorded / seconds,
-                    percentile(perPoint, 0.5), percentile(perPoint, 0.99),
+                    bench::quantile(perPoint, 0.5), bench::quantile(perPoint, 0.99),
                     *std::max_element(perPoint.begin(), perPoint.end()), openingMs, leavingMs);
     }
     return 0;

@@ -65,13 +65,13 @@ qint64 threadCpuNs() {
 
 void FrameCosts::add(const FrameCosts &other) { ns_.insert(ns_.end(), other.ns_.begin(), other.ns_.end()); }
 
+double quantile(std::vector<double> values, double q) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(double(values.size()) * q))];
+}
+
 double FrameCosts::quantileMs(double q) const {
-    if (ns_.empty())
-        return 0;
-    std::vector<qint64> sorted = ns_;
-    std::sort(sorted.begin(), sorted.end());
-    const size_t at = std::min(sorted.size() - 1, size_t(double(sorted.size()) * q));
-    return sorted[at] / 1e6;
+    return ns_.empty() ? 0 : quantile(std::vector<double>(ns_.begin(), ns_.end()), q) / 1e6;
 }
 
 QString FrameCosts::samplesLine() const {

@@ -24,6 +24,10 @@ namespace bench {
 // The thread's CPU time in nanoseconds.
 qint64 threadCpuNs();
 
+// The value at share q of the sorted values (0.5 the median, 0.99 the 99th
+// percentile); values must not be empty.
+double quantile(std::vector<double> values, double q);
+
 class FrameCosts {
 public:
     void add(qint64 ns) { ns_.push_back(ns); }

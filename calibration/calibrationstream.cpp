@@ -1,6 +1,7 @@
 #include "calibration/calibrationstream.h"
 #include "calibration/calibrationstate.h"
 #include "link/commands.h"
+#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
@@ -19,6 +20,8 @@ void startCalibrationStream(Context &ctx) {
     sendRequest(ctx, ModeCalibrationStream, ShortFrameLength, cmd::CalibrationStreamStart);
     ctx.jobs.KeepAliveCount = 0;
 }
+
+namespace {
 
 void awaitCalibrationStreamStop(Context &ctx) {
     bool timedOut = false;
@@ -39,4 +42,15 @@ void awaitCalibrationStreamStop(Context &ctx) {
     for (const Command &command : {cmd::FuelSwitchToPetrol, cmd::ChannelRestoreAll, cmd::ChannelModeLeave})
         sendSettled(ctx, command);
     writeCommand(ctx, cmd::CalibrationStreamStop);
+}
+
+}  // namespace
+
+void leaveCalibrationStream(Context &ctx, const std::function<void()> &leave) {
+    const bool streaming = ctx.jobs.JobCode != JobCalStreamStop;
+    // Set before the chain is posted: the chain's last job clears it.
+    ctx.cal.EnrichStopWait = streaming ? 1 : 0;
+    leave();
+    if (streaming)
+        awaitCalibrationStreamStop(ctx);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 struct Context;
 
@@ -7,10 +8,11 @@ struct Context;
 // The caller posts its own job after it.
 void startCalibrationStream(Context &ctx);
 
-// How a page's exit waits for the exit chain it posted (back to petrol, the channels
-// restored, channel mode left, the stream stopped: one command a frame) with
-// EnrichStopWait set: until the stream's stop has gone out, at most 3 s. An ECU that
-// fell silent sends no frame to carry the chain: the commands then go out here, one
-// after another, so that the ECU is not left in channel mode on gas, and frames that
-// come later are not taken for a page that is gone.
-void awaitCalibrationStreamStop(Context &ctx);
+// How a page's exit ends its stream: leave() posts the exit chain (back to petrol, the
+// channels restored, channel mode left, the stream stopped: one command a frame) and
+// leaves the page; the exit then waits with EnrichStopWait set until the stream's stop
+// has gone out, at most 3 s. An ECU that fell silent sends no frame to carry the chain:
+// the commands then go out here, one after another, so that the ECU is not left in
+// channel mode on gas, and frames that come later are not taken for a page that is
+// gone. After a map arrow or a stopped gas step the chain has run: nothing is waited for.
+void leaveCalibrationStream(Context &ctx, const std::function<void()> &leave);

@@ -393,9 +393,7 @@ bool Form7::closeClicked() {
     setBackColour(Text3[0], normal);
     if (ctx.jobs.JobCode == JobEnrichPage) {
         closing_ = true;
-        ctx.cal.EnrichStopWait = 1;
-        ctx.jobs.JobCode = JobCalExit;
-        awaitCalibrationStreamStop(ctx);
+        leaveCalibrationStream(ctx, [this] { ctx.jobs.JobCode = JobCalExit; });
         closing_ = false;
     }
     setOtherOpenersEnabled(true);

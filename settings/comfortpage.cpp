@@ -27,17 +27,8 @@ QLineEdit *readOnlyBox(QLineEdit *box) {
     return box;
 }
 
-// A "+"/"-" pair: "+" light green, "-" light red. They take no keyboard focus: only
-// the mouse steps them.
-void addPair(ControlArray<QPushButton> &pair, QGridLayout *grid, int row, int column) {
-    const char *captions[] = {"+", "-"};
-    for (int i = 0; i < 2; ++i) {
-        auto *button = pair.add(i, new QPushButton(QString::fromLatin1(captions[i])));
-        setStepButtonColour(button, i == 0 ? colours::LightGreen : colours::LightRed);
-        button->setFocusPolicy(Qt::NoFocus);
-        grid->addWidget(button, row + i, column);
-    }
-}
+// The "+"/"-" pairs take no keyboard focus: only the mouse steps them.
+constexpr Qt::FocusPolicy MouseOnly = Qt::NoFocus;
 
 void setText(QLineEdit *box, const QString &text) {
     const QSignalBlocker quiet(box);
@@ -67,7 +58,7 @@ ComfortPage::ComfortPage(Context &ctx) : ConfigPage(ctx, QStringLiteral("Comfort
         injector->addWidget(Option4.add(i, new QRadioButton(QString::fromUtf8(injectorCaptions[i]))), i + 1, 0);
         injector->addWidget(readOnlyBox(Text23.add(i, new QLineEdit)), i + 1, 1);
     }
-    addPair(Command34, injector, 1, 2);
+    addStepPair(Command34, injector, 1, 2, MouseOnly);
     layout->addWidget(Frame8[1], 0, 0);
 
     // Switch to petrol on idle, and back to gas.
@@ -80,7 +71,7 @@ ComfortPage::ComfortPage(Context &ctx) : ConfigPage(ctx, QStringLiteral("Comfort
     idle->addWidget(Check7, 2, 0);
     idle->addWidget(Option7.add(2, new QRadioButton(QStringLiteral("Return to GAS delay (s)"))), 3, 0);
     idle->addWidget(readOnlyBox(Text14.add(2, new QLineEdit)), 3, 1);
-    addPair(Command22, idle, 1, 2);
+    addStepPair(Command22, idle, 1, 2, MouseOnly);
     layout->addWidget(Frame8[3], 1, 0);
 
     // The tip corrections.
@@ -108,7 +99,7 @@ ComfortPage::ComfortPage(Context &ctx) : ConfigPage(ctx, QStringLiteral("Comfort
             grid->addWidget(tip.options->add(i, new QRadioButton(QString::fromLatin1(tipCaptions[t][i]))), i + 1, 0);
             grid->addWidget(readOnlyBox(tip.boxes->add(i, new QLineEdit)), i + 1, 1);
         }
-        addPair(*tip.pair, grid, 1, 2);
+        addStepPair(*tip.pair, grid, 1, 2, MouseOnly);
         layout->addWidget(Frame8[tip.frame], t, 1);
     }
 
@@ -118,7 +109,7 @@ ComfortPage::ComfortPage(Context &ctx) : ConfigPage(ctx, QStringLiteral("Comfort
     power->addWidget(readOnlyBox(Text14.add(1, new QLineEdit)), 0, 1);
     power->addWidget(Option7.add(3, new QRadioButton(QStringLiteral("rpm"))), 1, 0);
     power->addWidget(readOnlyBox(Text14.add(3, new QLineEdit)), 1, 1);
-    addPair(Command72, power, 0, 2);
+    addStepPair(Command72, power, 0, 2, MouseOnly);
     layout->addWidget(Frame8[6], 2, 0);
     layout->setRowStretch(3, 1);
 

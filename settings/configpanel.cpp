@@ -71,14 +71,6 @@ void setCaptionColour(QWidget *control, const QColor &colour) {
     control->setPalette(palette);
 }
 
-void setStepButtonColour(QWidget *button, const QColor &colour) {
-    setBackColour(button, colour);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText,
-                     colours::readableOn(palette.color(QPalette::Disabled, QPalette::ButtonText), colour));
-    button->setPalette(palette);
-}
-
 void tkonvert(Context &ctx) {
     tkonvert(ctx.blocks);
     for (QWidget *widget : ctx.pages.all())

@@ -71,10 +71,6 @@ private:
 // on the panel's blue; silver while disabled, as every caption of the panel.
 void setCaptionColour(QWidget *control, const QColor &colour);
 
-// A "+" or "-" button of a page in the panel on its own colour; greyed while
-// disabled, its caption still reads on that colour.
-void setStepButtonColour(QWidget *button, const QColor &colour);
-
 // tkonvert as the configuration openers and the factory defaults run it: the option
 // bytes into the flag arrays, then the check boxes that mirror them, then pending events
 // once.

@@ -40,7 +40,7 @@ LevelSettingEntry enterLevelSetting(EcuBlocks &b, const QString &typed) {
     const auto number = platform::typedNumber(typed);
     if (!number || *number < 0)
         return {true, false, numberText(before)};
-    const double whole = std::clamp(double(platform::toWhole(std::min(*number, 1e9))), 10.0, 255.0);
+    const double whole = std::clamp(platform::roundHalfEven(*number), 10.0, 255.0);
     storeByte(b, LevelSettingPosition, whole);
     return {false, b.ConfigBlock[LevelSettingPosition] != before,
             numberText(b.ConfigBlock[LevelSettingPosition])};

@@ -6,7 +6,14 @@
 #include <functional>
 #include <optional>
 
+class QGridLayout;
 struct Context;
+
+// Builds a page's "+"/"-" pair into grid, "+" at (row, column) and "-" beneath it:
+// "+" light green, "-" light red, greyed while disabled with the caption still readable
+// on its colour. focus, when given, is the buttons' focus policy.
+void addStepPair(ControlArray<QPushButton> &pair, QGridLayout *grid, int row, int column,
+                 std::optional<Qt::FocusPolicy> focus = std::nullopt);
 
 // The widget half of a parameter page's "+"/"-" pair: element 0 steps up, element 1
 // down, the rule is the one of the option its group selects (settings/stepper.h). A

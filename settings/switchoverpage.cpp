@@ -22,16 +22,6 @@ QLineEdit *readOnlyBox(QLineEdit *box) {
     return box;
 }
 
-// A "+"/"-" pair: "+" light green, "-" light red.
-void addPair(ControlArray<QPushButton> &pair, QGridLayout *grid, int row, int column) {
-    auto *plus = pair.add(0, new QPushButton(QStringLiteral("+")));
-    auto *minus = pair.add(1, new QPushButton(QStringLiteral("-")));
-    setStepButtonColour(plus, colours::LightGreen);
-    setStepButtonColour(minus, colours::LightRed);
-    grid->addWidget(plus, row, column);
-    grid->addWidget(minus, row + 1, column);
-}
-
 void setText(QLineEdit *box, const QString &text) {
     const QSignalBlocker quiet(box);
     box->setText(text);
@@ -52,7 +42,7 @@ SwitchoverPage::SwitchoverPage(Context &ctx) : ConfigPage(ctx, QStringLiteral("S
         // Boxes 4..7 show the first four; the condition's name shows in box 0.
         toGas->addWidget(readOnlyBox(Text2.add(i == 9 ? 0 : i - 1, new QLineEdit)), row, 1);
     }
-    addPair(Command36, toGas, 0, 2);
+    addStepPair(Command36, toGas, 0, 2);
     Check4 = named<QCheckBox>("Check4", QStringLiteral("Beeper on switchover"));
     toGas->addWidget(Check4, 5, 0, 1, 2);
     Command74 = named<QPushButton>("Command74", QStringLiteral("▼"));
@@ -67,7 +57,7 @@ SwitchoverPage::SwitchoverPage(Context &ctx) : ConfigPage(ctx, QStringLiteral("S
         toPetrol->addWidget(Option2.add(i, new QRadioButton(QString::fromLatin1(petrolCaptions[i]))), i, 0);
         toPetrol->addWidget(readOnlyBox(Text3.add(i + 4, new QLineEdit)), i, 1);
     }
-    addPair(Command39, toPetrol, 0, 2);
+    addStepPair(Command39, toPetrol, 0, 2);
     layout->addWidget(Frame8[0]);
     layout->addStretch(1);
     setFrame7Twips(FoldedTwips);

@@ -6,9 +6,9 @@
 #include "link/requestmodes.h"
 #include "link/screen.h"
 #include "link/sending.h"
-#include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "platform/timer.h"
 #include "platform/wait.h"
 #include "ui/context.h"
 #include "ui/screen.h"
@@ -105,15 +105,19 @@ void startDataLog(Context &ctx, DataLog &log) {
     log.StartAbandoned = false;
 
     // Stop the stream so that no frame arrives while the file is chosen.
-    // The stop needs a frame: when none comes for the link's silence time (the adapter
-    // pulled, the ECU off), the start ends as a failed read does, with its notice and no
-    // file.
+    // The stop needs a frame: when none comes for the link's silence time of 10 s (the
+    // adapter pulled, the ECU off), the start ends as a failed read does, with its
+    // notice and no file.
     ctx.jobs.JobCode = JobLiveStop;
-    ctx.flags.PetrolSwitchSilent = 0;
-    platform::Timer &silence = ctx.timers[Timer27PetrolSwitchSilence];
-    silence.restart();
+    bool silent = false;
+    platform::Timer silence(QStringLiteral("LogStreamSilence"), 10000);
+    silence.setTick([&] {
+        silence.setEnabled(false);
+        silent = true;
+    });
+    silence.setEnabled(true);
     platform::waitUntil("LogStreamStopped", [&] {
-        return ctx.jobs.JobCode != JobLiveStop || log.StartAbandoned || ctx.flags.PetrolSwitchSilent != 0;
+        return ctx.jobs.JobCode != JobLiveStop || log.StartAbandoned || silent;
     });
     silence.setEnabled(false);
     if (log.StartAbandoned) {

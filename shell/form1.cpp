@@ -7,7 +7,6 @@
 #include "calibration/form7.h"
 #include "calibration/frame13.h"
 #include "calibration/frame30.h"
-#include "link/jobcodes.h"
 #include "link/linktimers.h"
 #include "link/livejobs.h"
 #include "link/petrolswitch.h"
@@ -253,15 +252,12 @@ bool Form1::leaveCalibration() {
     if (editor.isVisible() && (!editor.closeClicked() || savePageOffered()))
         return false;
     if (road.isVisible() || panel.isVisible()) {
-        // After a map arrow or a stopped gas step the chain has run: the stream is off.
-        const bool streaming = jobs_.JobCode != JobCalStreamStop;
-        cal_.EnrichStopWait = streaming ? 1 : 0;
-        if (road.isVisible())
-            road.leaveForProgramEnd();
-        else
-            panel.leave();
-        if (streaming)
-            awaitCalibrationStreamStop(ctx_);
+        leaveCalibrationStream(ctx_, [&] {
+            if (road.isVisible())
+                road.leaveForProgramEnd();
+            else
+                panel.leave();
+        });
     }
     return !savePageOffered();
 }

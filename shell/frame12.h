@@ -66,7 +66,9 @@ public:
 
     int LiveExitPending = 0;  // the exit runs through the petrol switch
     DataLog dataLog;          // KAYDET's log file
-    ShownNumbers shownNumbers;  // what the live display last wrote into the value boxes
+    // What the live display last wrote into its number boxes: the value boxes Text6
+    // and the injection times page's Text1.
+    ShownNumbers shownNumbers;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -27,25 +27,23 @@ LoadFault loadFault(const QString &path, ui::Msg message, const QString &value) 
     return {path, turkish, english};
 }
 
-LoadFault unreadableFile(const QString &path) { return loadFault(path, ui::Msg::FileUnreadable); }
-
-std::variant<platform::FieldReader, LoadFault> openSupportText(const QString &path, platform::CodePage codePage) {
-    auto reader = platform::FieldReader::open(path, codePage);
+LoadResult openSupportText(const QString &path, std::optional<platform::FieldReader> &reader,
+                           platform::CodePage codePage) {
+    reader = platform::FieldReader::open(path, codePage);
     if (!reader)
-        return unreadableFile(path);
+        return loadFault(path, ui::Msg::FileUnreadable);
     if (!reader->wellFormed())
         return loadFault(path, ui::Msg::FileMalformed);
-    return *std::move(reader);
+    return std::nullopt;
 }
 
 LoadResult readLanguageList(Context &ctx) {
     LanguageTexts &texts = ctx.texts;
     QComboBox *combo5 = ctx.pages.get<LanguagePage>().Combo5;
     const QString path = platform::systemFile(LanguageList);
-    auto opened = openSupportText(path);
-    if (const auto *fault = std::get_if<LoadFault>(&opened))
-        return *fault;
-    auto *reader = &std::get<platform::FieldReader>(opened);
+    std::optional<platform::FieldReader> reader;
+    if (auto fault = openSupportText(path, reader))
+        return fault;
     const LoadFault noEnd = loadFault(path, ui::Msg::ListHasNoEnd);
     // The first field is a name whatever it says.
     auto field = reader->next();
@@ -73,10 +71,9 @@ LoadResult readLanguageList(Context &ctx) {
 LoadResult readLanguageChoice(Context &ctx) {
     LanguageTexts &texts = ctx.texts;
     const QString path = platform::systemFile(LanguageChoice);
-    auto opened = openSupportText(path);
-    if (const auto *fault = std::get_if<LoadFault>(&opened))
-        return *fault;
-    auto *reader = &std::get<platform::FieldReader>(opened);
+    std::optional<platform::FieldReader> reader;
+    if (auto fault = openSupportText(path, reader))
+        return fault;
     const auto field = reader->next();
     const auto number = field ? platform::fieldNumber(*field) : std::nullopt;
     if (!number)
@@ -131,10 +128,9 @@ LoadResult langyukle(Context &ctx, const QString &scratchText) {
         scratchText.contains(QLatin1String("..")))
         return loadFault(platform::systemFile(LanguageList), ui::Msg::LanguageNameOutside, scratchText);
     const QString path = platform::systemFile(scratchText + QStringLiteral(".lng"));
-    auto opened = openSupportText(path, platform::codePageForLanguage(texts.LangIndex));
-    if (const auto *fault = std::get_if<LoadFault>(&opened))
-        return *fault;
-    auto *reader = &std::get<platform::FieldReader>(opened);
+    std::optional<platform::FieldReader> reader;
+    if (auto fault = openSupportText(path, reader, platform::codePageForLanguage(texts.LangIndex)))
+        return fault;
     std::array<QString, LanguageTexts::LanguageFields + 1> fields;
     for (int n = 1; n <= LanguageTexts::LanguageFields; ++n) {
         const auto field = reader->next();
@@ -172,10 +168,9 @@ LoadResult arzyukle(Context &ctx) {
     LanguageTexts &texts = ctx.texts;
     const QString name = faultFileForLanguage(texts.LangIndex);
     const QString path = platform::systemFile(name);
-    auto opened = openSupportText(path);
-    if (const auto *fault = std::get_if<LoadFault>(&opened))
-        return *fault;
-    auto *reader = &std::get<platform::FieldReader>(opened);
+    std::optional<platform::FieldReader> reader;
+    if (auto fault = openSupportText(path, reader))
+        return fault;
     std::array<QString, LanguageTexts::FaultFields> faults;
     for (int i = 0; i < LanguageTexts::FaultFields; ++i) {
         const auto field = reader->next();

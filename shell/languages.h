@@ -3,7 +3,6 @@
 #include "ui/messages.h"
 #include <QString>
 #include <optional>
-#include <variant>
 
 struct Context;
 struct LanguageTexts;
@@ -19,13 +18,10 @@ using LoadResult = std::optional<LoadFault>;  // nullopt: loaded
 // A fault of the file at path told by one of our own messages, in both languages;
 // a message that takes a value gets it as %1.
 LoadFault loadFault(const QString &path, ui::Msg message, const QString &value = {});
-// A support file that is missing or cannot be read.
-LoadFault unreadableFile(const QString &path);
-
-// A support text file opened for reading, or why start-up cannot use it: missing,
-// unreadable, or malformed (no text of its code page).
-std::variant<platform::FieldReader, LoadFault> openSupportText(
-    const QString &path, platform::CodePage codePage = platform::CodePage::Win1254);
+// Opens a support text file for reading into reader, or says why start-up cannot use
+// it: missing, unreadable, or malformed (no text of its code page).
+LoadResult openSupportText(const QString &path, std::optional<platform::FieldReader> &reader,
+                           platform::CodePage codePage = platform::CodePage::Win1254);
 
 // Reads the language list "header.lng" into LangNames and Combo5, up to its "EOF"
 // (any letter case), which must come within the first 11 fields.

@@ -34,10 +34,9 @@ bool cannotStart(const LoadFault &fault) {
 
 LoadResult readHelpIndicator(Context &ctx) {
     const QString path = platform::systemFile(QStringLiteral("helpind.HLS"));
-    auto opened = openSupportText(path);
-    if (const auto *fault = std::get_if<LoadFault>(&opened))
-        return *fault;
-    auto *reader = &std::get<platform::FieldReader>(opened);
+    std::optional<platform::FieldReader> reader;
+    if (auto fault = openSupportText(path, reader))
+        return fault;
     const auto field = reader->next();
     const auto scratchValue = field ? platform::fieldNumber(*field) : std::nullopt;
     if (!scratchValue)
