@@ -6,7 +6,6 @@
 #include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
-#include "platform/timer.h"
 #include "platform/wait.h"
 #include "ui/context.h"
 
@@ -24,16 +23,7 @@ void startCalibrationStream(Context &ctx) {
 namespace {
 
 void awaitCalibrationStreamStop(Context &ctx) {
-    bool timedOut = false;
-    platform::Timer timeout(QStringLiteral("CalibrationStopTimeout"), 3000);
-    timeout.setTick([&] {
-        timeout.setEnabled(false);
-        timedOut = true;
-    });
-    timeout.setEnabled(true);
-    platform::waitUntil("EnrichStopWait", [&] { return ctx.cal.EnrichStopWait == 0 || timedOut; });
-    timeout.setEnabled(false);
-    if (ctx.cal.EnrichStopWait == 0)
+    if (platform::waitUntilWithin("EnrichStopWait", 3000, [&] { return ctx.cal.EnrichStopWait == 0; }))
         return;
     ctx.cal.EnrichStopWait = 0;
     // A frame that still comes is not the chain's any more.

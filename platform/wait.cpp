@@ -43,6 +43,19 @@ void waitUntil(const char *name, const std::function<bool()> &done) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+bool waitUntilWithin(const char *name, int toolMs, const std::function<bool()> &done) {
+    bool timedOut = false;
+    Timer limit(QString::fromLatin1(name), toolMs);
+    limit.setTick([&] {
+        limit.setEnabled(false);
+        timedOut = true;
+    });
+    limit.setEnabled(true);
+    waitUntil(name, [&] { return done() || timedOut; });
+    limit.setEnabled(false);
+    return done();
+}
+
 void pauseWithoutEvents(int toolMs) { QThread::msleep(wallMs(toolMs)); }
 
 void later(QObject *context, std::function<void()> work) {

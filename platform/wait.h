@@ -13,6 +13,10 @@ void doEvents();
 // reports when the wait never ends.
 void waitUntil(const char *name, const std::function<bool()> &done);
 
+// waitUntil, given up after toolMs of the tool's clock (a timer of the wait's name):
+// false when the time ran out before done() held.
+bool waitUntilWithin(const char *name, int toolMs, const std::function<bool()> &done);
+
 // Lets toolMs of the tool's clock pass without letting any event run: for a pause
 // inside the receive event or a job, where a click handled in a wait could start a
 // wait of its own for frames that the receive event around it cannot take.

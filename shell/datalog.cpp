@@ -8,7 +8,6 @@
 #include "link/sending.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
-#include "platform/timer.h"
 #include "platform/wait.h"
 #include "ui/context.h"
 #include "ui/screen.h"
@@ -109,17 +108,8 @@ void startDataLog(Context &ctx, DataLog &log) {
     // adapter pulled, the ECU off), the start ends as a failed read does, with its
     // notice and no file.
     ctx.jobs.JobCode = JobLiveStop;
-    bool silent = false;
-    platform::Timer silence(QStringLiteral("LogStreamSilence"), 10000);
-    silence.setTick([&] {
-        silence.setEnabled(false);
-        silent = true;
-    });
-    silence.setEnabled(true);
-    platform::waitUntil("LogStreamStopped", [&] {
-        return ctx.jobs.JobCode != JobLiveStop || log.StartAbandoned || silent;
-    });
-    silence.setEnabled(false);
+    platform::waitUntilWithin("LogStreamStopped", 10000,
+                              [&] { return ctx.jobs.JobCode != JobLiveStop || log.StartAbandoned; });
     if (log.StartAbandoned) {
         // The page was left meanwhile; its exit owns the stream from here.
         log.Starting = false;
