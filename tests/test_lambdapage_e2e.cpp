@@ -246,9 +246,7 @@ private slots:
         LambdaPage &page = form1(ctx).page<LambdaPage>();
         QVERIFY(page.isVisible());
         ctx.blocks.SettingsChanged = 0;
-        ctx.pages.get<Frame1>().Command23->click();
-        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == 0; }, 30000));
-        QVERIFY(rig.settle());
+        QVERIFY2(leavePanel(rig), "the lambda page left");
         QCOMPARE(ctx.link.EcuSettingsRead, 1);
 
         rig.ecu().faults.noReply = -1;
@@ -295,9 +293,7 @@ private slots:
         Context &ctx = rig.ctx();
         form1(ctx).show();
         ctx.pages.open("FuelLevel");
-        ctx.pages.get<Frame1>().Command23->click();
-        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == 0; }, 30000));
-        QVERIFY(rig.settle());
+        QVERIFY2(leavePanel(rig), "the fuel level page left");
         ctx.pages.open("Lambda");
         LambdaPage &page = form1(ctx).page<LambdaPage>();
         QVERIFY(page.isVisible());
