@@ -152,6 +152,9 @@ private slots:
     void killedAtEveryStepOfRecordingAndRotation() {
         bool sawHalfRotation = false;
         for (int killAt = 1;; ++killAt) {
+            // Two visits take 24 file steps: a child still killed past 100 never ends.
+            if (killAt > 100)
+                QFAIL("never came: the recording child's end unkilled within 100 file steps");
             TempRoot root(false);
             startingMaps(root);
             QProcess *child = startChild(this, {"--record-child", QString::number(killAt), "2", "2"});
