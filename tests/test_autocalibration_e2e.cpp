@@ -22,6 +22,7 @@
 #include "support/temproot.h"
 #include "support/testclock.h"
 #include "support/windows.h"
+#include "ui/colours.h"
 #include "ui/messages.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -32,7 +33,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <algorithm>
 #include <cmath>
 
 // The automatic calibration page against the simulated ECU and its engine model: what
@@ -50,11 +50,6 @@ bool openPage(LinkRig &rig) {
     return rig.form->page<AutoCalibrationPage>().isVisible();
 }
 
-// A connected rig whose car idles as the engine model's tests have it.
-void connectIdlingCar(LinkRig &rig) {
-    setUpIdlingCar(rig.ecu());
-}
-
 bool waitFor(LinkRig &rig, const std::function<bool()> &done, const char *what) {
     if (rig.sim.waitUntil(done, StageWaitMs))
         return true;
@@ -66,7 +61,7 @@ QStringList firstOf(const QStringList &sent, int n) { return sent.mid(0, n); }
 
 // The page opened from the menu on a connected idling car.
 bool openOnIdlingCar(LinkRig &rig) {
-    connectIdlingCar(rig);
+    setUpIdlingCar(rig.ecu());
     return rig.connect() && openPage(rig);
 }
 
@@ -106,18 +101,6 @@ struct ShownPage {
         form.page<Frame11>().openFor(&page);
     }
 };
-
-// The contrast ratio of two colours, 1 (none) to 21 (black on white).
-double contrast(const QColor &a, const QColor &b) {
-    const auto luminance = [](const QColor &c) {
-        const auto channel = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 }  // namespace
 
@@ -246,7 +229,7 @@ private slots:
         QFETCH(int, lambdaFlags);
         QFETCH(bool, warned);
         LinkRig rig;
-        connectIdlingCar(rig);
+        setUpIdlingCar(rig.ecu());
         rig.ecu().config[19] = lambdaFlags;
         QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
@@ -298,7 +281,7 @@ private slots:
         if (platform::timeScale() != 1.0)
             QSKIP("runs at line speed in test_autocalibration_e2e_realtime");
         LinkRig rig;
-        connectIdlingCar(rig);
+        setUpIdlingCar(rig.ecu());
         rig.ecu().model.trueMultiplier = 1.3;
         rig.ecu().model.trueOffsetMs = 0.5;
         rig.ecu().model.jitterMs = 0.02;
@@ -510,7 +493,7 @@ private slots:
         const auto reads = [&] {
             const QColor text = fuel->palette().color(QPalette::Disabled, QPalette::ButtonText);
             const QColor back = fuel->palette().color(QPalette::Disabled, QPalette::Button);
-            return contrast(text, back) >= 4.5;
+            return colours::contrast(text, back) >= colours::ReadableText;
         };
         QVERIFY(reads());
         QVERIFY(waitFor(rig, [&] { return fuel->text() == "T20"; }, "the petrol look"));

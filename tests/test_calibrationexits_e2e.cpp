@@ -5,7 +5,6 @@
 #include "platform/programend.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
-#include "settings/numberfile.h"
 #include "settings/userfilespage.h"
 #include "support/frameclock.h"
 #include "support/linkrig.h"
@@ -47,11 +46,6 @@ bool openFromMenu(LinkRig &rig, const char *opener) {
     if (name == QLatin1String("Command11"))
         return rig.form->page<Frame13>().isVisible();
     return rig.form->findChild<QWidget *>(QStringLiteral("Frame11"))->isVisible();
-}
-
-int petrolPoints(LinkRig &rig, const char *name) {
-    const auto fields = readFields(rig.root.systemFile(name));
-    return fields ? int(fields->size()) : 0;
 }
 
 struct Ended {};
@@ -121,7 +115,7 @@ private slots:
         }
         if (road.isVisible()) {
             road.Command35->click();
-            QVERIFY2(rig.sim.waitUntil([&] { return petrolPoints(rig, "petx.txt") >= 2; }, 10000), "map points");
+            QVERIFY2(rig.sim.waitUntil([&] { return rig.root.systemFileLines("petx.txt") >= 2; }, 10000), "map points");
         }
 
         FrameClock clock(rig);
@@ -153,7 +147,7 @@ private slots:
             QVERIFY(!files.Command26->isEnabled());
         }
         if (opener == QLatin1String("Command11")) {
-            QVERIFY(petrolPoints(rig, "petex.txt") >= 2);  // the recorded map is the previous one now
+            QVERIFY(rig.root.systemFileLines("petex.txt") >= 2);  // the recorded map is the previous one now
             QVERIFY(!QFile::exists(rig.root.systemFile("petx.txt")));
         }
     }

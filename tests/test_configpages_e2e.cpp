@@ -171,12 +171,10 @@ private slots:
         Frame9 &page = rig.form->page<Frame9>();
         openFromMenu(rig, "Command14");
         QVERIFY(!page.isHidden());
-        rig.form->page<Frame1>().Command23->click();
+        QVERIFY2(leavePanel(rig), "the fuel level page left");
         QVERIFY(rig.form->page<UserFilesPage>().isHidden());
         QVERIFY(!menu(ctx).button("Command14")->isHidden());
         QVERIFY(!rig.form->Command12->isHidden());
-        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 30000));
-        QVERIFY(rig.settle());
 
         rig.ecu().config[7] = 200;  // changed behind the tool's back: not read again
         rig.sim.clearLog();
@@ -196,9 +194,7 @@ private slots:
         Frame9 &page = rig.form->page<Frame9>();
         openFromMenu(rig, "Command14");
         QCOMPARE(page.Text4[1]->text(), QStringLiteral("5.21"));
-        rig.form->page<Frame1>().Command23->click();
-        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 30000));
-        QVERIFY(rig.settle());
+        QVERIFY2(leavePanel(rig), "the fuel level page left");
 
         menu(ctx).button("Command24")->click();
         QVERIFY(!rig.form->page<UserFilesPage>().isHidden());

@@ -38,7 +38,7 @@ QPalette::ColorGroup groupOf(const QWidget *w) { return w->isEnabled() ? QPalett
 // Every shown control of `page` whose text or mark cannot be read where it stands,
 // with the two colours.
 QStringList unreadable(QWidget *page) {
-    constexpr double Text = 4.5, Mark = 3.0;
+    constexpr double Text = colours::ReadableText, Mark = 3.0;
     QStringList found;
     const auto check = [&](const QWidget *w, const char *what, const QColor &fg, const QColor &bg, double least) {
         if (contrast(fg, bg) < least)
@@ -117,13 +117,11 @@ struct Shown {
         form1(ctx()).show();
         return QTest::qWaitForWindowExposed(&form1(ctx()));
     }
-    void leave() {
+    bool leave() {
         form2(ctx()).hideAndEnableMain();
         ctx().blocks.SettingsChanged = 0;
         panel().setExitsEnabled(true);
-        panel().Command23->click();
-        rig.sim.waitUntil([&] { return ctx().link.RequestMode == 0; }, 30000);
-        rig.settle();
+        return leavePanel(rig);
     }
     // What is wrong with the window as it stands, page `page` in view.
     QStringList faults(QWidget *page) {
@@ -162,7 +160,7 @@ private slots:
         ctx.pages.open("FuelLevel");
         form2(ctx).hideAndEnableMain();  // the semi notice
         look(QStringLiteral("fuel level"));
-        s.leave();
+        QVERIFY2(s.leave(), "fuel level left");
 
         ctx.pages.open("VehicleInjectors");
         form2(ctx).hideAndEnableMain();  // the semi notice
@@ -179,14 +177,14 @@ private slots:
             look(QStringLiteral("detection"));
             detection.Command30[1]->click();
         }
-        s.leave();
+        QVERIFY2(s.leave(), "vehicle left");
 
         ctx.pages.open("Switchover");
         SwitchoverPage &switchover = ctx.pages.get<SwitchoverPage>();
         look(QStringLiteral("switchover"));
         switchover.Command74->click();
         look(QStringLiteral("switchover unfolded"));
-        s.leave();
+        QVERIFY2(s.leave(), "switchover left");
 
         ctx.pages.open("Lambda");
         LambdaPage &lambda = ctx.pages.get<LambdaPage>();
@@ -196,11 +194,11 @@ private slots:
             lambda.Command37->click();  // the prompt, in black
             look(QStringLiteral("lambda prompt"));
         }
-        s.leave();
+        QVERIFY2(s.leave(), "lambda left");
 
         ctx.pages.open("DrivingComfort");
         look(QStringLiteral("driving comfort"));
-        s.leave();
+        QVERIFY2(s.leave(), "driving comfort left");
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 

@@ -7,7 +7,6 @@
 #include "link/requestmodes.h"
 #include "link/timerbank.h"
 #include "settings/ecublocks.h"
-#include "settings/numberfile.h"
 #include "settings/userfilespage.h"
 #include "support/frameclock.h"
 #include "support/linkrig.h"
@@ -145,10 +144,7 @@ private slots:
         Frame13 &road = rig.form->page<Frame13>();
         QVERIFY(road.isVisible());
         road.Command35->click();
-        const auto petrolPoints = [&] {
-            const auto fields = readFields(rig.root.systemFile("petx.txt"));
-            return fields ? int(fields->size()) : 0;
-        };
+        const auto petrolPoints = [&] { return rig.root.systemFileLines("petx.txt"); };
         QVERIFY2(rig.sim.waitUntil([&] { return petrolPoints() >= 1; }, 10000), "the road page's points");
         QVERIFY(rig.ecuHasReadAll());
         rig.sim.clearLog();

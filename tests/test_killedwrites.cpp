@@ -51,11 +51,6 @@ Generation generationOf(const MapPoints &points) {
     return g;
 }
 
-int lineCount(const QString &path) {
-    const auto fields = readFields(path);
-    return fields ? int(fields->size()) : -1;
-}
-
 // The child: visits of the road page, each adding `points` petrol points to the map a
 // crash left (or to a new generation) and leaving the page; `visits` 0 goes on until it
 // is killed. killAt > 0 kills the child itself just before its killAt-th file step
@@ -126,7 +121,7 @@ class TestKilledWrites : public QObject {
         const Generation before = generationOf(previous.points);
         QVERIFY(previous.complete);
         QVERIFY2(before.ordered, "the previous map holds one generation");
-        QCOMPARE(lineCount(root.systemFile("petex.txt")), lineCount(root.systemFile("petey.txt")));
+        QCOMPARE(root.systemFileLines("petex.txt"), root.systemFileLines("petey.txt"));
         const Generation now = generationOf(MapPointFiles::currentPetrol().points);
         QVERIFY2(now.ordered, "the current map holds one generation");
         if (now.number >= 0)
@@ -157,6 +152,9 @@ private slots:
     void killedAtEveryStepOfRecordingAndRotation() {
         bool sawHalfRotation = false;
         for (int killAt = 1;; ++killAt) {
+            // Two visits take 24 file steps: a child still killed past 100 never ends.
+            if (killAt > 100)
+                QFAIL("never came: the recording child's end unkilled within 100 file steps");
             TempRoot root(false);
             startingMaps(root);
             QProcess *child = startChild(this, {"--record-child", QString::number(killAt), "2", "2"});

@@ -17,6 +17,9 @@
 
 namespace {
 
+// A busy machine can hold the frames back for seconds.
+constexpr int WaitMs = 30000;
+
 // An ECU of version 62 whose lambda is set to OEM.
 void oemEcu(ecusim::Engine &ecu) {
     for (int i = 0; i < ecusim::Engine::ConfigSize; ++i)
@@ -54,6 +57,19 @@ LambdaPage &openOem(LinkRig &rig) {
 
 bool light(const QWidget *box) { return backColour(box) == colours::LightRed; }
 
+// The MAP sensor at `mbar`, and the calibration's button pressed once the tool reads
+// `raw` counts from it; false, with the wait named, when that reading never comes.
+bool pressAtReading(LinkRig &rig, LambdaPage &page, int mbar, float raw) {
+    rig.ecu().live.mapMbar = mbar;
+    const float &reading = rig.ctx().live.RawMapReading;
+    if (!rig.sim.waitUntil([&] { return reading == raw; }, WaitMs)) {
+        qWarning("never came: the MAP reading %g (%g shown)", double(raw), double(reading));
+        return false;
+    }
+    page.Command37->click();
+    return true;
+}
+
 // What the ECU received that starts or stops a stream or writes a block.
 QStringList streamsAndWrites(LinkRig &rig) {
     return rig.received().filter(QRegularExpression("^(AA 37|46 )"));
@@ -79,21 +95,21 @@ private slots:
         QVERIFY(page.Option12[0]->isChecked());
         QVERIFY(page.Option8[2]->isChecked() && page.Command37->isEnabled());
         QVERIFY(ctx.pages.get<Frame1>().Command23->isEnabled());  // the opening leaves it
-        QTRY_COMPARE_WITH_TIMEOUT(page.Text5->text(), QStringLiteral("800"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.Text5->text(), QStringLiteral("800"), WaitMs);
 
         FrameClock clock(rig);
         clock.restart();
         clock.zero();
         page.Option12[1]->click();
         QCOMPARE(ctx.blocks.SettingsChanged, 1);
-        QVERIFY(rig.sim.waitUntil([&] { return clock.decoded() >= 4; }, 5000));
+        QVERIFY(rig.sim.waitUntil([&] { return clock.decoded() >= 4; }, WaitMs));
         QCOMPARE(clock.sent(), (QStringList{"B3 B4 B5@1", "B3 B4 B5@2"}));
         QCOMPARE(receivedOf(rig, "B3 B4 B5").size(), 2);
         QCOMPARE(int(ctx.blocks.ConfigBlock[OptionByteC]) >> RpmSignalConnectedFlag & 1, 1);
 
         // The scaling previews at once; "bağlı değil" sends nothing.
         page.Command53[0]->click();
-        QTRY_COMPARE_WITH_TIMEOUT(page.Text5->text(), QStringLiteral("1600"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.Text5->text(), QStringLiteral("1600"), WaitMs);
         rig.sim.clearLog();
         page.Option12[0]->click();
         QTest::qWait(testclock::wallMs(300));
@@ -163,14 +179,10 @@ private slots:
         QVERIFY(!page.Label15[0]->isHidden());
         QVERIFY(page.Command37->isEnabled());
 
-        rig.ecu().live.mapMbar = 300;
-        QTRY_COMPARE_WITH_TIMEOUT(ctx.live.RawMapReading, 336.0f, 5000);
-        page.Command37->click();
+        QVERIFY(pressAtReading(rig, page, 300, 336));
         QCOMPARE(page.state().MapCalStep, 2);
         QCOMPARE(page.Label15[5]->text(), QString::number(qRound(336 * 1.2143)));
-        rig.ecu().live.mapMbar = 1100;
-        QTRY_COMPARE_WITH_TIMEOUT(ctx.live.RawMapReading, 1680.0f, 5000);
-        page.Command37->click();
+        QVERIFY(pressAtReading(rig, page, 1100, 1680));
         // gain 1092 / 1344 = 0.8125; offset 0.8125 x 336 - 420 = -147.
         QCOMPARE(ctx.blocks.MapSensorGainRaw, 13312.0f);
         QCOMPARE(ctx.blocks.MapSensorOffsetRaw, 65389.0f);
@@ -182,7 +194,7 @@ private slots:
 
     // An entry changed between the presses is checked again at the third: refused with
     // its box light red, the step kept and nothing stored; put right, the same readings
-    // fit the pressures the boxes show. "13,5" and "13.5" are one number.
+    // fit the pressures the boxes show. "350,0" is 350: a comma for the point.
     void entriesAreCheckedAgainAtTheThirdPress() {
         LinkRig rig;
         QVERIFY(rig.connect());
@@ -190,13 +202,9 @@ private slots:
         LambdaPage &page = openOem(rig);
         page.Command37->click();
         QCOMPARE(page.state().MapCalStep, 1);
-        rig.ecu().live.mapMbar = 300;
-        QTRY_COMPARE_WITH_TIMEOUT(ctx.live.RawMapReading, 336.0f, 5000);
-        page.Command37->click();
-        rig.ecu().live.mapMbar = 1100;
-        QTRY_COMPARE_WITH_TIMEOUT(ctx.live.RawMapReading, 1680.0f, 5000);
+        QVERIFY(pressAtReading(rig, page, 300, 336));
         page.Text12[1]->setText("abc");
-        page.Command37->click();
+        QVERIFY(pressAtReading(rig, page, 1100, 1680));
         QVERIFY(light(page.Text12[1]));
         QCOMPARE(page.state().MapCalStep, 2);
         QCOMPARE(ctx.blocks.MapSensorGainRaw, 20000.0f);
@@ -204,7 +212,6 @@ private slots:
         QVERIFY(!ctx.pages.get<Frame1>().Command23->isEnabled());
 
         page.Text12[1]->setText("350,0");
-        QTRY_COMPARE_WITH_TIMEOUT(ctx.live.RawMapReading, 1680.0f, 5000);
         page.Command37->click();
         QVERIFY(!light(page.Text12[1]));
         QCOMPARE(page.Label15[0]->text(), "T39");
@@ -222,12 +229,8 @@ private slots:
         page.Text12[1]->setText("150");
         page.Text12[2]->setText("1050");
         page.Command37->click();
-        rig.ecu().live.mapMbar = 300;
-        QTRY_COMPARE_WITH_TIMEOUT(ctx.live.RawMapReading, 336.0f, 5000);
-        page.Command37->click();
-        rig.ecu().live.mapMbar = 500;  // 336 counts above: a gain of 1512 / 336 = 4.5
-        QTRY_COMPARE_WITH_TIMEOUT(ctx.live.RawMapReading, 672.0f, 5000);
-        page.Command37->click();
+        QVERIFY(pressAtReading(rig, page, 300, 336));
+        QVERIFY(pressAtReading(rig, page, 500, 672));  // 336 counts above: a gain of 1512 / 336 = 4.5
         QCOMPARE(page.Label15[0]->text(), "T68");
         QCOMPARE(ctx.blocks.MapSensorGainRaw, 16384.0f);
         QCOMPARE(ctx.blocks.MapSensorOffsetRaw, 0.0f);
@@ -246,9 +249,7 @@ private slots:
         LambdaPage &page = form1(ctx).page<LambdaPage>();
         QVERIFY(page.isVisible());
         ctx.blocks.SettingsChanged = 0;
-        ctx.pages.get<Frame1>().Command23->click();
-        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == 0; }, 30000));
-        QVERIFY(rig.settle());
+        QVERIFY2(leavePanel(rig), "the lambda page left");
         QCOMPARE(ctx.link.EcuSettingsRead, 1);
 
         rig.ecu().faults.noReply = -1;
@@ -295,9 +296,7 @@ private slots:
         Context &ctx = rig.ctx();
         form1(ctx).show();
         ctx.pages.open("FuelLevel");
-        ctx.pages.get<Frame1>().Command23->click();
-        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == 0; }, 30000));
-        QVERIFY(rig.settle());
+        QVERIFY2(leavePanel(rig), "the fuel level page left");
         ctx.pages.open("Lambda");
         LambdaPage &page = form1(ctx).page<LambdaPage>();
         QVERIFY(page.isVisible());

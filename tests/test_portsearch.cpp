@@ -115,10 +115,10 @@ private slots:
         QCOMPARE(ctx.port.portNumber(), 3);
         QCOMPARE(statusBox(rig)->text(), QStringLiteral("T51 (COM3)"));
         // The probe first; the opener then switches to petrol and reads both blocks.
-        const QStringList sent = rig.received();
         if (byMainButton) {
             QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "AA 37 00"}));
         } else {
+            const QStringList sent = rig.received();
             QCOMPARE(sent.value(0), QStringLiteral("AA 37 02"));
             QVERIFY(sent.indexOf("AA 58 02") > sent.indexOf("AA 37 00"));
             QVERIFY(sent.lastIndexOf("AA 42 02") > sent.indexOf("AA 58 02"));

@@ -41,11 +41,6 @@ bool openRoadPage(LinkRig &rig) {
     return rig.form->page<Frame13>().isVisible();
 }
 
-int lineCount(LinkRig &rig, const QString &name) {
-    const auto fields = readFields(rig.root.systemFile(name));
-    return fields ? int(fields->size()) : -1;
-}
-
 QColor pixel(const PictureBox *picture, int x, int y) { return QColor(picture->image().pixel(x, y)); }
 
 // The pair in force, from the data block the ECU sends: reference petrol time 3.0 ms,
@@ -79,11 +74,11 @@ private slots:
         QCOMPARE(opening.mid(opening.size() - 2), (QStringList{"21 21 05", "AA 4D 02"}));
         QCOMPARE(ctx.jobs.JobCode, int(JobRoadRecord));
         QVERIFY(!page.Command45[0]->isEnabled());
-        QCOMPARE(lineCount(rig, "gasx.txt"), 0);
+        QCOMPARE(rig.root.systemFileLines("gasx.txt"), 0);
 
         // Petrol points: MAP 400 mbar, 3.0 ms at x 150, y 440, in light red.
         page.Command35->click();
-        QVERIFY2(rig.sim.waitUntil([&] { return lineCount(rig, "petx.txt") >= 3; }, 10000), "petrol points");
+        QVERIFY2(rig.sim.waitUntil([&] { return rig.root.systemFileLines("petx.txt") >= 3; }, 10000), "petrol points");
         QCOMPARE(readFields(rig.root.systemFile("pety.txt"))->first(), QStringLiteral("3"));
         QCOMPARE(page.road.MapState, 1);
         QCOMPARE(pixel(page.Picture2, 150, 440), colours::LightRed);
@@ -93,10 +88,10 @@ private slots:
 
         // Gas points after the petrol map.
         rig.ecu().live.fuelState = 0;
-        QVERIFY2(rig.sim.waitUntil([&] { return lineCount(rig, "gasx.txt") >= 3; }, 10000), "gas points");
+        QVERIFY2(rig.sim.waitUntil([&] { return rig.root.systemFileLines("gasx.txt") >= 3; }, 10000), "gas points");
         QCOMPARE(page.road.MapState, 2);
         QVERIFY(!page.FuelButtonOnPetrol);
-        QCOMPARE(lineCount(rig, "gasx.txt"), lineCount(rig, "gasy.txt"));
+        QCOMPARE(rig.root.systemFileLines("gasx.txt"), rig.root.systemFileLines("gasy.txt"));
 
         // Recording off with both maps: the arrows may be used; the cross-hair parks.
         page.Command35->click();
@@ -137,14 +132,14 @@ private slots:
 
         // The exit: the edited pair taken, the petrol map kept as the previous one, the
         // user files page in save mode.
-        const int petrolPoints = lineCount(rig, "petx.txt");
+        const int petrolPoints = rig.root.systemFileLines("petx.txt");
         page.Command66->click();
         QVERIFY(!page.isVisible());
         QCOMPARE(ctx.blocks.GasMultiplier, 1.01f);
         QCOMPARE(ctx.blocks.GasOffset, page.editor.MapOffset);
         QCOMPARE(ctx.blocks.RefMultiplier, 1.01f);
-        QCOMPARE(lineCount(rig, "petex.txt"), petrolPoints);
-        QCOMPARE(lineCount(rig, "petey.txt"), petrolPoints);
+        QCOMPARE(rig.root.systemFileLines("petex.txt"), petrolPoints);
+        QCOMPARE(rig.root.systemFileLines("petey.txt"), petrolPoints);
         QVERIFY(!QFile::exists(rig.root.systemFile("petx.txt")));
         UserFilesPage &files = rig.form->page<UserFilesPage>();
         QVERIFY(files.isVisible());
@@ -211,7 +206,7 @@ private slots:
         QVERIFY(!page.road.RecordActive);
         QVERIFY(!page.Command35->isEnabled());
         QCOMPARE(page.road.MapState, 0);
-        QCOMPARE(lineCount(rig, "petx.txt"), 0);
+        QCOMPARE(rig.root.systemFileLines("petx.txt"), 0);
         const QImage map = page.Picture2->image();
         for (int y = 0; y < map.height(); ++y)
             for (int x = 0; x < map.width(); ++x)

@@ -51,10 +51,23 @@ void answer(const QString &imagePath) {
         return imagePath;
     });
 }
+
+// ECU RESET on a 1.09 ECU (version 41), its dialog answered with a sound image in
+// "TK tip": the image the ECU must get.
+QByteArray loadVersion41Image(LinkRig &rig) {
+    rig.ecu().setVersionCode(41);
+    const QString path = rig.root.systemFile(QStringLiteral("TK tip/v41.vq41"));
+    const QByteArray image = writeImageFile(path);
+    answer(path);
+    rig.sim.clearLog();
+    menu(rig.ctx()).button("Command20")->setEnabled(true);
+    menu(rig.ctx()).button("Command20")->click();
+    return image;
+}
 }  // namespace
 
 // ECU RESET end to end against the simulated ECU. A load spends about 28 s on its
-// paced pages, a read-back at line speed about 19 s; the budget below is 3 minutes.
+// paced pages, a read-back at line speed about 19 s.
 class TestTypeImageLoad : public QObject {
     Q_OBJECT
 private slots:
@@ -67,16 +80,9 @@ private slots:
     void loadVerifiedFromOneBurst() {
         LinkRig rig;
         QVERIFY(rig.connect());
-        rig.ecu().setVersionCode(41);
         rig.ecu().faults.readbackBurst = true;
         Context &ctx = rig.ctx();
-        const QString path = rig.root.systemFile(QStringLiteral("TK tip/v41.vq41"));
-        const QByteArray image = writeImageFile(path);
-        answer(path);
-        rig.sim.clearLog();
-
-        menu(ctx).button("Command20")->setEnabled(true);
-        menu(ctx).button("Command20")->click();
+        const QByteArray image = loadVersion41Image(rig);
         QCOMPARE(messages.size(), 2);
         QVERIFY(messages[0].startsWith(QStringLiteral("  ECU VERSION 1.09  , T61")));
         QCOMPARE(messages[1], QStringLiteral("T6"));
@@ -103,16 +109,9 @@ private slots:
     void loadWhoseReadbackDiffers() {
         LinkRig rig;
         QVERIFY(rig.connect());
-        rig.ecu().setVersionCode(41);
         rig.ecu().faults.readbackLastByteDiffers = true;
         Context &ctx = rig.ctx();
-        const QString path = rig.root.systemFile(QStringLiteral("TK tip/v41.vq41"));
-        const QByteArray image = writeImageFile(path);
-        answer(path);
-        rig.sim.clearLog();
-
-        menu(ctx).button("Command20")->setEnabled(true);
-        menu(ctx).button("Command20")->click();
+        const QByteArray image = loadVersion41Image(rig);
         QCOMPARE(rig.ecu().image, image);
         QVERIFY(QTest::qWaitFor([&] { return form2(ctx).Label1->text() == QLatin1String("T12"); }, 40000));
         QCOMPARE(form2(ctx).Label2[0]->text(), QStringLiteral("T47"));

@@ -7,6 +7,7 @@
 #include "settings/userfilespage.h"
 #include "shell/mainmenu.h"
 #include "support/linkrig.h"
+#include "support/messages.h"
 #include "support/windows.h"
 #include "ui/messages.h"
 #include <QDir>
@@ -280,7 +281,7 @@ private slots:
     // writes nothing there, LOAD reads nothing from there, and nothing goes to the ECU.
     void linksOutOfTheRootAreNotFollowed() {
         LinkRig rig;
-        answerMessages();
+        Messages shown;
         QTemporaryDir outside;
         const QString planted = outside.path() + QStringLiteral("/Doblo/2010/34 XY 77.clb");
         QDir().mkpath(QFileInfo(planted).path());
@@ -296,11 +297,11 @@ private slots:
         chooseNames(page, Names);
         page.Command25->setEnabled(true);
         page.Command25->click();
-        QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.first().contains(QStringLiteral("Fiat")), qPrintable(messages.first()));
+        QCOMPARE(shown.texts.size(), 1);
+        QVERIFY2(shown.texts.first().contains(QStringLiteral("Fiat")), qPrintable(shown.texts.first()));
         page.Command26->setEnabled(true);
         page.Command26->click();
-        QCOMPARE(messages.size(), 2);
+        QCOMPARE(shown.texts.size(), 2);
         QCOMPARE(QDir(QFileInfo(planted).path()).entryList(QDir::Files), QStringList{"34 XY 77.clb"});
         QFile file(planted);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -308,7 +309,6 @@ private slots:
         QCOMPARE(ctx.blocks.ConfigBlock, before.ConfigBlock);
         QCOMPARE(ctx.blocks.DataBlock, before.DataBlock);
         QVERIFY(rig.received().isEmpty());
-        platform::setMessageAnswerer({});
     }
 
     void unsoundFileChangesNothing() {

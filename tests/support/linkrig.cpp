@@ -1,9 +1,13 @@
 #include "support/linkrig.h"
 #include "link/linkstate.h"
 #include "link/portsearch.h"
+#include "link/requestmodes.h"
 #include "platform/dialogs.h"
+#include "settings/configpanel.h"
 #include "support/testclock.h"
+#include "ui/pages.h"
 #include "ui/texts.h"
+#include <QPushButton>
 #include <QTest>
 
 LinkRig::LinkRig(int comPort) {
@@ -52,4 +56,18 @@ QStringList LinkRig::receivedOnce() {
         if (once.isEmpty() || once.last() != text)
             once << text;
     return once;
+}
+
+bool leavePanel(LinkRig &rig) {
+    Context &ctx = rig.ctx();
+    ctx.pages.get<Frame1>().Command23->click();
+    if (!rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 30000)) {
+        qWarning("never came: the stream's stop after the panel's exit");
+        return false;
+    }
+    if (!rig.settle()) {
+        qWarning("never came: the line at rest after the panel's exit");
+        return false;
+    }
+    return true;
 }

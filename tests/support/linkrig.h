@@ -40,3 +40,7 @@ public:
 private:
     qint64 written_ = 0;
 };
+
+// The configuration panel's exit pressed, then the line let come to rest: the stream
+// stopped and nothing left to send. false, with the wait named, when either never comes.
+bool leavePanel(LinkRig &rig);

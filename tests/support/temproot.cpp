@@ -1,5 +1,6 @@
 #include "support/temproot.h"
 #include "platform/installroot.h"
+#include "settings/numberfile.h"
 #include <QDir>
 #include <QFile>
 
@@ -20,6 +21,11 @@ TempRoot::~TempRoot() {
 
 QString TempRoot::systemFile(const QString &name) const {
     return dir_.path() + QStringLiteral("/VELNOR110/SYSTEM FILES/") + name;
+}
+
+int TempRoot::systemFileLines(const QString &name) const {
+    const auto fields = readFields(systemFile(name));
+    return fields ? int(fields->size()) : -1;
 }
 
 void TempRoot::mapPorts(const QList<QPair<int, QString>> &ports) const {

@@ -11,6 +11,8 @@ public:
     QString path() const { return dir_.path(); }
     // "<root>/VELNOR110/SYSTEM FILES/<name>"
     QString systemFile(const QString &name) const;
+    // The lines of a system file (a map file's points); -1 when it cannot be read.
+    int systemFileLines(const QString &name) const;
     // Writes ports.txt so that COMn maps to device (others to nothing).
     void mapPorts(const QList<QPair<int, QString>> &ports) const;
 
