@@ -42,9 +42,10 @@ void installSequenceJobs(Context &ctx, const std::function<void()> &baslatt,
             });
         }
 
-    // 13: written straight away, once; the enrichment editor's close waits for it. The
-    // frames still under way find the code posted and keep the watchdog off; a stream
-    // that runs on past them did not hear the stop and is told again.
+    // 13: written straight away, once; the enrichment editor's close and the program's
+    // exit wait for it. The frames still under way find the code posted and keep the
+    // watchdog off; a stream that runs on past them did not hear the stop and is told
+    // again.
     ctx.engine.addJob(Branch::Short, JobCalStreamStop, [&ctx](const LiveFrame &) {
         CalibrationState &cal = ctx.cal;
         if (ctx.link.StreamStopped == 0 || ++cal.FramesAfterStop >= StopNotHeardFrames) {
