@@ -1,5 +1,6 @@
 #include "calibration/calibrationstream.h"
 #include "calibration/calibrationstate.h"
+#include "calibration/sequencejobs.h"
 #include "link/commands.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
@@ -29,7 +30,7 @@ void awaitCalibrationStreamStop(Context &ctx) {
     // A frame that still comes is not the chain's any more.
     ctx.link.RequestMode = ModeIdle;
     ctx.timers[Timer21Watchdog].setEnabled(false);
-    for (const Command &command : {cmd::FuelSwitchToPetrol, cmd::ChannelRestoreAll, cmd::ChannelModeLeave})
+    for (const Command &command : CalibrationExitCommands)
         sendSettled(ctx, command);
     writeCommand(ctx, cmd::CalibrationStreamStop);
 }

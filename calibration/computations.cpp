@@ -84,3 +84,9 @@ bool denengaz(CalibrationState &cal, EcuBlocks &blocks) {
 bool deltakontrol(float gasPressure, float mapValue) {
     return double(gasPressure) - double(mapValue) >= 800;
 }
+
+QString roundedText(double value, int decimals) {
+    return platform::numberText(platform::roundHalfEven(value, decimals));
+}
+
+QString referenceTimeText(float time) { return roundedText(time, 2); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 struct CalibrationState;
 struct EcuBlocks;
@@ -25,3 +26,8 @@ bool denengaz(CalibrationState &cal, EcuBlocks &blocks);
 
 // The gas pressure guard at the start of a gas step: P1 − MAP is at least 800 mbar.
 bool deltakontrol(float gasPressure, float mapValue);
+
+// A value as the calibration pages show it: rounded to `decimals`, halves to even.
+QString roundedText(double value, int decimals);
+// Ref. TonP and Ref. TonG, the reference point's petrol and gas times, to two decimals.
+QString referenceTimeText(float time);

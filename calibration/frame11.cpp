@@ -180,6 +180,13 @@ void Frame11::blankDeviation() {
         Text21[box]->setText(QStringLiteral(" "));
 }
 
+void Frame11::showDeviation(std::optional<std::int64_t> percent, DeviationBand band) {
+    setBoxText(Text21[2], percent ? QString::number(*percent) : QStringLiteral("---"));
+    setTextColour(Text21[2], band == DeviationBand::InBand ? colours::LightGreen : colours::LightRed);
+    const int verdict = deviationTextIndex(band);
+    setBoxText(Text21[8], verdict < 0 ? QString() : ctx.lang[verdict]);
+}
+
 void Frame11::leave() {
     CalibrationState &cal = ctx.cal;
     // No step, sampling or correction outlives the page.
@@ -228,14 +235,8 @@ ShortFrame Frame11::calibrationFrameShown(const LiveFrame &frame) {
         scheduleGasOffsetWrite(ctx);
     command63OnPetrol_ = step.petrolLook;
     showFuelLook(Command63, step.petrolLook, ctx.lang);
-    if (step.deviation) {
-        const Deviation &d = *step.deviation;
-        setBoxText(Text21[2], d.percent ? QString::number(*d.percent) : QStringLiteral("---"));
-        setTextColour(Text21[2],
-                      d.band == DeviationBand::InBand ? colours::LightGreen : colours::LightRed);
-        const int verdict = deviationTextIndex(d.band);
-        setBoxText(Text21[8], verdict < 0 ? QString() : ctx.lang[verdict]);
-    }
+    if (step.deviation)
+        showDeviation(step.deviation->percent, step.deviation->band);
     if (step.correction) {
         const CorrectionStep &c = *step.correction;
         setBoxText(Text21[4], c.change ? QString::number(*c.change) : QStringLiteral("---"));

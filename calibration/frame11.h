@@ -5,7 +5,9 @@
 #include "ui/controls.h"
 #include "ui/page.h"
 #include "ui/shownnumbers.h"
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -15,6 +17,7 @@ class QVBoxLayout;
 class Frame18;
 class Frame25;
 struct SwitchStep;
+enum class DeviationBand;
 
 // The calibration pages' panel, shared by the automatic and the manual calibration
 // page: the live read-outs Text21, the fuel button Command63, the Parameters panel
@@ -85,6 +88,9 @@ public:
 
     // Text21(2), (4) and (8) blank.
     void blankDeviation();
+    // The gas sample against the band: the deviation in Text21(2), "---" without one,
+    // light green inside the band and light red outside, and the verdict in Text21(8).
+    void showDeviation(std::optional<std::int64_t> percent, DeviationBand band);
 
     // ÇIKIŞ: the exit chain posted, the panel hidden, the menu or the user files page.
     void leave();

@@ -1,4 +1,5 @@
 #include "calibration/frame18.h"
+#include "calibration/computations.h"
 #include "platform/numbers.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
@@ -82,22 +83,20 @@ void Frame18::showCalibrationValues(const EcuBlocks &blocks) {
 }
 
 void Frame18::showLineFit(const EcuBlocks &blocks) {
-    using platform::numberText;
-    using platform::roundHalfEven;
-    Text20[0]->setText(numberText(roundHalfEven(blocks.PetrolTimeSlope, 4)));
-    Text20[1]->setText(numberText(roundHalfEven(blocks.PetrolTimeOffset, 3)));
-    Text20[5]->setText(numberText(blocks.MapEstimateSlope));
-    Text20[6]->setText(numberText(blocks.MapEstimateOffset));
+    Text20[0]->setText(roundedText(blocks.PetrolTimeSlope, 4));
+    Text20[1]->setText(roundedText(blocks.PetrolTimeOffset, 3));
+    Text20[5]->setText(platform::numberText(blocks.MapEstimateSlope));
+    Text20[6]->setText(platform::numberText(blocks.MapEstimateOffset));
 }
 
 void Frame18::showGasPair(const EcuBlocks &blocks) {
-    Text19[4]->setText(platform::numberText(platform::roundHalfEven(blocks.GasMultiplier, 3)));
-    Text20[4]->setText(platform::numberText(platform::roundHalfEven(blocks.GasOffset, 2)));
+    Text19[4]->setText(roundedText(blocks.GasMultiplier, 3));
+    Text20[4]->setText(roundedText(blocks.GasOffset, 2));
 }
 
 void Frame18::showReferencePoint(const EcuBlocks &blocks) {
-    Text20[2]->setText(platform::numberText(platform::roundHalfEven(blocks.RefPetrolTime, 2)));
-    Text19[3]->setText(platform::numberText(platform::roundHalfEven(blocks.RefGasTime, 2)));
+    Text20[2]->setText(referenceTimeText(blocks.RefPetrolTime));
+    Text19[3]->setText(referenceTimeText(blocks.RefGasTime));
 }
 
 void Frame18::uncoverLowerRows() { lowerRows_->show(); }

@@ -5,7 +5,6 @@
 #include "calibration/frame18.h"
 #include "calibration/frame25.h"
 #include "calibration/gaswrites.h"
-#include "calibration/loadmodel.h"
 #include "link/linkcontext.h"
 #include "link/linkstate.h"
 #include "link/livevalues.h"
@@ -246,17 +245,11 @@ FrameFlow Frame30::showComparison() {
         return FrameFlow::Continue;
     }
     // No reference yet, or none to divide by: "---", and the next frame tries again.
-    const auto percentText = [](std::optional<int> percent) {
-        return percent ? QString::number(*percent) : QStringLiteral("---");
-    };
-    const DeviationBand band = manualTimeBand(frame.ManualTimeError, ctx.cal.ErrorBand);
-    panel_->Text21[2]->setText(percentText(frame.ManualTimeError));
-    setTextColour(panel_->Text21[2], band == DeviationBand::InBand ? colours::LightGreen : colours::LightRed);
-    const int verdict = deviationTextIndex(band);
-    panel_->Text21[8]->setText(verdict < 0 ? QString() : ctx.lang[verdict]);
+    panel_->showDeviation(frame.ManualTimeError, manualTimeBand(frame.ManualTimeError, ctx.cal.ErrorBand));
     // How far the load lies from the petrol point's: the comparison holds at a like load.
     const bool mapInBand = frame.ManualMapError && std::abs(*frame.ManualMapError) <= ctx.cal.ErrorBand;
-    panel_->Text21[4]->setText(percentText(frame.ManualMapError));
+    panel_->Text21[4]->setText(frame.ManualMapError ? QString::number(*frame.ManualMapError)
+                                                    : QStringLiteral("---"));
     setTextColour(panel_->Text21[4], mapInBand ? colours::LightGreen : colours::LightRed);
     return FrameFlow::Continue;
 }

@@ -4,7 +4,6 @@
 #include "calibration/computations.h"
 #include "calibration/gaswrites.h"
 #include "link/livevalues.h"
-#include "platform/numbers.h"
 #include "settings/ecublocks.h"
 
 namespace {
@@ -32,10 +31,6 @@ float mean(const GasStepBuffer &samples) {
     for (const float sample : samples)
         sum += sample;
     return sum / float(GasStepSamples);
-}
-
-QString rounded(float value, int decimals) {
-    return platform::numberText(platform::roundHalfEven(value, decimals));
 }
 
 // ---- start job ----------------------------------------------------------------------
@@ -221,8 +216,8 @@ StepEffects endOfStep(AutoJobContext &ctx, const GasTwin &twin) {
     if (!twin.loaded)
         cal.CalStage = 2;
     // The reference point on the Parameters panel, and the step's panel done.
-    page.referencePetrolTime = rounded(blocks.RefPetrolTime, 2);
-    page.referenceGasTime = rounded(blocks.RefGasTime, 2);
+    page.referencePetrolTime = referenceTimeText(blocks.RefPetrolTime);
+    page.referenceGasTime = referenceTimeText(blocks.RefGasTime);
     page.done[int(twin.panel)] = true;
     page.panel(twin.panel) = PanelLook::Done;
     // The new reference pair goes to the ECU.

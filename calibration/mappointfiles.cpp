@@ -32,6 +32,12 @@ std::optional<Lines> readLines(const QString &name) {
     return lines;
 }
 
+// Whether the map can hold the point: MAP 100..1610 mbar across the plot (2 mbar a
+// pixel), petrol time 0..25 ms up it (20 pixels a ms).
+bool onTheMap(const MapPoint &point) {
+    return point.map >= 100 && point.map <= 1610 && point.petrolTime >= 0 && point.petrolTime <= 25;
+}
+
 MapPairs pairsOf(const std::optional<Lines> &xs, const std::optional<Lines> &ys) {
     MapPairs pairs;
     if (!xs || xs->fields.isEmpty())
@@ -82,10 +88,6 @@ platform::WriteError keepWholePairs(QString &failedFile) {
     return platform::WriteError::None;
 }
 }  // namespace
-
-bool onTheMap(const MapPoint &point) {
-    return point.map >= 100 && point.map <= 1610 && point.petrolTime >= 0 && point.petrolTime <= 25;
-}
 
 MapPairs MapPointFiles::currentPetrol() { return readPairs(PetrolX, PetrolY); }
 MapPairs MapPointFiles::currentGas() { return readPairs(GasX, GasY); }

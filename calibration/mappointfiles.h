@@ -11,10 +11,6 @@ struct MapPoint {
 };
 using MapPoints = std::vector<MapPoint>;
 
-// Whether the map can hold the point: MAP 100..1610 mbar across the plot (2 mbar a
-// pixel), petrol time 0..25 ms up it (20 pixels a ms).
-bool onTheMap(const MapPoint &point);
-
 // The pairs read from an x file and its y file.
 struct MapPairs {
     MapPoints points;

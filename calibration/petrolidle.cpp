@@ -3,7 +3,6 @@
 #include "calibration/calibrationstate.h"
 #include "calibration/computations.h"
 #include "link/livevalues.h"
-#include "platform/numbers.h"
 #include "settings/ecublocks.h"
 
 namespace {
@@ -29,10 +28,6 @@ float mean(const SampleBuffer &samples) {
     for (int i = 0; i < Samples; ++i)
         sum += samples[i];
     return sum / Samples;
-}
-
-QString rounded(float value, int decimals) {
-    return platform::numberText(platform::roundHalfEven(value, decimals));
 }
 
 // The first condition that fails names its text; 0 when the frame is good.
@@ -89,7 +84,7 @@ StepEffects petrolIdle(AutoJobContext &ctx, const LiveValues &live, const Petrol
     // The load model takes this petrol time; the means show on the Parameters panel.
     cal.IdleStepTonP = tonP;
     auto &boxes = twin.loaded ? page.loadedMeans : page.unloadedMeans;
-    boxes = {rounded(tonP, 2), rounded(map, 0), rounded(rpm, 0)};
+    boxes = {roundedText(tonP, 2), roundedText(map, 0), roundedText(rpm, 0)};
     page.barShown = false;
     // The line fit decides whether the step is done.
     const bool fitted = twin.loaded ? denen(cal, ctx.blocks) : denen3(cal, ctx.blocks);

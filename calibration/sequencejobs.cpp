@@ -5,23 +5,20 @@
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "ui/context.h"
+#include <iterator>
 
 namespace {
 
-// A step of a sequence: its command, settled, and the job of the next frame.
-struct SequenceStep {
-    JobCode job;
-    Command command;
-    JobCode next;
+// A sequence: the jobs that send the calibration exit's commands, settled, one a frame,
+// and the job after them.
+struct Sequence {
+    JobCode jobs[std::size(CalibrationExitCommands)];
+    JobCode then;
 };
 
-constexpr SequenceStep Steps[] = {
-    {JobCalExit, cmd::FuelSwitchToPetrol, JobCalExitRestore},
-    {JobCalExitRestore, cmd::ChannelRestoreAll, JobCalExitLeave},
-    {JobCalExitLeave, cmd::ChannelModeLeave, JobCalStreamStop},
-    {JobStageRestart, cmd::FuelSwitchToPetrol, JobStageRestartRestore},
-    {JobStageRestartRestore, cmd::ChannelRestoreAll, JobStageRestartLeave},
-    {JobStageRestartLeave, cmd::ChannelModeLeave, JobStageStart},
+constexpr Sequence Sequences[] = {
+    {{JobCalExit, JobCalExitRestore, JobCalExitLeave}, JobCalStreamStop},
+    {{JobStageRestart, JobStageRestartRestore, JobStageRestartLeave}, JobStageStart},
 };
 
 // After a stream stop the frame under way when it went out still comes, and on a busy
@@ -33,17 +30,22 @@ constexpr int StopNotHeardFrames = 10;
 
 void installSequenceJobs(Context &ctx, const std::function<void()> &baslatt,
                          std::function<void(const Command &sent)> told) {
-    for (const SequenceStep &step : Steps)
-        ctx.engine.addJob(Branch::Short, step.job, [&ctx, step, told](const LiveFrame &) {
-            ctx.jobs.JobCode = step.next;
-            sendJobCommand(ctx, step.command);
-            told(step.command);
-            return FrameFlow::Continue;
-        });
+    for (const Sequence &sequence : Sequences)
+        for (std::size_t i = 0; i < std::size(sequence.jobs); ++i) {
+            const JobCode next = i + 1 < std::size(sequence.jobs) ? sequence.jobs[i + 1] : sequence.then;
+            const Command command = CalibrationExitCommands[i];
+            ctx.engine.addJob(Branch::Short, sequence.jobs[i], [&ctx, next, command, told](const LiveFrame &) {
+                ctx.jobs.JobCode = next;
+                sendJobCommand(ctx, command);
+                told(command);
+                return FrameFlow::Continue;
+            });
+        }
 
-    // 13: written straight away, once; the enrichment editor's close waits for it. The
-    // frames still under way find the code posted and keep the watchdog off; a stream
-    // that runs on past them did not hear the stop and is told again.
+    // 13: written straight away, once; the enrichment editor's close and the program's
+    // exit wait for it. The frames still under way find the code posted and keep the
+    // watchdog off; a stream that runs on past them did not hear the stop and is told
+    // again.
     ctx.engine.addJob(Branch::Short, JobCalStreamStop, [&ctx](const LiveFrame &) {
         CalibrationState &cal = ctx.cal;
         if (ctx.link.StreamStopped == 0 || ++cal.FramesAfterStop >= StopNotHeardFrames) {

@@ -4,6 +4,11 @@
 
 struct Context;
 
+// What takes the ECU out of a calibration, in this order: back to petrol, the channels
+// restored, channel mode left.
+inline constexpr Command CalibrationExitCommands[] = {cmd::FuelSwitchToPetrol, cmd::ChannelRestoreAll,
+                                                      cmd::ChannelModeLeave};
+
 // The command sequences of the calibration pages, one command a frame, each handler
 // posting its successor before it sends:
 //   leaving a page or stopping a step: 111 (16 16 0F) → 71 (21 21 0A) → 72 (21 21 00)
