@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (or $BUILD_DIR): everything, or only the targets
-# named on the command line.
+# named on the command line. Ninja, because a build with nothing to do then costs
+# about nothing; a build folder another generator made is replaced.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
 "$here/scripts/deps.sh"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if [ -f "$build/CMakeCache.txt" ] &&
+   ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$build/CMakeCache.txt"; then
+  rm -rf "$build"
+fi
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=()
 for target in "$@"; do
   targets+=(--target "$target")
