@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (or $BUILD_DIR): everything, or only the targets
 # named on the command line. Ninja, because a build with nothing to do then costs
-# about nothing; a build folder another generator made is replaced.
+# about nothing; a build folder another generator made is replaced. A folder already
+# configured is only built: the build configures again by itself when a CMake file or
+# the set of sources changed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
@@ -10,7 +12,9 @@ if [ -f "$build/CMakeCache.txt" ] &&
    ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$build/CMakeCache.txt"; then
   rm -rf "$build"
 fi
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
 targets=()
 for target in "$@"; do
   targets+=(--target "$target")
