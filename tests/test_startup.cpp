@@ -251,6 +251,10 @@ private slots:
             eleven += "Turkce\r\n";
         QTest::newRow("eleven names") << "header.lng" << eleven + "EOF\r\n" << "\"EOF\"";
         QTest::newRow("choice past the list") << "status.lng" << QByteArray("2\r\n") << "names no entry";
+        QTest::newRow("choice of a half") << "status.lng" << QByteArray("1.5\r\n")
+                                          << "\"1.5\" is not a whole number";
+        QTest::newRow("choice below one") << "status.lng" << QByteArray("0.5\r\n")
+                                          << "\"0.5\" is not a whole number";
         QTest::newRow("negative choice") << "status.lng" << QByteArray("-1\r\n") << "names no entry";
         QTest::newRow("name leaves the folder")
             << "header.lng" << QByteArray("../../etc/Turkce\r\nEOF\r\n") << "outside the SYSTEM FILES";
@@ -359,6 +363,22 @@ private slots:
         QCOMPARE(s.form1->page<LanguagePage>().Combo5->itemText(0), QStringLiteral("Turkce"));
         QCOMPARE(s.form1->Command1->text(), StartupFiles::fieldText("Turkce", 4));
         QCOMPARE(s.texts().FaultTexts[0], QStringLiteral("tr fault 0"));
+    }
+
+    // A whole number is a choice however it is written.
+    void languageChoice_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("digits") << QByteArray("1\r\n");
+        QTest::newRow("with a point") << QByteArray("1.0\r\n");
+        QTest::newRow("quoted, blanks") << QByteArray("\" 1 \"\r\n");
+    }
+    void languageChoice() {
+        QFETCH(QByteArray, content);
+        Started s;
+        writeFile(s.root.systemFile("status.lng"), content);
+        QVERIFY2(s.load(), qPrintable(s.messages.texts.join('\n')));
+        QCOMPARE(s.texts().LangIndex, 1);
+        QCOMPARE(s.form1->Command1->text(), StartupFiles::fieldText("English", 4));
     }
 
     void choosingALanguageWritesTheChoice() {
