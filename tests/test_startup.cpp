@@ -256,6 +256,8 @@ private slots:
         QTest::newRow("choice below one") << "status.lng" << QByteArray("0.5\r\n")
                                           << "\"0.5\" is not a whole number";
         QTest::newRow("negative choice") << "status.lng" << QByteArray("-1\r\n") << "names no entry";
+        QTest::newRow("choice far past the list") << "status.lng" << QByteArray("1e30\r\n")
+                                                  << "choice 1e30 names no entry";
         QTest::newRow("name leaves the folder")
             << "header.lng" << QByteArray("../../etc/Turkce\r\nEOF\r\n") << "outside the SYSTEM FILES";
         QTest::newRow("name with dots") << "header.lng" << QByteArray("..\r\nEOF\r\n") << "outside the SYSTEM FILES";
