@@ -1,4 +1,6 @@
 #include "platform/codepage.h"
+#include <QStringDecoder>
+#include <algorithm>
 #include <array>
 
 namespace platform {
@@ -108,13 +110,24 @@ QString decode(const QByteArray &bytes, CodePage codePage) {
     return text;
 }
 
-bool isText(const QByteArray &bytes, CodePage codePage) {
-    const UpperHalf &upper = upperHalf(codePage);
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        if (b == '\t' || b == '\r' || b == '\n')
+QString decodeSupportText(const QByteArray &bytes, CodePage codePage) {
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+    if (!ascii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8(bytes);
+        if (!utf8.hasError())
+            return text;
+    }
+    return decode(bytes, codePage);
+}
+
+bool isText(QStringView text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\t' || u == '\r' || u == '\n')
             continue;
-        if (b < 0x20 || b == 0x7F || (b >= 0x80 && upper[b - 0x80] == 0xFFFD))
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0xFFFD)
             return false;
     }
     return true;

@@ -17,9 +17,8 @@ QByteArray withoutByteOrderMark(const QByteArray &bytes) {
 }
 
 FieldReader::FieldReader(const QByteArray &bytes, CodePage codePage) {
-    const QByteArray text = withoutByteOrderMark(bytes);
-    text_ = decode(text, codePage);
-    wellFormed_ = isText(text, codePage);
+    text_ = decodeSupportText(withoutByteOrderMark(bytes), codePage);
+    wellFormed_ = isText(text_);
 }
 
 std::optional<FieldReader> FieldReader::open(const QString &hostPath, CodePage codePage) {

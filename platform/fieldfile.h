@@ -7,8 +7,9 @@
 
 // Field text files: fields separated by commas or line ends, a field may be enclosed
 // in double quotes (and then hold commas), numbers use a point. Written one value a
-// line, texts quoted, numbers bare, CR LF; LF alone is also read, and a UTF-8
-// byte-order mark opening the file is skipped.
+// line, texts quoted, numbers bare, CR LF; LF alone is also read, a UTF-8 byte-order
+// mark opening the file is skipped, and a file saved as UTF-8 reads as UTF-8
+// (decodeSupportText).
 namespace platform {
 
 struct Field {
@@ -26,8 +27,8 @@ public:
     static std::optional<FieldReader> open(const QString &hostPath,
                                            CodePage codePage = CodePage::Win1254);
 
-    // Whether the file is text of its code page (isText): a file of random bytes, one
-    // saved as UTF-16 or one holding control characters is malformed.
+    // Whether the file is sound text (isText): a file of random bytes, one saved as
+    // UTF-16 or one holding control characters is malformed.
     bool wellFormed() const { return wellFormed_; }
     bool atEnd() const;
     std::optional<Field> next();  // nullopt past the last field

@@ -12,6 +12,7 @@
 #include "ui/screen.h"
 #include "ui/texts.h"
 #include <QComboBox>
+#include <cmath>
 
 namespace {
 const QString LanguageList = QStringLiteral("header.lng");
@@ -78,9 +79,13 @@ LoadResult readLanguageChoice(Context &ctx) {
     const auto number = field ? platform::fieldNumber(*field) : std::nullopt;
     if (!number)
         return loadFault(path, ui::Msg::ChoiceNoNumber);
+    // A position: rounding "1.5" would start a neighbour's language without a word.
+    const QString held = field->text.trimmed();
+    if (*number != std::trunc(*number))
+        return loadFault(path, ui::Msg::ChoiceNotWhole, held);
     const auto position = platform::toWhole(*number);
     if (position < 0 || position >= texts.LangNameCount)
-        return loadFault(path, ui::Msg::ChoiceNotListed, QString::number(position));
+        return loadFault(path, ui::Msg::ChoiceNotListed, held);
     texts.LangIndex = int(position);
     ctx.pages.get<LanguagePage>().Combo5->setCurrentIndex(texts.LangIndex);
     // Selecting counts as a click and rewrites the file with the same value; a

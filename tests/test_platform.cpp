@@ -69,11 +69,34 @@ private slots:
     }
 
     // A UTF-8 byte-order mark opening a file is no part of its first field; the same
-    // bytes anywhere else are text of the code page.
+    // bytes anywhere else stay in their field.
     void fieldReaderSkipsTheByteOrderMark() {
         QCOMPARE(readAll(QByteArray("\xEF\xBB\xBF\"TURKCE\",35\r\n")), QStringLiteral("\"TURKCE\"|35"));
         QCOMPARE(readAll(QByteArray("\xEF\xBB\xBF" "35\r\n")), QStringLiteral("35"));
-        QCOMPARE(readAll(QByteArray("a,\xEF\xBB\xBF\r\n")), QStringLiteral("a|ï»¿"));
+        QCOMPARE(readAll(QByteArray("a,\xEF\xBB\xBF\r\n")), QStringLiteral("a|\uFEFF"));
+    }
+
+    // A file saved as UTF-8 reads as the same text saved in its code page, with or
+    // without a byte-order mark.
+    void fieldReaderReadsUtf8_data() {
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Turkish") << int(CodePage::Win1254) << QStringLiteral("\"ÇIKIŞ\",ĞİŞ ğış\r\n");
+        QTest::newRow("sign in English") << int(CodePage::Win1254) << QStringLiteral("\"Tgas 80 °C\"\r\n");
+        QTest::newRow("Cyrillic") << int(CodePage::Win1251) << QStringLiteral("\"ВЫХОД\",Ёё °\r\n");
+        QTest::newRow("Greek") << int(CodePage::Win1253) << QStringLiteral("ΕΞΟΔΟΣ,€ ΐ\r\n");
+    }
+    void fieldReaderReadsUtf8() {
+        QFETCH(int, codePage);
+        QFETCH(QString, text);
+        const auto page = CodePage(codePage);
+        const QString fields = readAll(encode(text, page), page);
+        QVERIFY(!fields.contains(QChar(0xFFFD)));
+        QCOMPARE(readAll(text.toUtf8(), page), fields);
+        QCOMPARE(readAll("\xEF\xBB\xBF" + text.toUtf8(), page), fields);
+        QVERIFY(FieldReader(text.toUtf8(), page).wellFormed());
+        // A control character is no text in UTF-8 either.
+        QVERIFY(!FieldReader(text.toUtf8() + "\xC2\x85", page).wellFormed());
     }
 
     void fieldReaderDecodesTheCodePage() {

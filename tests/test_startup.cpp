@@ -251,7 +251,13 @@ private slots:
             eleven += "Turkce\r\n";
         QTest::newRow("eleven names") << "header.lng" << eleven + "EOF\r\n" << "\"EOF\"";
         QTest::newRow("choice past the list") << "status.lng" << QByteArray("2\r\n") << "names no entry";
+        QTest::newRow("choice of a half") << "status.lng" << QByteArray("1.5\r\n")
+                                          << "\"1.5\" is not a whole number";
+        QTest::newRow("choice below one") << "status.lng" << QByteArray("0.5\r\n")
+                                          << "\"0.5\" is not a whole number";
         QTest::newRow("negative choice") << "status.lng" << QByteArray("-1\r\n") << "names no entry";
+        QTest::newRow("choice far past the list") << "status.lng" << QByteArray("1e30\r\n")
+                                                  << "choice 1e30 names no entry";
         QTest::newRow("name leaves the folder")
             << "header.lng" << QByteArray("../../etc/Turkce\r\nEOF\r\n") << "outside the SYSTEM FILES";
         QTest::newRow("name with dots") << "header.lng" << QByteArray("..\r\nEOF\r\n") << "outside the SYSTEM FILES";
@@ -359,6 +365,69 @@ private slots:
         QCOMPARE(s.form1->page<LanguagePage>().Combo5->itemText(0), QStringLiteral("Turkce"));
         QCOMPARE(s.form1->Command1->text(), StartupFiles::fieldText("Turkce", 4));
         QCOMPARE(s.texts().FaultTexts[0], QStringLiteral("tr fault 0"));
+    }
+
+    // A whole number is a choice however it is written.
+    void languageChoice_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("digits") << QByteArray("1\r\n");
+        QTest::newRow("with a point") << QByteArray("1.0\r\n");
+        QTest::newRow("quoted, blanks") << QByteArray("\" 1 \"\r\n");
+    }
+    void languageChoice() {
+        QFETCH(QByteArray, content);
+        Started s;
+        writeFile(s.root.systemFile("status.lng"), content);
+        QVERIFY2(s.load(), qPrintable(s.messages.texts.join('\n')));
+        QCOMPARE(s.texts().LangIndex, 1);
+        QCOMPARE(s.form1->Command1->text(), StartupFiles::fieldText("English", 4));
+    }
+
+    // A language or fault file saved as UTF-8 shows what its editor showed, in every
+    // code page, with or without a byte-order mark.
+    void utf8SupportFilesRead_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QByteArray>("mark");
+        QTest::addColumn<QString>("exitWord");  // field 9
+        QTest::addColumn<QString>("petrol");    // field 185, LangText(20)
+        QTest::addColumn<QString>("fault");     // fault text 5
+        const QByteArray none;
+        QTest::newRow("Turkish") << 0 << none << QStringLiteral("ÇIKIŞ") << QStringLiteral("BENZİN 80 °C")
+                                 << QStringLiteral("Şalter arızası");
+        QTest::newRow("English") << 1 << none << QStringLiteral("EXIT") << QStringLiteral("PETROL 80 °C")
+                                 << QStringLiteral("Sensor over 120 °C");
+        QTest::newRow("English, byte-order mark")
+            << 1 << QByteArray("\xEF\xBB\xBF") << QStringLiteral("EXIT") << QStringLiteral("PETROL 80 °C")
+            << QStringLiteral("Sensor over 120 °C");
+        QTest::newRow("Cyrillic") << 3 << none << QStringLiteral("ВЫХОД") << QStringLiteral("БЕНЗИН 80 °C")
+                                  << QStringLiteral("Sensor over 120 °C");
+    }
+    void utf8SupportFilesRead() {
+        QFETCH(int, choice);
+        QFETCH(QByteArray, mark);
+        QFETCH(QString, exitWord);
+        QFETCH(QString, petrol);
+        QFETCH(QString, fault);
+        StartupFiles files;
+        files.languages << "Deutsch" << "Russkij";
+        files.choice = choice;
+        Started s(files);
+        const QString name = files.languages[choice];
+        const auto quoted = [](const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); };
+        QString language = QString::fromLatin1(StartupFiles::languageFile(name, 248));
+        language.replace(quoted(StartupFiles::fieldText(name, 9)), quoted(exitWord));
+        language.replace(quoted(StartupFiles::fieldText(name, 185)), quoted(petrol));
+        writeFile(s.root.systemFile(name + ".lng"), mark + language.toUtf8());
+        const QString prefix = choice == 0 ? "tr" : "en";
+        QString faults = QString::fromLatin1(StartupFiles::faultFile(prefix, 64));
+        faults.replace(quoted(prefix + " fault 5"), quoted(fault));
+        writeFile(s.root.systemFile(faultFileForLanguage(choice)), mark + faults.toUtf8());
+
+        QVERIFY2(s.load(), qPrintable(s.messages.texts.join('\n')));
+        QCOMPARE(s.messages.texts, QStringList());
+        QCOMPARE(s.form1->Command5->text(), exitWord);
+        QCOMPARE(s.texts().LangText[20], petrol);
+        QCOMPARE(s.texts().FaultTexts[5], fault);
     }
 
     void choosingALanguageWritesTheChoice() {

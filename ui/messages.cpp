@@ -21,6 +21,8 @@ constexpr Entry Table[] = {
     {Msg::ListHasNoEnd, "Dil listesinin ilk 11 alanında \"EOF\" yok.",
      "The language list has no \"EOF\" among its first 11 fields."},
     {Msg::ChoiceNoNumber, "Dosya bir dil numarası içermiyor.", "The file holds no language number."},
+    {Msg::ChoiceNotWhole, "Dil seçimi \"%1\" bir tam sayı değil.",
+     "The language choice \"%1\" is not a whole number."},
     {Msg::ChoiceNotListed, "Dil seçimi %1, dil listesinde yok.",
      "The language choice %1 names no entry of the language list."},
     {Msg::LanguageNameOutside, "Dil adı \"%1\" SYSTEM FILES klasörünün dışını gösteriyor.",

@@ -17,7 +17,8 @@ enum class Msg {
     DiagramUnreadable,
     ListHasNoEnd,
     ChoiceNoNumber,
-    ChoiceNotListed,      // %1 the choice
+    ChoiceNotWhole,       // %1 what the file holds
+    ChoiceNotListed,      // %1 what the file holds
     LanguageNameOutside,  // %1 the name
     LanguageFileShort,    // %1 fields found
     FaultFileShort,       // %1 fields found
