@@ -208,7 +208,7 @@ private slots:
         look(QStringLiteral("lambda"));
         if (lambda.Option8[2]->isEnabled()) {
             lambda.Option8[2]->click();
-            lambda.Command37->click();  // the prompt, in black
+            lambda.Command37->click();  // the prompt
             look(QStringLiteral("lambda prompt"));
         }
         QVERIFY2(s.leave(), "lambda left");
