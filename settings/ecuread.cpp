@@ -88,7 +88,10 @@ SettingsRead readSettings(Context &ctx) {
 }
 
 SettingsRead readSettingsUnlessRead(Context &ctx, PetrolSwitch petrol) {
-    if (ctx.link.EcuSettingsRead == 1)
+    // The mark is cleared of the tool's own accord (a silence, a new search). Settings
+    // the fitter has changed and not yet saved stand as they are: a read would put the
+    // ECU's old values over his edits, and a later save would write them without.
+    if (ctx.link.EcuSettingsRead == 1 || ctx.blocks.SettingsChanged == 1)
         return SettingsRead::AlreadyRead;
     if (petrol == PetrolSwitch::WhenReading && !benzkontrol(ctx))
         return SettingsRead::Failed;

@@ -12,7 +12,7 @@ void ecuoku(Context &ctx);
 
 // How a page opener's read of the ECU settings went.
 enum class SettingsRead {
-    AlreadyRead,  // read before in this connection: nothing was sent
+    AlreadyRead,  // read before in this connection, or changes held: nothing was sent
     ReadNow,      // read now; EcuSettingsRead set
     Failed,       // the read failed: its notice is up, and the opener stops
 };
@@ -23,7 +23,8 @@ enum class PetrolSwitch {
 };
 
 // What the page openers do first: switch the ECU to petrol and read its settings,
-// unless they were read in this connection (EcuSettingsRead).
+// unless they were read in this connection (EcuSettingsRead) or the working copies hold
+// changes not yet saved (SettingsChanged), which no read of the tool's own may drop.
 SettingsRead readSettingsUnlessRead(Context &ctx, PetrolSwitch petrol = PetrolSwitch::WhenReading);
 
 // The same read whatever the mark says (the fault window reads the fault words the

@@ -4,6 +4,6 @@
 #include "ui/screen.h"
 
 void ecuversion(Context &ctx) {
-    if (const auto text = versionText(ctx.blocks.VersionCode))
-        ctx.screen.showEcuVersion(*text);
+    const int code = ctx.blocks.VersionCode;
+    ctx.screen.showEcuVersion(versionText(code).value_or(QString::number(code)));
 }

@@ -188,7 +188,7 @@ std::optional<int> Frame32::injectorItem() const {
     return item < 0 ? std::nullopt : std::optional<int>(item);
 }
 
-void Frame32::artipi() {
+bool Frame32::artipi() {
     const SettingsRead read = ctx.pages.get<Frame1>().openPage(*this, [this] {
         tipi();
         injdelay();
@@ -205,6 +205,7 @@ void Frame32::artipi() {
     // they are written or saved.
     if (read == SettingsRead::ReadNow)
         ctx.blocks.SettingsChanged = 0;
+    return read != SettingsRead::Failed;
 }
 
 void Frame32::tipi() {

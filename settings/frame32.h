@@ -41,7 +41,7 @@ public:
     // The page's height in the design's twips: folded 5055, unfolded 8655.
     int HeightTwips = 5055;
 
-    void artipi();     // the opener
+    bool artipi();     // the opener; false when the page could not open (its notice is up)
     void tipi();       // lists and cylinder box from the blocks
     void injdelay();   // HScroll4, Text7(0)
     void dabilpals();  // HScroll5, Text7(1), Check8(0)

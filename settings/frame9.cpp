@@ -6,12 +6,15 @@
 #include "link/requestmodes.h"
 #include "link/screen.h"
 #include "link/sending.h"
+#include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/fuellevel.h"
 #include "settings/steppair.h"
 #include "ui/context.h"
+#include "ui/messages.h"
+#include "ui/texts.h"
 #include "ui/pages.h"
 #include <QGridLayout>
 #include <QLabel>
@@ -107,8 +110,15 @@ void Frame9::levelSettingLeft() {
         ctx.blocks.SettingsChanged = 1;
     // The box shows what the ECU will get, not what was typed; light red when what was
     // typed was refused.
+    const QString typed = Text4[5]->text();
     setBackColour(Text4[5], entry.refused ? colours::LightRed : colours::White);
-    const QSignalBlocker quiet(Text4[5]);
-    Text4[5]->setText(entry.text);
+    {
+        const QSignalBlocker quiet(Text4[5]);
+        Text4[5]->setText(entry.text);
+    }
+    // The box is left also by pressing the panel's exit, which closes the page in the
+    // same moment: the fitter is told what was dropped.
+    if (entry.refused)
+        platform::messageBox(ui::text(ui::Msg::LevelSettingRefused, ctx.texts.LangIndex).arg(typed, entry.text));
     platform::doEvents();
 }

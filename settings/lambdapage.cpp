@@ -26,6 +26,10 @@ namespace {
 
 const QString NoReading = QStringLiteral("--------");
 
+// The prompt's ordinary text. Black cannot be read on the panel's blue, and every grey
+// that can reads as a disabled caption: it takes the white of the panel's live captions.
+const QColor PromptColour = colours::White;
+
 // The MAP sensor group: what OEM mode enables.
 constexpr int MapGroupLabels[] = {2, 3, 4, 5, 6, 7, 8, 9};
 
@@ -131,19 +135,21 @@ void LambdaPage::settingsRead() {
     Option8[LambdaOem]->setEnabled(ctx.blocks.VersionCode >= 2);
 }
 
-void LambdaPage::lamba() {
+bool LambdaPage::lamba() {
     // A petrol switch that gave up has its notice up: the page stays closed.
     if (!benzkontrol(ctx))
-        return;
+        return false;
     const SettingsRead read = readSettingsUnlessRead(ctx, PetrolSwitch::AlreadyDone);
     if (read == SettingsRead::Failed)
-        return;
+        return false;
     if (read == SettingsRead::ReadNow)
         tkonvert(ctx);
-    // No MAP reading taken yet on this visit.
+    // No MAP reading taken yet on this visit, and a calibration left half done starts
+    // again at its first press, under its first press's caption.
     Label15[5]->setText(NoReading);
     Label15[6]->setText(NoReading);
     openLambdaPage(state_);
+    Command37->setText(ctx.texts.CalibrateCaption);
     // A stream still stopping is let through before ours starts.
     platform::waitUntil("UnsolicitedBusy", [&] { return ctx.link.UnsolicitedBusy != 1; });
     ctx.jobs.JobCode = JobNone;
@@ -158,6 +164,21 @@ void LambdaPage::lamba() {
     Frame1 &panel = ctx.pages.get<Frame1>();
     panel.setExitsEnabled(true);
     panel.showPage(*this);
+    return true;
+}
+
+void LambdaPage::showAgain() {
+    ctx.pages.get<Frame1>().showPage(*this);
+    askForStreamUntilAnswered();
+}
+
+// A petrol switch that gave up stopped the page's stream: it is asked for again, and
+// the watchdog asks on every tick until the ECU answers, so that the speed shown is
+// live again without the fitter doing anything.
+void LambdaPage::askForStreamUntilAnswered() {
+    ctx.jobs.JobCode = JobNone;
+    startLiveStream(ctx);
+    ctx.timers[Timer21Watchdog].setEnabled(true);
 }
 
 void LambdaPage::setMapGroupEnabled(bool enabled) {
@@ -176,7 +197,7 @@ void LambdaPage::chooseLambda(int index) {
         // be left and the wizard cannot move on.
         Label15[5]->setText(NoReading);
         Label15[6]->setText(NoReading);
-        prompt(colours::Black, QStringLiteral(" "));
+        prompt(PromptColour, QStringLiteral(" "));
     }
     ctx.pages.get<Frame1>().setExitsEnabled(index != LambdaOem);
     platform::doEvents();
@@ -222,8 +243,10 @@ void LambdaPage::firstPress() {
     ctx.jobs.JobCode = JobLiveStopForSensor;
     ctx.timers[Timer9ReplyTimeout].setEnabled(true);
     platform::waitUntil("ReplyTimedOut", [&] { return ctx.flags.ReplyTimedOut != 0; });
-    // A petrol switch that gave up has its notice up: nothing is written.
+    // A petrol switch that gave up has its notice up: nothing is written, the page
+    // comes live again when the ECU answers, and the press can be made again.
     if (!benzkontrol(ctx)) {
+        askForStreamUntilAnswered();
         Command37->setEnabled(true);
         return;
     }
@@ -241,7 +264,7 @@ void LambdaPage::firstPress() {
     Label15[6]->setText(NoReading);
     ctx.pages.get<Frame1>().Command23->setEnabled(false);
     Command37->setText(ctx.texts.StartCaption);
-    prompt(colours::Black, ctx.texts.LangText[14]);
+    prompt(PromptColour, ctx.texts.LangText[14]);
     Label15[0]->show();
     platform::doEvents();
     state_.MapCalStep = 1;
@@ -265,7 +288,7 @@ void LambdaPage::restartStream() {
 void LambdaPage::secondPress() {
     r1_ = ctx.live.RawMapReading;
     Label15[5]->setText(platform::numberText(ctx.live.MapSensorMv));
-    prompt(colours::Black, ctx.texts.LangText[17]);
+    prompt(PromptColour, ctx.texts.LangText[17]);
     platform::doEvents();
     state_.MapCalStep = 2;
 }
@@ -290,7 +313,7 @@ void LambdaPage::thirdPress() {
         return;
     }
     // Done: the page and the wizard may be left again.
-    prompt(colours::Black, ctx.texts.LangText[39]);
+    prompt(PromptColour, ctx.texts.LangText[39]);
     ctx.pages.get<Frame1>().setExitsEnabled(true);
     Command37->setEnabled(false);
 }

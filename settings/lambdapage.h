@@ -22,8 +22,12 @@ public:
     void addDecodeInputs(LiveDecodeInputs &inputs) const override;
     void settingsRead() override;
 
-    // lamba.
-    void lamba();
+    // lamba; false when the page could not open (the petrol switch's or the read's
+    // notice is up).
+    bool lamba();
+    // The page shown again as it was left, without the petrol switch or a read: its
+    // stream is asked for until the ECU answers (the setup wizard's way back to it).
+    void showAgain();
     const LambdaPageState &state() const { return state_; }
 
     QGroupBox *Frame3, *Frame14;
@@ -47,6 +51,7 @@ private:
     void secondPress();
     void thirdPress();
     void restartStream();
+    void askForStreamUntilAnswered();
     void prompt(const QColor &colour, const QString &text);
 
     LambdaPageState state_;

@@ -37,16 +37,23 @@ void SetupWizard::enter() {
     // The detection page afresh, without its OK.
     detection.open();
     detection.Command30[1]->hide();
-    // Step 1; the vehicle page opened below reads the ECU afresh.
+    // Step 1; the vehicle page opened below reads the ECU afresh: the wizard starts from
+    // what the ECU holds.
     steps_.enter();
     ctx.link.EcuSettingsRead = 0;
+    ctx.blocks.SettingsChanged = 0;
     // The wizard's own buttons take the place of the PROGRAMLAMA column; the first step
     // has no way back.
     ctx.screen.hideSubMenu(MenuProgramming);
     panel.Command68[1]->hide();
     panel.Command23->show();
     panel.Command68[0]->show();
-    vehicle.artipi();
+    // A read that failed keeps its notice over the PROGRAMLAMA column, from which the
+    // wizard can be started again.
+    if (!vehicle.artipi()) {
+        ctx.screen.showSubMenu(MenuProgramming);
+        return;
+    }
     // Semi firmware is not offered the detection.
     const WizardArrival arrival = steps_.entered(isSemiVersion(ctx.blocks.VersionCode));
     if (arrival.page == WizardPage::VehicleInjectors) {
@@ -63,68 +70,103 @@ void SetupWizard::navigate(int index) {
     ctx.pages.get<Frame1>().hideAll();
     const WizardArrival arrival =
         steps_.navigate(index, isSemiVersion(ctx.blocks.VersionCode), ctx.blocks.SettingsChanged);
-    carryOut(arrival);
+    // A step that cannot open (a silent ECU, a failed read or write) keeps its notice,
+    // and the fitter is back on the step he was on, with its buttons, to try again once
+    // the ECU answers.
+    if (!carryOut(arrival))
+        showAgain(steps_.notOpened());
     platform::doEvents();
 }
 
-void SetupWizard::carryOut(WizardArrival arrival) {
-    Frame1 &panel = ctx.pages.get<Frame1>();
-    if (arrival.setsButtons) {
-        panel.Command68[1]->setVisible(arrival.backShown);
-        panel.Command23->show();
-        panel.Command68[0]->show();
-    }
+bool SetupWizard::carryOut(WizardArrival arrival) {
+    bool opened = true;
     switch (arrival.page) {
     case WizardPage::None:
         break;
-    case WizardPage::Detection: {
-        // With the result of any earlier query.
-        Frame6 &detection = ctx.pages.get<Frame6>();
-        detection.Label8[7]->setText(QStringLiteral(" "));
-        detection.show();
-        detection.Command30[1]->hide();
-        panel.show();
+    case WizardPage::Detection:
+        showDetection();
         break;
-    }
     case WizardPage::VehicleInjectors:
-        ctx.pages.get<Frame32>().artipi();
+        opened = ctx.pages.get<Frame32>().artipi();
         break;
-    case WizardPage::WriteThenLambda: {
-        // A petrol switch that gave up, or a failed write, keeps its notice, and the
-        // wizard goes back to the vehicle page, where its buttons are, instead of
-        // writing into a silent line or opening a page over it.
-        bool written = benzkontrol(ctx);
-        if (written) {
-            ecuyaz(ctx);
-            written = ctx.flags.TransferFailed == 0;
-        }
-        if (!written) {
-            carryOut(steps_.writeFailed());
-            return;
-        }
-        ctx.blocks.SettingsChanged = 1;
-        ctx.pages.get<LambdaPage>().lamba();
+    case WizardPage::WriteThenLambda:
+        opened = writeThenLambda();
         break;
-    }
     case WizardPage::Switchover:
-        ctx.pages.get<SwitchoverPage>().gecoz();
+        opened = ctx.pages.get<SwitchoverPage>().gecoz();
         break;
     case WizardPage::SaveSettings:
         ctx.blocks.SettingsChanged = 0;
         ctx.pages.open(QStringLiteral("UserFilesSave"));
         break;
     case WizardPage::AutoCalibration:
-        openAutoCalibration(ctx);
+        opened = openAutoCalibration(ctx);
         break;
+    }
+    // The buttons of a step that did not open stay as the step before left them.
+    if (opened && arrival.setsButtons) {
+        Frame1 &panel = ctx.pages.get<Frame1>();
+        panel.Command68[1]->setVisible(arrival.backShown);
+        panel.Command23->show();
+        panel.Command68[0]->show();
+    }
+    return opened;
+}
+
+// The page of the step the fitter was on, as he left it: nothing is read or written.
+void SetupWizard::showAgain(WizardArrival arrival) {
+    Frame1 &panel = ctx.pages.get<Frame1>();
+    switch (arrival.page) {
+    case WizardPage::Detection:
+        showDetection();
+        break;
+    case WizardPage::VehicleInjectors:
+        panel.showPage(ctx.pages.get<Frame32>());
+        break;
+    case WizardPage::WriteThenLambda:
+        ctx.pages.get<LambdaPage>().showAgain();
+        break;
+    case WizardPage::Switchover:
+        panel.showPage(ctx.pages.get<SwitchoverPage>());
+        break;
+    case WizardPage::None:
+    case WizardPage::SaveSettings:
+    case WizardPage::AutoCalibration:
+        break;  // the step buttons are pressed only at steps 1 to 4
     }
 }
 
-void openAutoCalibration(Context &ctx) {
+// With the result of any earlier query.
+void SetupWizard::showDetection() {
+    Frame6 &detection = ctx.pages.get<Frame6>();
+    detection.Label8[7]->setText(QStringLiteral(" "));
+    detection.show();
+    detection.Command30[1]->hide();
+    ctx.pages.get<Frame1>().show();
+}
+
+// Step 3: the petrol switch, both blocks written, then the lambda page. A petrol switch
+// that gave up, or a failed write, stops there: nothing goes into a silent line and no
+// page opens over it.
+bool SetupWizard::writeThenLambda() {
+    if (!benzkontrol(ctx))
+        return false;
+    ecuyaz(ctx);
+    if (ctx.flags.TransferFailed != 0)
+        return false;
+    ctx.blocks.SettingsChanged = 1;
+    return ctx.pages.get<LambdaPage>().lamba();
+}
+
+bool openAutoCalibration(Context &ctx) {
     ctx.flags.ReplyTimedOut = 0;
     platform::Timer &timer = ctx.timers[Timer9ReplyTimeout];
     timer.setInterval(2000);
     timer.setEnabled(true);
     platform::waitUntil("ReplyTimedOut(2000 ms)", [&] { return ctx.flags.ReplyTimedOut != 0; });
     timer.setInterval(1500);
+    // The page reads the ECU as it opens; only a read that fails sets the mark.
+    ctx.flags.TransferFailed = 0;
     ctx.pages.open(QStringLiteral("AutoCalibration"));
+    return ctx.flags.TransferFailed == 0;
 }

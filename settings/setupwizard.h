@@ -22,10 +22,15 @@ public:
 private:
     void enter();
     void navigate(int index);
-    void carryOut(WizardArrival arrival);
+    // Whether the step's page opened.
+    bool carryOut(WizardArrival arrival);
+    void showAgain(WizardArrival arrival);
+    void showDetection();
+    bool writeThenLambda();
 
     WizardSteps steps_;
 };
 
-// The automatic calibration after a 2 s pause on Timer9: where the wizard ends.
-void openAutoCalibration(Context &ctx);
+// The automatic calibration after a 2 s pause on Timer9: where the wizard ends. false
+// when the page could not open (its read failed, and the notice is up).
+bool openAutoCalibration(Context &ctx);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace {
 
@@ -96,19 +97,23 @@ void SwitchoverPage::showOptionFlags() {
     Check4->setChecked(ctx.blocks.OptionFlags[SwitchoverBeepFlag] == 1);
 }
 
-void SwitchoverPage::gecoz() {
-    ctx.pages.get<Frame1>().openPage(*this, [this] {
+bool SwitchoverPage::gecoz() {
+    return ctx.pages.get<Frame1>().openPage(*this, [this] {
+        setFrame7Twips(frame7Twips_);
         watertemp();
         gecrpm();
         overdelay();
         sivicik();
         mingas();
-    });
+    }) != SettingsRead::Failed;
 }
 
 void SwitchoverPage::setFrame7Twips(int twips) {
     frame7Twips_ = twips;
-    Frame7->setFixedHeight(twips / 15);  // 15 twips to the pixel
+    // 15 twips to the pixel. The design's folded height would press the six rows below
+    // the height of their boxes and buttons: the frame is never lower than its rows
+    // need in the font of the language shown.
+    Frame7->setFixedHeight(std::max(twips / 15, Frame7->sizeHint().height()));
 }
 
 void SwitchoverPage::watertemp() {

@@ -17,7 +17,8 @@ public:
     void install() override;
     void showOptionFlags() override;
 
-    void gecoz();
+    // The opener; false when the page could not open (its notice is up).
+    bool gecoz();
     // The five displays; the steps and a defaults load run them too.
     void watertemp();
     void gecrpm();

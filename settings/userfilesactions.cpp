@@ -110,7 +110,12 @@ void UserFilesPage::saveClicked() {
     if (ctx.pages.get<SetupWizard>().saveGoesOnToCalibration()) {
         hide();
         altkapat(ctx);
-        openAutoCalibration(ctx);
+        // A calibration page that cannot open keeps its notice over this page, which
+        // the fitter leaves by its exit.
+        if (!openAutoCalibration(ctx)) {
+            menukapat(ctx);
+            show();
+        }
     }
 }
 

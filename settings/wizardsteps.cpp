@@ -9,6 +9,7 @@ WizardArrival WizardSteps::entered(bool semi) {
 }
 
 WizardArrival WizardSteps::navigate(int index, bool semi, int settingsChanged) {
+    from_ = step_;
     if (index == 0)
         step_ = step_ + 1 == 5 ? 6 : step_ + 1;
     else
@@ -18,8 +19,8 @@ WizardArrival WizardSteps::navigate(int index, bool semi, int settingsChanged) {
     return arrive(settingsChanged);
 }
 
-WizardArrival WizardSteps::writeFailed() {
-    step_ = 2;
+WizardArrival WizardSteps::notOpened() {
+    step_ = from_;
     return arrive(0);
 }
 

@@ -35,9 +35,10 @@ public:
     // Command68(index): 0 next, 1 back. Semi firmware never goes below step 2.
     // `settingsChanged` decides step 6's branch.
     WizardArrival navigate(int index, bool semi, int settingsChanged);
-    // Step 3's write failed: its failure notice stays and the wizard goes back to step 2,
-    // where the buttons are, instead of opening the lambda page over a silent ECU.
-    WizardArrival writeFailed();
+    // The step arrived at could not open (a silent ECU, a failed read or write): the
+    // wizard is back on the step the fitter was on, whose page is shown again as he
+    // left it.
+    WizardArrival notOpened();
 
     // While the wizard waits at step 6, a successful SAVE goes on to the automatic
     // calibration.
@@ -48,4 +49,5 @@ public:
 private:
     WizardArrival arrive(int settingsChanged) const;
     int step_ = 0;
+    int from_ = 0;  // the step before the last press
 };

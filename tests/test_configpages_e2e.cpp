@@ -9,7 +9,9 @@
 #include "settings/userfilespage.h"
 #include "shell/mainmenu.h"
 #include "support/linkrig.h"
+#include "support/messages.h"
 #include "support/windows.h"
+#include "ui/messages.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -159,6 +161,33 @@ private slots:
         QCOMPARE(ctx.blocks.ConfigBlock[72], 14.0f);
         QCOMPARE(backColour(page.Text4[5]), colours::White);
         QCOMPARE(ctx.blocks.SettingsChanged, 1);
+    }
+
+    // "abc" typed in the level box, then the panel's exit pressed with the mouse: the
+    // entry is refused as the box loses the focus, while the page closes in the same
+    // moment; the fitter is told what was dropped and what stays.
+    void levelRefusedAsTheExitClosesThePageIsTold() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        fillEcu(rig.ecu());
+        Context &ctx = rig.ctx();
+        Frame9 &page = rig.form->page<Frame9>();
+        rig.form->show();
+        openFromMenu(rig, "Command14");
+        QVERIFY(!page.isHidden());
+        // The read's progress window was the active one while it showed.
+        rig.form->activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.form->isActiveWindow(), 5000);
+        Messages messages;
+        page.Text4[5]->setFocus();
+        QVERIFY(page.Text4[5]->hasFocus());
+        page.Text4[5]->selectAll();
+        QTest::keyClicks(page.Text4[5], QStringLiteral("abc"));
+        QTest::mouseClick(ctx.pages.get<Frame1>().Command23, Qt::LeftButton);
+        QVERIFY(page.isHidden());
+        QCOMPARE(ctx.blocks.ConfigBlock[72], 110.0f);
+        QCOMPARE(messages.texts,
+                 QStringList{ui::text(ui::Msg::LevelSettingRefused, ctx.texts.LangIndex).arg("abc", "110")});
     }
 
     // The exit without changes goes back to the YAPILANDIRMA column; a second opening

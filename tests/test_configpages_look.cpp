@@ -7,6 +7,7 @@
 #include "settings/frame9.h"
 #include "settings/lambdapage.h"
 #include "settings/switchoverpage.h"
+#include "shell/languages.h"
 #include "support/linkrig.h"
 #include "support/windows.h"
 #include "ui/pages.h"
@@ -72,8 +73,8 @@ QStringList unreadable(QWidget *page) {
     return found;
 }
 
-// Every shown control of `page` that lies outside the window or is cut off by it, and
-// every label narrower than its text.
+// Every shown control of `page` that lies outside the window or is cut off by it, every
+// label narrower than its text, and every control lower than its text and frame need.
 QStringList cutOff(QWidget *page) {
     QStringList found;
     QWidget *window = page->window();
@@ -83,6 +84,13 @@ QStringList cutOff(QWidget *page) {
         const QRect inWindow(w->mapTo(window, QPoint(0, 0)), w->size());
         if (!window->rect().contains(inWindow))
             found << QStringLiteral("%1 outside the window").arg(w->objectName());
+        const bool holdsText = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w) ||
+                               qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w);
+        if (holdsText && w->height() < w->minimumSizeHint().height())
+            found << QStringLiteral("%1 pressed to %2 px of %3")
+                         .arg(w->objectName())
+                         .arg(w->height())
+                         .arg(w->minimumSizeHint().height());
         if (auto *label = qobject_cast<QLabel *>(w)) {
             const QRect inParent = label->geometry();
             if (!label->text().isEmpty() && (label->width() < label->sizeHint().width() ||
@@ -139,17 +147,24 @@ class TestConfigPagesLook : public QObject {
     Q_OBJECT
 private slots:
     // Each page of the panel opened in turn, folded and unfolded, with its states that
-    // paint text: the window stays 1024 x 700 and every text can be read.
+    // paint text, in both languages: the window stays 1024 x 700 and every text can be
+    // read.
     void everyPageFitsAndReads_data() {
         QTest::addColumn<int>("version");
-        QTest::newRow("1.10") << 62;
-        QTest::newRow("1.10 semi") << 67;
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"TURKCE", "ENGLISH"}) {
+            QTest::addRow("1.10, %s", language) << 62 << language;
+            QTest::addRow("1.10 semi, %s", language) << 67 << language;
+        }
     }
     void everyPageFitsAndReads() {
         QFETCH(int, version);
+        QFETCH(QString, language);
         Shown s;
-        QVERIFY(s.start(version));
         Context &ctx = s.ctx();
+        ctx.texts.LangIndex = language == QLatin1String("TURKCE") ? 0 : 1;
+        QVERIFY(!langyukle(ctx, language));
+        QVERIFY(s.start(version));
         QWidget *panel = &s.panel();
         QStringList found;
         const auto look = [&](const QString &where) {
@@ -184,6 +199,8 @@ private slots:
         look(QStringLiteral("switchover"));
         switchover.Command74->click();
         look(QStringLiteral("switchover unfolded"));
+        switchover.Command74->click();
+        look(QStringLiteral("switchover folded"));
         QVERIFY2(s.leave(), "switchover left");
 
         ctx.pages.open("Lambda");
@@ -191,7 +208,7 @@ private slots:
         look(QStringLiteral("lambda"));
         if (lambda.Option8[2]->isEnabled()) {
             lambda.Option8[2]->click();
-            lambda.Command37->click();  // the prompt, in black
+            lambda.Command37->click();  // the prompt
             look(QStringLiteral("lambda prompt"));
         }
         QVERIFY2(s.leave(), "lambda left");

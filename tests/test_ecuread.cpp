@@ -6,7 +6,6 @@
 #include "link/requestmodes.h"
 #include "link/timerbank.h"
 #include "settings/ecuread.h"
-#include "settings/ecuversion.h"
 #include "shell/frame12.h"
 #include "shell/frame4.h"
 #include "shell/mainmenu.h"
@@ -77,10 +76,12 @@ private slots:
         QVERIFY(form1(ctx).isEnabled());
         QVERIFY(!ctx.timers[Timer20ProgressAnimation].enabled());
 
-        // An unknown code leaves the version text as it was.
-        ctx.blocks.VersionCode = 30;
-        ecuversion(ctx);
-        QCOMPARE(form1(ctx).Label33[3]->text(), QStringLiteral("1.10"));
+        // The adapter moved to another car, whose code the table does not list: the
+        // line shows that code, never the version of the ECU read before.
+        rig.ecu().setVersionCode(30);
+        ecuoku(ctx);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(form1(ctx).Label33[3]->text(), QStringLiteral("30"));
     }
 
     // The read shapes the live pages: the ninth live box by firmware, the fourth

@@ -177,6 +177,10 @@ private slots:
         QCOMPARE(sent.mid(sent.lastIndexOf("46 58 02") + 1), (QStringList{"AA 37 02", "AA 37 02", "AA 37 02"}));
         QCOMPARE(page.Label15[0]->text(), "T14");
         QVERIFY(!page.Label15[0]->isHidden());
+        // The prompt reads as the panel's live captions do, not as a disabled one.
+        const QPalette panel = ctx.pages.get<Frame1>().palette();
+        QCOMPARE(textColour(page.Label15[0]), panel.color(QPalette::Active, QPalette::WindowText));
+        QVERIFY(colours::contrast(textColour(page.Label15[0]), colours::PageBlue) >= colours::ReadableText);
         QVERIFY(page.Command37->isEnabled());
 
         QVERIFY(pressAtReading(rig, page, 300, 336));
@@ -276,6 +280,56 @@ private slots:
         QCOMPARE(page.state().MapCalStep, 0);
         QVERIFY(page.Command37->isEnabledTo(&form1(ctx)));
         QVERIFY(page.Label15[0]->isHidden());
+    }
+
+    // The first press stops the stream, then the ECU falls silent at the petrol switch;
+    // once it answers again, the page's stream comes back by itself and the speed shown
+    // is live; the press can be made again.
+    void streamComesBackAfterASilentFirstPress() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        LambdaPage &page = openOem(rig);
+        QTRY_COMPARE_WITH_TIMEOUT(page.Text5->text(), QStringLiteral("800"), WaitMs);
+        QByteArray written;
+        rig.writeWatcher = [&](int byte) {
+            written.append(char(byte));
+            if (written.endsWith(QByteArray::fromHex("AA3700")))
+                rig.ecu().faults.noReply = -1;  // the stream's stop is the last answered
+        };
+        page.Command37->click();
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+
+        rig.writeWatcher = nullptr;
+        rig.ecu().faults.noReply = 0;
+        rig.ecu().live.rpm = 1500;
+        QTRY_COMPARE_WITH_TIMEOUT(page.Text5->text(), QStringLiteral("1500"), WaitMs);
+        form2(ctx).hideAndEnableMain();
+        page.Command37->click();
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(page.state().MapCalStep, 1);
+    }
+
+    // A calibration left after its first press starts again at its first press when the
+    // page opens again, and its button says so.
+    void abandonedCalibrationStartsAgain() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        ctx.texts.StartCaption = QStringLiteral("BAŞLA");
+        ctx.texts.CalibrateCaption = QStringLiteral("KALİBRE ET");
+        LambdaPage &page = openOem(rig);
+        page.Command37->click();
+        QCOMPARE(page.state().MapCalStep, 1);
+        QCOMPARE(page.Command37->text(), QStringLiteral("BAŞLA"));
+        page.Option8[1]->click();  // the way out again
+        ctx.blocks.SettingsChanged = 0;
+        QVERIFY2(leavePanel(rig), "the lambda page left");
+
+        ctx.pages.open("Lambda");
+        QVERIFY(page.isVisible());
+        QCOMPARE(page.state().MapCalStep, 0);
+        QCOMPARE(page.Command37->text(), QStringLiteral("KALİBRE ET"));
     }
 
     // OEM is offered by what the ECU's version supports whichever page read it; the

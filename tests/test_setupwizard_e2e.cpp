@@ -8,6 +8,7 @@
 #include "settings/frame32.h"
 #include "settings/frame6.h"
 #include "settings/lambdapage.h"
+#include "settings/lambdasignal.h"
 #include "settings/setupwizard.h"
 #include "settings/switchoverpage.h"
 #include "settings/userfilespage.h"
@@ -15,7 +16,9 @@
 #include "support/windows.h"
 #include "ui/pages.h"
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -40,6 +43,36 @@ struct Wizard {
     bool shown() { return shown(&ctx().pages.get<T>()); }
     QPushButton *next() { return panel().Command68[0]; }
     QPushButton *back() { return panel().Command68[1]; }
+
+    // The ECU falls silent as the tool next asks for the stream (after a write's data
+    // block when `afterWrite`): no answer, no frame, until answerAgain().
+    void silenceAtStreamRequest(bool afterWrite) {
+        auto written = std::make_shared<QByteArray>();
+        auto writeSeen = std::make_shared<bool>(false);
+        rig.writeWatcher = [this, afterWrite, written, writeSeen](int byte) {
+            written->append(char(byte));
+            if (written->endsWith(QByteArray::fromHex("465802")))
+                *writeSeen = true;
+            if (written->endsWith(QByteArray::fromHex("AA3702")) && (*writeSeen || !afterWrite)) {
+                rig.ecu().faults.noReply = -1;
+                rig.ecu().silence(24 * 3600 * 1000, rig.sim.nowMs());
+            }
+        };
+    }
+    void answerAgain() {
+        rig.writeWatcher = nullptr;
+        rig.ecu().faults.noReply = 0;
+        rig.ecu().silence(0, rig.sim.nowMs());
+    }
+    // SAVE on the User files page under fixed names.
+    void save() {
+        UserFilesPage &files = ctx().pages.get<UserFilesPage>();
+        files.Combo1->setEditText("Fiat");
+        files.Combo2->setEditText("Doblo");
+        files.Combo10->setEditText("2010");
+        files.Combo3->setEditText("wizard");
+        files.Command25->click();
+    }
 
     bool start(int version) {
         if (!rig.connect())
@@ -176,6 +209,119 @@ private slots:
         QCOMPARE(w.steps().step(), 2);
         QVERIFY(w.shown<Frame32>() && !w.shown<LambdaPage>());
         QVERIFY(form2(w.ctx()).isVisible());
+    }
+
+    // A step that cannot open keeps its notice and leaves the fitter on the step he was
+    // on, its page and buttons shown; once the ECU answers, the same press opens it.
+    void stepThatCannotOpenReturnsToTheStepBefore_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("press");  // 0 next, 1 back
+        QTest::addColumn<bool>("silentAfterWrite");
+        // Silent after the step-3 write, before the lambda page's own petrol switch.
+        QTest::newRow("lambda page from step 2") << 2 << 0 << true;
+        // Silent before the step-3 write, coming back from the switchover page.
+        QTest::newRow("write from step 4") << 4 << 1 << false;
+    }
+    void stepThatCannotOpenReturnsToTheStepBefore() {
+        QFETCH(int, from);
+        QFETCH(int, press);
+        QFETCH(bool, silentAfterWrite);
+        Wizard w;
+        QVERIFY(w.start(62));
+        while (w.steps().step() < from)
+            w.next()->click();
+        w.silenceAtStreamRequest(silentAfterWrite);
+        QPushButton *button = w.panel().Command68[press];
+        button->click();
+
+        QCOMPARE(w.ctx().flags.TransferFailed, 1);
+        QVERIFY(form2(w.ctx()).isVisible());
+        QCOMPARE(w.steps().step(), from);
+        QWidget *page = from == 2 ? static_cast<QWidget *>(&w.ctx().pages.get<Frame32>())
+                                  : &w.ctx().pages.get<SwitchoverPage>();
+        QVERIFY(w.shown(&w.panel()) && w.shown(page) && !w.shown<LambdaPage>());
+        for (QPushButton *b : {w.next(), w.back(), w.panel().Command23})
+            QVERIFY(!b->isHidden());
+
+        // The ECU answers again: the same press opens the step.
+        w.answerAgain();
+        form2(w.ctx()).hideAndEnableMain();
+        button->click();
+        QCOMPARE(w.ctx().flags.TransferFailed, 0);
+        QCOMPARE(w.steps().step(), 3);
+        QVERIFY(w.shown<LambdaPage>());
+    }
+
+    // SAVE at step 6 written, then the ECU silent before the automatic calibration's
+    // read: the notice stays over the User files page, whose exit is there to press.
+    void calibrationThatCannotOpenLeavesTheSavePage() {
+        Wizard w;
+        QVERIFY(w.start(62));
+        while (w.steps().step() != 6)
+            w.next()->click();
+        w.silenceAtStreamRequest(true);
+        w.save();
+        QCOMPARE(w.ctx().flags.TransferFailed, 1);
+        QVERIFY(form2(w.ctx()).isVisible());
+        UserFilesPage &files = w.ctx().pages.get<UserFilesPage>();
+        QVERIFY(w.shown(&files) && !w.shown<AutoCalibrationPage>());
+        QVERIFY(files.Command27->isEnabledTo(&form1(w.ctx())));  // behind the notice
+        QCOMPARE(w.steps().step(), 6);
+    }
+
+    // The fitter's edits at step 3, then the ECU silent long enough for the watchdog to
+    // clear the read mark: neither İLERİ nor GERİ reads them away, and SAVE writes
+    // exactly the ECU's settings with his edits.
+    void editsOutliveASilence_data() {
+        QTest::addColumn<int>("press");  // 0 next, 1 back
+        QTest::newRow("İLERİ") << 0;
+        QTest::newRow("GERİ") << 1;
+    }
+    void editsOutliveASilence() {
+        QFETCH(int, press);
+        Wizard w;
+        QVERIFY(w.rig.connect());
+        fillEcu(w.rig.ecu(), 62);
+        auto &config = w.rig.ecu().config;
+        config[OptionByteA] |= 1 << LambdaConnectedFlag;
+        config[OptionByteB] |= 1 << (LambdaOemFlag - 8);
+        config[OptionByteC] |= 1 << RpmSignalConnectedFlag;
+        auto expected = config;
+        expected[OptionByteA] &= ~(1 << LambdaConnectedFlag);
+        expected[OptionByteB] &= ~(1 << (LambdaOemFlag - 8));
+        expected[OptionByteC] &= ~(1 << RpmSignalConnectedFlag);
+        form1(w.ctx()).show();
+        menu(w.ctx()).button("Command6")->show();
+        menu(w.ctx()).button("Command6")->click();
+        w.next()->click();
+        w.next()->click();
+        QCOMPARE(w.steps().step(), 3);
+        LambdaPage &lambda = w.ctx().pages.get<LambdaPage>();
+        QVERIFY(w.shown(&lambda));
+        lambda.Option12[0]->click();
+        lambda.Option8[0]->click();
+
+        Context &ctx = w.ctx();
+        w.rig.ecu().silence(5000, w.rig.sim.nowMs());
+        QVERIFY2(w.rig.sim.waitUntil([&] { return ctx.link.EcuSettingsRead == 0; }, 30000),
+                 "the read mark cleared by the silence");
+        const int frames = w.rig.ecu().framesSent();
+        QVERIFY2(w.rig.sim.waitUntil([&] { return w.rig.ecu().framesSent() > frames + 2; }, 30000),
+                 "frames again after the silence");
+        w.rig.sim.clearLog();
+        w.panel().Command68[press]->click();
+        QCOMPARE(w.rig.received().filter(QRegularExpression("^AA (58|42) 02")), QStringList());
+        QCOMPARE(ctx.blocks.SettingsChanged, 1);
+        QCOMPARE(ctx.blocks.OptionFlags[LambdaConnectedFlag], 0);
+        QCOMPARE(ctx.blocks.OptionFlags2[RpmSignalConnectedFlag], 0);
+
+        while (w.steps().step() != 6)
+            w.next()->click();
+        QVERIFY(w.shown<UserFilesPage>());
+        w.save();
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        for (int i = 0; i < ecusim::Engine::ConfigSize; ++i)
+            QVERIFY2(w.rig.ecu().config[i] == expected[i], qPrintable(QString("position %1").arg(i)));
     }
 };
 

@@ -20,7 +20,8 @@ QString arrivalText(const WizardSteps &wizard, const WizardArrival &arrival) {
 class TestWizardSteps : public QObject {
     Q_OBJECT
 private slots:
-    // A run of presses after the entry: n next, b back, f the step 3 write failed.
+    // A run of presses after the entry: n next, b back, f the step just arrived at could
+    // not open.
     void navigation_data() {
         QTest::addColumn<bool>("semi");
         QTest::addColumn<int>("settingsChanged");  // when step 6 is reached
@@ -48,6 +49,17 @@ private slots:
                            "3 write+lambda <"};
         QTest::newRow("failed write, semi")
             << true << 1 << "nf" << QStringList{"2 vehicle -", "3 write+lambda <", "2 vehicle <"};
+        // Back to the step the fitter was on, whichever way he pressed.
+        QTest::newRow("failed write from step 4 goes back to it")
+            << false << 1 << "nnnbf"
+            << QStringList{"1 detection -", "2 vehicle <", "3 write+lambda <", "4 switchover <",
+                           "3 write+lambda <", "4 switchover <"};
+        QTest::newRow("switchover that cannot open goes back to step 3")
+            << false << 1 << "nnnf"
+            << QStringList{"1 detection -", "2 vehicle <", "3 write+lambda <", "4 switchover <",
+                           "3 write+lambda <"};
+        QTest::newRow("vehicle page that cannot open goes back to the detection")
+            << false << 1 << "nf" << QStringList{"1 detection -", "2 vehicle <", "1 detection -"};
         QTest::newRow("back below step 1 carries out nothing")
             << false << 1 << "b" << QStringList{"1 detection -", "0 none ="};
     }
@@ -62,7 +74,7 @@ private slots:
         QStringList seen{arrivalText(wizard, wizard.entered(semi))};
         for (QChar press : presses) {
             const WizardArrival arrival = press == QLatin1Char('f')
-                                              ? wizard.writeFailed()
+                                              ? wizard.notOpened()
                                               : wizard.navigate(press == QLatin1Char('n') ? 0 : 1, semi,
                                                                 settingsChanged);
             seen << arrivalText(wizard, arrival);

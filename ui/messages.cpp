@@ -102,6 +102,9 @@ constexpr Entry Table[] = {
      "Kabul edilmedi: %1. Data n. 1..100 arası bir tam sayı, Kp ve RO sıfırdan büyük bir sayı olmalı; eski değer kaldı.",
      "Not taken: %1. Data n. must be a whole number 1..100, Kp and RO a number above 0; the previous value stays."},
 
+    {Msg::LevelSettingRefused, "Seviye ayarı olarak \"%1\" alınmadı: 10..255 arası bir sayı olmalı. Ayar %2 olarak kaldı.",
+     "\"%1\" was not taken as the level setting: it must be a number 10..255. The setting stays %2."},
+
     {Msg::PetrolNotTold,
      "ECU ile bağlantı kesildi: ECU'ya benzine dönmesi bildirilemedi. Aracı kontrol edin; silindirler hâlâ gazla çalışıyor olabilir.",
      "The link to the ECU is lost: it could not be told to return to petrol. Check the car; cylinders may still run on gas."},

@@ -69,6 +69,9 @@ enum class Msg {
     // The controller values panel.
     ControllerValuesRefused,  // %1 the values' names
 
+    // The fuel level page.
+    LevelSettingRefused,      // %1 what was typed, %2 the setting kept
+
     // The calibration pages left with the link lost.
     PetrolNotTold,
 };
