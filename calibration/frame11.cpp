@@ -143,6 +143,7 @@ void Frame11::openFor(QWidget *section) {
     for (QWidget *each : sectionList_)
         each->setVisible(each == section);
     ctx.cal.Switches.clear();
+    frame25->forgetPairs();
     frame25->showSemiGroupMode();
     show();
 }

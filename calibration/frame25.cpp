@@ -140,9 +140,14 @@ void Frame25::pairSwitchDropped(int index) {
 
 void Frame25::close() {
     CalibrationState &cal = ctx_.cal;
-    // Both pairs back, 1-4 then 2-3, before the page's job resumes.
-    cal.Switches.post(JobPanelCloseFirst);
-    cal.Switches.post(JobPanelCloseSecond);
+    // The pairs these boxes put on gas go back, 1-4 then 2-3, before the page's job
+    // resumes; no other: the boxes are hidden on the automatic page, whose gas steps
+    // put the cylinders on gas themselves, and a restore there would put cylinders back
+    // on petrol in the middle of a measurement.
+    if (Check9[0]->isChecked())
+        cal.Switches.post(JobPanelCloseFirst);
+    if (Check9[1]->isChecked())
+        cal.Switches.post(JobPanelCloseSecond);
     // The panel is closed and BENZIN switches the fuel again.
     cal.ControllerPanelOpen = 0;
     cal.BankSwitchActive = 0;
@@ -168,6 +173,11 @@ void Frame25::close() {
 void Frame25::clearBankBoxes() {
     Check9[0]->setChecked(false);
     Check9[1]->setChecked(false);
+}
+
+void Frame25::forgetPairs() {
+    clearBankBoxes();
+    ctx_.cal.BankSwitchActive = 0;
 }
 
 void Frame25::showSemiGroupMode() {

@@ -454,6 +454,31 @@ private slots:
         QVERIFY(!page.Command61->isEnabled());
     }
 
+    // The controller values panel opened on petrol, left open through BAŞLA and closed
+    // with OK during the gas step: its boxes are hidden here and switched no pair, so
+    // the ECU gets no pair restore, and the step's cylinders stay on gas through its
+    // pass and into its next round. A box left ticked by the page before (whose exit
+    // restored every channel) is forgotten when the page opens.
+    void closingTheControllerPanelLeavesTheGasStep() {
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        Frame11 &panel = rig.form->page<Frame11>();
+        Frame25 &values = *panel.frame25;
+        values.Check9[0]->setChecked(true);
+        ctx.cal.BankSwitchActive = 1;
+        QVERIFY(openOnIdlingCar(rig));
+        QVERIFY(waitFor(rig, [&] { return panel.Command63->text() == "T20"; }, "the petrol look"));
+        panel.Command41->click();
+        QVERIFY(values.isVisible());
+        QVERIFY(gasPassRunning(rig));
+        rig.sim.clearLog();
+        values.Command40->click();
+        QVERIFY(values.isHidden());
+        QVERIFY(waitFor(rig, [&] { return rig.received().contains("21 21 03"); }, "the next round's cylinders"));
+        QCOMPARE(rig.received().filter(QRegularExpression("^21 21 1[45]$")), QStringList{});
+        QCOMPARE(ctx.cal.GasStepFlag, 1);
+    }
+
     // The adapter pulled during a gas step, then ÇIKIŞ: the page closes, and the fitter
     // is told that the ECU could not be told to go back to petrol. With the link in
     // order the exit says nothing.
