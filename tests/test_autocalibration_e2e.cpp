@@ -346,6 +346,15 @@ private slots:
                      qPrintable(QStringLiteral("%1 / %2: %3 ms on gas for %4 ms")
                                     .arg(multiplier).arg(offset).arg(onGas).arg(petrolMs)));
         }
+
+        // BAŞLA runs the loaded pair afresh: its panels lose their marks, the unloaded
+        // pair keeps its own.
+        page.Command60->click();
+        QCOMPARE(page.Label56->text(), QStringLiteral(" "));
+        QCOMPARE(page.Label29->text(), QStringLiteral(" "));
+        QCOMPARE(backColour(page.Frame24), QApplication::palette().color(QPalette::Button));
+        QCOMPARE(page.Label55->text(), QStringLiteral("OK"));
+        QCOMPARE(page.Label61->text(), QStringLiteral("OK"));
     }
 
     // DURDUR in each step: a petrol step is dropped with the stream running and nothing
