@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 // The automatic calibration page against the simulated ECU and its engine model: what
@@ -581,10 +582,18 @@ private slots:
         QCOMPARE(backColour(page.Frame23), QApplication::palette().color(QPalette::Button));
         QVERIFY(!page.Label39->isVisible());
         QCOMPARE(ctx.cal.CalStage, int(JobGasIdleUnloadedStart));
-        QVERIFY(waitFor(rig, [&] { return clock.sent().size() >= 7; }, "the restart and the new start"));
-        // One command a frame from the stream request on, counted from the request's frame: a
-        // busy machine may still be handling frames from before the silence when the count starts.
-        const QStringList sent = firstOf(clock.sent(), 7);
+        // What the watchdog sends, from its stream request on: a busy machine may still be
+        // handling frames from before the silence when the count starts, and the step's own
+        // commands of those frames come first.
+        const auto fromRequest = [&] {
+            const QStringList all = clock.sent();
+            const auto request = std::find_if(all.begin(), all.end(),
+                                              [](const QString &s) { return s.startsWith(QStringLiteral("AA 4D 02@")); });
+            return QStringList(request, all.end());
+        };
+        QVERIFY(waitFor(rig, [&] { return fromRequest().size() >= 7; }, "the restart and the new start"));
+        // One command a frame, counted from the request's frame.
+        const QStringList sent = firstOf(fromRequest(), 7);
         const int request = sent[0].section('@', 1).toInt();
         QStringList expected;
         const QStringList commands{"AA 4D 02", "16 16 0F", "21 21 0A", "21 21 00", "AA 4D 02", "21 21 05", "21 21 05"};
