@@ -103,7 +103,9 @@ Frame25::Frame25(Context &ctx, QPushButton *fuelButton) : ctx_(ctx), fuelButton_
 void Frame25::open(bool fuelButtonOnPetrol) {
     if (!fuelButtonOnPetrol)
         return;
+    // Over the Parameters panel, which opens in the same place.
     show();
+    raise();
     ctx_.cal.ControllerPanelOpen = 1;
 }
 
