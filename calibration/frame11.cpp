@@ -54,7 +54,7 @@ using platform::roundHalfEven;
 }  // namespace
 
 Frame11::Frame11(Context &ctx) : Page(ctx, QStringLiteral("Frame11")) {
-    setBackColour(this, colours::PageBlue);
+    setPanelColours(this);
     auto *layout = new QVBoxLayout(this);
 
     // Each caption over the box of its value. The design numbers the captions apart from

@@ -448,7 +448,7 @@ private slots:
         QCOMPARE(received.filter("AA 4D 00").size(), 1);
         QCOMPARE(received.filter("21 21 02").size(), 0);
         QCOMPARE(page.Label3->text(), QStringLiteral("T57"));
-        QCOMPARE(textColour(page.Label3), colours::LightRed);
+        QCOMPARE(textColour(page.Label3), colours::readableOn(colours::LightRed, colours::PageBlue));
         QVERIFY(!page.Label3->autoFillBackground());
         QCOMPARE(backColour(page.Frame23), QApplication::palette().color(QPalette::Button));
         QCOMPARE(page.Label61->text(), QStringLiteral(" "));

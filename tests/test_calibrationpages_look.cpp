@@ -1,20 +1,25 @@
+#include "calibration/autocalibrationpage.h"
 #include "calibration/frame11.h"
 #include "calibration/frame18.h"
 #include "calibration/frame25.h"
+#include "calibration/frame30.h"
 #include "shell/languages.h"
 #include "support/autorig.h"
 #include "support/linkrig.h"
 #include "support/looks.h"
+#include "support/temproot.h"
 #include "support/windows.h"
 #include "ui/context.h"
 #include "ui/pages.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
 // What the calibration pages show, as the fitter sees it against the simulated ECU and
-// its engine model: the window stays 1024 x 700 whatever panels are open.
+// its engine model: the window stays 1024 x 700 whatever panels are open, and every
+// text of every look reads on what it stands on.
 namespace {
 
 constexpr int StageWaitMs = 30000;
@@ -96,6 +101,60 @@ private slots:
         parameters.Command57->click();
         QVERIFY(values.isHidden() && parameters.isHidden());
         found += windowFaults(rig, QStringLiteral("both closed"));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    // Every look of the automatic calibration page, with the controller values and the
+    // Parameters panels open: the status line in each of its looks, the step panels in
+    // each of theirs, BAŞLA or DURDUR disabled, the cylinder boxes on either fuel, the
+    // fuel indicator on either fuel; and the manual page with its pair boxes. Every text
+    // reads on what it stands on.
+    void everyLookReads() {
+        TempRoot root;
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Frame11 &panel = form.page<Frame11>();
+        AutoCalibrationPage &page = form.page<AutoCalibrationPage>();
+        QStringList found;
+        const auto look = [&](const QString &where) {
+            QApplication::processEvents();
+            for (const QString &fault : unreadable(&panel))
+                found << where + QStringLiteral(": ") + fault;
+        };
+        for (int i = 0; i < 84; ++i)
+            form.context().texts.LangText[i] = QStringLiteral("T%1").arg(i);
+        panel.openFor(&page);
+        panel.frame25->open(true);
+        panel.frame18->show();
+        AutoPageView &view = page.view;
+        for (const StatusLook status : {StatusLook::White, StatusLook::LightRed, StatusLook::LightBlue})
+            for (const PanelLook panels : {PanelLook::Idle, PanelLook::Running, PanelLook::Failing, PanelLook::Done})
+                for (const bool running : {false, true}) {
+                    view.status(30, status);
+                    view.panels.fill(panels);
+                    view.done.fill(panels == PanelLook::Done);
+                    view.startEnabled = !running;
+                    view.stopEnabled = running;
+                    view.unloadedEnabled = view.loadedEnabled = !running;
+                    view.barShown = running;
+                    view.barValue = 7;
+                    view.cylindersShown = running;
+                    view.cylinders = {CylinderLook::Gas, CylinderLook::Petrol, CylinderLook::Plain, CylinderLook::Gas};
+                    page.paint();
+                    look(QStringLiteral("status %1, panels %2, %3")
+                             .arg(int(status))
+                             .arg(int(panels))
+                             .arg(running ? QStringLiteral("running") : QStringLiteral("stopped")));
+                }
+        for (const bool onPetrol : {true, false}) {
+            panel.showFuelButtons(onPetrol);
+            look(onPetrol ? QStringLiteral("on petrol") : QStringLiteral("on gas"));
+        }
+        panel.openFor(&form.page<Frame30>());
+        for (QCheckBox *box : {panel.frame25->Check9[0], panel.frame25->Check9[1]})
+            box->show();
+        look(QStringLiteral("manual page"));
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 };

@@ -51,11 +51,16 @@ QStringList unreadable(QWidget *page) {
             check(w, "mark", p.color(g, QPalette::Base), groundOf(w), Mark);
         } else if (qobject_cast<QLineEdit *>(w)) {
             check(w, "text", p.color(g, QPalette::Text), p.color(g, QPalette::Base), Text);
-        } else if (qobject_cast<QPushButton *>(w) || qobject_cast<QComboBox *>(w)) {
+        } else if (auto *button = qobject_cast<QPushButton *>(w)) {
+            if (!button->text().isEmpty())
+                check(w, "text", p.color(g, QPalette::ButtonText), p.color(g, QPalette::Button), Text);
+        } else if (qobject_cast<QComboBox *>(w)) {
             check(w, "text", p.color(g, QPalette::ButtonText), p.color(g, QPalette::Button), Text);
         } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
+            // A frame that paints its own ground has its title on it.
             if (!box->title().isEmpty())
-                check(w, "title", p.color(g, QPalette::WindowText), groundOf(w), Text);
+                check(w, "title", p.color(g, QPalette::WindowText),
+                      box->autoFillBackground() ? p.color(g, QPalette::Window) : groundOf(w), Text);
         }
     }
     return found;

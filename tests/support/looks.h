@@ -4,9 +4,10 @@
 class QWidget;
 
 // What the fitter sees of a page, as faults: every shown control of `page` whose text
-// or mark cannot be read where it stands, with the two colours (a label or a frame's
-// title on what it stands on, a box's text on its ground, a button's caption on its
-// face, each in the colours of its enabled or disabled state).
+// or mark cannot be read where it stands, with the two colours (a label on what it
+// stands on, a frame's title on its own ground or else on what it stands on, a box's
+// text on its ground, a button's caption on its face, each in the colours of its
+// enabled or disabled state).
 QStringList unreadable(QWidget *page);
 // Every shown control of `page` that lies outside the window or is cut off by it, and
 // every label narrower than its text.
