@@ -23,6 +23,7 @@ QScrollBar *slider(const char *name, int minimum, int maximum, int value) {
     auto *bar = named<QScrollBar>(name, Qt::Horizontal);
     bar->setRange(minimum, maximum);
     bar->setValue(value);
+    setTextColour(bar, colours::Black);  // the arrows, on the bar's own light ground
     return bar;
 }
 
@@ -40,6 +41,8 @@ QString valueName(ControllerValue value) {
 
 Frame25::Frame25(Context &ctx, QPushButton *fuelButton) : ctx_(ctx), fuelButton_(fuelButton) {
     setObjectName(QStringLiteral("Frame25"));
+    // It opens over the Parameters panel, and its own ground hides that one.
+    setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);
     Label92 = named<QLabel>("Label92", QStringLiteral("CONTROLLER VALUES"));
     layout->addWidget(Label92);

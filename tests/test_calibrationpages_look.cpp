@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 // What the calibration pages show, as the fitter sees it against the simulated ECU and
@@ -64,7 +65,8 @@ class TestCalibrationPagesLook : public QObject {
 private slots:
     // Both calibration pages in both languages, with the controller values panel and the
     // Parameters panel open together, their access-code rows uncovered: the window keeps
-    // its size and everything in it, ÇIKIŞ too; and so it stays after both close.
+    // its size and everything in it, ÇIKIŞ too; and so it stays after both close. The
+    // two open in one place, the one opened last on top.
     void theWindowKeepsItsSize_data() {
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("page");
@@ -93,6 +95,15 @@ private slots:
         panel.Command62->click();
         QVERIFY(values.isVisible() && parameters.isVisible());
         found += windowFaults(rig, QStringLiteral("both panels open"));
+        // The one opened last stands over the other, and paints its own ground over it.
+        const auto onTop = [&](QWidget *shown) {
+            const QPoint middle = shown->mapTo(&panel, shown->rect().center());
+            QWidget *there = panel.childAt(middle);
+            return shown->autoFillBackground() && there && (there == shown || shown->isAncestorOf(there));
+        };
+        QVERIFY(onTop(&parameters));
+        panel.Command41->click();
+        QVERIFY(onTop(&values));
         parameters.Command57->click();
         found += windowFaults(rig, QStringLiteral("the controller values panel open"));
         panel.Command62->click();
@@ -107,8 +118,8 @@ private slots:
     // Every look of the automatic calibration page, with the controller values and the
     // Parameters panels open: the status line in each of its looks, the step panels in
     // each of theirs, BAŞLA or DURDUR disabled, the cylinder boxes on either fuel, the
-    // fuel indicator on either fuel; and the manual page with its pair boxes. Every text
-    // reads on what it stands on.
+    // fuel indicator on either fuel; and the manual page with its pair boxes. Every text,
+    // and every scroll bar's arrows, read on what they stand on.
     void everyLookReads() {
         TempRoot root;
         Form1 form;
@@ -121,6 +132,11 @@ private slots:
             QApplication::processEvents();
             for (const QString &fault : unreadable(&panel))
                 found << where + QStringLiteral(": ") + fault;
+            // A scroll bar's arrows take the captions' colour.
+            for (const QScrollBar *bar : panel.findChildren<QScrollBar *>())
+                if (bar->isVisibleTo(&form) &&
+                    colours::contrast(bar->palette().color(QPalette::WindowText), bar->palette().color(QPalette::Button)) < 3)
+                    found << where + QStringLiteral(": ") + bar->objectName() + QStringLiteral(" arrows");
         };
         for (int i = 0; i < 84; ++i)
             form.context().texts.LangText[i] = QStringLiteral("T%1").arg(i);
