@@ -36,13 +36,15 @@
 namespace {
 
 // The status line on the page's blue; light blue is a background, with white text, for
-// light-blue text would not read on the page's blue.
+// light-blue text would not read on the page's blue, and light red text is the nearest
+// shade of it that does.
 void paintStatusLook(QLabel *line, StatusLook look) {
     if (look == StatusLook::LightBlue)
         setBackColour(line, colours::LightBlue);
     else
         line->setAutoFillBackground(false);
-    setTextColour(line, look == StatusLook::LightRed ? colours::LightRed : colours::White);
+    setTextColour(line, look == StatusLook::LightRed ? colours::readableOn(colours::LightRed, colours::PageBlue)
+                                                     : colours::White);
 }
 
 QColor cylinderColour(CylinderLook look) {
@@ -92,7 +94,7 @@ constexpr StripPanel StripPanels[6] = {
 }  // namespace
 
 AutoCalibrationPage::AutoCalibrationPage(Context &ctx) : Page(ctx, QStringLiteral("AutoCalibration")) {
-    setBackColour(this, colours::PageBlue);
+    setPanelColours(this);
     auto *layout = new QVBoxLayout(this);
 
     auto *panels = new QGridLayout;
@@ -117,6 +119,7 @@ AutoCalibrationPage::AutoCalibrationPage(Context &ctx) : Page(ctx, QStringLitera
     auto *strip = new QGridLayout;
     for (int i = 0; i < 6; ++i) {
         auto *panel = Frame10.add(i, new QGroupBox(QStringLiteral("BENZİN Rölanti Yüksüz")));
+        setTextColour(panel, colours::Black);  // on the panel's own colours
         auto *row = new QHBoxLayout(panel);
         const StripPanel &p = StripPanels[i];
         if (p.button >= 0) {
@@ -176,8 +179,9 @@ AutoCalibrationPage::AutoCalibrationPage(Context &ctx) : Page(ctx, QStringLitera
     auto *buttons = new QHBoxLayout;
     Command60 = named<QPushButton>("Command60", QStringLiteral("BAŞLA"));
     Command61 = named<QPushButton>("Command61", QStringLiteral("DURDUR"));
-    setBackColour(Command60, colours::LightGreen);
-    setBackColour(Command61, colours::LightRed);
+    // Each is disabled while the other is free: the caption reads either way.
+    setButtonColour(Command60, colours::LightGreen);
+    setButtonColour(Command61, colours::LightRed);
     buttons->addStretch(1);
     buttons->addWidget(Command60);
     buttons->addWidget(Command61);

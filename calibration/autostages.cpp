@@ -24,6 +24,15 @@ void cancelGasStep(AutoJobContext &ctx, bool loaded) {
     ctx.page.status(loaded ? 17 : 14, StatusLook::White);
 }
 
+// A pair (the petrol step and the gas step of one load) to be run again: both its
+// panels back to idle, without their "OK" marks.
+void clearPair(AutoPageView &page, bool loaded) {
+    const AutoStep petrol = loaded ? AutoStep::PetrolLoaded : AutoStep::PetrolUnloaded;
+    const AutoStep gas = loaded ? AutoStep::GasLoaded : AutoStep::GasUnloaded;
+    page.done[int(petrol)] = page.done[int(gas)] = false;
+    page.panel(petrol) = page.panel(gas) = PanelLook::Idle;
+}
+
 }  // namespace
 
 AutoOpening openAutoCalibration(AutoJobContext &ctx) {
@@ -86,13 +95,16 @@ StepEffects startStage(AutoJobContext &ctx) {
     page.stopEnabled = true;
     page.unloadedEnabled = page.loadedEnabled = false;
     cal.GasRoundCount = 0;
-    // The first job of the stage BAŞLA names, with its panel and status line.
+    // The first job of the stage BAŞLA names, with its panel and status line. A petrol
+    // stage runs its pair afresh: marks of an earlier run of the pair would claim steps
+    // not done in this one.
     switch (cal.CalStage) {
     case JobPetrolIdleUnloaded:
         cal.SampleCount = 0;
         cal.UnloadedMap = cal.UnloadedTonP = cal.UnloadedRpm = 0;
         [[fallthrough]];
     case JobPetrolIdleLoaded:
+        clearPair(page, cal.CalStage == JobPetrolIdleLoaded);
         ctx.JobCode = cal.CalStage;
         page.barValue = 0;
         page.barShown = true;
@@ -162,13 +174,10 @@ StepEffects stopStep(AutoJobContext &ctx) {
 StepEffects selectStage(AutoJobContext &ctx, bool loaded) {
     CalibrationState &cal = ctx.cal;
     AutoPageView &page = ctx.page;
-    const AutoStep petrol = loaded ? AutoStep::PetrolLoaded : AutoStep::PetrolUnloaded;
-    const AutoStep gas = loaded ? AutoStep::GasLoaded : AutoStep::GasUnloaded;
     // The pair's petrol step is selected and both its panels lose their marks.
     cal.CalStage = loaded ? JobPetrolIdleLoaded : JobPetrolIdleUnloaded;
     ctx.JobCode = 0;
-    page.done[int(petrol)] = page.done[int(gas)] = false;
-    page.panel(petrol) = page.panel(gas) = PanelLook::Idle;
+    clearPair(page, loaded);
     page.status(14, StatusLook::White);
     cal.SamplingOn = cal.GasStepFlag = cal.AverageFull = cal.CorrectionMode = cal.SampleCount = 0;
     // The stream again, which a stopped gas step may have ended.

@@ -20,8 +20,9 @@ AutoOpening openAutoCalibration(AutoJobContext &ctx);
 StepEffects startPressed(AutoJobContext &ctx);
 
 // baslatt, also run by job 113: locks the page's buttons and posts the first job of the
-// stage in CalStage (1, 2, 144, 145), then requests the stream. A stage it does not
-// know only locks the buttons.
+// stage in CalStage (1, 2, 144, 145), then requests the stream. A petrol stage clears
+// both panels of its pair, as Command43 / Command44 do. A stage it does not know only
+// locks the buttons.
 //
 // The loaded petrol stage (2) needs the unloaded result of this page visit, or its line
 // fit would pass through zero: without it the stage is refused, the status line asks

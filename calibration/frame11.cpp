@@ -54,7 +54,7 @@ using platform::roundHalfEven;
 }  // namespace
 
 Frame11::Frame11(Context &ctx) : Page(ctx, QStringLiteral("Frame11")) {
-    setBackColour(this, colours::PageBlue);
+    setPanelColours(this);
     auto *layout = new QVBoxLayout(this);
 
     // Each caption over the box of its value. The design numbers the captions apart from
@@ -97,8 +97,13 @@ Frame11::Frame11(Context &ctx) : Page(ctx, QStringLiteral("Frame11")) {
     side->addWidget(Command63);
     side->addWidget(Command41);
     side->addWidget(Command62);
-    side->addWidget(frame25);
-    side->addWidget(frame18);
+    // The controller values and the Parameters panels open in one place, the one opened
+    // last over the other: one under the other they would not fit the window's height,
+    // and the window would grow.
+    auto *panels = new QGridLayout;
+    panels->addWidget(frame25, 0, 0, Qt::AlignTop);
+    panels->addWidget(frame18, 0, 0, Qt::AlignTop);
+    side->addLayout(panels);
     side->addStretch(1);
     middle->addLayout(side);
     layout->addLayout(middle, 1);
@@ -120,6 +125,7 @@ void Frame11::install() {
     connect(Command41, &QPushButton::clicked, this, [this] { frame25->open(command63OnPetrol_); });
     connect(Command62, &QPushButton::clicked, this, [this] {
         frame18->show();
+        frame18->raise();
         platform::doEvents();
     });
     connect(Command29, &QPushButton::clicked, this, &Frame11::leave);
@@ -143,6 +149,7 @@ void Frame11::openFor(QWidget *section) {
     for (QWidget *each : sectionList_)
         each->setVisible(each == section);
     ctx.cal.Switches.clear();
+    frame25->forgetPairs();
     frame25->showSemiGroupMode();
     show();
 }

@@ -66,8 +66,8 @@ public:
     // A calibration page's own controls, in the panel's page area (hidden until the
     // page opens the panel with them).
     void addSection(QWidget *section);
-    // Shows the panel with that section only; the switches of the page before are
-    // forgotten.
+    // Shows the panel with that section only; the switches of the page before, queued
+    // or held by the pair boxes, are forgotten.
     void openFor(QWidget *section);
 
     // The fuel buttons of the calibration pages show the fuel the engine runs on:

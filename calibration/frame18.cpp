@@ -34,6 +34,8 @@ QLineEdit *valueBox() {
 Frame18::Frame18() {
     setObjectName(QStringLiteral("Frame18"));
     setTitle(QStringLiteral("Parameters"));
+    // It opens over the controller values panel, and its own ground hides that one.
+    setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);
 
     auto *values = new QGridLayout;

@@ -23,6 +23,7 @@ QScrollBar *slider(const char *name, int minimum, int maximum, int value) {
     auto *bar = named<QScrollBar>(name, Qt::Horizontal);
     bar->setRange(minimum, maximum);
     bar->setValue(value);
+    setTextColour(bar, colours::Black);  // the arrows, on the bar's own light ground
     return bar;
 }
 
@@ -40,6 +41,8 @@ QString valueName(ControllerValue value) {
 
 Frame25::Frame25(Context &ctx, QPushButton *fuelButton) : ctx_(ctx), fuelButton_(fuelButton) {
     setObjectName(QStringLiteral("Frame25"));
+    // It opens over the Parameters panel, and its own ground hides that one.
+    setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);
     Label92 = named<QLabel>("Label92", QStringLiteral("CONTROLLER VALUES"));
     layout->addWidget(Label92);
@@ -103,7 +106,9 @@ Frame25::Frame25(Context &ctx, QPushButton *fuelButton) : ctx_(ctx), fuelButton_
 void Frame25::open(bool fuelButtonOnPetrol) {
     if (!fuelButtonOnPetrol)
         return;
+    // Over the Parameters panel, which opens in the same place.
     show();
+    raise();
     ctx_.cal.ControllerPanelOpen = 1;
 }
 
@@ -140,9 +145,14 @@ void Frame25::pairSwitchDropped(int index) {
 
 void Frame25::close() {
     CalibrationState &cal = ctx_.cal;
-    // Both pairs back, 1-4 then 2-3, before the page's job resumes.
-    cal.Switches.post(JobPanelCloseFirst);
-    cal.Switches.post(JobPanelCloseSecond);
+    // The pairs these boxes put on gas go back, 1-4 then 2-3, before the page's job
+    // resumes; no other: the boxes are hidden on the automatic page, whose gas steps
+    // put the cylinders on gas themselves, and a restore there would put cylinders back
+    // on petrol in the middle of a measurement.
+    if (Check9[0]->isChecked())
+        cal.Switches.post(JobPanelCloseFirst);
+    if (Check9[1]->isChecked())
+        cal.Switches.post(JobPanelCloseSecond);
     // The panel is closed and BENZIN switches the fuel again.
     cal.ControllerPanelOpen = 0;
     cal.BankSwitchActive = 0;
@@ -168,6 +178,11 @@ void Frame25::close() {
 void Frame25::clearBankBoxes() {
     Check9[0]->setChecked(false);
     Check9[1]->setChecked(false);
+}
+
+void Frame25::forgetPairs() {
+    clearBankBoxes();
+    ctx_.cal.BankSwitchActive = 0;
 }
 
 void Frame25::showSemiGroupMode() {

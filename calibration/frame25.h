@@ -13,8 +13,8 @@ struct Context;
 // on-line correction (error band, correction speed, moving-average length, gain, speed
 // effect), the check box " Semi - full grup" and the two boxes that switch one cylinder
 // pair to gas. Opened with Frame11's Command41 while the engine runs on petrol, closed
-// with OK (Command40), which takes the typed values and puts both pairs back. The rows
-// of the typed values show only once the access code was entered.
+// with OK (Command40), which takes the typed values and puts back the pairs its boxes
+// put on gas. The rows of the typed values show only once the access code was entered.
 class Frame25 : public QGroupBox {
     Q_OBJECT
 public:
@@ -34,6 +34,9 @@ public:
     void open(bool fuelButtonOnPetrol);
     // Both pair boxes unticked by the panel's close (no switch is posted).
     void clearBankBoxes();
+    // A page's opening: no pair is switched by the boxes (the exit of the page before
+    // restored every channel).
+    void forgetPairs();
     // The switch of box index to gas was dropped (the engine stopped): the box unticked
     // again, and the fuel button back once no pair is on gas.
     void pairSwitchDropped(int index);

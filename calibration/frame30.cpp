@@ -51,6 +51,7 @@ Frame30::Frame30(Context &ctx) : Page(ctx, QStringLiteral("Frame30"), Kind::Pane
         bar->setRange(minimum, maximum);
         bar->setPageStep(10);
         bar->setSingleStep(1);
+        setTextColour(bar, colours::Black);  // the arrows, on the bar's own light ground
         return bar;
     };
     // The offset at the left, the multiplier at the right.

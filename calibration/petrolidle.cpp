@@ -45,11 +45,12 @@ StepEffects petrolIdle(AutoJobContext &ctx, const LiveValues &live, const Petrol
     CalibrationState &cal = ctx.cal;
     AutoPageView &page = ctx.page;
     // A cold engine, too high a speed or, with load, too little load: the samples start
-    // again and the step waits.
+    // again, the bar with them, and the step waits.
     if (const int text = failedCondition(cal, live, twin.loaded)) {
         page.panel(twin.panel) = PanelLook::Failing;
         page.status(text, StatusLook::LightRed);
         cal.SampleCount = 0;
+        page.barValue = 0;
         if (!twin.loaded)
             cal.UnloadedMap = cal.UnloadedTonP = cal.UnloadedRpm = 0;
         return StepEffects::ending(FrameEnd::EndKeepAlive);

@@ -15,6 +15,8 @@ constexpr PanelLook Looks[] = {PanelLook::Idle, PanelLook::Running, PanelLook::F
 StepPanel::StepPanel(const char *name, const QString &caption, const char *markName)
     : QGroupBox(caption), picture_(int(std::size(Looks))) {
     setObjectName(QString::fromLatin1(name));
+    // Black title and mark: they stand on the panel's own light colours, not on the page.
+    setTextColour(this, colours::Black);
     auto *layout = new QHBoxLayout(this);
     mark_ = named<QLabel>(markName);
     QFont big = mark_->font();

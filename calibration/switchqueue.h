@@ -5,8 +5,8 @@
 
 // One-shot switching commands of the calibration pages: the fuel buttons (to gas 30, to
 // petrol 28), the bank-switch boxes of the controller values panel (pair 1-4 to gas 130,
-// back 128; pair 2-3 to gas 230, back 228) and the panel's close (229 then 231, both
-// pairs back). Each is sent once, on a frame of its own, while the page's own job waits;
+// back 128; pair 2-3 to gas 230, back 228) and the panel's close (229 pair 1-4 back,
+// 231 pair 2-3 back, each when its box had put it on gas). Each is sent once, on a frame of its own, while the page's own job waits;
 // they queue apart from that job, so a second action before the first was sent neither
 // loses the page's job nor repeats a command.
 struct SwitchStep {

@@ -17,21 +17,9 @@
 ConfigPage::ConfigPage(Context &ctx, const QString &name) : Page(ctx, name) {}
 
 Frame1::Frame1(Context &ctx) : Page(ctx, QStringLiteral("Frame1")) {
-    // The panel's blue is the ground of the pages' captions, which are white, and
-    // silver while disabled; boxes, lists, buttons and the marks of the check boxes and
-    // options keep their own light ground, and their text greyed while disabled still
-    // reads (semi firmware shows values it does not let the fitter change).
-    setAutoFillBackground(true);
-    QPalette blue = palette();
-    blue.setColor(QPalette::Window, colours::PageBlue);
-    blue.setColor(QPalette::WindowText, colours::White);
-    blue.setColor(QPalette::Disabled, QPalette::WindowText, colours::Silver);
-    for (const auto &[text, ground] : {std::pair{QPalette::Text, QPalette::Base},
-                                       std::pair{QPalette::ButtonText, QPalette::Button}})
-        blue.setColor(QPalette::Disabled, text,
-                      colours::readableOn(blue.color(QPalette::Disabled, text),
-                                          blue.color(QPalette::Disabled, ground)));
-    setPalette(blue);
+    // Text greyed while disabled still reads: semi firmware shows values it does not let
+    // the fitter change.
+    setPanelColours(this);
     auto *layout = new QVBoxLayout(this);
     row_ = new QHBoxLayout;
     row_->addStretch(1);

@@ -4,24 +4,12 @@
 #include "ui/pages.h"
 #include <QGridLayout>
 
-namespace {
-
-void setStepButtonColour(QWidget *button, const QColor &colour) {
-    setBackColour(button, colour);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText,
-                     colours::readableOn(palette.color(QPalette::Disabled, QPalette::ButtonText), colour));
-    button->setPalette(palette);
-}
-
-}  // namespace
-
 void addStepPair(ControlArray<QPushButton> &pair, QGridLayout *grid, int row, int column,
                  std::optional<Qt::FocusPolicy> focus) {
     const char *captions[] = {"+", "-"};
     for (int i = 0; i < 2; ++i) {
         auto *button = pair.add(i, new QPushButton(QString::fromLatin1(captions[i])));
-        setStepButtonColour(button, i == 0 ? colours::LightGreen : colours::LightRed);
+        setButtonColour(button, i == 0 ? colours::LightGreen : colours::LightRed);
         if (focus)
             button->setFocusPolicy(*focus);
         grid->addWidget(button, row + i, column);

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 // The automatic calibration page against the simulated ECU and its engine model: what
@@ -346,6 +347,15 @@ private slots:
                      qPrintable(QStringLiteral("%1 / %2: %3 ms on gas for %4 ms")
                                     .arg(multiplier).arg(offset).arg(onGas).arg(petrolMs)));
         }
+
+        // BAŞLA runs the loaded pair afresh: its panels lose their marks, the unloaded
+        // pair keeps its own.
+        page.Command60->click();
+        QCOMPARE(page.Label56->text(), QStringLiteral(" "));
+        QCOMPARE(page.Label29->text(), QStringLiteral(" "));
+        QCOMPARE(backColour(page.Frame24), QApplication::palette().color(QPalette::Button));
+        QCOMPARE(page.Label55->text(), QStringLiteral("OK"));
+        QCOMPARE(page.Label61->text(), QStringLiteral("OK"));
     }
 
     // DURDUR in each step: a petrol step is dropped with the stream running and nothing
@@ -438,7 +448,7 @@ private slots:
         QCOMPARE(received.filter("AA 4D 00").size(), 1);
         QCOMPARE(received.filter("21 21 02").size(), 0);
         QCOMPARE(page.Label3->text(), QStringLiteral("T57"));
-        QCOMPARE(textColour(page.Label3), colours::LightRed);
+        QCOMPARE(textColour(page.Label3), colours::readableOn(colours::LightRed, colours::PageBlue));
         QVERIFY(!page.Label3->autoFillBackground());
         QCOMPARE(backColour(page.Frame23), QApplication::palette().color(QPalette::Button));
         QCOMPARE(page.Label61->text(), QStringLiteral(" "));
@@ -452,6 +462,31 @@ private slots:
         page.Command61->click();
         QVERIFY(page.Command60->isEnabled());
         QVERIFY(!page.Command61->isEnabled());
+    }
+
+    // The controller values panel opened on petrol, left open through BAŞLA and closed
+    // with OK during the gas step: its boxes are hidden here and switched no pair, so
+    // the ECU gets no pair restore, and the step's cylinders stay on gas through its
+    // pass and into its next round. A box left ticked by the page before (whose exit
+    // restored every channel) is forgotten when the page opens.
+    void closingTheControllerPanelLeavesTheGasStep() {
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        Frame11 &panel = rig.form->page<Frame11>();
+        Frame25 &values = *panel.frame25;
+        values.Check9[0]->setChecked(true);
+        ctx.cal.BankSwitchActive = 1;
+        QVERIFY(openOnIdlingCar(rig));
+        QVERIFY(waitFor(rig, [&] { return panel.Command63->text() == "T20"; }, "the petrol look"));
+        panel.Command41->click();
+        QVERIFY(values.isVisible());
+        QVERIFY(gasPassRunning(rig));
+        rig.sim.clearLog();
+        values.Command40->click();
+        QVERIFY(values.isHidden());
+        QVERIFY(waitFor(rig, [&] { return rig.received().contains("21 21 03"); }, "the next round's cylinders"));
+        QCOMPARE(rig.received().filter(QRegularExpression("^21 21 1[45]$")), QStringList{});
+        QCOMPARE(ctx.cal.GasStepFlag, 1);
     }
 
     // The adapter pulled during a gas step, then ÇIKIŞ: the page closes, and the fitter
@@ -547,10 +582,18 @@ private slots:
         QCOMPARE(backColour(page.Frame23), QApplication::palette().color(QPalette::Button));
         QVERIFY(!page.Label39->isVisible());
         QCOMPARE(ctx.cal.CalStage, int(JobGasIdleUnloadedStart));
-        QVERIFY(waitFor(rig, [&] { return clock.sent().size() >= 7; }, "the restart and the new start"));
-        // One command a frame from the stream request on, counted from the request's frame: a
-        // busy machine may still be handling frames from before the silence when the count starts.
-        const QStringList sent = firstOf(clock.sent(), 7);
+        // What the watchdog sends, from its stream request on: a busy machine may still be
+        // handling frames from before the silence when the count starts, and the step's own
+        // commands of those frames come first.
+        const auto fromRequest = [&] {
+            const QStringList all = clock.sent();
+            const auto request = std::find_if(all.begin(), all.end(),
+                                              [](const QString &s) { return s.startsWith(QStringLiteral("AA 4D 02@")); });
+            return QStringList(request, all.end());
+        };
+        QVERIFY(waitFor(rig, [&] { return fromRequest().size() >= 7; }, "the restart and the new start"));
+        // One command a frame, counted from the request's frame.
+        const QStringList sent = firstOf(fromRequest(), 7);
         const int request = sent[0].section('@', 1).toInt();
         QStringList expected;
         const QStringList commands{"AA 4D 02", "16 16 0F", "21 21 0A", "21 21 00", "AA 4D 02", "21 21 05", "21 21 05"};

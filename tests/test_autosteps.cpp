@@ -50,7 +50,7 @@ class TestAutoSteps : public QObject {
     Q_OBJECT
 private slots:
     // The petrol idle steps' conditions, tested in order; the first that fails decides,
-    // the samples start again from 0 and the frame ends with the keep-alive.
+    // the samples (and the bar) start again from 0 and the frame ends with the keep-alive.
     void petrolIdleConditions_data() {
         QTest::addColumn<int>("job");
         QTest::addColumn<float>("coolant");
@@ -83,6 +83,7 @@ private slots:
         s.cal.UnloadedMap = unloadedMap;
         s.cal.UnloadedTonP = s.cal.LoadedTonP = 2.5f;
         s.cal.SampleCount = 5;
+        s.page.barValue = 5;
         const StepEffects e = s.run(job);
         const PanelLook panel = s.page.panel(job == 1 ? AutoStep::PetrolUnloaded : AutoStep::PetrolLoaded);
         QCOMPARE(s.JobCode, job);
@@ -92,6 +93,7 @@ private slots:
             QCOMPARE(s.page.statusLook, StatusLook::LightRed);
             QCOMPARE(panel, PanelLook::Failing);
             QCOMPARE(s.cal.SampleCount, 0);
+            QCOMPARE(s.page.barValue, 0);  // the bar shows what is kept
             QCOMPARE(e.end, FrameEnd::EndKeepAlive);
             // The unloaded step forgets its means; the loaded keeps them.
             QCOMPARE(s.cal.UnloadedTonP, job == 1 ? 0.f : 2.5f);
@@ -402,8 +404,10 @@ private slots:
     }
 
     // BAŞLA by the stage it finds: its first job and the stream, with the buttons locked.
-    // A loaded petrol stage without this visit's unloaded result is refused and the
-    // unloaded stage is selected instead; a stage with no first job only locks.
+    // A petrol stage runs its pair afresh, both its panels idle without their marks; the
+    // other pair's panels, and a gas stage's petrol step, keep theirs. A loaded petrol
+    // stage without this visit's unloaded result is refused and the unloaded stage is
+    // selected instead; a stage with no first job only locks.
     void startByStage_data() {
         QTest::addColumn<int>("stage");
         QTest::addColumn<float>("unloadedMap");
@@ -436,8 +440,20 @@ private slots:
         s.cal.SampleCount = 9;
         s.cal.StepFrameCount = 30;
         s.page.unloadedEnabled = s.page.loadedEnabled = true;
+        s.page.panels.fill(PanelLook::Done);
+        s.page.done.fill(true);
         const StepEffects e = startPressed(s.ctx);
         const bool refused = status == 14;
+        const bool petrolStage = !refused && (stage == 1 || stage == 2);
+        for (const AutoStep step : {AutoStep::PetrolUnloaded, AutoStep::GasUnloaded, AutoStep::PetrolLoaded,
+                                    AutoStep::GasLoaded}) {
+            const bool loadedStep = step == AutoStep::PetrolLoaded || step == AutoStep::GasLoaded;
+            const bool cleared = petrolStage && loadedStep == (stage == 2);
+            const bool running = !petrolStage && target &&
+                                 step == (stage == 144 ? AutoStep::GasUnloaded : AutoStep::GasLoaded);
+            QCOMPARE(s.page.done[int(step)], !cleared);
+            QCOMPARE(s.page.panel(step), cleared ? PanelLook::Idle : running ? PanelLook::Running : PanelLook::Done);
+        }
         QCOMPARE(e.requestStream, stream);
         QCOMPARE(s.JobCode, job);
         QCOMPARE(s.cal.CalStage, stageAfter);

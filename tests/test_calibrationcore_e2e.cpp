@@ -467,8 +467,13 @@ private slots:
         QVERIFY(!values.Check9[0]->isChecked());
         QVERIFY(!panel.Command63->isHidden());
         QCOMPARE(ctx.cal.BankSwitchActive, 0);
+        // No pair went to gas: OK puts none back.
+        clock.restart();
+        clock.zero();
         values.Command40->click();
-        QVERIFY2(messagesSent(rig, clock, 2), "both pairs back");
+        QVERIFY2(framesDecoded(rig, clock, 3), "frames after OK");
+        QVERIFY(rig.ecuHasReadAll());
+        QCOMPARE(clock.sent(), QStringList{});
 
         // The engine ran on gas and stalled: its button shows gas; petrol goes out.
         rig.ecu().live.rpm = 800;
@@ -490,8 +495,9 @@ private slots:
     }
 
     // The controller values panel's pair boxes: each click sends its command once, on
-    // the next frame, and the page's job goes on; OK puts both pairs back on two frames
-    // and unticks the boxes.
+    // the next frame, and the page's job goes on; OK puts back, a frame each, the pairs
+    // the boxes left on gas, and unticks the boxes. A page's opening forgets a box left
+    // ticked by the page before, whose exit restored every channel.
     void bankSwitchesAndThePanelsClose() {
         LinkRig rig;
         QVERIFY(rig.connect());
@@ -535,6 +541,30 @@ private slots:
         QCOMPARE(clock.sent(), (QStringList{"21 21 14@1", "21 21 15@2"}));
         QVERIFY(!values.Check9[0]->isChecked() && !values.Check9[1]->isChecked());
         QCOMPARE(ctx.jobs.JobCode, JobManualPage);
+
+        // Only pair 2-3 on gas: only it goes back.
+        panel.Command41->click();
+        click(1, "21 21 01");
+        clock.restart();
+        clock.zero();
+        values.Command40->click();
+        QVERIFY2(messagesSent(rig, clock, 1), "pair 2-3 back");
+        QVERIFY2(framesDecoded(rig, clock, 3), "frames after the close");
+        QCOMPARE(clock.sent(), (QStringList{"21 21 15@1"}));
+        QVERIFY(!values.Check9[1]->isChecked());
+
+        // A box left ticked when the page was left: the next opening forgets it.
+        panel.Command41->click();
+        click(0, "21 21 02");
+        panel.openFor(nullptr);
+        QVERIFY(!values.Check9[0]->isChecked());
+        QCOMPARE(ctx.cal.BankSwitchActive, 0);
+        clock.restart();
+        clock.zero();
+        values.Command40->click();
+        QVERIFY2(framesDecoded(rig, clock, 3), "frames after the close");
+        QVERIFY(rig.ecuHasReadAll());
+        QCOMPARE(clock.sent(), QStringList{});
 
         // A box clicked while the panel is closed posts nothing.
         values.Check9[1]->click();

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <array>
 #include <map>
+#include <utility>
 
 // A control array: elements addressed by index, each named "Name(i)" so that tests
 // find it, as in the window's design.
@@ -87,12 +88,38 @@ inline void setBackColour(QWidget *control, const QColor &colour) {
 }
 inline QColor backColour(const QWidget *control) { return control->palette().color(QPalette::Button); }
 
+// A button's back colour, with its caption greyed while disabled in the nearest shade
+// that still reads on that colour (the style's grey does not read on light green or red).
+inline void setButtonColour(QWidget *button, const QColor &colour) {
+    setBackColour(button, colour);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                     colours::readableOn(palette.color(QPalette::Disabled, QPalette::ButtonText), colour));
+    button->setPalette(palette);
+}
+
 inline void setTextColour(QWidget *control, const QColor &colour) {
     if (controlcolours::alreadySet(control, controlcolours::TextRoles, colour))
         return;
     controlcolours::set(control, controlcolours::TextRoles, colour);
 }
 inline QColor textColour(const QWidget *control) { return control->palette().color(QPalette::Text); }
+
+// A page panel of the main window in the design's blue: its captions white, silver while
+// disabled; boxes, lists, buttons and the marks of check boxes and options keep their
+// own light ground, their text greyed while disabled in a shade that still reads on it.
+inline void setPanelColours(QWidget *panel) {
+    panel->setAutoFillBackground(true);
+    QPalette blue = panel->palette();
+    blue.setColor(QPalette::Window, colours::PageBlue);
+    blue.setColor(QPalette::WindowText, colours::White);
+    blue.setColor(QPalette::Disabled, QPalette::WindowText, colours::Silver);
+    for (const auto &[text, ground] : {std::pair{QPalette::Text, QPalette::Base},
+                                       std::pair{QPalette::ButtonText, QPalette::Button}})
+        blue.setColor(QPalette::Disabled, text,
+                      colours::readableOn(blue.color(QPalette::Disabled, text), blue.color(QPalette::Disabled, ground)));
+    panel->setPalette(blue);
+}
 
 // A text box's text, written only when it differs: a text box repaints on every write.
 inline void setBoxText(QLineEdit *box, const QString &text) {

@@ -1,0 +1,93 @@
+#include "support/looks.h"
+#include "ui/colours.h"
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+namespace {
+
+using colours::contrast;
+
+// What a control stands on: the nearest widget up its chain that paints its background.
+QColor groundOf(const QWidget *w) {
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (p->autoFillBackground())
+            return p->palette().color(QPalette::Window);
+    return w->window()->palette().color(QPalette::Window);
+}
+
+QPalette::ColorGroup groupOf(const QWidget *w) { return w->isEnabled() ? QPalette::Active : QPalette::Disabled; }
+
+}  // namespace
+
+QStringList unreadable(QWidget *page) {
+    constexpr double Text = colours::ReadableText, Mark = 3.0;
+    QStringList found;
+    const auto check = [&](const QWidget *w, const char *what, const QColor &fg, const QColor &bg, double least) {
+        if (contrast(fg, bg) < least)
+            found << QStringLiteral("%1 %2: %3 on %4").arg(w->objectName(), QLatin1String(what), fg.name(), bg.name());
+    };
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(page->window()))
+            continue;
+        const QPalette p = w->palette();
+        const QPalette::ColorGroup g = groupOf(w);
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (!w->isEnabled() && p.color(QPalette::Disabled, QPalette::WindowText) ==
+                                       p.color(QPalette::Active, QPalette::WindowText))
+                found << QStringLiteral("%1 looks enabled").arg(w->objectName());
+            if (!label->text().trimmed().isEmpty())
+                check(w, "text", p.color(g, QPalette::WindowText),
+                      label->autoFillBackground() ? p.color(g, QPalette::Window) : groundOf(w), Text);
+        } else if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+            if (!static_cast<QAbstractButton *>(w)->text().isEmpty())
+                check(w, "text", p.color(g, QPalette::WindowText), groundOf(w), Text);
+            check(w, "mark", p.color(g, QPalette::Base), groundOf(w), Mark);
+        } else if (qobject_cast<QLineEdit *>(w)) {
+            check(w, "text", p.color(g, QPalette::Text), p.color(g, QPalette::Base), Text);
+        } else if (auto *button = qobject_cast<QPushButton *>(w)) {
+            if (!button->text().isEmpty())
+                check(w, "text", p.color(g, QPalette::ButtonText), p.color(g, QPalette::Button), Text);
+        } else if (qobject_cast<QComboBox *>(w)) {
+            check(w, "text", p.color(g, QPalette::ButtonText), p.color(g, QPalette::Button), Text);
+        } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
+            // A frame that paints its own ground has its title on it.
+            if (!box->title().isEmpty())
+                check(w, "title", p.color(g, QPalette::WindowText),
+                      box->autoFillBackground() ? p.color(g, QPalette::Window) : groundOf(w), Text);
+        }
+    }
+    return found;
+}
+
+QStringList cutOff(QWidget *page) {
+    QStringList found;
+    QWidget *window = page->window();
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        const QRect inWindow(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (!window->rect().contains(inWindow))
+            found << QStringLiteral("%1 outside the window").arg(w->objectName());
+        const bool holdsText = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w) ||
+                               qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w);
+        if (holdsText && w->height() < w->minimumSizeHint().height())
+            found << QStringLiteral("%1 pressed to %2 px of %3")
+                         .arg(w->objectName())
+                         .arg(w->height())
+                         .arg(w->minimumSizeHint().height());
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            const QRect inParent = label->geometry();
+            if (!label->text().isEmpty() && (label->width() < label->sizeHint().width() ||
+                                             !label->parentWidget()->rect().contains(inParent)))
+                found << QStringLiteral("%1 \"%2\" cut off").arg(w->objectName(), label->text());
+        }
+    }
+    return found;
+}

@@ -1,0 +1,179 @@
+#include "calibration/autocalibrationpage.h"
+#include "calibration/frame11.h"
+#include "calibration/frame18.h"
+#include "calibration/frame25.h"
+#include "calibration/frame30.h"
+#include "shell/languages.h"
+#include "support/autorig.h"
+#include "support/linkrig.h"
+#include "support/looks.h"
+#include "support/temproot.h"
+#include "support/windows.h"
+#include "ui/context.h"
+#include "ui/pages.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+// What the calibration pages show, as the fitter sees it against the simulated ECU and
+// its engine model: the window stays 1024 x 700 whatever panels are open, and every
+// text of every look reads on what it stands on.
+namespace {
+
+constexpr int StageWaitMs = 30000;
+
+bool waitFor(LinkRig &rig, const std::function<bool()> &done, const char *what) {
+    if (rig.sim.waitUntil(done, StageWaitMs))
+        return true;
+    qWarning("never came: %s", what);
+    return false;
+}
+
+// A connected idling car whose pair the manual page's sliders hold, the window shown
+// in the language `language` (0 Turkish, 1 English).
+bool shownInLanguage(LinkRig &rig, int language) {
+    setUpIdlingCar(rig.ecu());
+    if (!rig.connect())
+        return false;
+    Context &ctx = rig.ctx();
+    ctx.texts.LangIndex = language;
+    if (langyukle(ctx, language == 0 ? QStringLiteral("TURKCE") : QStringLiteral("ENGLISH")))
+        return false;
+    rig.form->show();
+    return QTest::qWaitForWindowExposed(rig.form.get());
+}
+
+// What is wrong with the window as it stands.
+QStringList windowFaults(LinkRig &rig, const QString &where) {
+    QApplication::processEvents();
+    QStringList found;
+    if (rig.form->size() != QSize(1024, 700))
+        found << QStringLiteral("window %1 x %2").arg(rig.form->width()).arg(rig.form->height());
+    found += cutOff(&rig.form->page<Frame11>());
+    for (QString &fault : found)
+        fault.prepend(where + QStringLiteral(": "));
+    return found;
+}
+
+}  // namespace
+
+class TestCalibrationPagesLook : public QObject {
+    Q_OBJECT
+private slots:
+    // Both calibration pages in both languages, with the controller values panel and the
+    // Parameters panel open together, their access-code rows uncovered: the window keeps
+    // its size and everything in it, ÇIKIŞ too; and so it stays after both close. The
+    // two open in one place, the one opened last on top.
+    void theWindowKeepsItsSize_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("page");
+        for (const int language : {0, 1})
+            for (const char *page : {"AutoCalibration", "ManualCalibration"})
+                QTest::addRow("%s, %s", language == 0 ? "TURKCE" : "ENGLISH", page) << language << page;
+    }
+    void theWindowKeepsItsSize() {
+        QFETCH(int, language);
+        QFETCH(QString, page);
+        LinkRig rig;
+        QVERIFY(shownInLanguage(rig, language));
+        Context &ctx = rig.ctx();
+        Frame11 &panel = rig.form->page<Frame11>();
+        Frame25 &values = *panel.frame25;
+        Frame18 &parameters = *panel.frame18;
+        ctx.pages.open(page);
+        QVERIFY(panel.isVisible());
+        QVERIFY(waitFor(rig, [&] { return panel.Text21[6]->text() == QStringLiteral("820"); },
+                        "the page's frames"));
+        QVERIFY(panel.command63OnPetrol());
+        QStringList found = windowFaults(rig, QStringLiteral("opened"));
+        values.uncoverLowerRows();
+        parameters.uncoverLowerRows();
+        panel.Command41->click();
+        panel.Command62->click();
+        QVERIFY(values.isVisible() && parameters.isVisible());
+        found += windowFaults(rig, QStringLiteral("both panels open"));
+        // The one opened last stands over the other, and paints its own ground over it.
+        const auto onTop = [&](QWidget *shown) {
+            const QPoint middle = shown->mapTo(&panel, shown->rect().center());
+            QWidget *there = panel.childAt(middle);
+            return shown->autoFillBackground() && there && (there == shown || shown->isAncestorOf(there));
+        };
+        QVERIFY(onTop(&parameters));
+        panel.Command41->click();
+        QVERIFY(onTop(&values));
+        parameters.Command57->click();
+        found += windowFaults(rig, QStringLiteral("the controller values panel open"));
+        panel.Command62->click();
+        values.Command40->click();
+        found += windowFaults(rig, QStringLiteral("the Parameters panel open"));
+        parameters.Command57->click();
+        QVERIFY(values.isHidden() && parameters.isHidden());
+        found += windowFaults(rig, QStringLiteral("both closed"));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    // Every look of the automatic calibration page, with the controller values and the
+    // Parameters panels open: the status line in each of its looks, the step panels in
+    // each of theirs, BAŞLA or DURDUR disabled, the cylinder boxes on either fuel, the
+    // fuel indicator on either fuel; and the manual page with its pair boxes. Every text,
+    // and every scroll bar's arrows, read on what they stand on.
+    void everyLookReads() {
+        TempRoot root;
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Frame11 &panel = form.page<Frame11>();
+        AutoCalibrationPage &page = form.page<AutoCalibrationPage>();
+        QStringList found;
+        const auto look = [&](const QString &where) {
+            QApplication::processEvents();
+            for (const QString &fault : unreadable(&panel))
+                found << where + QStringLiteral(": ") + fault;
+            // A scroll bar's arrows take the captions' colour.
+            for (const QScrollBar *bar : panel.findChildren<QScrollBar *>())
+                if (bar->isVisibleTo(&form) &&
+                    colours::contrast(bar->palette().color(QPalette::WindowText), bar->palette().color(QPalette::Button)) < 3)
+                    found << where + QStringLiteral(": ") + bar->objectName() + QStringLiteral(" arrows");
+        };
+        for (int i = 0; i < 84; ++i)
+            form.context().texts.LangText[i] = QStringLiteral("T%1").arg(i);
+        panel.openFor(&page);
+        panel.frame25->open(true);
+        panel.frame18->show();
+        AutoPageView &view = page.view;
+        for (const StatusLook status : {StatusLook::White, StatusLook::LightRed, StatusLook::LightBlue})
+            for (const PanelLook panels : {PanelLook::Idle, PanelLook::Running, PanelLook::Failing, PanelLook::Done})
+                for (const bool running : {false, true}) {
+                    view.status(30, status);
+                    view.panels.fill(panels);
+                    view.done.fill(panels == PanelLook::Done);
+                    view.startEnabled = !running;
+                    view.stopEnabled = running;
+                    view.unloadedEnabled = view.loadedEnabled = !running;
+                    view.barShown = running;
+                    view.barValue = 7;
+                    view.cylindersShown = running;
+                    view.cylinders = {CylinderLook::Gas, CylinderLook::Petrol, CylinderLook::Plain, CylinderLook::Gas};
+                    page.paint();
+                    look(QStringLiteral("status %1, panels %2, %3")
+                             .arg(int(status))
+                             .arg(int(panels))
+                             .arg(running ? QStringLiteral("running") : QStringLiteral("stopped")));
+                }
+        for (const bool onPetrol : {true, false}) {
+            panel.showFuelButtons(onPetrol);
+            look(onPetrol ? QStringLiteral("on petrol") : QStringLiteral("on gas"));
+        }
+        panel.openFor(&form.page<Frame30>());
+        for (QCheckBox *box : {panel.frame25->Check9[0], panel.frame25->Check9[1]})
+            box->show();
+        look(QStringLiteral("manual page"));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TestCalibrationPagesLook)
+#include "test_calibrationpages_look.moc"
