@@ -207,6 +207,7 @@ void Frame13::open() {
     // The option flags of the blocks just read.
     tkonvert(ctx.blocks);
     startCalibrationStream(ctx);
+    livePart_ = true;
     // The first frame of the visit records; no switch of another page is left over.
     alternation = {};
     ctx.cal.Switches.clear();
@@ -319,8 +320,17 @@ void Frame13::offsetArrowClicked(int element) {
 void Frame13::endLivePart() {
     for (QPushButton *button : {Command35, Command49, Command50, Command51, Command52})
         button->setEnabled(false);
-    ctx.jobs.JobCode = JobCalExit;
+    stopStream();
     ctx.timers[Timer14MapRedraw].setEnabled(false);
+}
+
+void Frame13::stopStream() {
+    // Posted again, the chain would start over on a frame still under way, or wait for
+    // frames that no longer come.
+    if (!livePart_)
+        return;
+    livePart_ = false;
+    ctx.jobs.JobCode = JobCalExit;
 }
 
 void Frame13::grafciz() {
@@ -386,7 +396,7 @@ void Frame13::leavePage() {
     // The petrol map of this visit becomes the previous one; the ECU goes back to petrol
     // and the stream stops.
     files.leave();
-    ctx.jobs.JobCode = JobCalExit;
+    stopStream();
 }
 
 void Frame13::setArrowsEnabled(bool on) {
