@@ -270,16 +270,8 @@ void Form7::open() {
     startCalibrationStream(ctx);
     ctx.cal.Switches.clear();
     ctx.jobs.JobCode = JobEnrichPage;
-    // While the editor is open the other calibration pages cannot be opened.
-    setOtherOpenersEnabled(false);
     show();
     platform::doEvents();
-}
-
-void Form7::setOtherOpenersEnabled(bool on) {
-    for (const char *name : {"Command9", "Command10", "Command11"})
-        if (auto *opener = ctx.screen.mainWindow().findChild<QPushButton *>(QLatin1String(name)))
-            opener->setEnabled(on);
 }
 
 void Form7::engraf() {
@@ -389,14 +381,11 @@ bool Form7::closeClicked() {
         setBackColour(Text3[0], colours::LightRed);
         return false;
     }
-    // Only the editor's own stream: a page that took the stream over keeps it.
+    // The stream is the editor's: every page that would take it closes the editor first.
     setBackColour(Text3[0], normal);
-    if (ctx.jobs.JobCode == JobEnrichPage) {
-        closing_ = true;
-        leaveCalibrationStream(ctx, [this] { ctx.jobs.JobCode = JobCalExit; });
-        closing_ = false;
-    }
-    setOtherOpenersEnabled(true);
+    closing_ = true;
+    leaveCalibrationStream(ctx, [this] { ctx.jobs.JobCode = JobCalExit; });
+    closing_ = false;
     // The edits are kept whether the stream stopped itself or was stopped.
     if (EnrichDirty == 1) {
         writeEnrichWords(enrich, ctx.blocks);
