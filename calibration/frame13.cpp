@@ -278,13 +278,18 @@ void Frame13::recordingStopped() {
         recordClicked();
     Command35->setEnabled(false);
     Command49->setEnabled(false);
+    tellFault();
+}
+
+void Frame13::tellFault() {
     if (faultTold_ || !files.fault())
         return;
     faultTold_ = true;
     // Said after the frame or the click that met the fault: a message box lets events run.
     const MapFileFault fault = *files.fault();
-    platform::later(this, [this, fault] {
-        platform::messageBox(ui::text(ui::Msg::MapPointsNotSaved, ctx.texts.LangIndex)
+    const ui::Msg message = fault.unsynced ? ui::Msg::MapPointsNotKept : ui::Msg::MapPointsNotSaved;
+    platform::later(this, [this, fault, message] {
+        platform::messageBox(ui::text(message, ctx.texts.LangIndex)
                                  .arg(QDir::toNativeSeparators(fault.file),
                                       ui::whyNotWritten(fault.why, ctx.texts.LangIndex)),
                              platform::Buttons::Ok, {}, platform::Icon::Exclamation);
@@ -336,8 +341,8 @@ void Frame13::stopStream() {
 void Frame13::grafciz() {
     // A fresh plot; the first redraw closes the files the recording kept open.
     Picture2->clear();
-    if (files.isOpen())
-        files.close();
+    if (files.isOpen() && !files.close())
+        tellFault();
     // Both maps from their files, the gas points where the edited pair puts them.
     const MapDrawing drawing =
         editor.drawing(MapPointFiles::currentPetrol(), MapPointFiles::currentGas(), ctx.blocks);
@@ -367,6 +372,8 @@ void Frame13::deleteMapsClicked() {
     Picture2->clear();
     if (!files.isOpen())
         recordingStopped();
+    else
+        tellFault();  // the sync of the files closed before
 }
 
 void Frame13::deleteGasMapClicked() {
@@ -375,6 +382,8 @@ void Frame13::deleteGasMapClicked() {
     drawPetrolMap(petrol.points);
     if (!files.isOpen())
         recordingStopped();
+    else
+        tellFault();  // the sync of the files closed before
 }
 
 void Frame13::leave() {
@@ -395,7 +404,8 @@ void Frame13::leavePage() {
     ctx.timers[Timer14MapRedraw].setEnabled(false);
     // The petrol map of this visit becomes the previous one; the ECU goes back to petrol
     // and the stream stops.
-    files.leave();
+    if (!files.leave())
+        tellFault();
     stopStream();
 }
 

@@ -70,6 +70,9 @@ private:
     // A map point file refused a write: recording and loading stop for this visit, and
     // the fitter is told why, once.
     void recordingStopped();
+    // A map point file's fault, said once a visit: a refused write, or a sync the disk
+    // did not confirm as the files closed.
+    void tellFault();
     // The first arrow press ends the live part: the stream stops, and recording, the fuel
     // switch, loading and deleting wait for the next opening.
     void endLivePart();

@@ -213,6 +213,49 @@ private slots:
                 QVERIFY2(QColor(map.pixel(x, y)) != colours::LightRed, "a point drawn that is in no file");
     }
 
+    // The disk does not confirm the map files' sync as they close, at the map view's
+    // first redraw or at the exit: the fitter is told once, in the chosen language,
+    // which file and why.
+    void aFailedSyncAtTheCloseIsSaid_data() {
+        QTest::addColumn<bool>("atTheRedraw");
+        QTest::newRow("the first redraw") << true;
+        QTest::newRow("the exit") << false;
+    }
+    void aFailedSyncAtTheCloseIsSaid() {
+        QFETCH(bool, atTheRedraw);
+        LinkRig rig;
+        rig.ecu().live.rpm = 2000;
+        Messages messages;
+        QVERIFY(rig.connect());
+        rig.form->show();
+        Frame13 &page = rig.form->page<Frame13>();
+        QVERIFY(openRoadPage(rig));
+        page.Command35->click();
+        QVERIFY2(rig.sim.waitUntil([&] { return rig.root.systemFileLines("petx.txt") >= 2; }, 10000), "petrol points");
+        rig.ecu().live.fuelState = 0;
+        QVERIFY2(rig.sim.waitUntil([&] { return rig.root.systemFileLines("gasx.txt") >= 2; }, 10000), "gas points");
+        page.Command35->click();
+        QCOMPARE(messages.texts.size(), 1);  // the opening's notice
+
+        platform::setWriteFault([](platform::WriteStep step) { return step == platform::WriteStep::Flush ? EIO : 0; });
+        const auto disk = qScopeGuard([] { platform::setWriteFault({}); });
+        if (atTheRedraw) {
+            page.Command45[1]->click();
+            QVERIFY2(rig.sim.waitUntil([&] { return !page.files.isOpen(); }, 10000), "the redraw");
+        } else {
+            page.Command66->click();
+        }
+        QVERIFY2(rig.sim.waitUntil([&] { return messages.texts.size() >= 2; }, 10000), "the fault's message");
+        QCOMPARE(messages.texts[1], ui::text(ui::Msg::MapPointsNotKept, 0)
+                                        .arg(QDir::toNativeSeparators(rig.root.systemFile("pety.txt")),
+                                             ui::whyNotWritten(platform::WriteError::Other, 0)));
+        if (atTheRedraw) {
+            page.Command66->click();
+            QTest::qWait(testclock::wallMs(100));
+            QCOMPARE(messages.texts.size(), 2);
+        }
+    }
+
     // At the default window size the map shows smaller than its own pixels: every
     // recorded point shows all the same, on the map's own grid, with each caption at its
     // value.
