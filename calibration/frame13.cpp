@@ -54,19 +54,22 @@ QLabel *caption(const QString &text) {
     return label;
 }
 
-// The map's own grid: a line at each captioned petrol time and MAP, dim on black.
+// The map's own grid: a line at each captioned petrol time and MAP, dim on black. Two
+// pixels wide (the value's own and the one before it), as the points are: the page may
+// show the map smaller than its own pixels, down to half, and a line of one pixel can
+// fall between the pixels shown.
 constexpr int GridMs[] = {20, 15, 10, 5, 0};
+constexpr int GridMbar[] = {500, 1000, 1500};
 const QColor MapGridLine{72, 72, 72};
 
 QPixmap mapGrid() {
     QPixmap grid(PlotWidth, PlotHeight);
     grid.fill(colours::Black);
     QPainter painter(&grid);
-    painter.setPen(QPen(MapGridLine, 1));
     for (int ms : GridMs)
-        painter.drawLine(0, int(mapPlotY(ms)), PlotWidth - 1, int(mapPlotY(ms)));
-    for (int mbar : {500, 1000, 1500})
-        painter.drawLine(mapPlotX(mbar), 0, mapPlotX(mbar), PlotHeight - 1);
+        painter.fillRect(0, int(mapPlotY(ms)) - 1, PlotWidth, 2, MapGridLine);
+    for (int mbar : GridMbar)
+        painter.fillRect(mapPlotX(mbar) - 1, 0, 2, PlotHeight, MapGridLine);
     return grid;
 }
 
@@ -82,6 +85,8 @@ Frame13::Frame13(Context &ctx) : Page(ctx, QStringLiteral("Frame13")) {
     auto *plot = new QGridLayout;
     Picture2 = named<PictureBox>("Picture2", PlotWidth, PlotHeight);
     Picture2->showBackground(mapGrid());
+    // Against its scales, whatever room the page leaves around it.
+    Picture2->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     // Two pixels a point: the page may show the map smaller than its own pixels, and a
     // point of one pixel can fall between the pixels shown.
     Picture2->setDrawWidth(2);
