@@ -2,7 +2,6 @@
 #include "calibration/calibrationstate.h"
 #include "calibration/sequencejobs.h"
 #include "link/commands.h"
-#include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
@@ -38,7 +37,9 @@ void awaitCalibrationStreamStop(Context &ctx) {
 }  // namespace
 
 void leaveCalibrationStream(Context &ctx, const std::function<void()> &leave) {
-    const bool streaming = ctx.jobs.JobCode != JobCalStreamStop;
+    // The link knows whether the stream runs: a posted job says nothing once no frame
+    // comes to run it (a map arrow pressed after the stream stopped posts the chain again).
+    const bool streaming = ctx.link.RequestMode == ModeCalibrationStream && ctx.link.StreamStopped == 0;
     // Set before the chain is posted: the chain's last job clears it.
     ctx.cal.EnrichStopWait = streaming ? 1 : 0;
     leave();

@@ -14,5 +14,6 @@ void startCalibrationStream(Context &ctx);
 // has gone out, at most 3 s. An ECU that fell silent sends no frame to carry the chain:
 // the commands then go out here, one after another, so that the ECU is not left in
 // channel mode on gas, and frames that come later are not taken for a page that is
-// gone. After a map arrow or a stopped gas step the chain has run: nothing is waited for.
+// gone. A stream whose stop has gone out (after a map arrow or a stopped gas step) is
+// not waited for.
 void leaveCalibrationStream(Context &ctx, const std::function<void()> &leave);

@@ -65,8 +65,11 @@ Form7::Form7(Context &ctx) : Page(ctx, QStringLiteral("Form7"), Kind::Window) {
     setWindowTitle(QStringLiteral("VELNOR"));
     auto *layout = new QVBoxLayout(this);
 
-    // The curve with its ms captions under their points.
+    // The curve with its ms captions under their points. Both pictures show at their own
+    // size, which the window has room for on a 1024 x 700 screen: a grid line scaled
+    // down can fall between the pixels shown.
     Picture1 = named<PictureBox>("Picture1", CurveWidth, CurveHeight);
+    Picture1->setFixedSize(CurveWidth, CurveHeight);
     layout->addWidget(Picture1);
     auto *msScale = new PlotScale(Picture1, PlotScale::Axis::Horizontal);
     for (int k = 0; k <= 4; ++k)
@@ -79,6 +82,7 @@ Form7::Form7(Context &ctx) : Page(ctx, QStringLiteral("Form7"), Kind::Window) {
     // caption beside the grid line of its value.
     auto *plotArea = new QGridLayout;
     Picture2 = named<PictureBox>("Picture2", PlotWidth, PlotHeight);
+    Picture2->setFixedSize(PlotWidth, PlotHeight);
     struct AxisCaption {
         const char *text;
         double row;
@@ -100,10 +104,16 @@ Form7::Form7(Context &ctx) : Page(ctx, QStringLiteral("Form7"), Kind::Window) {
         auto *inFrame = new QVBoxLayout(frame);
         inFrame->setContentsMargins(0, 0, 0, 0);
         inFrame->addWidget(scale);
-        plotArea->addWidget(frame, 0, axis);
+        plotArea->addWidget(frame, 0, axis, 2, 1);  // room for a caption at the bottom row
     }
-    Frame2[1]->hide();
-    Frame2[2]->hide();
+    // The axes hidden at start keep their places: ticking one shows it beside the plot
+    // without moving the plot.
+    for (int axis : {1, 2}) {
+        QSizePolicy policy = Frame2[axis]->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        Frame2[axis]->setSizePolicy(policy);
+        Frame2[axis]->hide();
+    }
     plotArea->addWidget(Picture2, 0, 3);
     auto *rpmScale = new PlotScale(Picture2, PlotScale::Axis::Horizontal);
     for (int k = 7; k <= 12; ++k)
@@ -124,38 +134,11 @@ Form7::Form7(Context &ctx) : Page(ctx, QStringLiteral("Form7"), Kind::Window) {
     }
     legend->addStretch(1);
     plotArea->addLayout(legend, 2, 3);
-    middle->addLayout(plotArea, 1);
+    middle->addLayout(plotArea);
 
-    // The entry editor, the switch, the limits, the plot controls and the live boxes.
+    // Beside the plot: the switch, the speed limits, the plot's own controls, the fuel
+    // button and the close.
     auto *side = new QVBoxLayout;
-    Frame3 = named<QGroupBox>("Frame3", QStringLiteral("ZENGİNLEŞTİRME AYARLARI"));
-    auto *edit = new QGridLayout(Frame3);
-    HScroll1 = named<QScrollBar>("HScroll1", Qt::Horizontal);
-    HScroll1->setRange(0, 25);
-    HScroll1->setValue(10);
-    edit->addWidget(HScroll1, 0, 0, 1, 3);
-    for (int k = 0; k < 3; ++k)
-        Text2.add(k, box(true));
-    Text2[0]->setText(QStringLiteral("10"));
-    edit->addWidget(Text2[0], 1, 0);
-    edit->addWidget(Text2[1], 1, 1);
-    VScroll1 = named<QScrollBar>("VScroll1", Qt::Vertical);
-    VScroll1->setRange(-50, 50);
-    VScroll1->setInvertedAppearance(true);  // +50 at the top
-    VScroll1->setValue(0);
-    edit->addWidget(VScroll1, 0, 3, 4, 1);
-    auto *percentScale = new QVBoxLayout;
-    for (const auto &[index, text] : {std::pair{1, "+50%"}, std::pair{3, "0"}, std::pair{2, "-50%"}}) {
-        percentScale->addWidget(Label1.add(index, new QLabel(QString::fromLatin1(text))));
-        percentScale->addStretch(1);
-    }
-    edit->addLayout(percentScale, 0, 4, 4, 1);
-    Text2[2]->setText(QStringLiteral("0"));
-    edit->addWidget(Text2[2], 2, 1);
-    Command2 = named<QPushButton>("Command2", QStringLiteral("OK"));
-    edit->addWidget(Command2, 3, 1);
-    side->addWidget(Frame3);
-
     Check2 = named<QCheckBox>("Check2", QStringLiteral("eneybil"));
     side->addWidget(Check2);
     auto *limits = new QGridLayout;
@@ -168,7 +151,6 @@ Form7::Form7(Context &ctx) : Page(ctx, QStringLiteral("Form7"), Kind::Window) {
     limits->addWidget(Label3[8], 1, 0);
     limits->addWidget(Text3[1], 1, 1);
     side->addLayout(limits);
-
     Check1.add(0, new QCheckBox(QStringLiteral("MAP")));
     Check1.add(1, new QCheckBox(QStringLiteral("DeltaP")));
     side->addWidget(Check1[0]);
@@ -177,25 +159,56 @@ Form7::Form7(Context &ctx) : Page(ctx, QStringLiteral("Form7"), Kind::Window) {
     Command6 = named<QPushButton>("Command6", QStringLiteral("haritaları sil"));
     Command7 = named<QPushButton>("Command7", QStringLiteral("BENZIN"));
     setBackColour(Command7, colours::LightRed);
-    for (QPushButton *button : {Command3, Command6, Command7})
+    Command1 = named<QPushButton>("Command1", QStringLiteral("kapat"));
+    for (QPushButton *button : {Command3, Command6, Command7, Command1})
         side->addWidget(button);
+    side->addStretch(1);
+    middle->addLayout(side);
+    layout->addLayout(middle);
+
+    // Below the plot: the entry being edited, then the live values.
+    auto *bottom = new QHBoxLayout;
+    Frame3 = named<QGroupBox>("Frame3", QStringLiteral("ZENGİNLEŞTİRME AYARLARI"));
+    auto *edit = new QGridLayout(Frame3);
+    HScroll1 = named<QScrollBar>("HScroll1", Qt::Horizontal);
+    HScroll1->setRange(0, 25);
+    HScroll1->setValue(10);
+    edit->addWidget(HScroll1, 0, 0, 1, 2);
+    for (int k = 0; k < 3; ++k)
+        Text2.add(k, box(true));
+    Text2[0]->setText(QStringLiteral("10"));
+    edit->addWidget(Text2[0], 1, 0);
+    edit->addWidget(Text2[1], 1, 1);
+    VScroll1 = named<QScrollBar>("VScroll1", Qt::Vertical);
+    VScroll1->setRange(-50, 50);
+    VScroll1->setInvertedAppearance(true);  // +50 at the top
+    VScroll1->setValue(0);
+    edit->addWidget(VScroll1, 0, 2, 3, 1);
+    auto *percentScale = new QVBoxLayout;
+    for (const auto &[index, text] : {std::pair{1, "+50%"}, std::pair{3, "0"}, std::pair{2, "-50%"}}) {
+        percentScale->addWidget(Label1.add(index, new QLabel(QString::fromLatin1(text))));
+        percentScale->addStretch(1);
+    }
+    edit->addLayout(percentScale, 0, 3, 3, 1);
+    Text2[2]->setText(QStringLiteral("0"));
+    edit->addWidget(Text2[2], 0, 4);
+    Command2 = named<QPushButton>("Command2", QStringLiteral("OK"));
+    edit->addWidget(Command2, 1, 4);
+    bottom->addWidget(Frame3);
 
     auto *live = new QGridLayout;
     const char *liveCaptions[] = {"RPM", "TonP.", "MAP", "DeltaP"};
     for (int k = 0; k < 4; ++k) {
-        live->addWidget(new QLabel(QString::fromLatin1(liveCaptions[k])), k, 0);
-        live->addWidget(Text1.add(k, box(true)), k, 1);
+        live->addWidget(new QLabel(QString::fromLatin1(liveCaptions[k])), 0, k);
+        live->addWidget(Text1.add(k, box(true)), 1, k);
     }
     Text4 = box(true);
     Text4->setObjectName(QStringLiteral("Text4"));
-    live->addWidget(new QLabel(QStringLiteral("%")), 4, 0);
-    live->addWidget(Text4, 4, 1);
-    side->addLayout(live);
-    Command1 = named<QPushButton>("Command1", QStringLiteral("kapat"));
-    side->addWidget(Command1);
-    side->addStretch(1);
-    middle->addLayout(side);
-    layout->addLayout(middle, 1);
+    live->addWidget(new QLabel(QStringLiteral("%")), 0, 4);
+    live->addWidget(Text4, 1, 4);
+    bottom->addLayout(live);
+    bottom->addStretch(1);
+    layout->addLayout(bottom);
 
     // The window's load: nothing edited, the lines parked.
     parkLines();
@@ -270,16 +283,8 @@ void Form7::open() {
     startCalibrationStream(ctx);
     ctx.cal.Switches.clear();
     ctx.jobs.JobCode = JobEnrichPage;
-    // While the editor is open the other calibration pages cannot be opened.
-    setOtherOpenersEnabled(false);
     show();
     platform::doEvents();
-}
-
-void Form7::setOtherOpenersEnabled(bool on) {
-    for (const char *name : {"Command9", "Command10", "Command11"})
-        if (auto *opener = ctx.screen.mainWindow().findChild<QPushButton *>(QLatin1String(name)))
-            opener->setEnabled(on);
 }
 
 void Form7::engraf() {
@@ -389,14 +394,11 @@ bool Form7::closeClicked() {
         setBackColour(Text3[0], colours::LightRed);
         return false;
     }
-    // Only the editor's own stream: a page that took the stream over keeps it.
+    // The stream is the editor's: every page that would take it closes the editor first.
     setBackColour(Text3[0], normal);
-    if (ctx.jobs.JobCode == JobEnrichPage) {
-        closing_ = true;
-        leaveCalibrationStream(ctx, [this] { ctx.jobs.JobCode = JobCalExit; });
-        closing_ = false;
-    }
-    setOtherOpenersEnabled(true);
+    closing_ = true;
+    leaveCalibrationStream(ctx, [this] { ctx.jobs.JobCode = JobCalExit; });
+    closing_ = false;
     // The edits are kept whether the stream stopped itself or was stopped.
     if (EnrichDirty == 1) {
         writeEnrichWords(enrich, ctx.blocks);

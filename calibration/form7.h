@@ -69,7 +69,8 @@ public:
     void clearPlotClicked();       // Command6
     void fuelClicked();            // Command7
     // Command1 and the window's own close button: false while a limit is refused (the
-    // window stays open). The stream is stopped only while it is the editor's own.
+    // window stays open). A page opened from the menus closes the editor first, so the
+    // stream it stops is its own.
     bool closeClicked();
 
     // Job 127: the live values, the cursor and, while plotting, the operating point.
@@ -79,9 +80,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // While the editor runs its stream, the other calibration pages cannot be opened:
-    // their openers would take the stream over.
-    void setOtherOpenersEnabled(bool on);
     void parkLines();
 
     bool closing_ = false;  // a close waits for the stream: a second one has nothing to add

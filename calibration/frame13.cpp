@@ -54,19 +54,22 @@ QLabel *caption(const QString &text) {
     return label;
 }
 
-// The map's own grid: a line at each captioned petrol time and MAP, dim on black.
+// The map's own grid: a line at each captioned petrol time and MAP, dim on black. Two
+// pixels wide (the value's own and the one before it), as the points are: the page may
+// show the map smaller than its own pixels, down to half, and a line of one pixel can
+// fall between the pixels shown.
 constexpr int GridMs[] = {20, 15, 10, 5, 0};
+constexpr int GridMbar[] = {500, 1000, 1500};
 const QColor MapGridLine{72, 72, 72};
 
 QPixmap mapGrid() {
     QPixmap grid(PlotWidth, PlotHeight);
     grid.fill(colours::Black);
     QPainter painter(&grid);
-    painter.setPen(QPen(MapGridLine, 1));
     for (int ms : GridMs)
-        painter.drawLine(0, int(mapPlotY(ms)), PlotWidth - 1, int(mapPlotY(ms)));
-    for (int mbar : {500, 1000, 1500})
-        painter.drawLine(mapPlotX(mbar), 0, mapPlotX(mbar), PlotHeight - 1);
+        painter.fillRect(0, int(mapPlotY(ms)) - 1, PlotWidth, 2, MapGridLine);
+    for (int mbar : GridMbar)
+        painter.fillRect(mapPlotX(mbar) - 1, 0, 2, PlotHeight, MapGridLine);
     return grid;
 }
 
@@ -82,6 +85,8 @@ Frame13::Frame13(Context &ctx) : Page(ctx, QStringLiteral("Frame13")) {
     auto *plot = new QGridLayout;
     Picture2 = named<PictureBox>("Picture2", PlotWidth, PlotHeight);
     Picture2->showBackground(mapGrid());
+    // Against its scales, whatever room the page leaves around it.
+    Picture2->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     // Two pixels a point: the page may show the map smaller than its own pixels, and a
     // point of one pixel can fall between the pixels shown.
     Picture2->setDrawWidth(2);
@@ -207,6 +212,7 @@ void Frame13::open() {
     // The option flags of the blocks just read.
     tkonvert(ctx.blocks);
     startCalibrationStream(ctx);
+    livePart_ = true;
     // The first frame of the visit records; no switch of another page is left over.
     alternation = {};
     ctx.cal.Switches.clear();
@@ -277,13 +283,18 @@ void Frame13::recordingStopped() {
         recordClicked();
     Command35->setEnabled(false);
     Command49->setEnabled(false);
+    tellFault();
+}
+
+void Frame13::tellFault() {
     if (faultTold_ || !files.fault())
         return;
     faultTold_ = true;
     // Said after the frame or the click that met the fault: a message box lets events run.
     const MapFileFault fault = *files.fault();
-    platform::later(this, [this, fault] {
-        platform::messageBox(ui::text(ui::Msg::MapPointsNotSaved, ctx.texts.LangIndex)
+    const ui::Msg message = fault.unsynced ? ui::Msg::MapPointsNotKept : ui::Msg::MapPointsNotSaved;
+    platform::later(this, [this, fault, message] {
+        platform::messageBox(ui::text(message, ctx.texts.LangIndex)
                                  .arg(QDir::toNativeSeparators(fault.file),
                                       ui::whyNotWritten(fault.why, ctx.texts.LangIndex)),
                              platform::Buttons::Ok, {}, platform::Icon::Exclamation);
@@ -319,15 +330,24 @@ void Frame13::offsetArrowClicked(int element) {
 void Frame13::endLivePart() {
     for (QPushButton *button : {Command35, Command49, Command50, Command51, Command52})
         button->setEnabled(false);
-    ctx.jobs.JobCode = JobCalExit;
+    stopStream();
     ctx.timers[Timer14MapRedraw].setEnabled(false);
+}
+
+void Frame13::stopStream() {
+    // Posted again, the chain would start over on a frame still under way, or wait for
+    // frames that no longer come.
+    if (!livePart_)
+        return;
+    livePart_ = false;
+    ctx.jobs.JobCode = JobCalExit;
 }
 
 void Frame13::grafciz() {
     // A fresh plot; the first redraw closes the files the recording kept open.
     Picture2->clear();
-    if (files.isOpen())
-        files.close();
+    if (files.isOpen() && !files.close())
+        tellFault();
     // Both maps from their files, the gas points where the edited pair puts them.
     const MapDrawing drawing =
         editor.drawing(MapPointFiles::currentPetrol(), MapPointFiles::currentGas(), ctx.blocks);
@@ -357,6 +377,8 @@ void Frame13::deleteMapsClicked() {
     Picture2->clear();
     if (!files.isOpen())
         recordingStopped();
+    else
+        tellFault();  // the sync of the files closed before
 }
 
 void Frame13::deleteGasMapClicked() {
@@ -365,6 +387,8 @@ void Frame13::deleteGasMapClicked() {
     drawPetrolMap(petrol.points);
     if (!files.isOpen())
         recordingStopped();
+    else
+        tellFault();  // the sync of the files closed before
 }
 
 void Frame13::leave() {
@@ -385,8 +409,9 @@ void Frame13::leavePage() {
     ctx.timers[Timer14MapRedraw].setEnabled(false);
     // The petrol map of this visit becomes the previous one; the ECU goes back to petrol
     // and the stream stops.
-    files.leave();
-    ctx.jobs.JobCode = JobCalExit;
+    if (!files.leave())
+        tellFault();
+    stopStream();
 }
 
 void Frame13::setArrowsEnabled(bool on) {

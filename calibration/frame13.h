@@ -70,9 +70,15 @@ private:
     // A map point file refused a write: recording and loading stop for this visit, and
     // the fitter is told why, once.
     void recordingStopped();
+    // A map point file's fault, said once a visit: a refused write, or a sync the disk
+    // did not confirm as the files closed.
+    void tellFault();
     // The first arrow press ends the live part: the stream stops, and recording, the fuel
     // switch, loading and deleting wait for the next opening.
     void endLivePart();
+    // The exit chain (back to petrol, the channels restored, channel mode left, the
+    // stream stopped) posted once a visit: by the first arrow press or by the exit.
+    void stopStream();
     void parkCrossHair();
     void moveCrossHair(const QPointF &at);
     void drawPoint(const QPointF &at, const QColor &colour);
@@ -80,4 +86,5 @@ private:
     void showPressCounts();
 
     bool faultTold_ = false;  // this visit's fault has been told
+    bool livePart_ = false;   // the stream runs for this visit; no exit chain posted yet
 };

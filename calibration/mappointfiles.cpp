@@ -129,13 +129,30 @@ bool MapPointFiles::openForRecording() {
     return open_;
 }
 
-void MapPointFiles::close() {
-    for (platform::AppendFile *f : {&petrol_.x, &petrol_.y, &gas_.x, &gas_.y}) {
-        if (f->isOpen())
-            f->sync();
-        f->close();
-    }
+bool MapPointFiles::unsynced(platform::WriteError why, const QString &hostPath) {
+    fault_ = MapFileFault{why, hostPath, true};
+    return false;
+}
+
+bool MapPointFiles::close() {
+    bool synced = true, anyOpen = false;
+    for (FilePair *pair : {&petrol_, &gas_})
+        for (const auto &[file, name] : {std::pair{&pair->y, pair->yName}, std::pair{&pair->x, pair->xName}}) {
+            if (file->isOpen()) {
+                anyOpen = true;
+                if (const platform::WriteError why = file->sync(); why != platform::WriteError::None && synced)
+                    synced = unsynced(why, platform::systemFile(name));
+            }
+            file->close();
+        }
     open_ = false;
+    if (!anyOpen || !synced)
+        return synced;
+    // A file made by this visit is found again only once its folder's entry is durable.
+    const QString folder = QFileInfo(platform::systemFile(PetrolX)).absolutePath();
+    if (const platform::WriteError why = platform::syncFolder(folder); why != platform::WriteError::None)
+        return unsynced(why, folder);
+    return true;
 }
 
 bool MapPointFiles::appendPoints(FilePair &pair, const MapPoints &points) {
@@ -183,18 +200,25 @@ MapPairs MapPointFiles::deleteGasMap() {
     return currentPetrol();
 }
 
-void MapPointFiles::leave() {
+bool MapPointFiles::leave() {
     const bool rotate = petrolAdded_;
-    close();
+    const bool closed = close();
     petrolAdded_ = false;
     if (!rotate)
-        return;
+        return closed;
     const QString mark = platform::systemFile(RotationMark);
     // No mark, no rotation: the map stays the current one, and nothing is lost.
     if (platform::writeFileAtomically(mark, {}) != platform::WriteError::None)
-        return;
-    platform::syncFolder(QFileInfo(mark).absolutePath());
+        return closed;
+    // A mark the disk did not confirm cannot guard the renames: no rotation, as without
+    // a mark.
+    const QString folder = QFileInfo(mark).absolutePath();
+    if (const platform::WriteError why = platform::syncFolder(folder); why != platform::WriteError::None) {
+        QFile::remove(mark);
+        return closed ? unsynced(why, folder) : false;
+    }
     finishRotation();
+    return closed;
 }
 
 void MapPointFiles::finishRotation() {

@@ -19,10 +19,12 @@ struct MapPairs {
     bool complete = false;
 };
 
-// A map point file that refused a write, and why.
+// A map point file that refused a write, or whose additions the disk did not confirm
+// when it closed, and why.
 struct MapFileFault {
     platform::WriteError why = platform::WriteError::None;
-    QString file;  // on the host
+    QString file;          // on the host: a file, or the folder whose entries were synced
+    bool unsynced = false;  // the close's sync failed: what was added may not be on the disk
 };
 
 // The map point files of the road calibration, in the support folder: the current petrol
@@ -44,15 +46,16 @@ public:
     bool openForRecording();
     // MapFilesOpen: points can be added.
     bool isOpen() const { return open_; }
-    // The map view's first redraw ends the recording: the files are made durable and
-    // closed.
-    void close();
+    // The map view's first redraw ends the recording: the files and their folder are
+    // made durable and the files closed. false when the disk did not confirm it (fault()
+    // says where and why).
+    bool close();
 
     // A recorded point, true once it is in both files. false while the files are closed,
     // and when a write fails: the files then close and take no more points.
     bool appendPetrol(MapPoint point);
     bool appendGas(MapPoint point);
-    // The write that failed since the files were last opened.
+    // The write or sync that failed since the files were last opened.
     const std::optional<MapFileFault> &fault() const { return fault_; }
 
     static MapPairs currentPetrol();
@@ -69,8 +72,9 @@ public:
     MapPairs deleteGasMap();
     // Leaving the page: the files close, and the current petrol map becomes the previous
     // one, but only when this visit added petrol points; otherwise the previous map is
-    // kept as it is.
-    void leave();
+    // kept as it is. false when the disk did not confirm the close or the mark of the
+    // rotation (fault() says where and why).
+    bool leave();
 
     // The current petrol map becomes the previous one by two renames. A mark written
     // before them says that they are under way; while it stands, this finishes them,
@@ -88,6 +92,8 @@ private:
     bool appendPoints(FilePair &pair, const MapPoints &points);
     // A failed write: recording ends here.
     bool failed(platform::WriteError why, const QString &file);
+    // A sync that failed as the files closed.
+    bool unsynced(platform::WriteError why, const QString &hostPath);
 
     bool open_ = false;
     bool petrolAdded_ = false;

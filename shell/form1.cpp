@@ -161,7 +161,7 @@ Form1::Form1()
     for (QWidget *widget : pages_.all())
         if (auto *page = dynamic_cast<Page *>(widget))
             page->install();
-    menu_->install(ctx_);
+    menu_->install(ctx_, [this](const QString &opener) { return editorClosedFor(opener); });
     connect(Picture6, &MainPicture::clicked, this, [this] { pages_.open(QStringLiteral("About")); });
     connect(Command5, &QPushButton::clicked, this, &Form1::exitProgram);
     resize(1024, 700);
@@ -242,14 +242,34 @@ void Form1::exitProgram() {
     platform::endProgram(0);
 }
 
-bool Form1::leaveCalibration() {
+bool Form1::closeEditor() {
     Form7 &editor = page<Form7>();
+    if (!editor.isVisible())
+        return true;
+    const bool savePageBefore = page<UserFilesPage>().isVisible();
+    if (!editor.closeClicked()) {
+        editor.raise();
+        editor.activateWindow();
+        return false;
+    }
+    return savePageBefore || !page<UserFilesPage>().isVisible();
+}
+
+bool Form1::editorClosedFor(const QString &opener) {
+    // These open the editor itself, or show what needs no ECU.
+    static const QStringList besideTheEditor{QStringLiteral("EnrichmentEditor"), QStringLiteral("Advisor"),
+                                             QStringLiteral("ConnectionDiagram"), QStringLiteral("Help"),
+                                             QStringLiteral("LanguagePage")};
+    return besideTheEditor.contains(opener) || closeEditor();
+}
+
+bool Form1::leaveCalibration() {
     Frame13 &road = page<Frame13>();
     Frame11 &panel = page<Frame11>();
     const auto savePageOffered = [this, before = page<UserFilesPage>().isVisible()] {
         return !before && page<UserFilesPage>().isVisible();
     };
-    if (editor.isVisible() && (!editor.closeClicked() || savePageOffered()))
+    if (!closeEditor())
         return false;
     if (road.isVisible() || panel.isVisible()) {
         leaveCalibrationStream(ctx_, [&] {

@@ -95,6 +95,14 @@ private:
     void place(Page *page);
     // The open calibration page's own exit; false when the tool is to go on.
     bool leaveCalibration();
+    // The enrichment editor, when open, closed as its own close does: false when it
+    // stays open (a refused speed limit, and it comes to the front) or offers to save
+    // its edits on the user files page, where the fitter then is.
+    bool closeEditor();
+    // A page opened from the menus while the editor is open would take the ECU and its
+    // stream from under it: the editor closes first, and the page opens only when the
+    // close left the fitter where he was. What needs no ECU opens beside the editor.
+    bool editorClosedFor(const QString &opener);
 
     platform::SerialPort port_;
     TimerBank timers_;

@@ -195,7 +195,7 @@ void MainMenu::toolsClicked() {
     showSubMenu(MenuTools);
 }
 
-void MainMenu::install(Context &ctx) {
+void MainMenu::install(Context &ctx, std::function<bool(const QString &opener)> mayOpen) {
     const std::vector<QPushButton *> row = menuButtons();
     for (int k = MenuProgramming; k <= MenuDiagnostics; ++k)
         QObject::connect(row[k - 1], &QPushButton::clicked, row[k - 1],
@@ -213,7 +213,10 @@ void MainMenu::install(Context &ctx) {
             platform::programmingError(
                 QStringLiteral("%1 opens %2, which no page offers").arg(QLatin1String(entry.button), opener));
         QPushButton *b = button(QString::fromLatin1(entry.button));
-        QObject::connect(b, &QPushButton::clicked, b, [&ctx, opener] { ctx.pages.open(opener); });
+        QObject::connect(b, &QPushButton::clicked, b, [&ctx, opener, mayOpen] {
+            if (mayOpen(opener))
+                ctx.pages.open(opener);
+        });
         b->setEnabled(true);
     }
 }

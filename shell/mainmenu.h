@@ -1,6 +1,7 @@
 #pragma once
 #include "ui/controls.h"
 #include <QString>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -43,8 +44,9 @@ public:
     void toolsOnly();
 
     // Connects the main row and every sub-menu button to its opener. A button named
-    // twice in the table, or an opener no page offers, stops the program.
-    void install(Context &ctx);
+    // twice in the table, or an opener no page offers, stops the program. mayOpen is
+    // asked first, with the opener's name: the page opens only when it agrees.
+    void install(Context &ctx, std::function<bool(const QString &opener)> mayOpen);
 
     QVBoxLayout *column() const { return column_; }
 

@@ -151,6 +151,59 @@ private slots:
             QVERIFY(!QFile::exists(rig.root.systemFile("petx.txt")));
         }
     }
+
+    // The map arrows stop the stream with the first press; ÇIKIŞ then has no stream to
+    // wait for, whether one arrow was pressed or more, and the exit chain goes out once:
+    // a second press during the chain does not start it over, nor does ÇIKIŞ after the
+    // stop send it again.
+    void exitAfterTheMapArrows_data() {
+        QTest::addColumn<int>("secondPressAfter");  // commands of the chain sent; -1 none
+        QTest::newRow("one press") << -1;
+        QTest::newRow("a second press during the chain") << 1;
+        QTest::newRow("a second press after the stop") << 4;
+    }
+    void exitAfterTheMapArrows() {
+        QFETCH(int, secondPressAfter);
+        LinkRig rig;
+        calibratedEcu(rig);
+        QVERIFY(rig.connect());
+        rig.form->show();
+        QVERIFY(openFromMenu(rig, "Command11"));
+        Frame13 &road = rig.form->page<Frame13>();
+        road.Command35->click();
+        QVERIFY2(rig.sim.waitUntil([&] { return rig.root.systemFileLines("petx.txt") >= 2; }, 10000), "petrol points");
+        rig.ecu().live.fuelState = 0;
+        QVERIFY2(rig.sim.waitUntil([&] { return rig.root.systemFileLines("gasx.txt") >= 2; }, 10000), "gas points");
+        road.Command35->click();
+        QVERIFY(road.Command45[1]->isEnabled());
+
+        FrameClock clock(rig);
+        clock.restart();
+        clock.zeroAtJob(JobCalExit);
+        road.Command45[1]->click();
+        if (secondPressAfter >= 0) {
+            QVERIFY2(rig.sim.waitUntil([&] { return clock.sent().size() >= secondPressAfter; }, 10000),
+                     "the chain under way");
+            road.Command45[1]->click();
+        }
+        QVERIFY2(rig.sim.waitUntil([&] { return clock.sent().size() >= 4; }, 10000), "the exit chain");
+        // The frames under way when the stop went out.
+        QVERIFY2(rig.settle(), "the stream stopped");
+
+        platform::setProgramEnding([](int) { throw Ended{}; });
+        bool ended = false;
+        try {
+            rig.form->exitProgram();
+        } catch (const Ended &) {
+            ended = true;
+        }
+        platform::setProgramEnding({});
+        // The edited pair is offered for saving: the tool stays, on the user files page.
+        QVERIFY(!ended);
+        QVERIFY(rig.form->page<UserFilesPage>().isVisible());
+        QVERIFY(rig.ecuHasReadAll());
+        QCOMPARE(clock.sent(), (QStringList{"16 16 0F@1", "21 21 0A@2", "21 21 00@3", "AA 4D 00@4"}));
+    }
 };
 
 QTEST_MAIN(TestCalibrationExitsE2E)

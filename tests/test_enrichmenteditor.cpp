@@ -150,6 +150,31 @@ private slots:
         }
     }
 
+    // The editor fits a 1024 x 700 screen with every axis shown, and even at its
+    // smallest both pictures show whole, every pixel of their grids.
+    void theEditorFitsWithItsPicturesWhole() {
+        LinkRig rig;
+        Form7 &editor = rig.form->page<Form7>();
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        for (int item : {0, 1}) {
+            editor.Check1[item]->setChecked(true);
+            editor.axisClicked(item);
+        }
+        QApplication::processEvents();
+        const QSize wanted = editor.sizeHint().expandedTo(editor.minimumSizeHint());
+        QVERIFY2(wanted.width() <= 1024 && wanted.height() <= 700,
+                 qPrintable(QStringLiteral("%1 x %2").arg(wanted.width()).arg(wanted.height())));
+        editor.resize(editor.minimumSize().expandedTo(editor.minimumSizeHint()));
+        QApplication::processEvents();
+        for (const auto &[picture, size] : {std::pair{editor.Picture1, QSize(920, 106)},
+                                            std::pair{editor.Picture2, QSize(720, 356)}}) {
+            QCOMPARE(picture->shownPoint(QPointF(0, 0)), QPointF(0, 0));
+            QCOMPARE(picture->shownPoint(QPointF(size.width(), size.height())),
+                     QPointF(size.width(), size.height()));
+        }
+    }
+
     // The cursor on the curve and the cross-hair on the plot show on their white
     // pictures, between the grid lines.
     void cursorAndCrossHairShowOnTheirPictures() {

@@ -1,13 +1,13 @@
 #include "calibration/calibrationstate.h"
 #include "calibration/enrichment.h"
 #include "calibration/form7.h"
-#include "calibration/frame13.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
 #include "link/timerbank.h"
 #include "settings/ecublocks.h"
 #include "settings/userfilespage.h"
+#include "shell/frame12.h"
 #include "support/frameclock.h"
 #include "support/linkrig.h"
 #include "support/testclock.h"
@@ -124,39 +124,91 @@ private slots:
         QCOMPARE(rig.ctx().jobs.JobCode, int(JobEnrichPage));
     }
 
-    // While the editor runs its stream the other calibration pages cannot be opened
-    // from the menu; a page that took the stream over all the same keeps it when the
-    // editor closes.
-    void theEditorStopsOnlyItsOwnStream() {
+    // A page opened from the menus while the editor is open closes the editor first:
+    // the editor's exit chain goes out before the page's own opening, so the page finds
+    // the ECU out of channel mode and no stream running; leaving the page then leaves
+    // the ECU out of channel mode with its stream stopped, and the editor stays shut.
+    void aPageOpenedOverTheEditorClosesItFirst_data() {
+        QTest::addColumn<QString>("mainButton");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("pageExit");
+        QTest::addColumn<QString>("pageOpening");  // the first message of the page's opening
+        QTest::newRow("TESHIS, VERI DENETLEME") << "Command3" << "Command16" << "Command58" << "AA 37 02";
+        QTest::newRow("AYARLAR, YOL AYARI") << "Command2" << "Command11" << "Command66" << "AA 37 02";
+    }
+    void aPageOpenedOverTheEditorClosesItFirst() {
+        QFETCH(QString, mainButton);
+        QFETCH(QString, opener);
+        QFETCH(QString, pageExit);
+        QFETCH(QString, pageOpening);
         LinkRig rig;
         extendedEcu(rig);
-        rig.ecu().live.rpm = 2000;
+        QVERIFY(rig.connect());
+        rig.form->show();
+        Form7 &editor = rig.form->page<Form7>();
+        QVERIFY(openEditor(rig));
+        QVERIFY2(rig.sim.waitUntil([&] { return editor.Text4->text() == QLatin1String("25"); }, 10000),
+                 "the editor's frames");
+
+        FrameClock clock(rig);
+        clock.restart();
+        clock.zeroAtJob(JobCalExit);
+        rig.form->findChild<QPushButton *>(mainButton)->click();
+        menu(rig.ctx()).button(opener)->click();
+        QVERIFY(!editor.isVisible());
+        QPushButton *exit = rig.form->findChild<QPushButton *>(pageExit);
+        QVERIFY(exit->isVisible());
+        QVERIFY(rig.ecuHasReadAll());
+        const QStringList sent = clock.sent();
+        QCOMPARE(sent.mid(0, 4), (QStringList{"16 16 0F@1", "21 21 0A@2", "21 21 00@3", "AA 4D 00@4"}));
+        QCOMPARE(sent.value(4).section(QLatin1Char('@'), 0, 0), pageOpening);
+
+        exit->click();
+        QVERIFY2(rig.sim.waitUntil([&] { return !rig.ecu().busy(); }, 10000), "the page's stream stopped");
+        QVERIFY(rig.settle());
+        QVERIFY(!rig.ecu().channels.mode);
+        QVERIFY(!editor.isVisible());
+    }
+
+    // The editor's close, run for a page opened over it, may keep the fitter: a refused
+    // speed limit keeps the editor open and its stream running, and edits offer the
+    // user files page in save mode; the page asked for does not open over either.
+    void aPageOverTheEditorWaitsForItsClose_data() {
+        QTest::addColumn<bool>("refusedLimit");
+        QTest::newRow("a refused speed limit") << true;
+        QTest::newRow("an edited entry") << false;
+    }
+    void aPageOverTheEditorWaitsForItsClose() {
+        QFETCH(bool, refusedLimit);
+        LinkRig rig;
+        extendedEcu(rig);
         QVERIFY(rig.connect());
         rig.form->show();
         Context &ctx = rig.ctx();
         Form7 &editor = rig.form->page<Form7>();
         QVERIFY(openEditor(rig));
-        const char *others[] = {"Command9", "Command10", "Command11"};
-        for (const char *other : others)
-            QVERIFY2(!menu(ctx).button(other)->isEnabled(), other);
-
-        ctx.pages.open(QStringLiteral("RoadCalibration"));
-        Frame13 &road = rig.form->page<Frame13>();
-        QVERIFY(road.isVisible());
-        road.Command35->click();
-        const auto petrolPoints = [&] { return rig.root.systemFileLines("petx.txt"); };
-        QVERIFY2(rig.sim.waitUntil([&] { return petrolPoints() >= 1; }, 10000), "the road page's points");
+        if (refusedLimit) {
+            editor.Text3[1]->setText(QStringLiteral("150"));
+        } else {
+            editor.HScroll1->setValue(5);
+            editor.VScroll1->setValue(10);
+            editor.Command2->click();
+        }
         QVERIFY(rig.ecuHasReadAll());
         rig.sim.clearLog();
-        QVERIFY(editor.closeClicked());
-        QVERIFY(!editor.isVisible());
-        const int before = petrolPoints();
-        QVERIFY2(rig.sim.waitUntil([&] { return petrolPoints() >= before + 2; }, 10000), "points after the close");
-        QCOMPARE(ctx.jobs.JobCode, int(JobRoadRecord));
-        for (const QString &message : rig.received())
-            QVERIFY2(message != QLatin1String("AA 4D 00") && message != QLatin1String("16 16 0F"), qPrintable(message));
-        for (const char *other : others)
-            QVERIFY2(menu(ctx).button(other)->isEnabled(), other);
+        rig.form->Command3->click();
+        menu(ctx).button("Command16")->click();
+        QVERIFY(!rig.form->page<Frame12>().isVisible());
+        QCOMPARE(editor.isVisible(), refusedLimit);
+        QCOMPARE(rig.form->page<UserFilesPage>().isVisible(), !refusedLimit);
+        const QStringList received = rig.received();
+        if (refusedLimit) {
+            QCOMPARE(received, QStringList{});
+            QCOMPARE(ctx.jobs.JobCode, int(JobEnrichPage));
+        } else {
+            QCOMPARE(received.mid(0, 4), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
+            QCOMPARE(ctx.blocks.DataBlock[EnrichTableWord + 5], 36045.0f);
+        }
     }
 
     // An ECU with the short data block has no enrichment table: its read disables the

@@ -213,6 +213,49 @@ private slots:
                 QVERIFY2(QColor(map.pixel(x, y)) != colours::LightRed, "a point drawn that is in no file");
     }
 
+    // The disk does not confirm the map files' sync as they close, at the map view's
+    // first redraw or at the exit: the fitter is told once, in the chosen language,
+    // which file and why.
+    void aFailedSyncAtTheCloseIsSaid_data() {
+        QTest::addColumn<bool>("atTheRedraw");
+        QTest::newRow("the first redraw") << true;
+        QTest::newRow("the exit") << false;
+    }
+    void aFailedSyncAtTheCloseIsSaid() {
+        QFETCH(bool, atTheRedraw);
+        LinkRig rig;
+        rig.ecu().live.rpm = 2000;
+        Messages messages;
+        QVERIFY(rig.connect());
+        rig.form->show();
+        Frame13 &page = rig.form->page<Frame13>();
+        QVERIFY(openRoadPage(rig));
+        page.Command35->click();
+        QVERIFY2(rig.sim.waitUntil([&] { return rig.root.systemFileLines("petx.txt") >= 2; }, 10000), "petrol points");
+        rig.ecu().live.fuelState = 0;
+        QVERIFY2(rig.sim.waitUntil([&] { return rig.root.systemFileLines("gasx.txt") >= 2; }, 10000), "gas points");
+        page.Command35->click();
+        QCOMPARE(messages.texts.size(), 1);  // the opening's notice
+
+        platform::setWriteFault([](platform::WriteStep step) { return step == platform::WriteStep::Flush ? EIO : 0; });
+        const auto disk = qScopeGuard([] { platform::setWriteFault({}); });
+        if (atTheRedraw) {
+            page.Command45[1]->click();
+            QVERIFY2(rig.sim.waitUntil([&] { return !page.files.isOpen(); }, 10000), "the redraw");
+        } else {
+            page.Command66->click();
+        }
+        QVERIFY2(rig.sim.waitUntil([&] { return messages.texts.size() >= 2; }, 10000), "the fault's message");
+        QCOMPARE(messages.texts[1], ui::text(ui::Msg::MapPointsNotKept, 0)
+                                        .arg(QDir::toNativeSeparators(rig.root.systemFile("pety.txt")),
+                                             ui::whyNotWritten(platform::WriteError::Other, 0)));
+        if (atTheRedraw) {
+            page.Command66->click();
+            QTest::qWait(testclock::wallMs(100));
+            QCOMPARE(messages.texts.size(), 2);
+        }
+    }
+
     // At the default window size the map shows smaller than its own pixels: every
     // recorded point shows all the same, on the map's own grid, with each caption at its
     // value.
@@ -260,6 +303,24 @@ private slots:
         QVERIFY(QColor(background.pixel(10, 400)) != colours::Black);
         QCOMPARE(QColor(background.pixel(10, 4)), colours::Black);
 
+        // Every grid line shows, however the map is scaled: the grid's grey beside the
+        // pixel of each value, where no other line runs.
+        const QImage gridShown = map->grab().toImage();
+        const auto greyBeside = [&](const QPointF &at, bool column) {
+            for (int d = -2; d <= 2; ++d) {
+                const QPoint p = column ? QPoint(int(at.x()) + d, int(at.y())) : QPoint(int(at.x()), int(at.y()) + d);
+                if (gridShown.rect().contains(p) && QColor(gridShown.pixel(p)) != colours::Black)
+                    return true;
+            }
+            return false;
+        };
+        for (int mbar : {500, 1000, 1500})
+            QVERIFY2(greyBeside(map->shownPoint(QPointF((mbar - 100) / 2 + 0.5, 250)), true),
+                     qPrintable(QStringLiteral("the %1 mbar line").arg(mbar)));
+        for (int ms : {20, 15, 10, 5})
+            QVERIFY2(greyBeside(map->shownPoint(QPointF(300, 500 - 20 * ms + 0.5)), false),
+                     qPrintable(QStringLiteral("the %1 ms line").arg(ms)));
+
         const auto caption = [&](const QString &text) {
             for (QLabel *label : page.findChildren<QLabel *>())
                 if (label->text() == text)
@@ -272,11 +333,22 @@ private slots:
             const QString misplaced = captionMisplaced(map, label, Qt::Vertical, 500 - 20 * ms, ms == 0);
             QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
         }
+        // Each caption beside the map's edge, as close as the layout's spacing.
+        const auto inMap = [&](const QLabel *label) { return map->mapFromGlobal(label->mapToGlobal(QPoint(0, 0))); };
+        const QPointF shownTopLeft = map->shownPoint(QPointF(0, 0));
+        const QPointF shownBottom = map->shownPoint(QPointF(0, 500));
+        for (int ms : {20, 15, 10, 5, 0}) {
+            QLabel *label = caption(QString::number(ms));
+            const int gap = int(shownTopLeft.x()) - (inMap(label).x() + label->width());
+            QVERIFY2(gap >= 0 && gap <= 10, qPrintable(QStringLiteral("\"%1\" %2 pixels left of the map").arg(ms).arg(gap)));
+        }
         for (int mbar : {100, 500, 1000, 1500}) {
             QLabel *label = caption(QString::number(mbar));
             QVERIFY(label);
             const QString misplaced = captionMisplaced(map, label, Qt::Horizontal, (mbar - 100) / 2, mbar == 100);
             QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+            const int gap = inMap(label).y() - int(shownBottom.y());
+            QVERIFY2(gap >= 0 && gap <= 10, qPrintable(QStringLiteral("\"%1\" %2 pixels below the map").arg(mbar).arg(gap)));
         }
     }
 };

@@ -60,6 +60,9 @@ constexpr Entry Table[] = {
     {Msg::MapPointsNotSaved,
      "%1\nHarita noktası kaydedilemedi: %2. Kayıt durdu; kaydedilmiş noktalar dosyada duruyor.",
      "%1\nThe map point could not be saved: %2. Recording has stopped; the points saved before are kept."},
+    {Msg::MapPointsNotKept,
+     "%1\nHarita noktaları diske güvenle yazılamadı: %2. Bu ziyaretin noktaları bilgisayar kapanırsa kaybolabilir.",
+     "%1\nThe map points could not be made safe on the disk: %2. This visit's points may be lost if the PC goes off."},
     {Msg::HelpNotOpened, "Yardım açılamadı:\n%1", "Help cannot be opened:\n%1"},
 
     {Msg::NothingSavedOrSent, "Hiçbir şey kaydedilmedi, ECU'ya hiçbir şey gönderilmedi.",

@@ -42,6 +42,7 @@ enum class Msg {
     DefaultsUnsound,      // %1 the file
     LogNotWritten,        // %1 the file, %2 the system's reason
     MapPointsNotSaved,    // %1 the file, %2 why
+    MapPointsNotKept,     // %1 the file or folder, %2 why
     HelpNotOpened,        // %1 the help file
 
     // Writes refused before anything went out: a headline and why.

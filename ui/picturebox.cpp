@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
 
 namespace {
 
@@ -45,7 +46,7 @@ int PictureBox::heightForWidth(int width) const {
 
 QRect PictureBox::shownRect() const {
     const QSize shown = pictureSize_.scaled(size(), Qt::KeepAspectRatio);
-    return QRect(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+    return QStyle::alignedRect(Qt::LeftToRight, alignment_, shown, rect());
 }
 
 // The drawing surface is always the picture's own size, whatever size the box has on

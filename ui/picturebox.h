@@ -39,6 +39,10 @@ public:
     void moveLineShape(const QString &name, const QLine &line, const QColor &colour);
     QLine lineShape(const QString &name) const;
 
+    // Where in the box the picture stands when the box is larger than the picture shown
+    // (centred unless told): a plot's scales stand at its left and below it.
+    void setAlignment(Qt::Alignment alignment) { alignment_ = alignment; }
+
     QImage image() const { return canvas_.toImage(); }
     // Where a point of the picture shows in the box, at the size the box has now.
     QPointF shownPoint(const QPointF &picturePoint) const;
@@ -60,6 +64,7 @@ private:
     QPixmap canvas_;
     QString backgroundFile_;
     int drawWidth_ = 2;
+    Qt::Alignment alignment_ = Qt::AlignCenter;
     struct Shape {
         QLine line;
         QColor colour;
