@@ -105,7 +105,8 @@ Frame12::Frame12(Context &ctx) : Page(ctx, QStringLiteral("Frame12")) {
         auto *cell = new QGridLayout;
         cell->setSpacing(0);
         auto *title = labels.add(index.title, new QLabel);
-        setTextColour(title, paneColour(p));
+        // The trace's hue, in a shade that reads on the page.
+        setTextColour(title, colours::readableOn(paneColour(p), colours::PageBlue));
         cell->addWidget(title, 0, 0, 1, 2);
         // The scale reaches a little below the picture, so that a caption at the zero
         // line near its bottom edge can stand centred on it.

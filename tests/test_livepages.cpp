@@ -409,7 +409,8 @@ private slots:
     }
 
     // Each scale caption stands at the row where the frame engine draws its value, for
-    // every channel on every pane, at the window's own size and larger.
+    // every channel on every pane, at the window's own size and larger; the titles keep
+    // their trace's hue in a shade that reads on the page.
     void scaleCaptionsStandAtTheirValuesRows() {
         Fixture f;
         f.form.show();
@@ -465,6 +466,12 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return f.page.Picture1->size() == before; }, 5000));
             for (int box : boxes)
                 f.page.valueBoxDoubleClicked(box);
+        }
+        for (int pane = 1; pane <= 4; ++pane) {
+            const QColor title = textColour(f.page.paneTitle(pane));
+            QVERIFY2(colours::contrast(title, colours::PageBlue) >= colours::ReadableText,
+                     qPrintable(title.name()));
+            QCOMPARE(title, colours::readableOn(Frame12::paneColour(pane), colours::PageBlue));
         }
     }
 
