@@ -59,9 +59,12 @@ void liveFrame(LinkContext &ctx, bool isLong) {
     ctx.port.clearInput();
 }
 
-// A request sent since the bad frame waits for its echo: the input is the new reply's,
-// and the pause has nothing more to throw away.
-bool pauseOutrun(const LinkState &link) { return link.EchoPending == 1; }
+// An exchange begun since the bad frame (a request waits for its echo, the injection-type
+// query or a read-back reads its answer) owns the input: the pause has nothing more to
+// throw away.
+bool pauseOutrun(const LinkState &link) {
+    return link.EchoPending == 1 || link.DetectionPending == 1 || link.ImageReadback == 1;
+}
 
 void configBlock(LinkContext &ctx) {
     LinkState &link = ctx.link;
@@ -178,7 +181,7 @@ void endBadFramePause(LinkContext &ctx) {
     link.BadFramePause = 0;
     ctx.timers[Timer3WriteStep].setEnabled(false);
     ctx.timers[Timer3WriteStep].setInterval(250);
-    if (!pauseOutrun(link) && link.ImageReadback == 0)
+    if (!pauseOutrun(link))
         ctx.port.clearInput();
 }
 
