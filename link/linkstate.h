@@ -19,6 +19,7 @@ struct LinkState {
     int ImageReadback = 0;
     int ReadbackChunk = 963;
     int BootloaderSeen = 0;
+    int BadFramePause = 0;     // input is thrown away after a bad frame until Timer3 ticks
     std::array<int, 3> EchoBytes{};
     int ReplyCode = 0;
     int ProbeAnswer = 0;       // 0 waiting, 1 answered, 2 timed out

@@ -2,6 +2,7 @@
 #include "link/deferredwrites.h"
 #include "link/linkcontext.h"
 #include "link/linkstate.h"
+#include "link/receive.h"
 #include "link/screen.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
@@ -25,7 +26,6 @@ struct OneShot {
 
 constexpr OneShot OneShots[] = {
     {Timer1Pause, &WaitFlags::DelayDone, 2},
-    {Timer3WriteStep, &WaitFlags::WriteStep, 1},
     {Timer9ReplyTimeout, &WaitFlags::ReplyTimedOut, 1},
     {Timer12Pause, &WaitFlags::DelayDone, 4},
     {Timer18PetrolSwitchPause, &WaitFlags::DelayDone, 1},
@@ -67,6 +67,13 @@ void installLinkTimerTicks(LinkContext &ctx) {
             ctx.flags.*shot.flag = shot.value;
         });
     }
+
+    // The ECU write's pacing, and the end of the pause after a bad frame.
+    t[Timer3WriteStep].setTick([&ctx] {
+        ctx.timers[Timer3WriteStep].setEnabled(false);
+        ctx.flags.WriteStep = 1;
+        endBadFramePause(ctx);
+    });
 
     t[Timer4WriteUnmute].setTick([&ctx] {
         ctx.link.ReceiveMuted = 0;

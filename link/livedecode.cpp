@@ -65,6 +65,12 @@ void fillGroups(LiveFrame &frame, int groupFill) {
     }
 }
 
+// The rows of the graph panes, channel by channel: 303 is the zero of every channel but
+// the nozzle's, which stands at 243 so that its trace can go below zero.
+
+// 303 − rpm \ 22.
+int speedGraphHeight(double rpm) { return graphHeight(303.0 - std::trunc(rpm / 22.0)); }
+
 // Round(303 − 11.5 × t) for a time t given in hundredths of a ms.
 int timeGraphHeight(std::int64_t hundredths) {
     return graphHeight(roundRatio(60600 - 23 * hundredths, 200, 0));
@@ -74,6 +80,12 @@ int timeGraphHeight(std::int64_t hundredths) {
 int pressureGraphHeight(std::int64_t mbar) {
     return graphHeight(roundRatio(303000 - 154 * mbar, 1000, 0));
 }
+
+// Round(303 − 0.092 × mbar) for P1.
+int p1GraphHeight(std::int64_t mbar) { return graphHeight(roundRatio(303000 - 92 * mbar, 1000, 0)); }
+
+// Round(243 − 4 × percent).
+int nozzleGraphHeight(double percent) { return graphHeight(roundHalfEven(243.0 - 4.0 * percent, 0)); }
 
 void decodeSpeed(const LiveFrame &frame, const LiveDecodeInputs &in, LiveValues &v) {
     const int rpm = engineRpmFromPeriod(frame.RawRpmPeriodLo(), frame.RawRpmPeriodHi());
@@ -92,7 +104,7 @@ void decodeSpeed(const LiveFrame &frame, const LiveDecodeInputs &in, LiveValues 
         v.EngineRpm = float(roundHalfEven(scaled, 0));
         v.LogRecord.Rpm = v.EngineRpm;
     }
-    v.GraphY[0] = graphHeight(303.0 - std::trunc(double(v.EngineRpm) / 22.0));
+    v.GraphY[0] = speedGraphHeight(v.EngineRpm);
 }
 
 void decodeMap(const LiveFrame &frame, const LiveDecodeInputs &in, LiveValues &v) {
@@ -161,7 +173,7 @@ void decodeNozzle(std::int64_t petrolWord, std::int64_t gasWord, LiveValues &v) 
     v.NozzlePercent = float(roundHalfEven(sum / 6, 0));
     v.NozzleRingIndex += 1;
     v.LogRecord.Nozzle = v.NozzlePercent;
-    v.GraphY[10] = graphHeight(243.0 - 4.0 * v.NozzlePercent);
+    v.GraphY[10] = nozzleGraphHeight(v.NozzlePercent);
 }
 
 }  // namespace
@@ -281,7 +293,7 @@ void decodeLongFrame(const LiveFrame &received, const LiveDecodeInputs &in, Live
     const int p1 = gasPressureMbar(frame.RawGasPressureLo(), frame.GasPressure());
     v.GasPressure = float(p1);
     v.LogRecord.P1 = v.GasPressure;
-    v.GraphY[4] = graphHeight(roundRatio(303000 - 92 * std::int64_t(p1), 1000, 0));
+    v.GraphY[4] = p1GraphHeight(p1);
     v.P1Alarm = p1 < 500 || p1 > (in.P1SensorType == 1 ? 4000 : 2500);
 
     decodeMap(frame, in, v);
@@ -292,6 +304,19 @@ void decodeLongFrame(const LiveFrame &received, const LiveDecodeInputs &in, Live
 
     splitBits(frame.RawFuelState(), v.FuelStateBits);
     decodeNozzle(petrolWord, gasWord, v);
+}
+
+int graphRow(int channel, double value) {
+    switch (channel) {
+    case 0: return speedGraphHeight(value);
+    case 1:
+    case 2: return timeGraphHeight(std::llround(value * 100));
+    case 3:
+    case 5: return pressureGraphHeight(std::llround(value));
+    case 4: return p1GraphHeight(std::llround(value));
+    case 10: return nozzleGraphHeight(value);
+    default: return 0;
+    }
 }
 
 QString rpmText(const LiveValues &values) {

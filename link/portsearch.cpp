@@ -90,15 +90,16 @@ void installPortSearch(LinkContext &ctx) {
         });
     });
     // The found port went away (the adapter unplugged): the ECU is no longer
-    // connected and what was read from it no longer stands. The status box says no
-    // ECU answers, and the next button or opener that needs the ECU searches again.
+    // connected and what was read from it no longer stands. No search starts here: one
+    // would take the link from under the page in view. The status box says the link is
+    // lost and that a main button searches again, as it does.
     QObject::connect(&ctx.port, &platform::SerialPort::vanished, &ctx.port, [&ctx] {
         if (ctx.link.EcuConnected == 0)
             return;  // a port lost during its probe is passed over by the search
         ctx.link.EcuConnected = 0;
         ctx.link.EcuSettingsRead = 0;
         ctx.timers[Timer21Watchdog].setEnabled(false);
-        ctx.status.showStatus(StatusTone::Failed, ctx.lang[52]);
+        ctx.status.showLinkLost();
     });
     // The probe's time-out. An answer the receive event has accepted stands: the
     // boot-loader's message box may still be open when the time-out comes.

@@ -49,14 +49,21 @@ void liveFrame(LinkContext &ctx, bool isLong) {
         return;
     }
 
-    // Bad frame: let the rest of the stream arrive, then throw it all away.
+    // Bad frame: the rest of the stream is thrown away as it arrives, until the pause
+    // ends. The event returns meanwhile, so that a click waits for the frame's end, never
+    // starts inside it: a click that waited for frames there would wait for ever.
     platform::Timer &pause = ctx.timers[Timer3WriteStep];
     pause.setInterval(isLong ? 100 : 50);
-    ctx.flags.WriteStep = 0;
+    link.BadFramePause = 1;
     pause.setEnabled(true);
-    platform::waitUntil("BadFramePause", [&] { return ctx.flags.WriteStep != 0; });
-    pause.setInterval(250);
     ctx.port.clearInput();
+}
+
+// An exchange begun since the bad frame (a request waits for its echo, the injection-type
+// query or a read-back reads its answer) owns the input: the pause has nothing more to
+// throw away.
+bool pauseOutrun(const LinkState &link) {
+    return link.EchoPending == 1 || link.DetectionPending == 1 || link.ImageReadback == 1;
 }
 
 void configBlock(LinkContext &ctx) {
@@ -119,6 +126,14 @@ void receive(LinkContext &ctx) {
         link.UnsolicitedBusy = 1;
         ctx.timers[Timer24UnsolicitedQuiet].restart();
     }
+    // The rest of a bad frame's stream.
+    if (link.BadFramePause == 1) {
+        if (!pauseOutrun(link)) {
+            port.clearInput();
+            return;
+        }
+        endBadFramePause(ctx);
+    }
     // Only the modes that expect a reply read one; in the others the input waits for a
     // sender to empty it.
     const int mode = link.RequestMode;
@@ -158,6 +173,17 @@ void receive(LinkContext &ctx) {
 }
 
 }  // namespace
+
+void endBadFramePause(LinkContext &ctx) {
+    LinkState &link = ctx.link;
+    if (link.BadFramePause == 0)
+        return;
+    link.BadFramePause = 0;
+    ctx.timers[Timer3WriteStep].setEnabled(false);
+    ctx.timers[Timer3WriteStep].setInterval(250);
+    if (!pauseOutrun(link))
+        ctx.port.clearInput();
+}
 
 void receiveEvent(LinkContext &ctx) {
     try {

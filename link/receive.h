@@ -9,5 +9,9 @@ struct LinkContext;
 // logs the bytes instead.
 void receiveEvent(LinkContext &ctx);
 
+// The pause after a live frame with bad markers ends (its timer's tick): what arrived
+// of the rest of that stream is thrown away, unless an exchange begun since owns the input.
+void endBadFramePause(LinkContext &ctx);
+
 // Makes receiveEvent the port's receive handler.
 void installReceiveEvent(LinkContext &ctx);

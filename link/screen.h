@@ -45,6 +45,9 @@ public:
     // The search found no ECU (light red): the text, then the devices it was not
     // allowed to open, named with the fix.
     virtual void showSearchFailed(const QString &text, const QStringList &deniedDevices) = 0;
+    // The found port went away (light red): no search runs until the fitter asks for
+    // one, and the text says so.
+    virtual void showLinkLost() = 0;
     virtual StatusTone statusTone() const = 0;
 };
 

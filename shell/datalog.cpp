@@ -105,11 +105,13 @@ void startDataLog(Context &ctx, DataLog &log) {
 
     // Stop the stream so that no frame arrives while the file is chosen.
     // The stop needs a frame: when none comes for the link's silence time of 10 s (the
-    // adapter pulled, the ECU off), the start ends as a failed read does, with its
-    // notice and no file.
+    // ECU off, the cable loose), the start ends as a failed read does, with its notice
+    // and no file. With the port already known gone no frame can come: that is said at
+    // once.
     ctx.jobs.JobCode = JobLiveStop;
-    platform::waitUntilWithin("LogStreamStopped", 10000,
-                              [&] { return ctx.jobs.JobCode != JobLiveStop || log.StartAbandoned; });
+    if (ctx.link.EcuConnected == 1)
+        platform::waitUntilWithin("LogStreamStopped", 10000,
+                                  [&] { return ctx.jobs.JobCode != JobLiveStop || log.StartAbandoned; });
     if (log.StartAbandoned) {
         // The page was left meanwhile; its exit owns the stream from here.
         log.Starting = false;

@@ -232,6 +232,8 @@ void Form1::showSearchFailed(const QString &text, const QStringList &deniedDevic
                        .arg(deniedDevices.join(QStringLiteral(", "))));
 }
 
+void Form1::showLinkLost() { showStatus(StatusTone::Failed, ui::text(ui::Msg::LinkLost, texts_.LangIndex)); }
+
 void Form1::exitProgram() {
     if (!leaveCalibration())
         return;

@@ -79,6 +79,7 @@ public:
     // StatusBox
     void showStatus(StatusTone tone, const QString &text) override;
     void showSearchFailed(const QString &text, const QStringList &deniedDevices) override;
+    void showLinkLost() override;
     StatusTone statusTone() const override { return statusTone_; }
 
     // MenuRow

@@ -12,6 +12,7 @@
 #include "shell/livedisplay.h"
 #include "shell/livepagejobs.h"
 #include "ui/picturebox.h"
+#include "ui/plotscale.h"
 #include "ui/context.h"
 #include "ui/controls.h"
 #include "ui/pages.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,6 +42,7 @@ constexpr BoxCaption Boxes[] = {
 
 constexpr int PaneWidth = 395;
 constexpr int PaneHeight = 306;
+constexpr int ScaleBelowPicture = 8;  // pixels of the page
 
 const QString GraphPicture = QStringLiteral("graf.bmp");    // in SYSTEM FILES
 const QString NozzlePicture = QStringLiteral("graf2.bmp");
@@ -102,16 +105,22 @@ Frame12::Frame12(Context &ctx) : Page(ctx, QStringLiteral("Frame12")) {
         auto *cell = new QGridLayout;
         cell->setSpacing(0);
         auto *title = labels.add(index.title, new QLabel);
-        setTextColour(title, paneColour(p));
+        // The trace's hue, in a shade that reads on the page.
+        setTextColour(title, colours::readableOn(paneColour(p), colours::PageBlue));
         cell->addWidget(title, 0, 0, 1, 2);
+        // The scale reaches a little below the picture, so that a caption at the zero
+        // line near its bottom edge can stand centred on it.
+        auto *scale = new PlotScale(panePicture(p), PlotScale::Axis::Vertical);
+        scale->setMinimumWidth(40);
+        scales_[p] = scale;
         for (int k = 0; k < 7; ++k) {
-            auto *scale = labels.add(index.scale[k], new QLabel);
-            scale->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            scale->setMinimumWidth(36);
-            setTextColour(scale, colours::White);
-            cell->addWidget(scale, 1 + k, 0);
+            auto *caption = labels.add(index.scale[k], new QLabel);
+            setTextColour(caption, colours::White);
+            scale->add(0, caption);
         }
-        cell->addWidget(panePicture(p), 1, 1, 7, 1);
+        cell->addWidget(scale, 1, 0, 2, 1);
+        cell->addWidget(panePicture(p), 1, 1);
+        cell->addItem(new QSpacerItem(0, ScaleBelowPicture, QSizePolicy::Minimum, QSizePolicy::Fixed), 2, 1);
         panes->addLayout(cell, (p - 1) / 2, (p - 1) % 2);
     }
     right->addLayout(panes);
@@ -194,8 +203,10 @@ void Frame12::setUpPane(int pane) {
         panePicture(pane)->setDrawWidth(3);
     }
     paneTitle(pane)->setText(scale.title);
-    for (int k = 1; k <= 7; ++k)
+    for (int k = 1; k <= 7; ++k) {
         paneScaleLabel(pane, k)->setText(scale.labels[k - 1]);
+        scales_[pane]->moveCaption(paneScaleLabel(pane, k), scale.rows[k - 1]);
+    }
 }
 
 void Frame12::releasePane(int pane) {

@@ -5,11 +5,13 @@
 #include "ui/page.h"
 #include "ui/shownnumbers.h"
 #include <QColor>
+#include <array>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class PictureBox;
+class PlotScale;
 
 // The live data page: the value boxes Text6 with their labels, the four graph panes,
 // the fuel button, the data-log button and the exit. VERI DENETLEME opens it (opener
@@ -74,6 +76,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    std::array<PlotScale *, 5> scales_{};  // by pane, 1..4
     void setUpPane(int pane);    // title and scale for the pane's channel
     void releasePane(int pane);  // background, line width and blank labels
 };

@@ -1,4 +1,5 @@
 #include "shell/graphpanes.h"
+#include "link/livedecode.h"
 #include "platform/numbers.h"
 
 namespace {
@@ -50,8 +51,11 @@ bool paneScaleFor(int channel, PaneScale &scale) {
         if (c.channel != channel)
             continue;
         scale.title = QString::fromLatin1(c.title);
-        for (int k = 1; k <= 7; ++k)
-            scale.labels[k - 1] = platform::numberText(c.top - k * c.step);
+        for (int k = 1; k <= 7; ++k) {
+            const double value = c.top - k * c.step;
+            scale.labels[k - 1] = platform::numberText(value);
+            scale.rows[k - 1] = graphRow(channel, value);
+        }
         scale.nozzleBackground = channel == 10;
         return true;
     }

@@ -26,10 +26,11 @@ struct PaneClick {
 PaneClick clickValueBox(GraphPaneState &state, int box);
 
 // Title and scale of a channel on a pane: the title stands where the top value would,
-// the seven labels step down from it.
+// the seven labels step down from it, each at the row the frame engine draws its value.
 struct PaneScale {
     QString title;
     std::array<QString, 7> labels;
+    std::array<int, 7> rows{};
     bool nozzleBackground = false;  // graf2.bmp and a 3-pixel line
 };
 bool paneScaleFor(int channel, PaneScale &scale);  // false: not a graphable channel

@@ -3,7 +3,6 @@
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/sending.h"
-#include "platform/wait.h"
 #include "shell/frame12.h"
 #include "ui/context.h"
 #include <QPushButton>
@@ -28,7 +27,6 @@ FrameFlow jobRpmSignalSecond(Context &ctx, Frame12 &) {
     ctx.jobs.JobCode = JobNone;
     ctx.jobs.KeepAliveCount = 0;
     writeCommand(ctx, cmd::RpmSignalCommand);
-    platform::doEvents();
     return FrameFlow::Continue;
 }
 
@@ -37,7 +35,6 @@ FrameFlow jobRpmSignalFirst(Context &ctx, Frame12 &) {
     ctx.jobs.JobCode = JobRpmSignalSecond;
     ctx.jobs.KeepAliveCount = 0;
     writeCommand(ctx, cmd::RpmSignalCommand);
-    platform::doEvents();
     return FrameFlow::Continue;
 }
 

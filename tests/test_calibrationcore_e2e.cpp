@@ -354,6 +354,8 @@ private slots:
         QTest::newRow("the live stream's stop") << false << int(JobLiveStop);
         QTest::newRow("the live stream's stop for the MAP sensor") << false << int(JobLiveStopForSensor);
         QTest::newRow("the live page's switch to petrol, settled") << false << int(JobLivePetrol);
+        QTest::newRow("the RPM signal command, first") << false << int(JobRpmSignalFirst);
+        QTest::newRow("the RPM signal command, second") << false << int(JobRpmSignalSecond);
         QTest::newRow("the calibration exit's first command, settled") << true << int(JobCalExitLeave);
     }
     void jobsLetNoEventsRun() {

@@ -15,14 +15,17 @@
 #include "support/windows.h"
 #include "tools/ecusim/engine.h"
 #include "ui/context.h"
+#include "ui/messages.h"
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -63,6 +66,7 @@ private slots:
     void secondStartClosesFirstLog();
     void pageExitDuringStartEndsIt();
     void logOfTheLiveStream();
+    void startAfterTheAdapterWasPulled_data();
     void startAfterTheAdapterWasPulled();
 };
 
@@ -184,6 +188,7 @@ void DataLogTest::unwritableFileIsSaidAndStopsLogging() {
     TempRoot root;
     Form1 form;
     Context &ctx = form.context();
+    ctx.link.EcuConnected = 1;  // a found ECU, its frames played by timers
     QStringList messages;
     platform::setMessageAnswerer([&](const platform::MessageRequest &m) {
         messages << m.text;
@@ -232,6 +237,7 @@ void DataLogTest::startFlow() {
     TempRoot root;
     Form1 form;
     Context &ctx = form.context();
+    ctx.link.EcuConnected = 1;  // a found ECU, its frames played by timers
     const QString path = root.path() + QStringLiteral("/log.dta");
     QString filter;
     bool save = false;
@@ -279,6 +285,7 @@ void DataLogTest::secondStartClosesFirstLog() {
     TempRoot root;
     Form1 form;
     Context &ctx = form.context();
+    ctx.link.EcuConnected = 1;  // a found ECU, its frames played by timers
     const QString first = root.path() + QStringLiteral("/first.dta");
     const QString second = root.path() + QStringLiteral("/second.dta");
     QString next = first;
@@ -310,6 +317,7 @@ void DataLogTest::pageExitDuringStartEndsIt() {
     TempRoot root;
     Form1 form;
     Context &ctx = form.context();
+    ctx.link.EcuConnected = 1;  // a found ECU, its frames played by timers
     bool asked = false;
     platform::setFileAnswerer([&](const platform::FileRequest &) {
         asked = true;
@@ -393,9 +401,18 @@ void DataLogTest::logOfTheLiveStream() {
     QCOMPARE(fileLines(path), lines);
 }
 
+void DataLogTest::startAfterTheAdapterWasPulled_data() {
+    QTest::addColumn<bool>("pulled");
+    QTest::newRow("the adapter pulled") << true;
+    QTest::newRow("the ECU silent") << false;
+}
+
 void DataLogTest::startAfterTheAdapterWasPulled() {
-    // KAYDET with the adapter pulled: no frame comes to stop the stream. After the link's
-    // silence time the start ends with the failure notice, and no file is asked for.
+    // KAYDET with no frame to come and stop the stream. With the adapter pulled the link
+    // is known lost and the start ends at once with the failure notice: the first event
+    // let run after the press finds it shown. With the ECU silent the start waits the
+    // link's silence time for a frame first. No file is asked for either way.
+    QFETCH(bool, pulled);
     LinkRig rig;
     QVERIFY(rig.connect());
     Context &ctx = rig.ctx();
@@ -406,23 +423,35 @@ void DataLogTest::startAfterTheAdapterWasPulled() {
     QVERIFY(page.isVisible());
     FrameClock clock(rig);
     QVERIFY(rig.sim.waitUntil([&] { return clock.decoded() >= 2; }));
-    rig.sim.unplug();
-    QVERIFY(rig.sim.waitUntil([&] { return ctx.link.EcuConnected == 0; }, 5000));
+    if (pulled) {
+        rig.sim.unplug();
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.EcuConnected == 0; }, 5000));
+        // The status box says what brings the ECU back: no search runs by itself.
+        QCOMPARE(rig.form->Text1[0]->text(), ui::text(ui::Msg::LinkLost, ctx.texts.LangIndex));
+    } else {
+        rig.ecu().silence(60000, rig.sim.nowMs());
+        rig.sim.waitUntil([] { return false; }, testclock::wallMs(100));  // the last frame through
+    }
 
     bool asked = false;
     platform::setFileAnswerer([&](const platform::FileRequest &) {
         asked = true;
         return rig.root.path() + QStringLiteral("/never.dta");
     });
+    Form2 &window = form2(ctx);
+    std::optional<bool> noticeAtFirstEvent;
+    QTimer::singleShot(0, [&] { noticeAtFirstEvent = window.isVisible(); });
     testclock::Stopwatch watch;
     page.Command67->click();
     platform::setFileAnswerer({});
-    QVERIFY(watch.toolMs() >= 9500);
+    QVERIFY(QTest::qWaitFor([&] { return noticeAtFirstEvent.has_value(); }, 5000));
+    QCOMPARE(*noticeAtFirstEvent, pulled);
+    if (!pulled)
+        QVERIFY(watch.toolMs() >= 9500);
     QVERIFY(!asked);
     QVERIFY(!dataLogOf(ctx).isOpen());
     QVERIFY(!dataLogOf(ctx).Starting);
     QVERIFY(ctx.jobs.JobCode != JobLiveStop);
-    Form2 &window = form2(ctx);
     QVERIFY(window.isVisible());
     QCOMPARE(window.Label1->text(), QStringLiteral("T46"));
     QCOMPARE(window.Label2[0]->text(), QStringLiteral("T47"));

@@ -439,6 +439,34 @@ private slots:
         QCOMPARE(values.NozzleRingIndex, 1);
     }
 
+    // The graph row of a channel's value, which the live graphs' scales stand at, is
+    // the row the decoding draws that value at.
+    void graphRowsAreTheDecodedRows() {
+        LiveDecodeInputs in;
+        in.VersionCode = 2;  // MAP measured at every reading
+        LiveValues v;
+        for (int step = 0; step < 12; ++step) {
+            const int petrolWord = 700 * step + 13;
+            const LiveFrame frame = FrameBuilder()
+                                        .word(4, 520 + 611 * step)          // period: 7200 .. 520 rpm
+                                        .word(2, petrolWord)
+                                        .word(22, petrolWord + 97 * step)   // nozzle 0 .. 55 %
+                                        .word(6, 2688 * step / 3)           // MAP 100 .. 1085 mbar
+                                        .word(12, 500 * step)               // P1 0 .. 3250 mbar
+                                        .byte(1, 0)
+                                        .frame;
+            decodeLongFrame(frame, in, v);
+            const std::pair<int, double> shown[] = {
+                {0, v.EngineRpm}, {1, v.PetrolTime}, {2, v.GasTimes[0]}, {3, v.MapValue},
+                {4, v.GasPressure}, {5, v.DeltaP}, {10, v.NozzlePercent}};
+            for (const auto &[channel, value] : shown)
+                QVERIFY2(v.GraphY[channel] == graphRow(channel, value),
+                         qPrintable(QStringLiteral("channel %1 at %2: decoded row %3, graphRow %4")
+                                        .arg(channel).arg(value).arg(v.GraphY[channel])
+                                        .arg(graphRow(channel, value))));
+        }
+    }
+
     void nozzleRingAveragesSixFrames() {
         LiveValues values;
         const LiveDecodeInputs in;

@@ -15,6 +15,7 @@
 #include "shell/mainmenu.h"
 #include "ui/picturebox.h"
 #include "support/paints.h"
+#include "support/plotcaptions.h"
 #include "support/temproot.h"
 #include "support/windows.h"
 #include "ui/context.h"
@@ -27,6 +28,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -403,6 +406,73 @@ private slots:
         f.page.show();
         QTest::mouseDClick(f.page.Text6[2], Qt::LeftButton);
         QCOMPARE(f.page.graphs.ChannelPane[2], 1);
+    }
+
+    // Each scale caption stands at the row where the frame engine draws its value, for
+    // every channel on every pane, at the window's own size and larger; the titles keep
+    // their trace's hue in a shade that reads on the page.
+    void scaleCaptionsStandAtTheirValuesRows() {
+        Fixture f;
+        f.form.show();
+        f.page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+        struct Scale {
+            int channel;
+            std::array<double, 7> values;  // top to bottom
+        };
+        const Scale scales[] = {
+            {0, {6000, 5000, 4000, 3000, 2000, 1000, 0}},
+            {1, {24, 20, 16, 12, 8, 4, 0}},
+            {2, {24, 20, 16, 12, 8, 4, 0}},
+            {3, {1800, 1500, 1200, 900, 600, 300, 0}},
+            {4, {3000, 2500, 2000, 1500, 1000, 500, 0}},
+            {5, {1800, 1500, 1200, 900, 600, 300, 0}},
+            {10, {52.5, 45, 37.5, 30, 22.5, 15, 7.5}},
+        };
+        auto misplaced = [&] {
+            QStringList wrong;
+            QApplication::processEvents();
+            for (int pane = 1; pane <= 4; ++pane) {
+                if (f.page.graphs.PaneInUse[pane] == 0)
+                    continue;
+                const int channel = f.page.graphs.PaneChannel[pane];
+                for (const Scale &scale : scales) {
+                    if (scale.channel != channel)
+                        continue;
+                    for (int k = 1; k <= 7; ++k) {
+                        QLabel *caption = f.page.paneScaleLabel(pane, k);
+                        const double value = scale.values[k - 1];
+                        if (caption->text() != platform::numberText(value))
+                            wrong << QStringLiteral("pane %1 caption %2 reads %3").arg(pane).arg(k).arg(caption->text());
+                        const QString off = captionMisplaced(f.page.panePicture(pane), caption, Qt::Vertical,
+                                                             graphRow(channel, value));
+                        if (!off.isEmpty())
+                            wrong << QStringLiteral("pane %1 channel %2: %3").arg(pane).arg(channel).arg(off);
+                    }
+                }
+            }
+            return wrong.join(QStringLiteral("; "));
+        };
+        // Channels 0..3 on panes 1..4, then 4, 5 and 10 on panes 1..3.
+        for (const std::vector<int> &boxes : {std::vector<int>{0, 1, 2, 3}, std::vector<int>{4, 5, 10}}) {
+            for (int box : boxes)
+                f.page.valueBoxDoubleClicked(box);
+            QCOMPARE(misplaced(), QString());
+            const QSize before = f.page.Picture1->size();
+            f.form.resize(1600, 1100);
+            QVERIFY(QTest::qWaitFor([&] { return f.page.Picture1->size() != before; }, 5000));
+            QCOMPARE(misplaced(), QString());
+            f.form.resize(1024, 700);
+            QVERIFY(QTest::qWaitFor([&] { return f.page.Picture1->size() == before; }, 5000));
+            for (int box : boxes)
+                f.page.valueBoxDoubleClicked(box);
+        }
+        for (int pane = 1; pane <= 4; ++pane) {
+            const QColor title = textColour(f.page.paneTitle(pane));
+            QVERIFY2(colours::contrast(title, colours::PageBlue) >= colours::ReadableText,
+                     qPrintable(title.name()));
+            QCOMPARE(title, colours::readableOn(Frame12::paneColour(pane), colours::PageBlue));
+        }
     }
 
     // One column per frame on every pane in use; none in use keeps the column at 3.

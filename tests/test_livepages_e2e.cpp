@@ -5,24 +5,36 @@
 #include "link/requestmodes.h"
 #include "link/timerbank.h"
 #include "platform/numbers.h"
+#include "platform/dialogs.h"
 #include "platform/serialport.h"
 #include "shell/form1.h"
 #include "shell/frame12.h"
+#include "shell/form6.h"
 #include "shell/frame4.h"
 #include "shell/mainmenu.h"
 #include "support/frameclock.h"
 #include "support/linkrig.h"
 #include "support/testclock.h"
 #include "support/windows.h"
+#include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
 // The live pages against the simulated ECU: what the fitter sees, and the exact bytes
 // the ECU receives, frame by frame.
 namespace {
+
+DataLog &dataLogOf(Context &ctx) { return form1(ctx).page<Frame12>().dataLog; }
+
+int fileLineCount(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count("\r\n")) : 0;
+}
 
 bool near(const QString &text, double value, double tolerance) {
     bool ok = false;
@@ -47,6 +59,31 @@ bool openLiveDataPage(LinkRig &rig) {
         return false;
     menu(rig.ctx()).button("Command16")->click();
     return rig.form->page<Frame12>().isVisible();
+}
+
+// Clicks the button while the receive event throws away the rest of a stream after a
+// frame with bad markers: the ECU garbles every frame until the click, then none.
+// False, with the wait named, when no such moment came.
+bool clickDuringBadFramePause(LinkRig &rig, QPushButton *button) {
+    Context &ctx = rig.ctx();
+    bool clicked = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        if (clicked || ctx.link.RequestMode != ModeLiveStream || !ctx.timers[Timer3WriteStep].enabled())
+            return;
+        clicked = true;
+        watch.stop();
+        rig.ecu().faults.badMarkers = 0;
+        button->click();
+    });
+    rig.ecu().faults.badMarkers = -1;
+    watch.start();
+    if (!rig.sim.waitUntil([&] { return clicked; }, 10000)) {
+        qWarning("never came: a bad frame's pause");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -156,6 +193,62 @@ private slots:
         QCOMPARE(clock.sent(), (QStringList{"16 16 0F@1", "21 21 0A@2", "AA 37 00@3"}));
         QVERIFY(ecuReceived(rig, {"16 16 0F", "21 21 0A", "AA 37 00"}));
         QCOMPARE(rig.form->page<Frame12>().LiveExitPending, 0);
+    }
+
+    // KAYDET pressed while the rest of a garbled frame's stream is thrown away: the log
+    // starts on the frames after it, as on any other frame.
+    void dataLogStartsAfterABadFrame() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        Frame12 &page = rig.form->page<Frame12>();
+        rig.form->show();
+        QVERIFY(openLiveDataPage(rig));
+        FrameClock clock(rig);
+        QVERIFY2(rig.sim.waitUntil([&] { return clock.decoded() >= 2; }, 5000), "frames on the page");
+
+        const QString path = rig.root.path() + QStringLiteral("/pause.dta");
+        bool asked = false;
+        platform::setFileAnswerer([&](const platform::FileRequest &) {
+            asked = true;
+            return path;
+        });
+        rig.sim.clearLog();
+        const bool clicked = clickDuringBadFramePause(rig, page.Command67);
+        platform::setFileAnswerer({});
+        QVERIFY(clicked);
+        QVERIFY(asked);
+        QVERIFY(!form2(ctx).isVisible());
+        QCOMPARE(ctx.jobs.JobCode, JobDataLog);
+        QVERIFY(dataLogOf(ctx).isOpen());
+        QVERIFY2(rig.sim.waitUntil([&] { return fileLineCount(path) >= 3; }, 5000), "log lines");
+        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 00", "AA 37 02"}));
+    }
+
+    // ARIZA pressed while the fault codes window's stream throws away a garbled frame's
+    // rest: the ECU goes to petrol and is read again, and the window shows its faults.
+    void faultButtonAfterABadFrame() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        rig.form->Command3->click();
+        QPushButton *faults = menu(ctx).button("Command71");
+        faults->click();
+        Form6 &window = rig.form->page<Form6>();
+        QVERIFY(window.isVisible());
+        FrameClock clock(rig);
+        QVERIFY2(rig.sim.waitUntil([&] { return clock.decoded() >= 2; }, 5000), "frames behind the window");
+
+        rig.ecu().data[7] = 0x0003;
+        rig.sim.clearLog();
+        QVERIFY(clickDuringBadFramePause(rig, faults));
+        QVERIFY(!form2(ctx).isVisible());
+        QCOMPARE(window.List1->count(), 2);
+        const QStringList sent = rig.receivedOnce();
+        QVERIFY2(sent.indexOf("AA 37 00") >= 0 && sent.indexOf("AA 58 02") > sent.indexOf("AA 37 00") &&
+                     sent.lastIndexOf("AA 42 02") > sent.indexOf("AA 58 02") && sent.last() == "AA 37 02",
+                 qPrintable(sent.join(", ")));
     }
 
     // The injection times page starts the stream itself; the live data page's exit with

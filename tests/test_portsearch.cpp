@@ -100,8 +100,10 @@ private slots:
         QVERIFY(rig.sim.waitUntil([&] { return ctx.link.EcuConnected == 0; }, 5000));
         QCOMPARE(ctx.link.EcuSettingsRead, 0);
         QVERIFY(!ctx.port.isOpen());
-        QCOMPARE(statusBox(rig)->text(), QStringLiteral("T52"));
+        // No search runs until a main button or an opener asks for one: the box says so.
+        QCOMPARE(statusBox(rig)->text(), ui::text(ui::Msg::LinkLost, ctx.texts.LangIndex));
         QCOMPARE(textColour(statusBox(rig)), colours::LightRed);
+        QVERIFY(!ctx.timers[Timer19PortSearch].enabled());
 
         QVERIFY2(rig.sim.plugIn(), qPrintable(rig.sim.errorString()));
         rig.sim.clearLog();

@@ -163,6 +163,38 @@ private slots:
         QCOMPARE(rig.link().ProbeAnswer, 1);
     }
 
+    // A request sent while a bad frame's rest is thrown away owns the input: its echo
+    // and reply are kept, at the pause's end too.
+    void requestDuringABadFramesPause() {
+        Rig rig;
+        rig.expect(3, 40);
+        rig.link().EchoPending = 0;
+        rig.ctx().jobs.JobCode = JobLiveStop;
+        rig.line.send(longFrame(0x54));
+        QVERIFY(QTest::qWaitFor([&] { return rig.link().BadFramePause == 1; }, 1000));
+        QVERIFY(rig.ctx().timers[Timer3WriteStep].enabled());
+        rig.expect(3, 40);
+        rig.line.send(bytes({0xAA, 0x37, 0x02}) + longFrame());
+        QVERIFY(QTest::qWaitFor([&] { return rig.link().RequestMode == ModeIdle; }, 1000));
+        QCOMPARE(rig.link().BadFramePause, 0);
+        QCOMPARE(rig.ctx().timers[Timer3WriteStep].interval(), 250);
+    }
+
+    // The injection-type query asked while a bad frame's rest is thrown away: its answer
+    // waits for its reader past the pause's end.
+    void detectionAnswerOutlivesABadFramesPause() {
+        Rig rig;
+        rig.expect(3, 40);
+        rig.link().EchoPending = 0;
+        rig.line.send(longFrame(0x54));
+        QVERIFY(QTest::qWaitFor([&] { return rig.link().BadFramePause == 1; }, 1000));
+        QVERIFY(rig.ctx().timers[Timer3WriteStep].enabled());
+        rig.link().DetectionPending = 1;
+        rig.line.send(bytes({0x29, 0x79, 0x1F, 0x0A, 0x41, 0x28, 0x00}));
+        QVERIFY(QTest::qWaitFor([&] { return rig.link().BadFramePause == 0; }, 1000));
+        QTRY_COMPARE(rig.ctx().port.bytesWaiting(), 7);
+    }
+
     // A reply code that does not fit the mode: the echo and the code are consumed,
     // nothing is stored, and the stream realigns one byte per event.
     void codeThatDoesNotFitTheMode() {

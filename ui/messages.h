@@ -66,6 +66,7 @@ enum class Msg {
 
     // Serial ports.
     PortDenied,           // %1 the devices
+    LinkLost,             // the found port went away
 
     // The controller values panel.
     ControllerValuesRefused,  // %1 the values' names

@@ -18,6 +18,14 @@ void PlotScale::add(int at, QLabel *caption) {
     place();
 }
 
+void PlotScale::moveCaption(QLabel *caption, int at) {
+    for (auto &[where, placed] : captions_)
+        if (placed == caption)
+            where = at;
+    updateGeometry();
+    place();
+}
+
 QSize PlotScale::sizeHint() const {
     int across = 0;
     for (const auto &[at, caption] : captions_)

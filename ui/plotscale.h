@@ -20,6 +20,9 @@ public:
     // The caption stands at pixel `at` of the picture: a row on a vertical scale, a
     // column on a horizontal one.
     void add(int at, QLabel *caption);
+    // A caption added before moves to pixel `at`: a scale whose values change with what
+    // the plot shows.
+    void moveCaption(QLabel *caption, int at);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
