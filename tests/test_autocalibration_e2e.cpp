@@ -584,11 +584,14 @@ private slots:
         QCOMPARE(ctx.cal.CalStage, int(JobGasIdleUnloadedStart));
         // What the watchdog sends, from its stream request on: a busy machine may still be
         // handling frames from before the silence when the count starts, and the step's own
-        // commands of those frames come first.
+        // commands of those frames come first; a watchdog that ticks again before the
+        // silence ends repeats the request before any frame, and the last of those counts.
         const auto fromRequest = [&] {
             const QStringList all = clock.sent();
-            const auto request = std::find_if(all.begin(), all.end(),
-                                              [](const QString &s) { return s.startsWith(QStringLiteral("AA 4D 02@")); });
+            auto request = std::find_if(all.begin(), all.end(),
+                                        [](const QString &s) { return s.startsWith(QStringLiteral("AA 4D 02@")); });
+            while (request != all.end() && std::next(request) != all.end() && *std::next(request) == *request)
+                ++request;
             return QStringList(request, all.end());
         };
         QVERIFY(waitFor(rig, [&] { return fromRequest().size() >= 7; }, "the restart and the new start"));
