@@ -16,6 +16,23 @@
 #include <QTest>
 #include <cmath>
 
+namespace {
+
+// The editor on the screen with its MAP and DeltaP axes both shown, laid out.
+bool showWithEveryAxis(Form7 &editor) {
+    editor.show();
+    if (!QTest::qWaitForWindowExposed(&editor))
+        return false;
+    for (int item : {0, 1}) {
+        editor.Check1[item]->setChecked(true);
+        editor.axisClicked(item);
+    }
+    QApplication::processEvents();
+    return true;
+}
+
+}  // namespace
+
 // The enrichment editor's own controls, without the stream: editing an entry, the
 // switch, and the close refusing its speed limits.
 class TestEnrichmentEditor : public QObject {
@@ -116,13 +133,7 @@ private slots:
     void captionsStandAtTheirValues() {
         LinkRig rig;
         Form7 &editor = rig.form->page<Form7>();
-        editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        for (int item : {0, 1}) {
-            editor.Check1[item]->setChecked(true);
-            editor.axisClicked(item);
-        }
-        QApplication::processEvents();
+        QVERIFY(showWithEveryAxis(editor));
         const auto check = [](const PictureBox *picture, const QLabel *caption, Qt::Orientation axis, double at,
                               bool atAnEnd = false) {
             const QString misplaced = captionMisplaced(picture, caption, axis, at, atAnEnd);
@@ -155,13 +166,7 @@ private slots:
     void theEditorFitsWithItsPicturesWhole() {
         LinkRig rig;
         Form7 &editor = rig.form->page<Form7>();
-        editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        for (int item : {0, 1}) {
-            editor.Check1[item]->setChecked(true);
-            editor.axisClicked(item);
-        }
-        QApplication::processEvents();
+        QVERIFY(showWithEveryAxis(editor));
         const QSize wanted = editor.sizeHint().expandedTo(editor.minimumSizeHint());
         QVERIFY2(wanted.width() <= 1024 && wanted.height() <= 700,
                  qPrintable(QStringLiteral("%1 x %2").arg(wanted.width()).arg(wanted.height())));
