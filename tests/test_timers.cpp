@@ -20,17 +20,20 @@ private slots:
         QVERIFY(!timer.enabled());
     }
 
+    // Enabled 200 ms after the first enabling, a timer of 400 ms falls due 100 ms after
+    // the first one kept its time, and 100 ms before a restarted one; a busy machine
+    // delays both ticks alike, never swaps them.
     void enablingAnEnabledTimerDoesNotRestartIt() {
-        platform::Timer timer("OneShot", 100);
-        QElapsedTimer clock;
-        qint64 firedAt = -1;
-        timer.setTick([&] { timer.setEnabled(false); firedAt = clock.elapsed(); });
-        clock.start();
+        platform::Timer timer("OneShot", 500), between("Between", 400);
+        QStringList fired;
+        timer.setTick([&] { timer.setEnabled(false); fired << timer.name(); });
+        between.setTick([&] { between.setEnabled(false); fired << between.name(); });
         timer.setEnabled(true);
-        QTest::qWait(60);
+        QTest::qWait(200);
         timer.setEnabled(true);
-        platform::waitUntil("Fired", [&] { return firedAt >= 0; });
-        QVERIFY2(firedAt < 140, qPrintable(QString::number(firedAt)));
+        between.setEnabled(true);
+        platform::waitUntil("BothFired", [&] { return fired.size() == 2; });
+        QCOMPARE(fired, (QStringList{"OneShot", "Between"}));
     }
 
     void disableThenEnableRestarts() {
