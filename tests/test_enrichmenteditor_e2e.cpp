@@ -46,6 +46,15 @@ bool openEditor(LinkRig &rig) {
     return rig.form->page<Form7>().isVisible();
 }
 
+// An extended ECU found, the window shown and the editor opened on it.
+bool editorOnExtendedEcu(LinkRig &rig) {
+    extendedEcu(rig);
+    if (!rig.connect())
+        return false;
+    rig.form->show();
+    return openEditor(rig);
+}
+
 }  // namespace
 
 class TestEnrichmentEditorE2E : public QObject {
@@ -106,11 +115,8 @@ private slots:
     // or sent, and the edited table stays.
     void theOpenerOfAnOpenEditorKeepsItsEdits() {
         LinkRig rig;
-        extendedEcu(rig);
-        QVERIFY(rig.connect());
-        rig.form->show();
         Form7 &editor = rig.form->page<Form7>();
-        QVERIFY(openEditor(rig));
+        QVERIFY(editorOnExtendedEcu(rig));
         editor.HScroll1->setValue(5);
         editor.VScroll1->setValue(10);
         editor.Command2->click();
@@ -142,11 +148,8 @@ private slots:
         QFETCH(QString, pageExit);
         QFETCH(QString, pageOpening);
         LinkRig rig;
-        extendedEcu(rig);
-        QVERIFY(rig.connect());
-        rig.form->show();
         Form7 &editor = rig.form->page<Form7>();
-        QVERIFY(openEditor(rig));
+        QVERIFY(editorOnExtendedEcu(rig));
         QVERIFY2(rig.sim.waitUntil([&] { return editor.Text4->text() == QLatin1String("25"); }, 10000),
                  "the editor's frames");
 
@@ -181,12 +184,9 @@ private slots:
     void aPageOverTheEditorWaitsForItsClose() {
         QFETCH(bool, refusedLimit);
         LinkRig rig;
-        extendedEcu(rig);
-        QVERIFY(rig.connect());
-        rig.form->show();
         Context &ctx = rig.ctx();
         Form7 &editor = rig.form->page<Form7>();
-        QVERIFY(openEditor(rig));
+        QVERIFY(editorOnExtendedEcu(rig));
         if (refusedLimit) {
             editor.Text3[1]->setText(QStringLiteral("150"));
         } else {
@@ -236,12 +236,9 @@ private slots:
     void closesWithASilentEcu() {
         QFETCH(bool, frameButton);
         LinkRig rig;
-        extendedEcu(rig);
-        QVERIFY(rig.connect());
-        rig.form->show();
         Context &ctx = rig.ctx();
         Form7 &editor = rig.form->page<Form7>();
-        QVERIFY(openEditor(rig));
+        QVERIFY(editorOnExtendedEcu(rig));
         QVERIFY2(rig.sim.waitUntil([&] { return editor.Text4->text() == QLatin1String("25"); }, 10000),
                  "frames before the silence");
 
