@@ -251,6 +251,8 @@ private slots:
         QTest::newRow("separator in level 3") << "a" << "b" << "..\\..\\SYSTEM FILES" << "d" << "T60";
         QTest::newRow("control in the name") << "a" << "b" << "c" << "x\ty" << "T3";
         QTest::newRow("dot as the name") << "a" << "b" << "c" << "." << "T3";
+        QTest::newRow("hidden level 2") << "a" << ".cache" << "c" << "d" << "T2";
+        QTest::newRow("hidden name") << "a" << "b" << "c" << ".x" << "T3";
     }
     void namesOutsideTheTreeAreRefused() {
         QFETCH(QString, level1);
