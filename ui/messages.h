@@ -66,7 +66,7 @@ enum class Msg {
 
     // Serial ports.
     PortDenied,           // %1 the devices
-    LinkLost,             // the found port went away
+    LinkLost,             // the found port went away; %1..%4 the buttons that search
 
     // The controller values panel.
     ControllerValuesRefused,  // %1 the values' names
