@@ -118,7 +118,9 @@ private slots:
         QCOMPARE(page.Label7->text(), QStringLiteral("T39"));
         QCOMPARE(rig.ecu().config, original);
         QCOMPARE(rig.ecu().data[12], (733 * 12 + 29) % 65536);
-        QCOMPARE(ctx.blocks.VersionCode, 0);  // a saved file carries no version
+        // A saved file carries no version: the write takes the ECU's own back.
+        QCOMPARE(ctx.blocks.VersionCode, 41);
+        QCOMPARE(ctx.blocks.DataBlock[14], 41.0f);
 
         // Leaving the page stops any stream twice and has the next opener read again.
         ctx.link.EcuSettingsRead = 1;
