@@ -64,7 +64,8 @@ enum class Swap {
     SamePort,   // the ECU on COM3 silent, then holding B's settings
 };
 
-// Car A on COM3 behind a fixed device name, car B on COM5.
+// Car A on COM3; car B comes on COM5 when A goes. A port whose terminal went away maps
+// to no device: its number may be handed to another program's terminal meanwhile.
 struct TwoCars {
     LinkRig rig;
     ecusim::PtySim b;
@@ -75,9 +76,7 @@ struct TwoCars {
     platform::Answer choice = platform::Answer::Cancel;
 
     TwoCars(Swap how, int versionB) : swap(how), settingsB(carSettings(versionB, 2)) {
-        const QString deviceA = rig.root.path() + QStringLiteral("/ttyCarA");
-        rig.sim.setLinkPath(deviceA);
-        rig.root.mapPorts({{3, deviceA}, {5, b.slavePath()}});
+        rig.root.mapPorts({{3, rig.sim.slavePath()}});
         install(rig.ecu(), settingsA);
         install(b.engine(), settingsB);
         // The confirmations a path asks are answered OK, the choice as the test says.
@@ -109,6 +108,7 @@ struct TwoCars {
     bool swapToB() {
         if (swap == Swap::OtherPort) {
             rig.sim.unplug();
+            rig.root.mapPorts({{5, b.slavePath()}});
             if (!rig.sim.waitUntil([&] { return ctx().link.EcuConnected == 0; }, 5000)) {
                 qWarning("never came: the lost link");
                 return false;
@@ -134,6 +134,7 @@ struct TwoCars {
     bool swapBackToA() {
         if (swap == Swap::OtherPort) {
             b.unplug();
+            rig.root.mapPorts({});
             if (!b.waitUntil([&] { return ctx().link.EcuConnected == 0; }, 5000)) {
                 qWarning("never came: B's lost link");
                 return false;
@@ -142,6 +143,7 @@ struct TwoCars {
                 qWarning("A cannot be plugged in: %s", qPrintable(rig.sim.errorString()));
                 return false;
             }
+            rig.root.mapPorts({{3, rig.sim.slavePath()}});
         } else {
             install(rig.ecu(), settingsA);
         }
