@@ -37,6 +37,10 @@ struct LinkState {
     // read; the port search, the watchdog and the pages that change the ECU behind the
     // tool's back clear it.
     int EcuSettingsRead = 0;
+    // Another ECU may answer now (a new search, a silence): before the working blocks go
+    // to the ECU or edits are shown as its settings, the tool learns whether it holds
+    // the blocks they were read from. Cleared by the settings side once it knows.
+    int EcuMayHaveChanged = 0;
     int SearchCycleRunning = 0; // a search cycle is probing the ports
     // What was asked while a search ran, to be done once it has found the port.
     std::vector<std::function<void()>> AfterSearch;

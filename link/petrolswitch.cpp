@@ -26,6 +26,7 @@ bool gaveUp(LinkContext &ctx) {
     ctx.jobs.JobCode = JobLiveStop;
     ctx.jobs.PetrolRequestSent = 0;
     ctx.flags.TransferFailed = 1;
+    ctx.link.EcuMayHaveChanged = 1;
     ctx.progress.showNotice(ctx.lang[46], ctx.lang[47], ctx.lang[48]);
     return false;
 }

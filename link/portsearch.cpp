@@ -58,6 +58,7 @@ constexpr auto kombul1 = &kombul<1>;
 // until a port answers.
 void searchCycle(LinkContext &ctx) {
     ctx.link.EcuSettingsRead = 0;
+    ctx.link.EcuMayHaveChanged = 1;
     ctx.link.DeniedDevices.clear();
     ctx.timers[Timer19PortSearch].setInterval(7000);
     ctx.status.showStatus(StatusTone::Searching, ctx.lang[42]);
@@ -98,6 +99,7 @@ void installPortSearch(LinkContext &ctx) {
             return;  // a port lost during its probe is passed over by the search
         ctx.link.EcuConnected = 0;
         ctx.link.EcuSettingsRead = 0;
+        ctx.link.EcuMayHaveChanged = 1;
         ctx.timers[Timer21Watchdog].setEnabled(false);
         ctx.status.showLinkLost();
     });

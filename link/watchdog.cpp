@@ -10,8 +10,10 @@
 namespace {
 
 // The status box alternates between its two texts on each silent tick. The light-blue
-// phase marks the ECU's settings unread, so the next page opener reads them again.
+// phase marks the ECU's settings unread, so the next page opener reads them again; any
+// silence may have let another ECU onto the line.
 void blinkStatus(LinkContext &ctx) {
+    ctx.link.EcuMayHaveChanged = 1;
     if (ctx.status.statusTone() == StatusTone::Searching) {
         ctx.status.showStatus(StatusTone::Failed, ctx.lang[43]);
     } else {

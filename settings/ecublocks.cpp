@@ -118,14 +118,19 @@ void encodeCalibration(EcuBlocks &b) {
     w[0] = float(toWhole(double(b.RefMultiplier) * 16384));
     w[1] = wordOfSigned(double(b.RefOffset) * 2000);
     w[2] = wordOfSigned(double(b.RefPetrolTime) * 2000);
-    w[3] = float(toWhole(double(b.GasMultiplier) * 16384));
-    w[4] = wordOfSigned(double(b.GasOffset) * 2000);
+    const auto gas = gasPairWords(b);
+    w[3] = float(gas[0]);
+    w[4] = float(gas[1]);
     w[5] = b.MapSensorGainRaw;
     w[6] = b.MapSensorOffsetRaw;
     w[18] = float(toWhole(double(b.PetrolTimeSlope) / 1.526E-6));
     w[19] = float(toWhole(double(b.PetrolTimeOffset) * 1000 + 32768));
     w[20] = float(toWhole(b.MapEstimateSlope));
     w[21] = wordOfSigned(b.MapEstimateOffset);
+}
+
+std::array<std::int64_t, 2> gasPairWords(const EcuBlocks &b) {
+    return {toWhole(double(b.GasMultiplier) * 16384), std::int64_t(wordOfSigned(double(b.GasOffset) * 2000))};
 }
 
 LiveDecodeInputs decodeInputsFrom(const EcuBlocks &blocks) {

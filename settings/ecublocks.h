@@ -1,7 +1,9 @@
 #pragma once
 #include "link/livedecode.h"
+#include "settings/ecuorigin.h"
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 // The working copies of the ECU's two settings blocks and what is decoded from them.
@@ -35,6 +37,9 @@ struct EcuBlocks {
 
     int SettingsChanged = 0;
     int SemiNoticeShown = 0;   // the first good read of the run has passed its notice step
+
+    // The ECU these blocks were read from, as it was read or last written.
+    EcuOrigin Origin;
 };
 
 // Positions of the option bytes in the configuration block.
@@ -78,3 +83,6 @@ void decodeReadCalibration(EcuBlocks &blocks);
 void decodeFileCalibration(EcuBlocks &blocks);
 // SAVE: the working values back into data words 0..6 and 18..21.
 void encodeCalibration(EcuBlocks &blocks);
+// Data words 3 and 4 as the working gas multiplier and offset give them, as SAVE
+// encodes them and as the calibration pages send them on their own.
+std::array<std::int64_t, 2> gasPairWords(const EcuBlocks &blocks);

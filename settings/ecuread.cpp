@@ -4,10 +4,13 @@
 #include "link/petrolswitch.h"
 #include "link/screen.h"
 #include "link/timerbank.h"
+#include "platform/dialogs.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
+#include "settings/ecuorigin.h"
 #include "settings/ecuversion.h"
 #include "ui/context.h"
+#include "ui/messages.h"
 #include "ui/pages.h"
 #include "ui/texts.h"
 
@@ -20,32 +23,36 @@ void failureView(Context &ctx) {
     ctx.progress.showNotice(text[46], text[47], text[48]);
 }
 
-}  // namespace
-
-void ecuoku(Context &ctx) {
-    EcuBlocks &blocks = ctx.blocks;
-    LinkState &link = ctx.link;
-    ProgressWindow &progress = ctx.progress;
-    const auto &text = ctx.texts.LangText;
-
-    // Busy view.
+// Busy view of a read.
+void readingView(Context &ctx) {
     ctx.timers[Timer20ProgressAnimation].setInterval(80);
     ctx.timers[Timer20ProgressAnimation].setEnabled(true);
-    progress.showBusy(text[45]);
+    ctx.progress.showBusy(ctx.texts.LangText[45]);
+}
 
-    // Data block. It waits in DataReadA: the blocks take nothing over until both
+// Both blocks into DataReadA and ConfigReadA, each up to four tries; false with the
+// failure notice up. A silence this long may have let another ECU onto the line.
+bool readBothBlocks(Context &ctx) {
+    // The data block waits in DataReadA: the blocks take nothing over until both
     // reads have succeeded, so a failure leaves the working settings as they were.
-    if (!readWithRetries(ctx, datal)) {
-        failureView(ctx);
-        return;
-    }
-    // Configuration block (DataReadA is left alone by its read).
-    if (!readWithRetries(ctx, confal)) {
-        failureView(ctx);
-        return;
-    }
+    // The configuration block's read leaves DataReadA alone.
+    if (readWithRetries(ctx, datal) && readWithRetries(ctx, confal))
+        return true;
+    ctx.link.EcuMayHaveChanged = 1;
+    failureView(ctx);
+    return false;
+}
+
+int wordsRead(const Context &ctx) { return ctx.link.ExtendedDataBlock == 1 ? 50 : 22; }
+
+// The blocks just read become the working copy, and the ECU they came from its origin.
+void takeOverReadBlocks(Context &ctx) {
+    EcuBlocks &blocks = ctx.blocks;
+    LinkState &link = ctx.link;
+    const auto &text = ctx.texts.LangText;
+
     // Words 22..49 belong to the block only when it is the extended one.
-    const int words = link.ExtendedDataBlock == 1 ? 50 : 22;
+    const int words = wordsRead(ctx);
     for (int i = 0; i < words; ++i)
         blocks.DataBlock[i] = float(link.DataReadA[i]);
     // The version code is data word 14; the calibration values come from the words.
@@ -55,9 +62,11 @@ void ecuoku(Context &ctx) {
     for (int i = 0; i < 75; ++i)
         blocks.ConfigBlock[i] = float(link.ConfigReadA[i]);
     blocks.WordsKnown = words;
+    blocks.Origin = readCopies(words, link.ConfigReadA, link.DataReadA);
+    link.EcuMayHaveChanged = 0;
     platform::doEvents();
     ctx.timers[Timer20ProgressAnimation].setEnabled(false);
-    progress.hideAndEnableMain();
+    ctx.progress.hideAndEnableMain();
 
     // The ECU's version, and whether it is semi firmware.
     ecuversion(ctx);
@@ -71,10 +80,62 @@ void ecuoku(Context &ctx) {
     if (blocks.SemiNoticeShown == 0) {
         blocks.SemiNoticeShown = 1;
         if (blocks.SemiEcu == 1) {
-            progress.showNotice(text[72], text[73], text[74], text[75]);
+            ctx.progress.showNotice(text[72], text[73], text[74], text[75]);
             platform::doEvents();
         }
     }
+}
+
+QString versionShown(int code) { return versionText(code).value_or(QString::number(code)); }
+
+// What the fitter is told when another ECU, or other settings, answer: what stands and
+// his choice. OK drops the edits for this ECU's settings.
+bool dropEditsForThisEcu(Context &ctx, EcuMatch match, int versionNow) {
+    const int language = ctx.texts.LangIndex;
+    const QString headline =
+        match == EcuMatch::OtherVersion
+            ? ui::text(ui::Msg::OtherEcuAnswers, language)
+                  .arg(versionShown(versionNow), versionShown(ctx.blocks.Origin.versionCode()))
+            : ui::text(ui::Msg::OtherSettingsAnswer, language);
+    const QString text = headline + QStringLiteral("\n") + ui::text(ui::Msg::KeepOrReadThisEcu, language);
+    return platform::messageBox(text, platform::Buttons::OkCancel, QStringLiteral("VELNOR"),
+                                platform::Icon::Exclamation) == platform::Answer::Ok;
+}
+
+}  // namespace
+
+void ecuoku(Context &ctx) {
+    readingView(ctx);
+    if (readBothBlocks(ctx))
+        takeOverReadBlocks(ctx);
+}
+
+EcuCheck learnWhetherSameEcu(Context &ctx) {
+    // Nothing may have changed, or nothing was read that edits could belong to.
+    if (ctx.link.EcuMayHaveChanged == 0 || !ctx.blocks.Origin.known())
+        return EcuCheck::Same;
+    readingView(ctx);
+    if (!readBothBlocks(ctx))
+        return EcuCheck::Failed;
+    const EcuOrigin answering = readCopies(wordsRead(ctx), ctx.link.ConfigReadA, ctx.link.DataReadA);
+    const EcuMatch match = compareWithOrigin(ctx.blocks.Origin, answering, gasPairWords(ctx.blocks));
+    if (match == EcuMatch::Same) {
+        ctx.link.EcuMayHaveChanged = 0;
+        ctx.timers[Timer20ProgressAnimation].setEnabled(false);
+        ctx.progress.hideAndEnableMain();
+        return EcuCheck::Same;
+    }
+    // Another ECU, or other settings: nothing goes into it until the fitter chooses.
+    // The mark stays, so every later write and opener asks again until the ECU the
+    // edits belong to answers.
+    ctx.timers[Timer20ProgressAnimation].setEnabled(false);
+    ctx.progress.hideAndEnableMain();
+    if (!dropEditsForThisEcu(ctx, match, answering.versionCode()))
+        return EcuCheck::EditsKept;
+    takeOverReadBlocks(ctx);
+    ctx.blocks.SettingsChanged = 0;
+    ctx.link.EcuSettingsRead = 1;
+    return EcuCheck::ThisEcuRead;
 }
 
 SettingsRead readSettings(Context &ctx) {
@@ -90,8 +151,25 @@ SettingsRead readSettings(Context &ctx) {
 SettingsRead readSettingsUnlessRead(Context &ctx, PetrolSwitch petrol) {
     // The mark is cleared of the tool's own accord (a silence, a new search). Settings
     // the fitter has changed and not yet saved stand as they are: a read would put the
-    // ECU's old values over his edits, and a later save would write them without.
-    if (ctx.link.EcuSettingsRead == 1 || ctx.blocks.SettingsChanged == 1)
+    // ECU's old values over his edits, and a later save would write them without. They
+    // stand for the ECU they were read from: when another may answer now, the opener
+    // first learns which, and the fitter chooses when it is another.
+    if (ctx.blocks.SettingsChanged == 1 && ctx.link.EcuMayHaveChanged == 1 && ctx.blocks.Origin.known()) {
+        if (petrol == PetrolSwitch::WhenReading && !benzkontrol(ctx))
+            return SettingsRead::Failed;
+        switch (learnWhetherSameEcu(ctx)) {
+        case EcuCheck::Same:
+            ctx.link.EcuSettingsRead = 1;
+            return SettingsRead::AlreadyRead;
+        case EcuCheck::EditsKept:
+            return SettingsRead::AlreadyRead;
+        case EcuCheck::ThisEcuRead:
+            return SettingsRead::ReadNow;
+        case EcuCheck::Failed:
+            return SettingsRead::Failed;
+        }
+    }
+    if ((ctx.link.EcuSettingsRead == 1 && ctx.link.EcuMayHaveChanged == 0) || ctx.blocks.SettingsChanged == 1)
         return SettingsRead::AlreadyRead;
     if (petrol == PetrolSwitch::WhenReading && !benzkontrol(ctx))
         return SettingsRead::Failed;

@@ -8,6 +8,9 @@
 #include "platform/serialport.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
+#include "settings/ecuorigin.h"
+#include "settings/ecuread.h"
+#include "settings/ecuversion.h"
 #include "settings/userfilespage.h"
 #include "ui/context.h"
 #include "ui/pages.h"
@@ -92,11 +95,17 @@ void ecuyaz(Context &ctx) {
         refusalNotice(ctx, ui::Msg::NothingSent, ui::Msg::BlocksNotFilled);
         return;
     }
-    const auto whole = wholeBlocks(blocks, words);
-    if (!whole) {
+    if (!wholeBlocks(blocks, words)) {
         refusalNotice(ctx, ui::Msg::NothingSent, ui::Msg::ValueOutOfRange);
         return;
     }
+    // The blocks go only into the ECU they were read from: when another may answer
+    // now, the tool learns which first, and writes nothing into another.
+    if (learnWhetherSameEcu(ctx) != EcuCheck::Same) {
+        ctx.flags.TransferFailed = 1;
+        return;
+    }
+    const auto whole = wholeBlocks(blocks, words);
 
     // Busy view.
     ctx.progress.showBusy(text[49]);
@@ -104,6 +113,7 @@ void ecuyaz(Context &ctx) {
     ctx.timers[Timer20ProgressAnimation].setEnabled(true);
 
     sendSettingsBlocks(ctx, *whole);
+    noteSent(blocks.Origin, *whole);
 
     // Read-back view.
     ctx.progress.hideAndEnableMain();
@@ -118,21 +128,31 @@ void ecuyaz(Context &ctx) {
     ctx.timers[Timer20ProgressAnimation].setEnabled(true);
 
     // Both blocks are read back: the write counts only when they hold what was sent.
+    // A read-back the ECU does not answer is a silence another ECU may follow.
     if (!readWithRetries(ctx, datal)) {
+        link.EcuMayHaveChanged = 1;
         failureNotice(ctx);
         return;
     }
-    // The version word is the ECU's own; the fault words are taken over from it.
-    link.DataReadA[14] = whole->words[14];
-    for (int w = 7; w <= 10; ++w)
+    // The version and the fault words are the ECU's own: the working copy takes them
+    // over, so the tool never holds a version the ECU does not have.
+    for (const int w : {7, 8, 9, 10, 14}) {
         blocks.DataBlock[w] = float(link.DataReadA[w]);
-    // What was sent is what must come back, the fault words apart.
+        blocks.Origin.data[w] = link.DataReadA[w];
+    }
+    if (blocks.VersionCode != link.DataReadA[14]) {
+        blocks.VersionCode = link.DataReadA[14];
+        blocks.SemiEcu = isSemiVersion(blocks.VersionCode) ? 1 : 0;
+        ecuversion(ctx);
+    }
+    // What was sent is what must come back, the version and the fault words apart.
     for (int w = 0; w < words; ++w)
-        if ((w < 7 || w > 10) && link.DataReadA[w] != whole->words[w]) {
+        if ((w < 7 || w > 10) && w != 14 && link.DataReadA[w] != whole->words[w]) {
             failureNotice(ctx);
             return;
         }
     if (!readWithRetries(ctx, confal)) {
+        link.EcuMayHaveChanged = 1;
         failureNotice(ctx);
         return;
     }
@@ -141,6 +161,9 @@ void ecuyaz(Context &ctx) {
             failureNotice(ctx);
             return;
         }
+    // The ECU holds what was sent: the working copy belongs to it.
+    blocks.Origin = readCopies(words, link.ConfigReadA, link.DataReadA);
+    link.EcuMayHaveChanged = 0;
     platform::doEvents();
     ctx.timers[Timer20ProgressAnimation].setEnabled(false);
     ctx.progress.hideAndEnableMain();

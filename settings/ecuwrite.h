@@ -9,7 +9,10 @@ struct Context;
 // files page says so and SAVE and LOAD are disabled); 1 refused or failed, with the
 // failure notice up. Blocks that no read or LOAD filled, or whose positions or words
 // cannot be sent as bytes and words, are refused before anything is sent, with the
-// refusal notice.
+// refusal notice. When another ECU may answer, nothing is sent before the tool has
+// learnt that it holds the blocks the working copy was read from (learnWhetherSameEcu);
+// into another ECU nothing is sent at all. The ECU's version and fault words read back
+// replace the working copy's.
 void ecuyaz(Context &ctx);
 
 // The notice of a save or write refused before anything went out: what was not done

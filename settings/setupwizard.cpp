@@ -6,6 +6,7 @@
 #include "platform/wait.h"
 #include "settings/configpanel.h"
 #include "settings/ecublocks.h"
+#include "settings/ecuread.h"
 #include "settings/ecuwrite.h"
 #include "settings/frame32.h"
 #include "settings/frame6.h"
@@ -147,10 +148,21 @@ void SetupWizard::showDetection() {
 
 // Step 3: the petrol switch, both blocks written, then the lambda page. A petrol switch
 // that gave up, or a failed write, stops there: nothing goes into a silent line and no
-// page opens over it.
+// page opens over it. Nor into another ECU than the one read: the fitter is back on
+// the vehicle page with his edits, or with this ECU's settings when he dropped them.
 bool SetupWizard::writeThenLambda() {
     if (!benzkontrol(ctx))
         return false;
+    switch (learnWhetherSameEcu(ctx)) {
+    case EcuCheck::Same:
+        break;
+    case EcuCheck::ThisEcuRead:
+        ctx.pages.get<Frame32>().artipi();
+        return false;
+    case EcuCheck::EditsKept:
+    case EcuCheck::Failed:
+        return false;
+    }
     ecuyaz(ctx);
     if (ctx.flags.TransferFailed != 0)
         return false;

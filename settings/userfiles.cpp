@@ -20,7 +20,8 @@ std::optional<QString> matchingEntry(const QString &dir, const QString &name,
 }  // namespace
 
 bool isAcceptableName(const QString &name) {
-    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
+    // A name with a dot first is hidden from every listing (".", ".." among them).
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         return false;
     for (const QChar c : name) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\'))

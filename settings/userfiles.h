@@ -6,8 +6,9 @@
 
 // The fitter's three-level tree under "USER FILES" and the settings files in it.
 
-// A folder or file name the tree accepts: not empty, not "." or "..", no separator and
-// no control character, so nothing is read or made outside the tree.
+// A folder or file name the tree accepts: not empty, no separator and no control
+// character, so nothing is read or made outside the tree, and no dot first (".", ".."
+// and the hidden names the page's lists never show).
 bool isAcceptableName(const QString &name);
 
 // The four names of a SAVE or LOAD; the first unacceptable one is reported.

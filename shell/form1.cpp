@@ -232,7 +232,13 @@ void Form1::showSearchFailed(const QString &text, const QStringList &deniedDevic
                        .arg(deniedDevices.join(QStringLiteral(", "))));
 }
 
-void Form1::showLinkLost() { showStatus(StatusTone::Failed, ui::text(ui::Msg::LinkLost, texts_.LangIndex)); }
+// The tools menu needs no ECU and searches for none: the text names the four that do.
+QString Form1::linkLostText() const {
+    return ui::text(ui::Msg::LinkLost, texts_.LangIndex)
+        .arg(Command1->text(), Command12->text(), Command2->text(), Command3->text());
+}
+
+void Form1::showLinkLost() { showStatus(StatusTone::Failed, linkLostText()); }
 
 void Form1::exitProgram() {
     if (!leaveCalibration())

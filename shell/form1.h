@@ -80,6 +80,8 @@ public:
     void showStatus(StatusTone tone, const QString &text) override;
     void showSearchFailed(const QString &text, const QStringList &deniedDevices) override;
     void showLinkLost() override;
+    // The lost link's text, naming the main buttons that search as they read.
+    QString linkLostText() const;
     StatusTone statusTone() const override { return statusTone_; }
 
     // MenuRow

@@ -427,7 +427,7 @@ void DataLogTest::startAfterTheAdapterWasPulled() {
         rig.sim.unplug();
         QVERIFY(rig.sim.waitUntil([&] { return ctx.link.EcuConnected == 0; }, 5000));
         // The status box says what brings the ECU back: no search runs by itself.
-        QCOMPARE(rig.form->Text1[0]->text(), ui::text(ui::Msg::LinkLost, ctx.texts.LangIndex));
+        QCOMPARE(rig.form->Text1[0]->text(), rig.form->linkLostText());
     } else {
         rig.ecu().silence(60000, rig.sim.nowMs());
         rig.sim.waitUntil([] { return false; }, testclock::wallMs(100));  // the last frame through

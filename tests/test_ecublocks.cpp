@@ -1,8 +1,8 @@
 #include "settings/ecublocks.h"
 #include <QTest>
 
-// The option-flag packing, the bit-0 rule, the version table and the calibration
-// values decoded from the data block.
+// The option-flag packing, the bit-0 rule, the version table, the calibration
+// values decoded from the data block and the comparison with the ECU they came from.
 class TestEcuBlocks : public QObject {
     Q_OBJECT
 private slots:
@@ -166,6 +166,51 @@ private slots:
         encodeCalibration(blocks);
         for (int i : {0, 1, 2, 3, 4, 5, 6, 18, 19, 20, 21})
             QCOMPARE(int(blocks.DataBlock[i]), words[i]);
+    }
+
+    // The ECU that answers against the one the working copy was read from: its version
+    // and its blocks decide, save the fault words it changes itself and a gas pair the
+    // calibration pages may have sent it since.
+    void otherEcuIsKnownByItsBlocks_data() {
+        QTest::addColumn<int>("word");      // a data word changed, -1 none
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("position");  // a position changed, -1 none
+        QTest::addColumn<int>("words");     // the block size answering
+        QTest::addColumn<int>("match");
+        QTest::newRow("same") << -1 << 0 << -1 << 50 << int(EcuMatch::Same);
+        QTest::newRow("a fault word") << 9 << 4 << -1 << 50 << int(EcuMatch::Same);
+        QTest::newRow("another version") << 14 << 45 << -1 << 50 << int(EcuMatch::OtherVersion);
+        QTest::newRow("a position") << -1 << 0 << 23 << 50 << int(EcuMatch::OtherSettings);
+        QTest::newRow("a word") << 12 << 9 << -1 << 50 << int(EcuMatch::OtherSettings);
+        QTest::newRow("an enrichment word") << 40 << 9 << -1 << 50 << int(EcuMatch::OtherSettings);
+        QTest::newRow("the short block") << -1 << 0 << -1 << 22 << int(EcuMatch::OtherSettings);
+        QTest::newRow("the multiplier the pages sent") << 3 << 18022 << -1 << 50 << int(EcuMatch::Same);
+        QTest::newRow("the offset the pages sent") << 4 << 65036 << -1 << 50 << int(EcuMatch::Same);
+        QTest::newRow("a multiplier nobody sent") << 3 << 18023 << -1 << 50 << int(EcuMatch::OtherSettings);
+    }
+    void otherEcuIsKnownByItsBlocks() {
+        QFETCH(int, word);
+        QFETCH(int, value);
+        QFETCH(int, position);
+        QFETCH(int, words);
+        QFETCH(int, match);
+        std::array<int, 75> config{};
+        std::array<int, 50> data{};
+        for (int n = 0; n < 75; ++n)
+            config[n] = (n * 37 + 5) % 256;
+        for (int w = 0; w < 50; ++w)
+            data[w] = (w * 2477 + 300) % 65536;
+        data[14] = 62;
+        const EcuOrigin origin = readCopies(50, config, data);
+        if (word >= 0)
+            data[word] = value;
+        if (position >= 0)
+            config[position] += 1;
+        // The working pair moved on: multiplier 1.1, offset -0.25 ms.
+        EcuBlocks working;
+        working.GasMultiplier = 1.1f;
+        working.GasOffset = -0.25f;
+        QCOMPARE(int(compareWithOrigin(origin, readCopies(words, config, data), gasPairWords(working))), match);
     }
 };
 

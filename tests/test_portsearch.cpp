@@ -100,8 +100,11 @@ private slots:
         QVERIFY(rig.sim.waitUntil([&] { return ctx.link.EcuConnected == 0; }, 5000));
         QCOMPARE(ctx.link.EcuSettingsRead, 0);
         QVERIFY(!ctx.port.isOpen());
-        // No search runs until a main button or an opener asks for one: the box says so.
-        QCOMPARE(statusBox(rig)->text(), ui::text(ui::Msg::LinkLost, ctx.texts.LangIndex));
+        // No search runs until a main button or an opener asks for one: the box says so,
+        // naming the buttons that search; the tools menu does not.
+        QCOMPARE(statusBox(rig)->text(), ui::text(ui::Msg::LinkLost, ctx.texts.LangIndex)
+                                             .arg("PROGRAMLAMA", "YAPILANDIRMA", "AYARLAR", "TESHIS"));
+        QVERIFY(!statusBox(rig)->text().contains(rig.form->Command4->text()));
         QCOMPARE(textColour(statusBox(rig)), colours::LightRed);
         QVERIFY(!ctx.timers[Timer19PortSearch].enabled());
 

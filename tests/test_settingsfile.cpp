@@ -188,7 +188,9 @@ private slots:
         QTest::newRow("plain") << "ALFA 156" << true;
         QTest::newRow("Turkish letters") << "ŞEHİR GÜMÜŞ" << true;
         QTest::newRow("with extension") << "abc.clb" << true;
-        QTest::newRow("three dots") << "..." << true;
+        QTest::newRow("three dots") << "..." << false;
+        QTest::newRow("hidden") << ".Fiat" << false;
+        QTest::newRow("dot inside") << "A.B" << true;
         QTest::newRow("empty") << "" << false;
         QTest::newRow("dot") << "." << false;
         QTest::newRow("dot dot") << ".." << false;

@@ -310,7 +310,10 @@ private slots:
                  "frames again after the silence");
         w.rig.sim.clearLog();
         w.panel().Command68[press]->click();
-        QCOMPARE(w.rig.received().filter(QRegularExpression("^AA (58|42) 02")), QStringList());
+        // After the silence the ECU is read once to learn that it is the same one; the
+        // working copy keeps the edits.
+        QCOMPARE(w.rig.received().filter(QRegularExpression("^AA (58|42) 02")),
+                 (QStringList{"AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02"}));
         QCOMPARE(ctx.blocks.SettingsChanged, 1);
         QCOMPARE(ctx.blocks.OptionFlags[LambdaConnectedFlag], 0);
         QCOMPARE(ctx.blocks.OptionFlags2[RpmSignalConnectedFlag], 0);

@@ -118,7 +118,9 @@ private slots:
         QCOMPARE(page.Label7->text(), QStringLiteral("T39"));
         QCOMPARE(rig.ecu().config, original);
         QCOMPARE(rig.ecu().data[12], (733 * 12 + 29) % 65536);
-        QCOMPARE(ctx.blocks.VersionCode, 0);  // a saved file carries no version
+        // A saved file carries no version: the write takes the ECU's own back.
+        QCOMPARE(ctx.blocks.VersionCode, 41);
+        QCOMPARE(ctx.blocks.DataBlock[14], 41.0f);
 
         // Leaving the page stops any stream twice and has the next opener read again.
         ctx.link.EcuSettingsRead = 1;
@@ -251,6 +253,8 @@ private slots:
         QTest::newRow("separator in level 3") << "a" << "b" << "..\\..\\SYSTEM FILES" << "d" << "T60";
         QTest::newRow("control in the name") << "a" << "b" << "c" << "x\ty" << "T3";
         QTest::newRow("dot as the name") << "a" << "b" << "c" << "." << "T3";
+        QTest::newRow("hidden level 2") << "a" << ".cache" << "c" << "d" << "T2";
+        QTest::newRow("hidden name") << "a" << "b" << "c" << ".x" << "T3";
     }
     void namesOutsideTheTreeAreRefused() {
         QFETCH(QString, level1);

@@ -102,8 +102,8 @@ constexpr Entry Table[] = {
      "%1: açma izni yok. Kullanıcıyı aygıtın grubuna (genellikle dialout) ekleyip yeniden oturum açın.",
      "%1: no permission to open. Add the user to the device's group (usually dialout) and log in again."},
     {Msg::LinkLost,
-     "ECU BAĞLANTISI KESİLDİ! Kabloyu ve kontağı kontrol edin, sonra ECU'nun yeniden aranması için bir ana menü düğmesine basın.",
-     "LINK TO THE ECU LOST! Check the cable and the ignition, then press a main menu button to search for the ECU again."},
+     "ECU BAĞLANTISI KESİLDİ! Kabloyu ve kontağı kontrol edin, sonra ECU'nun yeniden aranması için %1, %2, %3 ya da %4 düğmesine basın.",
+     "LINK TO THE ECU LOST! Check the cable and the ignition, then press %1, %2, %3 or %4 to search for the ECU again."},
     {Msg::ControllerValuesRefused,
      "Kabul edilmedi: %1. Data n. 1..100 arası bir tam sayı, Kp ve RO sıfırdan büyük bir sayı olmalı; eski değer kaldı.",
      "Not taken: %1. Data n. must be a whole number 1..100, Kp and RO a number above 0; the previous value stays."},
@@ -114,6 +114,20 @@ constexpr Entry Table[] = {
     {Msg::PetrolNotTold,
      "ECU ile bağlantı kesildi: ECU'ya benzine dönmesi bildirilemedi. Aracı kontrol edin; silindirler hâlâ gazla çalışıyor olabilir.",
      "The link to the ECU is lost: it could not be told to return to petrol. Check the car; cylinders may still run on gas."},
+
+    {Msg::OtherEcuAnswers,
+     "Şimdi başka bir ECU yanıt veriyor: sürüm %1. Ayarlar, sürümü %2 olan bir ECU'dan okunmuştu.",
+     "Another ECU answers now: version %1. The settings were read from an ECU of version %2."},
+    {Msg::OtherSettingsAnswer,
+     "Şimdi yanıt veren ECU, değişikliklerinizin yapıldığı ayarlardan başka ayarlar taşıyor: ya başka bir ECU, ya da ayarları okunduktan sonra değiştirilmiş.",
+     "The ECU that answers now holds other settings than those your changes were made on: it is another ECU, or its settings were changed since they were read."},
+    {Msg::KeepOrReadThisEcu,
+     "Bu ECU'ya hiçbir şey yazılmadı.\n\n"
+     "OK: değişikliklerinizi bırakıp bu ECU'nun ayarlarını okuyun.\n"
+     "Cancel: değişikliklerinizi saklayın. Okundukları ECU yeniden yanıt verene kadar hiçbir ECU'ya yazılmazlar; bir kayıt onları yalnızca ayar dosyasına yazar.",
+     "Nothing was written to it.\n\n"
+     "OK: drop your changes and read the settings of this ECU.\n"
+     "Cancel: keep your changes. They are written to no ECU until the one they were read from answers again; a save stores them in the settings file only."},
 };
 
 // Rows stand in the order of the messages, so a message finds its row by number.
@@ -121,7 +135,7 @@ constexpr bool inOrder() {
     for (size_t i = 0; i < std::size(Table); ++i)
         if (Table[i].message != Msg(i))
             return false;
-    return std::size(Table) == size_t(Msg::PetrolNotTold) + 1;
+    return std::size(Table) == size_t(Msg::KeepOrReadThisEcu) + 1;
 }
 static_assert(inOrder(), "one row per message, in the order of Msg");
 

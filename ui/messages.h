@@ -66,7 +66,7 @@ enum class Msg {
 
     // Serial ports.
     PortDenied,           // %1 the devices
-    LinkLost,             // the found port went away
+    LinkLost,             // the found port went away; %1..%4 the buttons that search
 
     // The controller values panel.
     ControllerValuesRefused,  // %1 the values' names
@@ -76,6 +76,11 @@ enum class Msg {
 
     // The calibration pages left with the link lost.
     PetrolNotTold,
+
+    // Edits meet another ECU than the one they were read from.
+    OtherEcuAnswers,      // %1 the version answering now, %2 the version the settings were read from
+    OtherSettingsAnswer,
+    KeepOrReadThisEcu,
 };
 
 // The message in the language at position langIndex of the language list.

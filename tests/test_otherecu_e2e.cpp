@@ -1,0 +1,368 @@
+#include "calibration/autocalibrationpage.h"
+#include "link/linkstate.h"
+#include "link/screen.h"
+#include "platform/dialogs.h"
+#include "settings/configpanel.h"
+#include "settings/ecublocks.h"
+#include "settings/frame32.h"
+#include "settings/frame9.h"
+#include "settings/lambdapage.h"
+#include "settings/numberfile.h"
+#include "settings/setupwizard.h"
+#include "settings/switchoverpage.h"
+#include "settings/userfiles.h"
+#include "settings/userfilespage.h"
+#include "support/linkrig.h"
+#include "support/windows.h"
+#include "ui/messages.h"
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+// Edits meet another ECU than the one they were read from: a second ECU on another
+// port found after the first was unplugged, or other settings in the ECU on the same
+// port after a silence. Nothing is written into it unasked, the fitter chooses, and
+// the ECU the edits belong to gets them once it answers again.
+namespace {
+
+struct EcuSettings {
+    std::array<int, ecusim::Engine::ConfigSize> config{};
+    std::array<int, ecusim::Engine::DataWords> data{};
+};
+
+// Settings every configuration page can show (a 1.10 ECU's, which no bit-0 rule
+// touches); `car` sets pass-through positions and a data word apart.
+EcuSettings carSettings(int version, int car) {
+    EcuSettings s;
+    for (int i = 0; i < ecusim::Engine::ConfigSize; ++i)
+        s.config[i] = (7 * i + 3) % 200;
+    const std::pair<int, int> config[] = {{7, 200}, {8, 129}, {9, 150}, {10, 160}, {72, 110},
+                                          {57, 128}, {58, 0},  {52, 10},  {39, 208}, {40, 7},
+                                          {73, 200}, {74, 0}};
+    for (const auto &[position, value] : config)
+        s.config[position] = value;
+    for (int position = 21; position <= 28; ++position)
+        s.config[position] = 10 * car + position;
+    s.data[0] = s.data[3] = s.data[5] = 16384;
+    s.data[12] = 1000 * car;
+    s.data[16] = 7800;
+    s.data[14] = version;
+    return s;
+}
+
+void install(ecusim::Engine &ecu, const EcuSettings &s) {
+    ecu.config = s.config;
+    ecu.data = s.data;
+}
+
+EcuSettings held(const ecusim::Engine &ecu) { return {ecu.config, ecu.data}; }
+
+enum class Swap {
+    OtherPort,  // A unplugged; B answers on COM5
+    SamePort,   // the ECU on COM3 silent, then holding B's settings
+};
+
+// Car A on COM3; car B comes on COM5 when A goes. A port whose terminal went away maps
+// to no device: its number may be handed to another program's terminal meanwhile.
+struct TwoCars {
+    LinkRig rig;
+    ecusim::PtySim b;
+    Swap swap = Swap::OtherPort;
+    EcuSettings settingsA = carSettings(62, 1);
+    EcuSettings settingsB;
+    QStringList asked;  // the questions of the fitter's choice, as asked
+    platform::Answer choice = platform::Answer::Cancel;
+
+    TwoCars(Swap how, int versionB) : swap(how), settingsB(carSettings(versionB, 2)) {
+        rig.root.mapPorts({{3, rig.sim.slavePath()}});
+        install(rig.ecu(), settingsA);
+        install(b.engine(), settingsB);
+        // The confirmations a path asks are answered OK, the choice as the test says.
+        platform::setMessageAnswerer([this](const platform::MessageRequest &request) {
+            if (!request.text.contains(ui::text(ui::Msg::KeepOrReadThisEcu, ctx().texts.LangIndex)))
+                return platform::Answer::Ok;
+            asked << request.text;
+            return choice;
+        });
+    }
+    Context &ctx() { return rig.ctx(); }
+    // The ECU that answers after the swap.
+    ecusim::Engine &other() { return swap == Swap::OtherPort ? b.engine() : rig.ecu(); }
+    ecusim::PtySim &otherSim() { return swap == Swap::OtherPort ? b : rig.sim; }
+
+    // What the fitter is asked: which ECU answers, and his choice.
+    QString question() {
+        const int language = ctx().texts.LangIndex;
+        const int versionB = settingsB.data[14];
+        const QString headline = versionB == settingsA.data[14]
+                                     ? ui::text(ui::Msg::OtherSettingsAnswer, language)
+                                     : ui::text(ui::Msg::OtherEcuAnswers, language)
+                                           .arg(*versionText(versionB), *versionText(settingsA.data[14]));
+        return headline + QLatin1Char('\n') + ui::text(ui::Msg::KeepOrReadThisEcu, language);
+    }
+
+    // A's place taken by B. On the same port the ECU is silent long enough for the
+    // watchdog of a running stream to say so.
+    bool swapToB() {
+        if (swap == Swap::OtherPort) {
+            rig.sim.unplug();
+            rig.root.mapPorts({{5, b.slavePath()}});
+            if (!rig.sim.waitUntil([&] { return ctx().link.EcuConnected == 0; }, 5000)) {
+                qWarning("never came: the lost link");
+                return false;
+            }
+        } else {
+            // The page's stream runs (its watchdog armed by a frame), then stops.
+            const int frames = rig.ecu().framesSent();
+            if (!rig.sim.waitUntil([&] { return rig.ecu().framesSent() > frames + 1; }, 30000)) {
+                qWarning("never came: the page's stream");
+                return false;
+            }
+            rig.ecu().silence(4000, rig.sim.nowMs());
+            if (!rig.sim.waitUntil([&] { return ctx().status.statusTone() != StatusTone::Connected; }, 30000)) {
+                qWarning("never came: the watchdog's silence");
+                return false;
+            }
+            install(rig.ecu(), settingsB);
+        }
+        otherSim().clearLog();
+        return true;
+    }
+    // A back in B's place, holding what it held.
+    bool swapBackToA() {
+        if (swap == Swap::OtherPort) {
+            b.unplug();
+            rig.root.mapPorts({});
+            if (!b.waitUntil([&] { return ctx().link.EcuConnected == 0; }, 5000)) {
+                qWarning("never came: B's lost link");
+                return false;
+            }
+            if (!rig.sim.plugIn()) {
+                qWarning("A cannot be plugged in: %s", qPrintable(rig.sim.errorString()));
+                return false;
+            }
+            rig.root.mapPorts({{3, rig.sim.slavePath()}});
+        } else {
+            install(rig.ecu(), settingsA);
+        }
+        rig.sim.clearLog();
+        return true;
+    }
+
+    // The block writes the answering ECU received since the swap.
+    QStringList writesToTheOther() {
+        QStringList writes;
+        for (const ecusim::Received &message : otherSim().log())
+            if (message.bytes[0] == 0x46)
+                writes << message.text();
+        return writes;
+    }
+
+    // SAVE on the User files page under fixed names.
+    void save() {
+        UserFilesPage &files = ctx().pages.get<UserFilesPage>();
+        files.Combo1->setEditText(QStringLiteral("Fiat"));
+        files.Combo2->setEditText(QStringLiteral("Doblo"));
+        files.Combo10->setEditText(QStringLiteral("2010"));
+        files.Combo3->setEditText(QStringLiteral("34 XY 77"));
+        files.Command25->setEnabled(true);
+        files.Command25->click();
+    }
+    std::optional<QStringList> savedFile(const QString &extension) {
+        return readFields(userFilesFolder({"Fiat", "Doblo", "2010"}) + QStringLiteral("/34 XY 77") + extension);
+    }
+};
+
+// The fuel level page's LED 1 one step up: the fitter's edit.
+void editFuelLevel(Context &ctx) {
+    form1(ctx).Command12->click();
+    menu(ctx).button("Command14")->click();
+    Frame9 &page = ctx.pages.get<Frame9>();
+    page.Option3[0]->setChecked(true);
+    page.Command42[0]->click();
+}
+
+// The wizard's first three steps on A: the blocks written at step 3, then one edit on
+// the lambda page.
+bool wizardToLambdaEdit(TwoCars &cars) {
+    Context &ctx = cars.ctx();
+    form1(ctx).show();
+    menu(ctx).button("Command6")->show();
+    menu(ctx).button("Command6")->click();
+    Frame1 &panel = ctx.pages.get<Frame1>();
+    panel.Command68[0]->click();
+    panel.Command68[0]->click();
+    if (ctx.pages.get<SetupWizard>().steps().step() != 3 || ctx.flags.TransferFailed != 0)
+        return false;
+    ctx.pages.get<LambdaPage>().Option12[0]->click();  // no RPM signal
+    return ctx.blocks.SettingsChanged == 1;
+}
+
+}  // namespace
+
+class TestOtherEcuEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    // An edit on the fuel level page, the ECU swapped, ÇIKIŞ and SAVE: the file keeps
+    // the edit, the ECU that answers gets nothing and the fitter is asked; he keeps the
+    // edit. A back: the next SAVE writes A's settings with the edit, asking nothing.
+    void pageEditsGoToNoOtherEcu_data() {
+        QTest::addColumn<int>("swap");
+        QTest::addColumn<int>("versionB");
+        QTest::newRow("B on another port, same version") << int(Swap::OtherPort) << 62;
+        QTest::newRow("B on another port, semi") << int(Swap::OtherPort) << 45;
+        QTest::newRow("other settings on the same port") << int(Swap::SamePort) << 62;
+    }
+    void pageEditsGoToNoOtherEcu() {
+        QFETCH(int, swap);
+        QFETCH(int, versionB);
+        TwoCars cars(Swap(swap), versionB);
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        editFuelLevel(ctx);
+        QCOMPARE(ctx.blocks.SettingsChanged, 1);
+        QCOMPARE(ctx.blocks.ConfigBlock[7], 201.0f);
+
+        QVERIFY(cars.swapToB());
+        ctx.pages.get<Frame1>().Command23->click();
+        UserFilesPage &files = ctx.pages.get<UserFilesPage>();
+        QVERIFY(files.isVisibleTo(&form1(ctx)));
+        cars.save();
+
+        QCOMPARE(cars.writesToTheOther(), QStringList());
+        QCOMPARE(cars.asked, QStringList{cars.question()});
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        QCOMPARE(files.Label7->text(), QStringLiteral("T11"));
+        QCOMPARE(held(cars.other()).config, cars.settingsB.config);
+        QCOMPARE(held(cars.other()).data, cars.settingsB.data);
+        // The edits stand, as A's settings; the file holds them.
+        QCOMPARE(ctx.blocks.ConfigBlock[7], 201.0f);
+        QCOMPARE(ctx.blocks.VersionCode, 62);
+        QCOMPARE(ctx.blocks.SemiEcu, 0);
+        const auto file = cars.savedFile(QStringLiteral(".clb"));
+        QVERIFY(file);
+        QCOMPARE(file->at(36), QStringLiteral("201"));  // position 7
+        QCOMPARE(file->at(58), QStringLiteral("31"));   // position 21: A's
+
+        // A answers again: its settings with the edit, written and proven.
+        QVERIFY(cars.swapBackToA());
+        cars.save();
+        QCOMPARE(cars.asked.size(), 1);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(files.Label7->text(), QStringLiteral("T39"));
+        EcuSettings expected = cars.settingsA;
+        expected.config[7] = 201;
+        QCOMPARE(cars.rig.ecu().config, expected.config);
+        QCOMPARE(cars.rig.ecu().data[12], expected.data[12]);
+    }
+
+    // The fitter drops his edits for the ECU that answers: its settings are read, its
+    // version and model stand, nothing was written into it, and the next SAVE stores
+    // and writes its own settings in its own kind of file.
+    void droppedEditsReadTheEcuThatAnswers() {
+        TwoCars cars(Swap::OtherPort, 45);
+        cars.choice = platform::Answer::Ok;
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        editFuelLevel(ctx);
+        QVERIFY(cars.swapToB());
+        ctx.pages.get<Frame1>().Command23->click();
+        cars.save();
+
+        QCOMPARE(cars.writesToTheOther(), QStringList());
+        QCOMPARE(cars.asked, QStringList{cars.question()});
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        QCOMPARE(ctx.blocks.VersionCode, 45);
+        QCOMPARE(ctx.blocks.SemiEcu, 1);
+        for (int i = 0; i < 75; ++i)
+            QCOMPARE(ctx.blocks.ConfigBlock[i], float(cars.settingsB.config[i]));
+        QCOMPARE(ctx.blocks.DataBlock[12], float(cars.settingsB.data[12]));
+        QCOMPARE(ctx.blocks.SettingsChanged, 0);
+        QCOMPARE(ctx.link.EcuSettingsRead, 1);
+        QCOMPARE(form1(ctx).Label33[3]->text(), QStringLiteral("1.09 semi"));
+
+        cars.save();
+        QCOMPARE(cars.asked.size(), 1);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(cars.writesToTheOther(), (QStringList{"46 42 02", "46 58 02"}));
+        auto writtenB = cars.settingsB.config;
+        writtenB[OptionByteA] |= 1;  // the bit-0 rule of a 1.09 ECU
+        QCOMPARE(held(cars.b.engine()).config, writtenB);
+        QVERIFY(cars.savedFile(QStringLiteral(".qqq")));
+    }
+
+    // The wizard's blocks written into A at step 3, an edit on the lambda page, the ECU
+    // swapped: İLERİ asks before it shows the switchover page with the edits kept, and
+    // SAVE at the end asks again, writes nothing into the ECU that answers and goes on
+    // to no calibration.
+    void wizardEditsGoToNoOtherEcu_data() {
+        QTest::addColumn<int>("swap");
+        QTest::addColumn<int>("versionB");
+        QTest::newRow("B on another port, semi") << int(Swap::OtherPort) << 45;
+        QTest::newRow("other settings on the same port") << int(Swap::SamePort) << 62;
+    }
+    void wizardEditsGoToNoOtherEcu() {
+        QFETCH(int, swap);
+        QFETCH(int, versionB);
+        TwoCars cars(Swap(swap), versionB);
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        QVERIFY(wizardToLambdaEdit(cars));
+        const float lambdaByte = ctx.blocks.ConfigBlock[OptionByteC];
+
+        QVERIFY(cars.swapToB());
+        Frame1 &panel = ctx.pages.get<Frame1>();
+        panel.Command68[0]->click();
+        QCOMPARE(ctx.pages.get<SetupWizard>().steps().step(), 4);
+        QCOMPARE(cars.asked, QStringList{cars.question()});
+        QVERIFY(ctx.pages.get<SwitchoverPage>().isVisibleTo(&form1(ctx)));
+        QCOMPARE(ctx.blocks.ConfigBlock[OptionByteC], lambdaByte);
+        QCOMPARE(ctx.blocks.VersionCode, 62);
+
+        panel.Command68[0]->click();
+        QCOMPARE(ctx.pages.get<SetupWizard>().steps().step(), 6);
+        cars.save();
+        QCOMPARE(cars.writesToTheOther(), QStringList());
+        QCOMPARE(cars.asked.size(), 2);
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        QCOMPARE(held(cars.other()).config, cars.settingsB.config);
+        QVERIFY(!ctx.pages.get<AutoCalibrationPage>().isVisibleTo(&form1(ctx)));
+        QVERIFY(ctx.pages.get<UserFilesPage>().isVisibleTo(&form1(ctx)));
+        QCOMPARE(ctx.pages.get<SetupWizard>().steps().step(), 6);
+    }
+
+    // A unplugged on the vehicle page; İLERİ finds B, whose blocks step 3 would have
+    // been written into. The fitter drops his edits: nothing is written, and the
+    // vehicle page shows B's settings at step 2.
+    void wizardWriteMeetsAnotherEcu() {
+        TwoCars cars(Swap::OtherPort, 62);
+        cars.choice = platform::Answer::Ok;
+        cars.settingsB.config[73] = 250;  // B's double-nozzle time
+        install(cars.b.engine(), cars.settingsB);
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        form1(ctx).show();
+        menu(ctx).button("Command6")->show();
+        menu(ctx).button("Command6")->click();
+        Frame1 &panel = ctx.pages.get<Frame1>();
+        panel.Command68[0]->click();
+        Frame32 &vehicle = ctx.pages.get<Frame32>();
+        vehicle.Command70[0]->click();
+        QCOMPARE(ctx.blocks.SettingsChanged, 1);
+
+        QVERIFY(cars.swapToB());
+        panel.Command68[0]->click();
+        QCOMPARE(cars.writesToTheOther(), QStringList());
+        QCOMPARE(cars.asked, QStringList{cars.question()});
+        QCOMPARE(ctx.pages.get<SetupWizard>().steps().step(), 2);
+        QVERIFY(vehicle.isVisibleTo(&form1(ctx)));
+        QCOMPARE(ctx.blocks.ConfigBlock[73], 250.0f);
+        QCOMPARE(vehicle.HScroll5->value(), 250);
+        QCOMPARE(ctx.blocks.SettingsChanged, 0);
+    }
+};
+
+QTEST_MAIN(TestOtherEcuEndToEnd)
+#include "test_otherecu_e2e.moc"
