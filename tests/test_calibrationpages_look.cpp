@@ -58,6 +58,19 @@ QStringList windowFaults(LinkRig &rig, const QString &where) {
     return found;
 }
 
+// AYARLAR, then the page's button ("AutoCalibration" OTOMATIK AYAR, "ManualCalibration"
+// MANUEL AYAR), as the fitter opens it: the calibration menu's column shows until the page
+// takes its place.
+bool openFromTheMenu(LinkRig &rig, const QString &page) {
+    rig.form->Command2->click();
+    QPushButton *opener = menu(rig.ctx()).button(
+        page == QLatin1String("AutoCalibration") ? QStringLiteral("Command9") : QStringLiteral("Command10"));
+    if (!opener->isVisible())
+        return false;
+    opener->click();
+    return rig.form->page<Frame11>().isVisible();
+}
+
 }  // namespace
 
 class TestCalibrationPagesLook : public QObject {
@@ -83,8 +96,7 @@ private slots:
         Frame11 &panel = rig.form->page<Frame11>();
         Frame25 &values = *panel.frame25;
         Frame18 &parameters = *panel.frame18;
-        ctx.pages.open(page);
-        QVERIFY(panel.isVisible());
+        QVERIFY(openFromTheMenu(rig, page));
         QVERIFY(waitFor(rig, [&] { return panel.Text21[6]->text() == QStringLiteral("820"); },
                         "the page's frames"));
         QVERIFY(panel.command63OnPetrol());
@@ -112,6 +124,11 @@ private slots:
         parameters.Command57->click();
         QVERIFY(values.isHidden() && parameters.isHidden());
         found += windowFaults(rig, QStringLiteral("both closed"));
+        panel.Command29->click();
+        QVERIFY(panel.isHidden());
+        QApplication::processEvents();
+        if (rig.form->size() != QSize(1024, 700))
+            found << QStringLiteral("after ÇIKIŞ: window %1 x %2").arg(rig.form->width()).arg(rig.form->height());
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
