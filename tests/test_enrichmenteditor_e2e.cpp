@@ -97,7 +97,7 @@ private slots:
         // An entry edited; the close stops the stream one command a frame, stores the
         // table in the data block and opens the user files page in save mode.
         editor.HScroll1->setValue(5);
-        editor.VScroll1->setValue(10);
+        editor.VScroll1->setValue(-10);  // +10 %: the bar holds it negated
         editor.Command2->click();
         clock.restart();
         clock.zeroAtJob(JobCalExit);
@@ -118,7 +118,7 @@ private slots:
         Form7 &editor = rig.form->page<Form7>();
         QVERIFY(editorOnExtendedEcu(rig));
         editor.HScroll1->setValue(5);
-        editor.VScroll1->setValue(10);
+        editor.VScroll1->setValue(-10);  // +10 %: the bar holds it negated
         editor.Command2->click();
         QVERIFY(rig.ecuHasReadAll());
         rig.sim.clearLog();
@@ -191,7 +191,7 @@ private slots:
             editor.Text3[1]->setText(QStringLiteral("150"));
         } else {
             editor.HScroll1->setValue(5);
-            editor.VScroll1->setValue(10);
+            editor.VScroll1->setValue(-10);  // +10 %: the bar holds it negated
             editor.Command2->click();
         }
         QVERIFY(rig.ecuHasReadAll());
