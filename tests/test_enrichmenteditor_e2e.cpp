@@ -141,6 +141,7 @@ private slots:
         QTest::addColumn<QString>("pageOpening");  // the first message of the page's opening
         QTest::newRow("TESHIS, VERI DENETLEME") << "Command3" << "Command16" << "Command58" << "AA 37 02";
         QTest::newRow("AYARLAR, YOL AYARI") << "Command2" << "Command11" << "Command66" << "AA 37 02";
+        QTest::newRow("YARDIMCI ARAÇLAR, DİL & İLETİŞİM") << "Command4" << "Command18" << "Command19" << "";
     }
     void aPageOpenedOverTheEditorClosesItFirst() {
         QFETCH(QString, mainButton);
@@ -175,14 +176,24 @@ private slots:
 
     // The editor's close, run for a page opened over it, may keep the fitter: a refused
     // speed limit keeps the editor open and its stream running, and edits offer the
-    // user files page in save mode; the page asked for does not open over either.
+    // user files page in save mode; the page asked for does not open over either, the
+    // language page, which needs no ECU, no more than the others: one page at a time.
     void aPageOverTheEditorWaitsForItsClose_data() {
         QTest::addColumn<bool>("refusedLimit");
-        QTest::newRow("a refused speed limit") << true;
-        QTest::newRow("an edited entry") << false;
+        QTest::addColumn<QString>("mainButton");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("page");
+        for (const bool refused : {true, false}) {
+            const char *why = refused ? "a refused speed limit" : "an edited entry";
+            QTest::addRow("%s, VERI DENETLEME", why) << refused << "Command3" << "Command16" << "Frame12";
+            QTest::addRow("%s, DİL & İLETİŞİM", why) << refused << "Command4" << "Command18" << "Frame34";
+        }
     }
     void aPageOverTheEditorWaitsForItsClose() {
         QFETCH(bool, refusedLimit);
+        QFETCH(QString, mainButton);
+        QFETCH(QString, opener);
+        QFETCH(QString, page);
         LinkRig rig;
         Context &ctx = rig.ctx();
         Form7 &editor = rig.form->page<Form7>();
@@ -196,9 +207,9 @@ private slots:
         }
         QVERIFY(rig.ecuHasReadAll());
         rig.sim.clearLog();
-        rig.form->Command3->click();
-        menu(ctx).button("Command16")->click();
-        QVERIFY(!rig.form->page<Frame12>().isVisible());
+        rig.form->findChild<QPushButton *>(mainButton)->click();
+        menu(ctx).button(opener)->click();
+        QVERIFY(!rig.form->findChild<QWidget *>(page)->isVisible());
         QCOMPARE(editor.isVisible(), refusedLimit);
         QCOMPARE(rig.form->page<UserFilesPage>().isVisible(), !refusedLimit);
         const QStringList received = rig.received();
