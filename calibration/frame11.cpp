@@ -293,6 +293,8 @@ bool Frame11::sendQueuedSwitch(bool engineStopped) {
     sendJobCommand(ctx, step->command);
     fuelTold(step->command);
     releaseSwitchControls(*step);
+    // The switch ran in the road recording's turn: the next frame records.
+    ctx.cal.RoadFrames.due(false);
     return true;
 }
 
