@@ -1,4 +1,5 @@
 #pragma once
+#include "calibration/roadrecording.h"
 #include "calibration/switchqueue.h"
 #include "link/deferredwrites.h"
 #include <array>
@@ -90,4 +91,6 @@ struct CalibrationState : DeferredWrites {
     int EnrichStopWait = 0;        // the enrichment editor's close or the program's exit waits for the stream stop
     int FramesAfterStop = 0;       // frames that came after the short stream's stop went out
     SwitchQueue Switches;          // fuel and bank switches waiting for their frames
+    // The road recording's turn, every second frame: a frame a switch takes passes it by.
+    RoadFrameAlternation RoadFrames;
 };

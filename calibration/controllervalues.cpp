@@ -11,11 +11,8 @@ bool isAverageCount(double value) {
     return value >= 1 && value <= 100 && value == std::floor(value);
 }
 
-// Above 0 also as the single-precision number the value is kept in.
-bool isPositive(double value) {
-    const float kept = float(value);
-    return std::isfinite(kept) && kept > 0;
-}
+// Above 0, also as the single-precision number the value is kept in, and at most `most`.
+bool isPositiveUpTo(double value, double most) { return float(value) > 0 && value <= most; }
 
 }  // namespace
 
@@ -32,13 +29,13 @@ QList<ControllerValue> applyControllerValues(CalibrationState &cal, const TypedC
     }
 
     const auto gain = platform::typedNumber(typed.proportionalGain);
-    if (gain && isPositive(*gain))
+    if (gain && isPositiveUpTo(*gain, ProportionalGainMost))
         cal.ProportionalGain = float(*gain);
     else
         refused.append(ControllerValue::ProportionalGain);
 
     const auto effect = platform::typedNumber(typed.rpmEffect);
-    if (effect && isPositive(*effect))
+    if (effect && isPositiveUpTo(*effect, RpmEffectMost))
         cal.RpmEffect = float(*effect);
     else
         refused.append(ControllerValue::RpmEffect);

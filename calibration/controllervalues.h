@@ -13,13 +13,21 @@ struct TypedControllerValues {
 
 enum class ControllerValue { AverageCount, ProportionalGain, RpmEffect };
 
+// The largest gain and speed effect taken: a gain above 1 already overshoots the error
+// it corrects, and a speed effect far above the engine's speeds leaves the load model
+// without a speed term. Larger values serve no setting: one typed there is a slip of
+// the key.
+inline constexpr double ProportionalGainMost = 10;
+inline constexpr double RpmEffectMost = 1000000;
+
 // Takes each typed value that passes its check: AverageCount a whole number 1..100 (the
-// moving average divides by it and indexes its buffers with it), ProportionalGain and
-// RpmEffect numbers above 0. A number is a plain number ("." or "," as the decimal
-// point, platform::typedNumber): "1e3" or "20abc" is none. A refused value keeps the
-// old one; the refused ones are
-// returned in the order above. A new AverageCount starts the moving average afresh, so
-// that it never spans slots it has not filled.
+// moving average divides by it and indexes its buffers with it), ProportionalGain a
+// number above 0 up to ProportionalGainMost, RpmEffect one above 0 up to RpmEffectMost.
+// A number is a plain number in digits ("." or "," as the decimal point,
+// platform::typedNumber): "1e3" or "20abc" is none. A refused value keeps the old one;
+// the refused ones are returned in the order above, and the refusal message
+// (ui::Msg::ControllerValuesRefused) says these rules. A new AverageCount starts the
+// moving average afresh, so that it never spans slots it has not filled.
 QList<ControllerValue> applyControllerValues(CalibrationState &cal, const TypedControllerValues &typed);
 
 // The correction interval of the speed slider HScroll6 (10..100): (110 − v) / 2 frames,

@@ -38,6 +38,11 @@ const QString PlotPicture = QStringLiteral("devir.bmp");
 
 constexpr int CurveWidth = 920, CurveHeight = 106;
 constexpr int PlotWidth = 720, PlotHeight = 356;
+// The percent bar long enough to drag by hand: over a pixel a percent.
+constexpr int PercentBarLeast = 160;
+// The entry's boxes and its OK hold at most "-50": narrow enough for the column beside
+// the plot.
+constexpr int EditBoxWidth = 50;
 
 const QString Cursor = QStringLiteral("Line4");
 const QString VerticalHair = QStringLiteral("Line3");
@@ -46,10 +51,10 @@ const QString HorizontalHair = QStringLiteral("Line2");
 // grid's greys and beside the curve's blue and red.
 const QColor LineColour = colours::Black;
 
-QLineEdit *box(bool readOnly) {
+QLineEdit *box(bool readOnly, int width = 70) {
     auto *b = new QLineEdit;
     b->setAlignment(Qt::AlignCenter);
-    b->setFixedWidth(70);
+    b->setFixedWidth(width);
     if (readOnly) {
         b->setReadOnly(true);
         b->setFocusPolicy(Qt::NoFocus);
@@ -134,10 +139,27 @@ Form7::Form7(Context &ctx) : Page(ctx, QStringLiteral("Form7"), Kind::Window) {
     }
     legend->addStretch(1);
     plotArea->addLayout(legend, 2, 3);
-    middle->addLayout(plotArea);
+    // Below the plot, the live values.
+    auto *live = new QGridLayout;
+    const char *liveCaptions[] = {"RPM", "TonP.", "MAP", "DeltaP"};
+    for (int k = 0; k < 4; ++k) {
+        live->addWidget(new QLabel(QString::fromLatin1(liveCaptions[k])), 0, k);
+        live->addWidget(Text1.add(k, box(true)), 1, k);
+    }
+    Text4 = box(true);
+    Text4->setObjectName(QStringLiteral("Text4"));
+    live->addWidget(new QLabel(QStringLiteral("%")), 0, 4);
+    live->addWidget(Text4, 1, 4);
+    live->setColumnStretch(5, 1);
+    auto *left = new QVBoxLayout;
+    left->addLayout(plotArea);
+    left->addLayout(live);
+    left->addStretch(1);
+    middle->addLayout(left);
 
-    // Beside the plot: the switch, the speed limits, the plot's own controls, the fuel
-    // button and the close.
+    // Beside the plot and the live values: the switch, the speed limits, the plot's own
+    // controls, the fuel button, the close, and the entry being edited, whose percent bar
+    // takes the height left there.
     auto *side = new QVBoxLayout;
     Check2 = named<QCheckBox>("Check2", QStringLiteral("eneybil"));
     side->addWidget(Check2);
@@ -162,53 +184,49 @@ Form7::Form7(Context &ctx) : Page(ctx, QStringLiteral("Form7"), Kind::Window) {
     Command1 = named<QPushButton>("Command1", QStringLiteral("kapat"));
     for (QPushButton *button : {Command3, Command6, Command7, Command1})
         side->addWidget(button);
-    side->addStretch(1);
-    middle->addLayout(side);
-    layout->addLayout(middle);
 
-    // Below the plot: the entry being edited, then the live values.
-    auto *bottom = new QHBoxLayout;
-    Frame3 = named<QGroupBox>("Frame3", QStringLiteral("ZENGİNLEŞTİRME AYARLARI"));
+    // Its caption in two lines over its controls: the column beside the plot is
+    // narrower than the caption, and the percent bar needs the column's height.
+    Frame3 = named<QGroupBox>("Frame3");
     auto *edit = new QGridLayout(Frame3);
+    auto *frame3Caption = new QLabel(QStringLiteral("ZENGİNLEŞTİRME AYARLARI"));
+    frame3Caption->setWordWrap(true);
+    edit->addWidget(frame3Caption, 0, 0, 1, 3);
     HScroll1 = named<QScrollBar>("HScroll1", Qt::Horizontal);
     HScroll1->setRange(0, 25);
     HScroll1->setValue(10);
-    edit->addWidget(HScroll1, 0, 0, 1, 2);
+    edit->addWidget(HScroll1, 1, 0, 1, 3);
     for (int k = 0; k < 3; ++k)
-        Text2.add(k, box(true));
+        Text2.add(k, box(true, EditBoxWidth));
     Text2[0]->setText(QStringLiteral("10"));
-    edit->addWidget(Text2[0], 1, 0);
-    edit->addWidget(Text2[1], 1, 1);
+    edit->addWidget(Text2[0], 2, 0, 1, 2);
+    edit->addWidget(Text2[1], 2, 2);
+    // The new percent, +50 at the top: the bar holds it negated, so that its top arrow,
+    // under "+50%", raises it and its handle stands at the value's place on the scale.
     VScroll1 = named<QScrollBar>("VScroll1", Qt::Vertical);
     VScroll1->setRange(-50, 50);
-    VScroll1->setInvertedAppearance(true);  // +50 at the top
     VScroll1->setValue(0);
-    edit->addWidget(VScroll1, 0, 2, 3, 1);
+    VScroll1->setMinimumHeight(PercentBarLeast);
     auto *percentScale = new QVBoxLayout;
     for (const auto &[index, text] : {std::pair{1, "+50%"}, std::pair{3, "0"}, std::pair{2, "-50%"}}) {
+        if (index != 1)
+            percentScale->addStretch(1);
         percentScale->addWidget(Label1.add(index, new QLabel(QString::fromLatin1(text))));
-        percentScale->addStretch(1);
     }
-    edit->addLayout(percentScale, 0, 3, 3, 1);
+    edit->addLayout(percentScale, 3, 0);
+    edit->addWidget(VScroll1, 3, 1);
+    auto *newPercent = new QVBoxLayout;
     Text2[2]->setText(QStringLiteral("0"));
-    edit->addWidget(Text2[2], 0, 4);
+    newPercent->addWidget(Text2[2]);
     Command2 = named<QPushButton>("Command2", QStringLiteral("OK"));
-    edit->addWidget(Command2, 1, 4);
-    bottom->addWidget(Frame3);
-
-    auto *live = new QGridLayout;
-    const char *liveCaptions[] = {"RPM", "TonP.", "MAP", "DeltaP"};
-    for (int k = 0; k < 4; ++k) {
-        live->addWidget(new QLabel(QString::fromLatin1(liveCaptions[k])), 0, k);
-        live->addWidget(Text1.add(k, box(true)), 1, k);
-    }
-    Text4 = box(true);
-    Text4->setObjectName(QStringLiteral("Text4"));
-    live->addWidget(new QLabel(QStringLiteral("%")), 0, 4);
-    live->addWidget(Text4, 1, 4);
-    bottom->addLayout(live);
-    bottom->addStretch(1);
-    layout->addLayout(bottom);
+    Command2->setFixedWidth(EditBoxWidth);
+    newPercent->addWidget(Command2);
+    newPercent->addStretch(1);
+    edit->addLayout(newPercent, 3, 2);
+    edit->setRowStretch(3, 1);
+    side->addWidget(Frame3, 1);
+    middle->addLayout(side);
+    layout->addLayout(middle);
 
     // The window's load: nothing edited, the lines parked.
     parkLines();
@@ -217,7 +235,7 @@ Form7::Form7(Context &ctx) : Page(ctx, QStringLiteral("Form7"), Kind::Window) {
 void Form7::install() {
     ctx.pages.addOpener(QStringLiteral("EnrichmentEditor"), [this] { open(); });
     connect(HScroll1, &QScrollBar::valueChanged, this, [this](int index) { entryChosen(index); });
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int percent) { percentChosen(percent); });
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int value) { percentChosen(-value); });
     connect(Command2, &QPushButton::clicked, this, [this] { okClicked(); });
     // A user's click only: the ECU's value shown by the opening changes nothing.
     connect(Check2, &QCheckBox::clicked, this, [this] { enableClicked(); });

@@ -31,7 +31,7 @@ public:
     ControlArray<QGroupBox> Frame2{QStringLiteral("Frame2")};  // axes: petrol time, MAP, DeltaP
     QGroupBox *Frame3;       // the entry being edited
     QScrollBar *HScroll1;    // the entry, 0..25
-    QScrollBar *VScroll1;    // its new percent, +50 at the top .. -50 at the bottom
+    QScrollBar *VScroll1;    // its new percent, negated: +50 % at the top (-50), -50 % at the bottom
     ControlArray<QLineEdit> Text2{QStringLiteral("Text2")};  // entry, its percent, the new percent
     QPushButton *Command2;   // OK: the new percent into the entry
     QCheckBox *Check2;       // enrichment on

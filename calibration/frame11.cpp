@@ -99,10 +99,11 @@ Frame11::Frame11(Context &ctx) : Page(ctx, QStringLiteral("Frame11")) {
     side->addWidget(Command62);
     // The controller values and the Parameters panels open in one place, the one opened
     // last over the other: one under the other they would not fit the window's height,
-    // and the window would grow.
+    // and the window would grow. Both take the whole place, as high as the taller one
+    // needs, so the one on top covers the other to its last row.
     auto *panels = new QGridLayout;
-    panels->addWidget(frame25, 0, 0, Qt::AlignTop);
-    panels->addWidget(frame18, 0, 0, Qt::AlignTop);
+    panels->addWidget(frame25, 0, 0);
+    panels->addWidget(frame18, 0, 0);
     side->addLayout(panels);
     side->addStretch(1);
     middle->addLayout(side);
@@ -292,6 +293,8 @@ bool Frame11::sendQueuedSwitch(bool engineStopped) {
     sendJobCommand(ctx, step->command);
     fuelTold(step->command);
     releaseSwitchControls(*step);
+    // The switch ran in the road recording's turn: the next frame records.
+    ctx.cal.RoadFrames.due(false);
     return true;
 }
 

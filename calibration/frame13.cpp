@@ -171,7 +171,7 @@ void Frame13::install() {
     ctx.pages.get<Frame11>().addFuelButton(Command51, true);
     // Job 126, on every second short frame while it is posted.
     ctx.engine.addJob(Branch::Short, JobRoadRecord, [this](const LiveFrame &) {
-        return alternation.due(true) ? recordFrame() : FrameFlow::Continue;
+        return ctx.cal.RoadFrames.due(true) ? recordFrame() : FrameFlow::Continue;
     });
 
     platform::Timer &redraw = ctx.timers[Timer14MapRedraw];
@@ -214,7 +214,7 @@ void Frame13::open() {
     startCalibrationStream(ctx);
     livePart_ = true;
     // The first frame of the visit records; no switch of another page is left over.
-    alternation = {};
+    ctx.cal.RoadFrames = {};
     ctx.cal.Switches.clear();
     ctx.jobs.JobCode = JobRoadRecord;
     ctx.jobs.KeepAliveCount = 0;

@@ -37,7 +37,6 @@ public:
     QPushButton *Command66;  // exit
 
     RoadRecording road;
-    RoadFrameAlternation alternation;
     MapPointFiles files;
     MapEditor editor;
 

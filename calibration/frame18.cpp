@@ -75,6 +75,8 @@ Frame18::Frame18() {
     inverse->addWidget(Text20.add(6, valueBox()), 1, 1);
     lowerRows_->hide();
     layout->addWidget(lowerRows_);
+    // Its rows at the top of the place it shares with the other panel.
+    layout->addStretch(1);
     hide();
 }
 

@@ -86,6 +86,8 @@ Frame25::Frame25(Context &ctx, QPushButton *fuelButton) : ctx_(ctx), fuelButton_
     row(lower, 2, 4, "RO :", "10000", "devir etkisi");
     lowerRows_->hide();
     layout->addWidget(lowerRows_);
+    // Its rows at the top of the place it shares with the other panel.
+    layout->addStretch(1);
 
     connect(HScroll3, &QScrollBar::valueChanged, this, [this](int value) {
         ctx_.cal.ErrorBand = value;

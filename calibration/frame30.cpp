@@ -20,6 +20,8 @@
 #include "ui/texts.h"
 #include <QCheckBox>
 #include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
@@ -27,16 +29,10 @@
 #include <cstdlib>
 
 namespace {
-// Where the offset slider's end labels stand, in twips from the panel's left: semi
-// firmware's offset only enriches, so "Zengin" and "Fakir" change sides.
-struct OffsetLabelPlaces {
-    int zengin;  // Label2(1)
-    int fakir;   // Label2(3)
-};
-OffsetLabelPlaces offsetLabelPlaces(GasModel model) {
-    return model == GasModel::Additive ? OffsetLabelPlaces{4080, 480} : OffsetLabelPlaces{360, 4320};
-}
-int pixels(int twips) { return twips / 15; }
+// A slider long enough to drag by hand, whatever room the window leaves the panel.
+constexpr int SliderLeast = 200;
+constexpr int PercentBoxWidth = 60;
+constexpr int SliderGap = 16;  // the lean ends of the two sliders stand apart
 
 const QString FactorySettingsMessage =
     QStringLiteral(" YAPILANDIRMA > FABRİKA AYARLARINA DÖN MENÜSÜNDEN FABRİKA AYARLARINA DÖNÜNÜZ !");
@@ -44,40 +40,43 @@ const QString FactorySettingsMessage =
 
 Frame30::Frame30(Context &ctx) : Page(ctx, QStringLiteral("Frame30"), Kind::Panel) {
     setTitle(QStringLiteral("Manual Calibration"));
-    setFixedSize(pixels(10200), pixels(1800));
-    const auto slider = [this](const char *name, int left, int minimum, int maximum) {
-        auto *bar = named<QScrollBar>(name, Qt::Horizontal, this);
-        bar->setGeometry(pixels(left), pixels(480), pixels(4800), pixels(255));
+    // As wide as the window leaves it beside the side column and the sub-menu column,
+    // and as high as its rows: a panel of fixed width can make the window grow.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *layout = new QHBoxLayout(this);
+    layout->setSpacing(SliderGap);
+    const auto slider = [](const char *name, int minimum, int maximum) {
+        auto *bar = named<QScrollBar>(name, Qt::Horizontal);
         bar->setRange(minimum, maximum);
         bar->setPageStep(10);
         bar->setSingleStep(1);
+        bar->setMinimumWidth(SliderLeast);
         setTextColour(bar, colours::Black);  // the arrows, on the bar's own light ground
         return bar;
     };
-    // The offset at the left, the multiplier at the right.
-    HScroll2 = slider("HScroll2", 240, -600, 600);
-    HScroll1 = slider("HScroll1", 5280, 10, 395);
-    HScroll1->setValue(10);
-    const auto label = [this](int index, const char *caption, int left) {
-        auto *end = Label2.add(index, new QLabel(QString::fromUtf8(caption), this));
-        end->move(pixels(left), pixels(780));
-    };
-    label(1, "Zengin", 360);
-    label(3, "Fakir", 4320);
-    label(2, "Fakir", 5280);
-    label(4, "Zengin", 9600);
-    // The multiplier's rich end stands right-aligned under the slider's end, inside the
-    // panel whatever the caption's width.
-    Label2[4]->setGeometry(pixels(5280), pixels(780), pixels(4800), Label2[4]->sizeHint().height());
-    Label2[4]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const auto percent = [this](int index, int left) {
-        auto *box = Text17.add(index, new QLineEdit(this));
+    // The offset at the left, the multiplier at the right; each with its rich and lean
+    // ends named under the slider's ends and its percent under its middle.
+    const auto half = [this, layout](QScrollBar *bar, int leftEnd, const char *leftCaption, int rightEnd,
+                                     const char *rightCaption, int percentBox) {
+        auto *grid = new QGridLayout;
+        grid->addWidget(bar, 0, 0, 1, 3);
+        grid->addWidget(Label2.add(leftEnd, new QLabel(QString::fromUtf8(leftCaption))), 1, 0, Qt::AlignLeft);
+        grid->addWidget(Label2.add(rightEnd, new QLabel(QString::fromUtf8(rightCaption))), 1, 2, Qt::AlignRight);
+        auto *box = Text17.add(percentBox, new QLineEdit);
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignCenter);
-        box->setGeometry(pixels(left), pixels(1140), pixels(900), pixels(330));
+        box->setFixedWidth(PercentBoxWidth);
+        grid->addWidget(box, 2, 1, Qt::AlignHCenter);
+        grid->setColumnStretch(0, 1);
+        grid->setColumnStretch(2, 1);
+        layout->addLayout(grid, 1);
+        return grid;
     };
-    percent(1, 2190);
-    percent(0, 7230);
+    HScroll2 = slider("HScroll2", -600, 600);
+    HScroll1 = slider("HScroll1", 10, 395);
+    HScroll1->setValue(10);
+    offsetHalf_ = half(HScroll2, 1, "Zengin", 3, "Fakir", 1);
+    half(HScroll1, 2, "Fakir", 4, "Zengin", 0);
 
     connect(HScroll1, &QScrollBar::valueChanged, this, &Frame30::multiplierMoved);
     connect(HScroll2, &QScrollBar::valueChanged, this, &Frame30::offsetMoved);
@@ -157,9 +156,12 @@ void Frame30::shapeForFirmware(GasModel model) {
     HScroll1->setRange(ranges.multiplier.minimum, ranges.multiplier.maximum);
     HScroll2->setRange(ranges.offset.minimum, ranges.offset.maximum);
     ManualSliderGuard = 0;
-    const OffsetLabelPlaces places = offsetLabelPlaces(model);
-    Label2[1]->move(pixels(places.zengin), Label2[1]->y());
-    Label2[3]->move(pixels(places.fakir), Label2[3]->y());
+    // Semi firmware's offset only enriches: "Zengin" and "Fakir" change ends.
+    const bool richAtLeft = model != GasModel::Additive;
+    offsetHalf_->removeWidget(Label2[1]);
+    offsetHalf_->removeWidget(Label2[3]);
+    offsetHalf_->addWidget(Label2[richAtLeft ? 1 : 3], 1, 0, Qt::AlignLeft);
+    offsetHalf_->addWidget(Label2[richAtLeft ? 3 : 1], 1, 2, Qt::AlignRight);
 }
 
 void Frame30::setSliders(const ManualSliders &sliders) {

@@ -5,6 +5,7 @@
 #include "ui/controls.h"
 #include "ui/page.h"
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QScrollBar;
@@ -49,6 +50,7 @@ private:
     void shapeForFirmware(GasModel model);
     void showPercents();
 
+    QGridLayout *offsetHalf_;  // the offset slider with its end labels
     Frame11 *panel_ = nullptr;  // the calibration pages' panel this page sits in
     ManualCalibration manual_;
     ManualComparison comparison_;

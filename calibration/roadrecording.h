@@ -18,7 +18,8 @@ double mapPlotY(double petrolTimeMs);
 QPointF mapPlotPoint(double mapMbar, double petrolTimeMs);
 
 // Job 126 runs on every second frame while it is posted, starting with the first; a
-// frame that reached its turn with another job posted leaves the next frame due.
+// frame that reached its turn with another job posted or run (a fuel switch's frame)
+// leaves the next frame due.
 class RoadFrameAlternation {
 public:
     bool due(bool roadJobPosted);

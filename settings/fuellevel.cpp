@@ -1,7 +1,6 @@
 #include "settings/fuellevel.h"
 #include "platform/numbers.h"
 #include "settings/ecublocks.h"
-#include <algorithm>
 #include <cmath>
 
 using platform::numberText;
@@ -38,10 +37,9 @@ std::array<QString, 5> sevyeTexts(const EcuBlocks &b) {
 LevelSettingEntry enterLevelSetting(EcuBlocks &b, const QString &typed) {
     const float before = b.ConfigBlock[LevelSettingPosition];
     const auto number = platform::typedNumber(typed);
-    if (!number || *number < 0)
+    if (!number || *number < LevelSettingLeast || *number > LevelSettingMost)
         return {true, false, numberText(before)};
-    const double whole = std::clamp(platform::roundHalfEven(*number), 10.0, 255.0);
-    storeByte(b, LevelSettingPosition, whole);
+    storeByte(b, LevelSettingPosition, platform::roundHalfEven(*number));
     return {false, b.ConfigBlock[LevelSettingPosition] != before,
             numberText(b.ConfigBlock[LevelSettingPosition])};
 }

@@ -19,10 +19,12 @@ const StepGroup &levelThresholdSteps();
 // level setting, each as stored.
 std::array<QString, 5> sevyeTexts(const EcuBlocks &blocks);
 
-// Leaving Text4(5): a plain number ("13,5" or "13.5", platform::typedNumber) not below
-// 0, made whole and kept within 10..255 (the position is one byte of the ECU's block),
-// goes to position 72; anything else is refused and the stored value stays. The box
-// is rewritten with what is stored.
+// Leaving Text4(5): a plain number ("13,5" or "13.5", platform::typedNumber) from 10 to
+// 255 (the position is one byte of the ECU's block) goes to position 72, made whole;
+// anything else (no number, an empty box, a number outside 10..255) is refused, the
+// fitter is told, and the stored value stays. The box is rewritten with what is stored.
+inline constexpr double LevelSettingLeast = 10;
+inline constexpr double LevelSettingMost = 255;
 struct LevelSettingEntry {
     bool refused = false;
     bool changed = false;

@@ -264,10 +264,11 @@ bool Form1::closeEditor() {
 }
 
 bool Form1::editorClosedFor(const QString &opener) {
-    // These open the editor itself, or show what needs no ECU.
+    // These open the editor itself, or a window of their own that needs no ECU. A page
+    // of the main window waits for the editor's close, even one that needs no ECU: the
+    // close may offer the user files page, and one page shows at a time.
     static const QStringList besideTheEditor{QStringLiteral("EnrichmentEditor"), QStringLiteral("Advisor"),
-                                             QStringLiteral("ConnectionDiagram"), QStringLiteral("Help"),
-                                             QStringLiteral("LanguagePage")};
+                                             QStringLiteral("ConnectionDiagram"), QStringLiteral("Help")};
     return besideTheEditor.contains(opener) || closeEditor();
 }
 

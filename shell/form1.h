@@ -104,7 +104,7 @@ private:
     bool closeEditor();
     // A page opened from the menus while the editor is open would take the ECU and its
     // stream from under it: the editor closes first, and the page opens only when the
-    // close left the fitter where he was. What needs no ECU opens beside the editor.
+    // close left the fitter where he was. A window that needs no ECU opens beside it.
     bool editorClosedFor(const QString &opener);
 
     platform::SerialPort port_;

@@ -608,6 +608,14 @@ private slots:
         QCOMPARE(ctx.cal.RpmEffect, 10000.0f);
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0], ui::text(ui::Msg::ControllerValuesRefused, 0).arg("Data n., RO"));
+        // A name's own full stop gets no second one, in either language ("1..100" is a
+        // range, not a doubled stop).
+        static const QRegularExpression doubledStop(QStringLiteral("\\.\\.(?!\\d)"));
+        for (const int language : {0, 1})
+            for (const char *names : {"Data n.", "Data n., Kp, RO"}) {
+                const QString text = ui::text(ui::Msg::ControllerValuesRefused, language).arg(names);
+                QVERIFY2(!doubledStop.match(text).hasMatch(), qPrintable(text));
+            }
         // The boxes show what is kept, not what was refused.
         QCOMPARE(values.Text37[1]->text(), QStringLiteral("20"));
         QCOMPARE(values.Text37[2]->text(), platform::numberText(0.5));

@@ -110,7 +110,7 @@ private slots:
         Frame13 &road = rig.form->page<Frame13>();
         if (edited) {
             editor.HScroll1->setValue(5);
-            editor.VScroll1->setValue(10);
+            editor.VScroll1->setValue(-10);  // +10 %: the bar holds it negated
             editor.Command2->click();
         }
         if (road.isVisible()) {

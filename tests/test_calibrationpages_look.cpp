@@ -58,6 +58,19 @@ QStringList windowFaults(LinkRig &rig, const QString &where) {
     return found;
 }
 
+// AYARLAR, then the page's button ("AutoCalibration" OTOMATIK AYAR, "ManualCalibration"
+// MANUEL AYAR), as the fitter opens it: the calibration menu's column shows until the page
+// takes its place.
+bool openFromTheMenu(LinkRig &rig, const QString &page) {
+    rig.form->Command2->click();
+    QPushButton *opener = menu(rig.ctx()).button(
+        page == QLatin1String("AutoCalibration") ? QStringLiteral("Command9") : QStringLiteral("Command10"));
+    if (!opener->isVisible())
+        return false;
+    opener->click();
+    return rig.form->page<Frame11>().isVisible();
+}
+
 }  // namespace
 
 class TestCalibrationPagesLook : public QObject {
@@ -83,8 +96,7 @@ private slots:
         Frame11 &panel = rig.form->page<Frame11>();
         Frame25 &values = *panel.frame25;
         Frame18 &parameters = *panel.frame18;
-        ctx.pages.open(page);
-        QVERIFY(panel.isVisible());
+        QVERIFY(openFromTheMenu(rig, page));
         QVERIFY(waitFor(rig, [&] { return panel.Text21[6]->text() == QStringLiteral("820"); },
                         "the page's frames"));
         QVERIFY(panel.command63OnPetrol());
@@ -112,6 +124,82 @@ private slots:
         parameters.Command57->click();
         QVERIFY(values.isHidden() && parameters.isHidden());
         found += windowFaults(rig, QStringLiteral("both closed"));
+        panel.Command29->click();
+        QVERIFY(panel.isHidden());
+        QApplication::processEvents();
+        if (rig.form->size() != QSize(1024, 700))
+            found << QStringLiteral("after ÇIKIŞ: window %1 x %2").arg(rig.form->width()).arg(rig.form->height());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    // The controller values and the Parameters panels share one place: whichever is on
+    // top is all the fitter sees of it and all he can click there, the other wholly
+    // under it. Both languages, with and without the access code's rows, the manual
+    // page's pair boxes shown (firmware below version 2) and hidden.
+    void thePanelOnTopHidesTheOther_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("accessCode");
+        QTest::addColumn<int>("version");
+        for (const int language : {0, 1})
+            for (const bool code : {false, true})
+                for (const int version : {1, 62})
+                    QTest::addRow("%s, %s, version %d", language == 0 ? "TURKCE" : "ENGLISH",
+                                  code ? "access code" : "no code", version)
+                        << language << code << version;
+    }
+    void thePanelOnTopHidesTheOther() {
+        QFETCH(int, language);
+        QFETCH(bool, accessCode);
+        QFETCH(int, version);
+        LinkRig rig;
+        rig.ecu().setVersionCode(version);
+        QVERIFY(shownInLanguage(rig, language));
+        Frame11 &panel = rig.form->page<Frame11>();
+        Frame25 &values = *panel.frame25;
+        Frame18 &parameters = *panel.frame18;
+        QVERIFY(openFromTheMenu(rig, QStringLiteral("ManualCalibration")));
+        QVERIFY(waitFor(rig, [&] { return panel.Text21[6]->text() == QStringLiteral("820"); },
+                        "the page's frames"));
+        QVERIFY(panel.command63OnPetrol());
+        if (accessCode) {
+            values.uncoverLowerRows();
+            parameters.uncoverLowerRows();
+        }
+        QStringList found;
+        // Every control of the panel underneath lies under the one on top, and a click on
+        // it lands on the one on top.
+        const auto hidden = [&](QWidget *top, QWidget *under, const QString &where) {
+            QApplication::processEvents();
+            if (!top->isVisible() || !under->isVisible()) {
+                found << where + QStringLiteral(": not both open");
+                return;
+            }
+            if (!top->geometry().contains(under->geometry()))
+                found << QStringLiteral("%1: %2 at %3,%4 %5 x %6 outside %7 at %8,%9 %10 x %11")
+                             .arg(where, under->objectName())
+                             .arg(under->x()).arg(under->y()).arg(under->width()).arg(under->height())
+                             .arg(top->objectName())
+                             .arg(top->x()).arg(top->y()).arg(top->width()).arg(top->height());
+            for (QWidget *control : under->findChildren<QWidget *>()) {
+                if (!control->isVisibleTo(under))
+                    continue;
+                QWidget *there = panel.childAt(control->mapTo(&panel, control->rect().center()));
+                if (there && (there == top || top->isAncestorOf(there)))
+                    continue;
+                const auto *label = qobject_cast<QLabel *>(control);
+                found << QStringLiteral("%1: %2 \"%3\" shows")
+                             .arg(where, control->objectName(), label ? label->text() : QString());
+            }
+        };
+        panel.Command41->click();
+        panel.Command62->click();
+        hidden(&parameters, &values, QStringLiteral("Parameters on top"));
+        panel.Command41->click();
+        hidden(&values, &parameters, QStringLiteral("controller values on top"));
+        // KAPAT under the controller values panel cannot be reached; OK closes the panel
+        // the fitter sees, and the Parameters panel is then whole.
+        values.Command40->click();
+        QVERIFY(values.isHidden() && parameters.isVisible());
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 

@@ -112,8 +112,15 @@ private slots:
         page.Command42[1]->click();
         QCOMPARE(page.Text4[2]->text(), QStringLiteral("0"));
         QCOMPARE(ctx.blocks.SettingsChanged, 1);
-        // The level setting is kept a byte, and the box says so.
-        page.Text4[5]->setText(QStringLiteral("300"));
+        // The level setting is one byte of the block: 300 is refused, 255 taken.
+        {
+            Messages messages;
+            page.Text4[5]->setText(QStringLiteral("300"));
+            emit page.Text4[5]->editingFinished();
+            QCOMPARE(page.Text4[5]->text(), QStringLiteral("110"));
+            QCOMPARE(messages.texts.size(), 1);
+        }
+        page.Text4[5]->setText(QStringLiteral("255"));
         emit page.Text4[5]->editingFinished();
         QCOMPARE(page.Text4[5]->text(), QStringLiteral("255"));
 
@@ -136,31 +143,50 @@ private slots:
                  (QStringList{"7: 253 -> 254", "8: 129 -> 128", "72: 110 -> 255"}));
     }
 
-    // The level setting refuses what is not a number: the box turns light red and
-    // shows the value kept; a number is taken and the box is white again. The
-    // thresholds' boxes only show.
-    void fuelLevelRefusesWhatIsNotANumber() {
+    // The level setting takes a number from 10 to 255 and nothing else, as the fitter
+    // types it and leaves the box: what is refused, an emptied box too, turns the box
+    // light red with the value kept and says so, in the words of the one rule it keeps;
+    // a number in the range is taken and the box is white again. The thresholds' boxes
+    // only show.
+    void fuelLevelTakesWhatItsMessageSays() {
         LinkRig rig;
         QVERIFY(rig.connect());
         fillEcu(rig.ecu());
         Context &ctx = rig.ctx();
         Frame9 &page = rig.form->page<Frame9>();
+        rig.form->show();
         openFromMenu(rig, "Command14");
+        QVERIFY(!page.isHidden());
+        rig.form->activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.form->isActiveWindow(), 5000);
         for (int k = 1; k <= 4; ++k)
             QVERIFY(page.Text4[k]->isReadOnly());
-        for (const char *typed : {"abc", "", "-4", "1e3"}) {
-            page.Text4[5]->setText(QString::fromLatin1(typed));
-            emit page.Text4[5]->editingFinished();
+        QLineEdit *box = page.Text4[5];
+        // Typed over what the box shows, then the focus moved on.
+        const auto typeAndLeave = [&](const QString &typed) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, typed);
+            page.Option3[0]->setFocus();
+        };
+        const QString refusal = ui::text(ui::Msg::LevelSettingRefused, ctx.texts.LangIndex);
+        for (const char *typed : {"abc", "", "-4", "1e2", "5", "9.6", "255.4", "300", "99999999999999999999", "1e30"}) {
+            Messages messages;
+            typeAndLeave(QString::fromLatin1(typed));
+            QCOMPARE(messages.texts, QStringList{refusal.arg(QString::fromLatin1(typed), "110")});
             QCOMPARE(ctx.blocks.ConfigBlock[72], 110.0f);
-            QCOMPARE(page.Text4[5]->text(), QStringLiteral("110"));
-            QCOMPARE(backColour(page.Text4[5]), colours::LightRed);
+            QCOMPARE(box->text(), QStringLiteral("110"));
+            QCOMPARE(backColour(box), colours::LightRed);
         }
         QCOMPARE(ctx.blocks.SettingsChanged, 0);
-        page.Text4[5]->setText(QStringLiteral("13,5"));
-        emit page.Text4[5]->editingFinished();
+        Messages messages;
+        typeAndLeave(QStringLiteral("13,5"));
         QCOMPARE(ctx.blocks.ConfigBlock[72], 14.0f);
-        QCOMPARE(backColour(page.Text4[5]), colours::White);
+        QCOMPARE(box->text(), QStringLiteral("14"));
+        QCOMPARE(backColour(box), colours::White);
         QCOMPARE(ctx.blocks.SettingsChanged, 1);
+        QCOMPARE(messages.texts, QStringList{});
     }
 
     // "abc" typed in the level box, then the panel's exit pressed with the mouse: the

@@ -1,3 +1,4 @@
+#include "calibration/frame11.h"
 #include "calibration/frame30.h"
 #include "link/linkstate.h"
 #include "settings/configpanel.h"
@@ -139,18 +140,40 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
-    // The manual calibration page: "Zengin" at the multiplier's end stays whole inside
-    // the window.
+    // The manual calibration page as the fitter opens it, AYARLAR then MANUEL AYAR, in
+    // both languages and for both offset models: the window stays 1024 x 700 with the
+    // page whole in it, the offset slider's "Zengin" at its rich end, and so it stays
+    // after ÇIKIŞ.
+    void manualPageFits_data() {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"TURKCE", "ENGLISH"}) {
+            QTest::addRow("1.10, %s", language) << 62 << language;
+            QTest::addRow("1.10 semi, %s", language) << 67 << language;
+        }
+    }
     void manualPageFits() {
+        QFETCH(int, version);
+        QFETCH(QString, language);
         Shown s;
-        QVERIFY(s.start(62));
         Context &ctx = s.ctx();
-        ctx.pages.open("ManualCalibration");
+        ctx.texts.LangIndex = language == QLatin1String("TURKCE") ? 0 : 1;
+        QVERIFY(!langyukle(ctx, language));
+        QVERIFY(s.start(version));
+        form1(ctx).Command2->click();
+        menu(ctx).button("Command10")->click();
+        form2(ctx).hideAndEnableMain();  // the semi notice
         Frame30 &page = ctx.pages.get<Frame30>();
         QVERIFY(page.isVisible());
+        QStringList found = s.faults(&page);
+        // Semi firmware's offset only enriches: "Zengin" at the slider's right end.
+        const bool richAtRight = page.Label2[1]->x() > page.Label2[3]->x();
+        QCOMPARE(richAtRight, version == 67);
+        ctx.pages.get<Frame11>().Command29->click();
+        QVERIFY(!page.isVisible());
         QCoreApplication::processEvents();
-        QCOMPARE(form1(ctx).size(), QSize(1024, 700));
-        const QStringList found = cutOff(&page);
+        if (form1(ctx).size() != QSize(1024, 700))
+            found << QStringLiteral("after ÇIKIŞ: window %1 x %2").arg(form1(ctx).width()).arg(form1(ctx).height());
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 };

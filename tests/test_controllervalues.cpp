@@ -20,6 +20,10 @@ private slots:
         QTest::newRow("all good") << "50" << "0.5" << "8000" << 50.f << 0.5f << 8000.f << "";
         QTest::newRow("the ends of the count") << "1" << "0,25" << "1" << 1.f << 0.25f << 1.f << "";
         QTest::newRow("a hundred") << "100" << ".9" << " 12000 " << 100.f << 0.9f << 12000.f << "";
+        QTest::newRow("the tops") << "100" << "10" << "1000000" << 100.f << 10.f << 1000000.f << "";
+        QTest::newRow("past the tops") << "100" << "10,001" << "1000000.5" << 100.f << 0.7f << 10000.f << "gr";
+        const QString belowAFloat = QStringLiteral("0.") + QString(50, QLatin1Char('0')) + QLatin1Char('1');
+        QTest::newRow("above 0, but 0 as a float") << "1" << belowAFloat << belowAFloat << 1.f << 0.7f << 10000.f << "gr";
         QTest::newRow("zero everywhere") << "0" << "0" << "0" << 20.f << 0.7f << 10000.f << "agr";
         QTest::newRow("past the buffers") << "101" << "-0.7" << "-1" << 20.f << 0.7f << 10000.f << "agr";
         QTest::newRow("count not whole, a gain of -0, an effect past a float")
@@ -28,6 +32,7 @@ private slots:
         // Only a plain number is a number: no leading number of a longer text, no exponent.
         QTest::newRow("text after the number") << "30 frames" << "0.6x" << "9000 rpm" << 20.f << 0.7f << 10000.f << "agr";
         QTest::newRow("exponents") << "1e1" << "7e-1" << "1e3" << 20.f << 0.7f << 10000.f << "agr";
+        QTest::newRow("RO 1e9") << "20" << "0.7" << "1e9" << 20.f << 0.7f << 10000.f << "r";
     }
     void typedValues() {
         QFETCH(QString, count);

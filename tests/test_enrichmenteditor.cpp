@@ -3,6 +3,7 @@
 #include "link/jobcodes.h"
 #include "settings/ecublocks.h"
 #include "link/livevalues.h"
+#include "shell/languages.h"
 #include "support/linkrig.h"
 #include "support/plotcaptions.h"
 #include "ui/picturebox.h"
@@ -49,13 +50,14 @@ private slots:
         editor.HScroll1->setValue(3);
         QCOMPARE(editor.Text2[0]->text(), QStringLiteral("3"));
         QCOMPARE(editor.Text2[1]->text(), QStringLiteral("0"));
+        // The bar holds the percent negated: its top is +50 %.
         const std::pair<int, float> steps[] = {{10, 36045}, {-50, 16384}, {50, 49152}};
         for (const auto &[percent, raw] : steps) {
-            editor.VScroll1->setValue(percent);
+            editor.VScroll1->setValue(-percent);
             QCOMPARE(editor.Text2[2]->text(), QString::number(percent));
             QCOMPARE(editor.EnrichStep, raw);
         }
-        editor.VScroll1->setValue(10);
+        editor.VScroll1->setValue(-10);  // +10 %: the bar holds it negated
         QCOMPARE(editor.EnrichDirty, 0);
         editor.Command2->click();
         QCOMPARE(editor.enrich.EnrichTable[3], 36045.0f);
@@ -161,10 +163,60 @@ private slots:
         }
     }
 
-    // The editor fits a 1024 x 700 screen with every axis shown, and even at its
-    // smallest both pictures show whole, every pixel of their grids.
-    void theEditorFitsWithItsPicturesWhole() {
+    // The new percent's bar as the fitter uses it, in the shipped languages: its arrow
+    // under "+50%" raises the percent and the one under "-50%" lowers it, a percent a
+    // click; its handle drags from 0 to +50 %, at most a percent a pixel.
+    void thePercentBarDragsAndRaisesAtItsTop_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("TURKCE") << QStringLiteral("TURKCE");
+        QTest::newRow("ENGLISH") << QStringLiteral("ENGLISH");
+    }
+    void thePercentBarDragsAndRaisesAtItsTop() {
+        QFETCH(QString, language);
         LinkRig rig;
+        QVERIFY(!langyukle(rig.ctx(), language));
+        Form7 &editor = rig.form->page<Form7>();
+        QVERIFY(showWithEveryAxis(editor));
+        editor.resize(editor.sizeHint().expandedTo(editor.minimumSizeHint()));
+        QApplication::processEvents();
+        QScrollBar *bar = editor.VScroll1;
+        const auto percent = [&] { return editor.Text2[2]->text().toInt(); };
+        // The arrows are as tall as the bar is wide.
+        const int x = bar->width() / 2, arrow = bar->width() / 2;
+        QVERIFY(editor.Label1[1]->mapTo(&editor, QPoint(0, 0)).y() < editor.Label1[2]->mapTo(&editor, QPoint(0, 0)).y());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(x, arrow));
+        QCOMPARE(percent(), 1);
+        QCOMPARE(editor.EnrichStep, enrichRawOfPercent(1));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(x, bar->height() - arrow));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(x, bar->height() - arrow));
+        QCOMPARE(percent(), -1);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(x, arrow));
+        QCOMPARE(percent(), 0);
+
+        // The handle, in the middle at 0 %, dragged 40 px up, then to the top.
+        const QPoint middle(x, bar->height() / 2);
+        QTest::mousePress(bar, Qt::LeftButton, {}, middle);
+        QTest::mouseMove(bar, middle - QPoint(0, 40));
+        const int after40px = percent();
+        QTest::mouseMove(bar, QPoint(x, 0));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(x, 0));
+        QVERIFY2(after40px >= 1 && after40px <= 40, qPrintable(QString::number(after40px)));
+        QCOMPARE(percent(), 50);
+        QCOMPARE(editor.EnrichStep, 49152.0f);
+    }
+
+    // The editor fits a 1024 x 700 screen with every axis shown, in the shipped
+    // languages, and even at its smallest both pictures show whole, every pixel of their
+    // grids.
+    void theEditorFitsWithItsPicturesWhole_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("TURKCE") << QStringLiteral("TURKCE");
+        QTest::newRow("ENGLISH") << QStringLiteral("ENGLISH");
+    }
+    void theEditorFitsWithItsPicturesWhole() {
+        QFETCH(QString, language);
+        LinkRig rig;
+        QVERIFY(!langyukle(rig.ctx(), language));
         Form7 &editor = rig.form->page<Form7>();
         QVERIFY(showWithEveryAxis(editor));
         const QSize wanted = editor.sizeHint().expandedTo(editor.minimumSizeHint());

@@ -97,7 +97,7 @@ private slots:
         // An entry edited; the close stops the stream one command a frame, stores the
         // table in the data block and opens the user files page in save mode.
         editor.HScroll1->setValue(5);
-        editor.VScroll1->setValue(10);
+        editor.VScroll1->setValue(-10);  // +10 %: the bar holds it negated
         editor.Command2->click();
         clock.restart();
         clock.zeroAtJob(JobCalExit);
@@ -118,7 +118,7 @@ private slots:
         Form7 &editor = rig.form->page<Form7>();
         QVERIFY(editorOnExtendedEcu(rig));
         editor.HScroll1->setValue(5);
-        editor.VScroll1->setValue(10);
+        editor.VScroll1->setValue(-10);  // +10 %: the bar holds it negated
         editor.Command2->click();
         QVERIFY(rig.ecuHasReadAll());
         rig.sim.clearLog();
@@ -141,6 +141,7 @@ private slots:
         QTest::addColumn<QString>("pageOpening");  // the first message of the page's opening
         QTest::newRow("TESHIS, VERI DENETLEME") << "Command3" << "Command16" << "Command58" << "AA 37 02";
         QTest::newRow("AYARLAR, YOL AYARI") << "Command2" << "Command11" << "Command66" << "AA 37 02";
+        QTest::newRow("YARDIMCI ARAÇLAR, DİL & İLETİŞİM") << "Command4" << "Command18" << "Command19" << "";
     }
     void aPageOpenedOverTheEditorClosesItFirst() {
         QFETCH(QString, mainButton);
@@ -175,14 +176,24 @@ private slots:
 
     // The editor's close, run for a page opened over it, may keep the fitter: a refused
     // speed limit keeps the editor open and its stream running, and edits offer the
-    // user files page in save mode; the page asked for does not open over either.
+    // user files page in save mode; the page asked for does not open over either, the
+    // language page, which needs no ECU, no more than the others: one page at a time.
     void aPageOverTheEditorWaitsForItsClose_data() {
         QTest::addColumn<bool>("refusedLimit");
-        QTest::newRow("a refused speed limit") << true;
-        QTest::newRow("an edited entry") << false;
+        QTest::addColumn<QString>("mainButton");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("page");
+        for (const bool refused : {true, false}) {
+            const char *why = refused ? "a refused speed limit" : "an edited entry";
+            QTest::addRow("%s, VERI DENETLEME", why) << refused << "Command3" << "Command16" << "Frame12";
+            QTest::addRow("%s, DİL & İLETİŞİM", why) << refused << "Command4" << "Command18" << "Frame34";
+        }
     }
     void aPageOverTheEditorWaitsForItsClose() {
         QFETCH(bool, refusedLimit);
+        QFETCH(QString, mainButton);
+        QFETCH(QString, opener);
+        QFETCH(QString, page);
         LinkRig rig;
         Context &ctx = rig.ctx();
         Form7 &editor = rig.form->page<Form7>();
@@ -191,14 +202,14 @@ private slots:
             editor.Text3[1]->setText(QStringLiteral("150"));
         } else {
             editor.HScroll1->setValue(5);
-            editor.VScroll1->setValue(10);
+            editor.VScroll1->setValue(-10);  // +10 %: the bar holds it negated
             editor.Command2->click();
         }
         QVERIFY(rig.ecuHasReadAll());
         rig.sim.clearLog();
-        rig.form->Command3->click();
-        menu(ctx).button("Command16")->click();
-        QVERIFY(!rig.form->page<Frame12>().isVisible());
+        rig.form->findChild<QPushButton *>(mainButton)->click();
+        menu(ctx).button(opener)->click();
+        QVERIFY(!rig.form->findChild<QWidget *>(page)->isVisible());
         QCOMPARE(editor.isVisible(), refusedLimit);
         QCOMPARE(rig.form->page<UserFilesPage>().isVisible(), !refusedLimit);
         const QStringList received = rig.received();

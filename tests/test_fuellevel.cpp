@@ -66,25 +66,29 @@ private slots:
         QCOMPARE(texts[4], QStringLiteral("110"));
     }
 
-    // A plain number is made whole and kept within 10..255; anything else is refused
-    // and the stored value stays (110 here).
+    // A plain number from 10 to 255 is taken, made whole; anything else is refused and
+    // the stored value stays (110 here): one rule, the one the refusal message says.
     void levelSettingEntry_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<float>("stored");
         QTest::addColumn<bool>("refused");
         QTest::newRow("as typed") << "110" << 110.f << false;
-        QTest::newRow("below the floor") << "5" << 10.f << false;
+        QTest::newRow("the floor") << "10" << 10.f << false;
         QTest::newRow("half to even") << "12.5" << 12.f << false;
         QTest::newRow("half up to even") << "13.5" << 14.f << false;
         QTest::newRow("a decimal comma") << "13,5" << 14.f << false;
         QTest::newRow("blanks around") << " 42 " << 42.f << false;
         QTest::newRow("the byte's top") << "255" << 255.f << false;
-        QTest::newRow("above a byte") << "300" << 255.f << false;
-        QTest::newRow("far above") << "99999999999" << 255.f << false;
+        QTest::newRow("a fraction under the top") << "254.6" << 255.f << false;
+        QTest::newRow("below the floor") << "5" << 110.f << true;
+        QTest::newRow("a fraction under the floor") << "9.6" << 110.f << true;
+        QTest::newRow("a fraction over the top") << "255.4" << 110.f << true;
+        QTest::newRow("above a byte") << "300" << 110.f << true;
+        QTest::newRow("far above") << "99999999999999999999" << 110.f << true;
         QTest::newRow("no number") << "abc" << 110.f << true;
         QTest::newRow("empty") << "" << 110.f << true;
         QTest::newRow("negative") << "-4" << 110.f << true;
-        QTest::newRow("exponent") << "1e3" << 110.f << true;
+        QTest::newRow("exponent") << "1e2" << 110.f << true;
         QTest::newRow("trailing text") << "42 l" << 110.f << true;
     }
     void levelSettingEntry() {

@@ -235,14 +235,14 @@ void TestManualCalibrationE2e::semiFirmwareNarrowsTheSliders() {
     QVERIFY(rig.connect());
     rig.form->show();
     Frame30 &page = rig.form->page<Frame30>();
-    QVERIFY(page.Label2[1]->x() < page.Label2[3]->x());  // "Zengin" at the left end
 
     openManualPage(rig);
     QVERIFY(page.isVisible());
     QCOMPARE(page.HScroll1->minimum(), 100);
     QCOMPARE(page.HScroll2->minimum(), 0);
     QCOMPARE(page.HScroll2->maximum(), 600);
-    QVERIFY(page.Label2[1]->x() > page.Label2[3]->x());
+    QApplication::processEvents();
+    QVERIFY(page.Label2[1]->x() > page.Label2[3]->x());  // "Zengin" at the right end
     QCOMPARE(rig.ctx().blocks.SemiGroupMode, 1);
 }
 

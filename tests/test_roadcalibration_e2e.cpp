@@ -1,9 +1,13 @@
+#include "calibration/calibrationstate.h"
+#include "calibration/frame11.h"
 #include "calibration/frame13.h"
 #include "calibration/mappointfiles.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
+#include "link/receive.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
+#include "platform/serialport.h"
 #include "settings/ecublocks.h"
 #include "settings/numberfile.h"
 #include "settings/userfilespage.h"
@@ -145,6 +149,57 @@ private slots:
         QVERIFY(files.isVisible());
         QVERIFY(files.Command25->isEnabled());
         QVERIFY(!files.Command26->isEnabled());
+    }
+
+    // The recording runs on every second frame; a fuel switch takes a frame of its own,
+    // and the frame after it records, whichever frame the switch followed. Each frame's
+    // run of the recording is seen by the petrol time it shows; the fuel button is
+    // pressed right after a frame that recorded.
+    void aFuelSwitchLeavesTheNextFrameToTheRecording() {
+        LinkRig rig;
+        setGasPair(rig);
+        rig.ecu().live.rpm = 2000;
+        rig.ecu().live.mapMbar = 400;
+        QVERIFY(rig.connect());
+        rig.form->show();
+        Context &ctx = rig.ctx();
+        Frame13 &page = rig.form->page<Frame13>();
+        QVERIFY(openRoadPage(rig));
+        page.Command35->click();
+
+        QList<bool> recorded;     // frame by frame: the recording ran
+        int switchFrame = -1;     // the frame the switch to gas went out on
+        QStringList sent;
+        rig.writeWatcher = [&](int byte) { sent << QString::number(byte, 16); };
+        const auto stamp = [&] { return ctx.cal.DisplayPhase; };
+        ctx.port.setReceiveHandler([&] {
+            const int before = stamp();
+            const qsizetype sentBefore = sent.size();
+            page.Text25[0]->clear();
+            receiveEvent(ctx);
+            if (stamp() == before)
+                return;
+            recorded << !page.Text25[0]->text().isEmpty();
+            if (sent.mid(sentBefore).join(' ') == QLatin1String("16 16 1"))
+                switchFrame = int(recorded.size());
+            // Pressed between frames, after the third recorded one.
+            if (recorded.count(true) == 3 && recorded.last() && switchFrame < 0 && page.Command51->isEnabled())
+                rig.form->page<Frame11>().fuelSwitchClicked(page.Command51, page.FuelButtonOnPetrol);
+        });
+        const auto restore = qScopeGuard([&] {
+            rig.writeWatcher = {};
+            installReceiveEvent(ctx);
+        });
+        QVERIFY2(rig.sim.waitUntil([&] { return switchFrame > 0 && recorded.size() >= switchFrame + 3; }, 10000),
+                 "the frames after the switch");
+        // Every second frame records up to the switch, which follows a recorded frame;
+        // the frame after the switch records, and every second frame from there.
+        const qsizetype atSwitch = switchFrame - 1;
+        for (qsizetype i = 0; i + 1 < atSwitch; ++i)
+            QVERIFY2(recorded[i] != recorded[i + 1], qPrintable(QStringLiteral("frames %1, %2").arg(i + 1).arg(i + 2)));
+        QVERIFY(recorded[atSwitch - 1]);
+        QCOMPARE(recorded.mid(atSwitch, 4), (QList<bool>{false, true, false, true}));
+        QVERIFY(page.Command51->isEnabled());
     }
 
     // Without a previous map the load says so; leaving without a recorded point keeps

@@ -105,11 +105,16 @@ constexpr Entry Table[] = {
      "ECU BAĞLANTISI KESİLDİ! Kabloyu ve kontağı kontrol edin, sonra ECU'nun yeniden aranması için %1, %2, %3 ya da %4 düğmesine basın.",
      "LINK TO THE ECU LOST! Check the cable and the ignition, then press %1, %2, %3 or %4 to search for the ECU again."},
     {Msg::ControllerValuesRefused,
-     "Kabul edilmedi: %1. Data n. 1..100 arası bir tam sayı, Kp ve RO sıfırdan büyük bir sayı olmalı; eski değer kaldı.",
-     "Not taken: %1. Data n. must be a whole number 1..100, Kp and RO a number above 0; the previous value stays."},
+     "Kabul edilmedi (%1): Data n. 1..100 arası bir tam sayı, Kp sıfırdan büyük ve en çok 10, RO sıfırdan büyük ve "
+     "en çok 1000000 bir sayı olmalı, rakamla yazılmış (örneğin 0,7); eski değer kaldı.",
+     "Not taken (%1): Data n. must be a whole number 1..100, Kp a number above 0 up to 10, RO a number above 0 up to "
+     "1000000, written in digits (for example 0.7); the previous value stays."},
 
-    {Msg::LevelSettingRefused, "Seviye ayarı olarak \"%1\" alınmadı: 10..255 arası bir sayı olmalı. Ayar %2 olarak kaldı.",
-     "\"%1\" was not taken as the level setting: it must be a number 10..255. The setting stays %2."},
+    {Msg::LevelSettingRefused,
+     "Seviye ayarı olarak \"%1\" alınmadı: 10 ile 255 arası, rakamla yazılmış bir sayı olmalı (kesirli olanı tama "
+     "yuvarlanır). Ayar %2 olarak kaldı.",
+     "\"%1\" was not taken as the level setting: it must be a number from 10 to 255, written in digits (a "
+     "fraction is made whole). The setting stays %2."},
 
     {Msg::PetrolNotTold,
      "ECU ile bağlantı kesildi: ECU'ya benzine dönmesi bildirilemedi. Aracı kontrol edin; silindirler hâlâ gazla çalışıyor olabilir.",
