@@ -1,6 +1,7 @@
 #include "calibration/frame11.h"
 #include "calibration/frame18.h"
 #include "calibration/frame25.h"
+#include "platform/installroot.h"
 #include "shell/accesscode.h"
 #include "shell/frame12.h"
 #include "shell/languagepage.h"
@@ -74,6 +75,20 @@ private slots:
         accesscode::matches("other", path);
         QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther),
                  QFile::Permissions());
+    }
+
+    // A newly seeded root holds the setting for its owner only from the start, as a copy
+    // of the shipped one.
+    void theSeededSettingIsItsOwnersOnly() {
+        TempRoot root;
+        const QString path = accesscode::settingFile();
+        QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                             QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
+        QVERIFY(QFile::permissions(path) & QFile::ReadOwner);
+        QFile seeded(path), shipped(platform::shippedSupportDir() + "/access.cfg");
+        QVERIFY(seeded.open(QIODevice::ReadOnly) && shipped.open(QIODevice::ReadOnly));
+        QCOMPARE(seeded.readAll(), shipped.readAll());
     }
 
     // The shipped setting is sound: a digest, no code in clear.
