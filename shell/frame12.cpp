@@ -88,10 +88,11 @@ Frame12::Frame12(Context &ctx) : Page(ctx, QStringLiteral("Frame12")) {
     }
     boxes->setRowStretch(row, 1);
     layout->addLayout(boxes);
-    // The status words are for those who know the access code.
-    Text6[6]->hide();
-    Text6[16]->hide();
-    Label23[16]->hide();
+    // The status words, each with its caption, are for those who know the access code.
+    for (int box : {6, 16}) {
+        Text6[box]->hide();
+        Label23[box]->hide();
+    }
 
     auto *right = new QVBoxLayout;
     auto *panes = new QGridLayout;
@@ -297,7 +298,8 @@ void Frame12::fuelSwitchClicked() {
 }
 
 void Frame12::uncoverStatusBoxes() {
-    Text6[6]->show();
-    Text6[16]->show();
-    Label23[16]->show();
+    for (int box : {6, 16}) {
+        Text6[box]->show();
+        Label23[box]->show();
+    }
 }
