@@ -130,6 +130,17 @@ inline void setCaptionColour(QWidget *control, const QColor &colour) {
     control->setPalette(palette);
 }
 
+// A scroll bar on a page panel: the style draws its arrows in the text colour on the
+// bar's own light buttons, where the panel's white captions would not show. Dark, and
+// greyed while disabled in a shade that still shows there.
+inline void setScrollBarColours(QWidget *bar) {
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::WindowText, colours::Black);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                     colours::readableOn(colours::Silver, palette.color(QPalette::Disabled, QPalette::Button)));
+    bar->setPalette(palette);
+}
+
 // A text box's text, written only when it differs: a text box repaints on every write.
 inline void setBoxText(QLineEdit *box, const QString &text) {
     if (box->text() != text)

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
 #include <optional>
@@ -88,6 +89,9 @@ QStringList unreadable(QWidget *page) {
             }
         } else if (qobject_cast<QComboBox *>(w)) {
             check(w, "text", p.color(g, QPalette::ButtonText), p.color(g, QPalette::Button), Text);
+        } else if (qobject_cast<QScrollBar *>(w)) {
+            // Its arrows are drawn in the text colour on its buttons.
+            check(w, "arrows", p.color(g, QPalette::WindowText), p.color(g, QPalette::Button), Mark);
         } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
             // A frame that paints its own ground has its title on it.
             if (!box->title().isEmpty())
