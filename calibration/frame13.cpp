@@ -49,9 +49,7 @@ QLineEdit *readOut() {
 }
 
 QLabel *caption(const QString &text) {
-    auto *label = new QLabel(text);
-    setTextColour(label, colours::White);
-    return label;
+    return new QLabel(text);
 }
 
 // The map's own grid: a line at each captioned petrol time and MAP, dim on black. Two
@@ -76,8 +74,7 @@ QPixmap mapGrid() {
 }  // namespace
 
 Frame13::Frame13(Context &ctx) : Page(ctx, QStringLiteral("Frame13")) {
-    setAutoFillBackground(true);
-    setBackColour(this, colours::PageBlue);
+    setPanelColours(this);
     auto *layout = new QHBoxLayout(this);
 
     // The map on its own grid, with the design's axis captions at their values: ms up

@@ -23,6 +23,15 @@ QString resolveComponent(const QDir &dir, const QString &name) {
             return entry;
     return name;
 }
+
+// A copy that no one else can read at any moment: created with the owner's rights only.
+void copyOwnerOnly(const QString &from, const QString &to) {
+    QFile source(from);
+    QFile copy(to);
+    if (source.open(QIODevice::ReadOnly) &&
+        copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+        copy.write(source.readAll());
+}
 }  // namespace
 
 QString shippedSupportDir() {
@@ -49,6 +58,10 @@ void seedRoot(const QString &root) {
         if (QFile::exists(to))
             continue;
         QDir().mkpath(QFileInfo(to).path());
+        if (relative.compare(AccessSettingFile, Qt::CaseInsensitive) == 0) {
+            copyOwnerOnly(from, to);
+            continue;
+        }
         QFile::copy(from, to);
         QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
     }

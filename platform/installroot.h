@@ -27,9 +27,13 @@ inline const QString UserFilesFolder = QStringLiteral("C:\\VELNOR110\\USER FILES
 // hostPath(SystemFolder + name).
 QString systemFile(const QString &name);
 
+// The support file that holds the access code's digest: readable by its owner only.
+inline const QString AccessSettingFile = QStringLiteral("access.cfg");
+
 // Copies the shipped support files into "<root>/VELNOR110/SYSTEM FILES" and creates
 // "USER FILES" and the type-image folders "K_TK tip" and "TK tip"; files already
-// present are left alone.
+// present are left alone. The access setting is made for its owner only from the
+// start.
 void seedRoot(const QString &root);
 
 }  // namespace platform

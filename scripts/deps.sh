@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev qt6-qpa-plugins fonts-dejavu-core)
+packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev qt6-qpa-plugins fonts-dejavu-core python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

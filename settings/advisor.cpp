@@ -24,7 +24,7 @@ constexpr AdvisorCaption Captions[] = {
     {"Label5(0)", "Motor Gücü :", "Engine Power :"},
     {"Label5(1)", "Silindir Sayısı :", "No. of Cylinders :"},
     {"Label5(2)", "Motor Tipi :", "Engine Type :"},
-    {"Label5(3)", "Enjeksiyon Tipi :", nullptr},
+    {"Label5(3)", "Enjeksiyon Tipi :", "Injection Type :"},
     {"Command5", "OK", nullptr},
     {"Command6", "< GERİ", "< BACK"},
     {"Label7", "SİSTEM KONFİGÜRASYONU", "SYSTEM CONFIGURATION"},

@@ -5,7 +5,6 @@
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
-#include "ui/colours.h"
 #include "ui/context.h"
 #include "ui/controls.h"
 #include "ui/pages.h"
@@ -50,13 +49,6 @@ void Frame1::hold(ConfigPage *page) {
     // Pages shown together sit side by side, in the order the main window adds them.
     row_->insertWidget(row_->count() - 1, page, 0, Qt::AlignTop);
     pages_ << page;
-}
-
-void setCaptionColour(QWidget *control, const QColor &colour) {
-    setTextColour(control, colours::readableOn(colour, colours::PageBlue));
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, colours::Silver);
-    control->setPalette(palette);
 }
 
 void tkonvert(Context &ctx) {

@@ -67,10 +67,6 @@ private:
     QHBoxLayout *row_;
 };
 
-// A caption of a page in the panel in `colour`, or in the nearest shade of it that reads
-// on the panel's blue; silver while disabled, as every caption of the panel.
-void setCaptionColour(QWidget *control, const QColor &colour);
-
 // tkonvert as the configuration openers and the factory defaults run it: the option
 // bytes into the flag arrays, then the check boxes that mirror them, then pending events
 // once.

@@ -36,6 +36,7 @@ QScrollBar *bar(const char *name, int maximum, int largeStep) {
     scroll->setPageStep(largeStep);
     scroll->setValue(200);
     scroll->setMinimumWidth(200);
+    setScrollBarColours(scroll);
     return scroll;
 }
 

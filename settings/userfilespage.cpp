@@ -30,7 +30,7 @@ DropDownCombo *levelCombo(const char *name) {
 }  // namespace
 
 UserFilesPage::UserFilesPage(Context &ctx) : Page(ctx, QStringLiteral("Frame2")) {
-    setFlat(false);
+    setPanelColours(this);
     Combo1 = levelCombo("Combo1");
     Combo2 = levelCombo("Combo2");
     Combo10 = levelCombo("Combo10");

@@ -37,7 +37,7 @@ void keepPrivate(QFile &file) {
 
 }  // namespace
 
-QString settingFile() { return platform::systemFile(QStringLiteral("access.cfg")); }
+QString settingFile() { return platform::systemFile(platform::AccessSettingFile); }
 
 bool matches(const QString &typed, const QString &path) {
     QFile file(path);

@@ -71,7 +71,10 @@ Form1::Form1()
         return inputs;
     };
 
+    // The main row from the window's top left corner, and every page across the whole
+    // window, as the design places them.
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     // The main row across the top: six equal buttons side by side, as tall as a finger.
     auto *row = new QHBoxLayout;
     row->setSpacing(2);
@@ -91,22 +94,25 @@ Form1::Form1()
     }
     layout->addLayout(row);
 
-    // The screen below the row: the sub-menu column at the left, and the menu screen or
-    // one page filling the rest.
+    // The screen below the row: the menu screen (the sub-menu column at the left, the
+    // main picture beside it), or in its place one page across the whole width.
     Picture6 = new MainPicture;
+    auto *menuScreen = new QWidget;
+    auto *menuLayout = new QHBoxLayout(menuScreen);
+    menuLayout->setContentsMargins(0, 0, 0, 0);
     menu_ = std::make_unique<MainMenu>(
         MainMenu::Row{Command1, Command12, Command2, Command3, Command4, Command5, Picture6},
-        new QVBoxLayout);
-    auto *middle = new QHBoxLayout;
-    middle->addLayout(menu_->column(), 0);
+        new QWidget);
+    menuLayout->addWidget(menu_->column(), 0);
+    menuLayout->addWidget(Picture6, 1);
     auto *pageArea = new QWidget;
     pageArea_ = new QGridLayout(pageArea);
     pageArea_->setContentsMargins(0, 0, 0, 0);
-    middle->addWidget(pageArea, 1);
-    layout->addLayout(middle, 1);
-    pageArea_->addWidget(Picture6, 0, 0);
+    layout->addWidget(pageArea, 1);
+    pageArea_->addWidget(menuScreen, 0, 0);
 
     auto *versions = new QGridLayout;
+    versions->setContentsMargins(8, 0, 8, 0);  // in line with the sub-menu column
     const char *versionCaptions[] = {"Software version:", "ECU version:", "", ""};
     for (int i = 0; i < 4; ++i) {
         auto *label = Label33.add(i, new QLabel(QString::fromLatin1(versionCaptions[i])));

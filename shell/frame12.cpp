@@ -64,8 +64,7 @@ constexpr PaneLabels PaneLabelIndex[5] = {
 }  // namespace
 
 Frame12::Frame12(Context &ctx) : Page(ctx, QStringLiteral("Frame12")) {
-    setAutoFillBackground(true);
-    setBackColour(this, colours::PageBlue);
+    setPanelColours(this);
 
     auto *layout = new QHBoxLayout(this);
 
@@ -73,7 +72,6 @@ Frame12::Frame12(Context &ctx) : Page(ctx, QStringLiteral("Frame12")) {
     int row = 0;
     for (const BoxCaption &b : Boxes) {
         auto *label = Label23.add(b.box, new QLabel(QString::fromUtf8(b.caption)));
-        setTextColour(label, colours::White);
         auto *box = Text6.add(b.box, new QLineEdit);
         box->setReadOnly(true);
         box->setFocusPolicy(Qt::NoFocus);
@@ -88,10 +86,11 @@ Frame12::Frame12(Context &ctx) : Page(ctx, QStringLiteral("Frame12")) {
     }
     boxes->setRowStretch(row, 1);
     layout->addLayout(boxes);
-    // The status words are for those who know the access code.
-    Text6[6]->hide();
-    Text6[16]->hide();
-    Label23[16]->hide();
+    // The status words, each with its caption, are for those who know the access code.
+    for (int box : {6, 16}) {
+        Text6[box]->hide();
+        Label23[box]->hide();
+    }
 
     auto *right = new QVBoxLayout;
     auto *panes = new QGridLayout;
@@ -106,7 +105,7 @@ Frame12::Frame12(Context &ctx) : Page(ctx, QStringLiteral("Frame12")) {
         cell->setSpacing(0);
         auto *title = labels.add(index.title, new QLabel);
         // The trace's hue, in a shade that reads on the page.
-        setTextColour(title, colours::readableOn(paneColour(p), colours::PageBlue));
+        setCaptionColour(title, paneColour(p));
         cell->addWidget(title, 0, 0, 1, 2);
         // The scale reaches a little below the picture, so that a caption at the zero
         // line near its bottom edge can stand centred on it.
@@ -115,7 +114,6 @@ Frame12::Frame12(Context &ctx) : Page(ctx, QStringLiteral("Frame12")) {
         scales_[p] = scale;
         for (int k = 0; k < 7; ++k) {
             auto *caption = labels.add(index.scale[k], new QLabel);
-            setTextColour(caption, colours::White);
             scale->add(0, caption);
         }
         cell->addWidget(scale, 1, 0, 2, 1);
@@ -129,7 +127,7 @@ Frame12::Frame12(Context &ctx) : Page(ctx, QStringLiteral("Frame12")) {
     Command54 = named<QPushButton>("Command54", QStringLiteral("BENZIN"));
     Command67 = named<QPushButton>("Command67", QStringLiteral("KAYDET"));
     Command58 = named<QPushButton>("Command58", QStringLiteral("ÇIKIŞ"));
-    setBackColour(Command54, colours::LightRed);
+    setButtonColour(Command54, colours::LightRed);
     for (auto *button : {Command54, Command67, Command58}) {
         button->setMinimumHeight(40);
         buttons->addWidget(button);
@@ -143,7 +141,7 @@ void Frame12::showFuelButton(bool onPetrol, const QString &caption) {
     FuelButtonOnPetrol = onPetrol;
     if (Command54->text() != caption)
         Command54->setText(caption);
-    setBackColour(Command54, onPetrol ? colours::LightRed : colours::LightGreen);
+    setButtonColour(Command54, onPetrol ? colours::LightRed : colours::LightGreen);
 }
 
 PictureBox *Frame12::panePicture(int pane) const {
@@ -297,7 +295,8 @@ void Frame12::fuelSwitchClicked() {
 }
 
 void Frame12::uncoverStatusBoxes() {
-    Text6[6]->show();
-    Text6[16]->show();
-    Label23[16]->show();
+    for (int box : {6, 16}) {
+        Text6[box]->show();
+        Label23[box]->show();
+    }
 }

@@ -50,8 +50,8 @@ public:
     QLabel *paneScaleLabel(int pane, int k) const;
     static QColor paneColour(int pane);
 
-    // The status boxes Text6(6), Text6(16) and Label23(16), hidden until the access code
-    // was entered.
+    // The status boxes Text6(6) and Text6(16) with their captions Label23(6) and (16),
+    // hidden until the access code was entered.
     void uncoverStatusBoxes();
 
     // A double-click on Text6(box).

@@ -16,13 +16,11 @@
 #include <QVBoxLayout>
 
 Frame4::Frame4(Context &ctx) : Page(ctx, QStringLiteral("Frame4")) {
-    setAutoFillBackground(true);
-    setBackColour(this, colours::PageBlue);
+    setPanelColours(this);
 
     auto *layout = new QVBoxLayout(this);
     Label14 = named<QLabel>("Label14", QStringLiteral("INJECTION TIME"));
     Label14->setAlignment(Qt::AlignCenter);
-    setTextColour(Label14, colours::White);
     QFont titleFont = Label14->font();
     titleFont.setPointSize(titleFont.pointSize() + 6);
     titleFont.setBold(true);
@@ -33,10 +31,8 @@ Frame4::Frame4(Context &ctx) : Page(ctx, QStringLiteral("Frame4")) {
     for (int k = 0; k < 4; ++k) {
         auto *petrolLabel = Label4.add(k, new QLabel(QStringLiteral("PETROL INJ. %1").arg(k + 1)));
         auto *gasLabel = Label5.add(k, new QLabel(QStringLiteral("GAS INJ. %1").arg(k + 1)));
-        for (QLabel *label : {petrolLabel, gasLabel}) {
+        for (QLabel *label : {petrolLabel, gasLabel})
             label->setAlignment(Qt::AlignCenter);
-            setTextColour(label, colours::White);
-        }
         grid->addWidget(petrolLabel, 0, k);
         grid->addWidget(gasLabel, 2, k);
         auto *petrol = Text1.add(PetrolBox[k], new QLineEdit);

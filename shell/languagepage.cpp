@@ -6,8 +6,8 @@
 #include "shell/accesscode.h"
 #include "shell/frame12.h"
 #include "shell/languages.h"
-#include "ui/colours.h"
 #include "ui/context.h"
+#include "ui/controls.h"
 #include "ui/pages.h"
 #include "ui/screen.h"
 #include <QComboBox>
@@ -17,12 +17,7 @@
 #include <QPushButton>
 
 LanguagePage::LanguagePage(Context &ctx) : Page(ctx, QStringLiteral("Frame34")) {
-    // The page colour of every panel of the main window.
-    setAutoFillBackground(true);
-    QPalette page = palette();
-    page.setColor(QPalette::Window, colours::PageBlue);
-    page.setColor(QPalette::WindowText, colours::White);
-    setPalette(page);
+    setPanelColours(this);
 
     auto *layout = new QGridLayout(this);
     auto *caption = Label21.add(2, new QLabel(QStringLiteral("Language")));

@@ -55,9 +55,21 @@ constexpr MenuEntry MenuTable[] = {
     {"Command75(2)", 165 + 83, MenuTools, 6840, "yardim", "Help"},
 };
 
+// Every sub-menu button has the design's one size and left edge, whatever its caption,
+// so the main picture beside the column stands in one place whichever menu shows.
+constexpr int TwipsPerPixel = 15;
+constexpr int ButtonWidth = 5055 / TwipsPerPixel, ButtonHeight = 735 / TwipsPerPixel;
+constexpr int ColumnLeft = 120 / TwipsPerPixel;
+
 }  // namespace
 
-MainMenu::MainMenu(const Row &row, QVBoxLayout *column) : row_(row), column_(column) {
+MainMenu::MainMenu(const Row &row, QWidget *column) : row_(row), column_(column) {
+    // The column keeps its width while the menu screen shows, with or without buttons;
+    // it hides with the main row when a page opens.
+    auto *layout = new QVBoxLayout(column_);
+    layout->setContentsMargins(ColumnLeft, 0, ColumnLeft, 0);
+    layout->setSpacing(0);
+    column_->setFixedWidth(ColumnLeft + ButtonWidth + ColumnLeft);
     static const QRegularExpression element(QStringLiteral("^(\\w+)\\((\\d+)\\)$"));
     std::vector<std::pair<int, QPushButton *>> placed;
     for (const MenuEntry &entry : MenuTable) {
@@ -71,7 +83,7 @@ MainMenu::MainMenu(const Row &row, QVBoxLayout *column) : row_(row), column_(col
         else
             button->setObjectName(name);
         setBackColour(button, colours::SubMenu);
-        button->setMinimumHeight(36);
+        button->setFixedSize(ButtonWidth, ButtonHeight);
         button->hide();
         button->setEnabled(false);  // until its opener is connected
         buttons_[name] = button;
@@ -80,9 +92,9 @@ MainMenu::MainMenu(const Row &row, QVBoxLayout *column) : row_(row), column_(col
     }
     std::stable_sort(placed.begin(), placed.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
-    column_->addStretch(1);
+    layout->addStretch(1);
     for (const auto &[top, button] : placed)
-        column_->addWidget(button);
+        layout->addWidget(button);
 }
 
 QPushButton *MainMenu::button(const QString &name) const {
@@ -119,7 +131,7 @@ void MainMenu::showRow(bool shown) {
     for (QWidget *control : {static_cast<QWidget *>(row_.Command1), static_cast<QWidget *>(row_.Command12),
                              static_cast<QWidget *>(row_.Command2), static_cast<QWidget *>(row_.Command3),
                              static_cast<QWidget *>(row_.Command4), static_cast<QWidget *>(row_.Command5),
-                             row_.Picture6})
+                             row_.Picture6, column_})
         control->setVisible(shown);
 }
 

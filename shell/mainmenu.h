@@ -6,7 +6,6 @@
 #include <vector>
 
 class QPushButton;
-class QVBoxLayout;
 class QWidget;
 struct Context;
 
@@ -22,7 +21,8 @@ public:
         QPushButton *Command1, *Command12, *Command2, *Command3, *Command4, *Command5;
         QWidget *Picture6;
     };
-    MainMenu(const Row &row, QVBoxLayout *column);
+    // `column` is the empty widget the sub-menu buttons stand in, at the window's left.
+    MainMenu(const Row &row, QWidget *column);
 
     int CurrentMenu = 0;          // 0 none, 1..4 the ECU menus, 5 YARDIMCI ARAÇLAR
     bool FaultButtonLit = false;  // the fault button Command71 is light red
@@ -35,7 +35,7 @@ public:
     void hideSubMenu(int menu);
     // Hides every sub-menu button.
     void altkapat();
-    // The main row and the start picture shown or hidden.
+    // The main row, the start picture and the sub-menu column shown or hidden.
     void showRow(bool shown);
     void showFaultButton(bool lit);
 
@@ -48,7 +48,7 @@ public:
     // asked first, with the opener's name: the page opens only when it agrees.
     void install(Context &ctx, std::function<bool(const QString &opener)> mayOpen);
 
-    QVBoxLayout *column() const { return column_; }
+    QWidget *column() const { return column_; }
 
 private:
     void ecuMenuClicked(Context &ctx, int menu);
@@ -58,7 +58,7 @@ private:
     std::vector<QPushButton *> menuButtons() const;
 
     Row row_;
-    QVBoxLayout *column_;
+    QWidget *column_;
     std::map<QString, QPushButton *> buttons_;
     ControlArray<QPushButton> Command75{QStringLiteral("Command75")};
 };

@@ -1,6 +1,7 @@
 #include "calibration/frame11.h"
 #include "calibration/frame18.h"
 #include "calibration/frame25.h"
+#include "platform/installroot.h"
 #include "shell/accesscode.h"
 #include "shell/frame12.h"
 #include "shell/languagepage.h"
@@ -76,6 +77,20 @@ private slots:
                  QFile::Permissions());
     }
 
+    // A newly seeded root holds the setting for its owner only from the start, as a copy
+    // of the shipped one.
+    void theSeededSettingIsItsOwnersOnly() {
+        TempRoot root;
+        const QString path = accesscode::settingFile();
+        QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                             QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
+        QVERIFY(QFile::permissions(path) & QFile::ReadOwner);
+        QFile seeded(path), shipped(platform::shippedSupportDir() + "/access.cfg");
+        QVERIFY(seeded.open(QIODevice::ReadOnly) && shipped.open(QIODevice::ReadOnly));
+        QCOMPARE(seeded.readAll(), shipped.readAll());
+    }
+
     // The shipped setting is sound: a digest, no code in clear.
     void theShippedSettingIsADigest() {
         TempRoot root;
@@ -89,8 +104,8 @@ private slots:
     }
 
     // Command59: a wrong code changes nothing; the right one uncovers the lower rows of
-    // both calibration panels and the live data page's status boxes. The entry is
-    // emptied either way.
+    // both calibration panels and the live data page's status boxes with their captions
+    // ("State2" does not stand alone before). The entry is emptied either way.
     void theLanguagePageTakesTheCode() {
         LinkRig rig;
         writeSetting(accesscode::settingFile(), accesscode::settingLine("k9", "x", 10).toLatin1());
@@ -99,10 +114,10 @@ private slots:
         Frame12 &live = rig.form->page<Frame12>();
         const auto uncovered = [&] {
             return QList<bool>{panel.frame25->lowerRowsShown(), panel.frame18->lowerRowsShown(),
-                               !live.Text6[6]->isHidden(), !live.Text6[16]->isHidden(),
-                               !live.Label23[16]->isHidden()};
+                               !live.Text6[6]->isHidden(), !live.Label23[6]->isHidden(),
+                               !live.Text6[16]->isHidden(), !live.Label23[16]->isHidden()};
         };
-        const QList<bool> none{false, false, false, false, false};
+        const QList<bool> none{false, false, false, false, false, false};
         QCOMPARE(uncovered(), none);
         QCOMPARE(page.Text11->echoMode(), QLineEdit::Password);
 
@@ -113,7 +128,7 @@ private slots:
 
         page.Text11->setText("K9");
         page.Command59->click();
-        QCOMPARE(uncovered(), (QList<bool>{true, true, true, true, true}));
+        QCOMPARE(uncovered(), (QList<bool>{true, true, true, true, true, true}));
         QVERIFY(page.Text11->text().isEmpty());
     }
 };

@@ -133,8 +133,8 @@ private slots:
         QCOMPARE(state.screen, AdvisorScreen::PowerUnit);
     }
 
-    // English captions replace the design ones for every language but the first; the
-    // injection-type label has none.
+    // English captions replace the design ones for every language but the first, the
+    // injection-type label's too; the unit and list texts stay as designed.
     void captions() {
         for (const AdvisorCaption &caption : advisorCaptions()) {
             QCOMPARE(advisorCaptionText(caption, 0), QString::fromUtf8(caption.design));
@@ -149,7 +149,9 @@ private slots:
         };
         QCOMPARE(advisorCaptionText(find("Label1"), 1), " LPG EQUIPMENT CONFIGURATION ");
         QCOMPARE(advisorCaptionText(find("Command1"), 0), "BAŞLA");
-        QCOMPARE(advisorCaptionText(find("Label5(3)"), 1), "Enjeksiyon Tipi :");
+        QCOMPARE(advisorCaptionText(find("Label5(3)"), 0), "Enjeksiyon Tipi :");
+        QCOMPARE(advisorCaptionText(find("Label5(3)"), 1), "Injection Type :");
+        QCOMPARE(advisorCaptionText(find("Option1(0)"), 1), "HP (PS)");
         QCOMPARE(advisorCaptionText(find("Command8"), 1), "< BACK");
     }
 };

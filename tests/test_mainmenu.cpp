@@ -1,10 +1,14 @@
 #include "link/linkstate.h"
 #include "link/timerbank.h"
 #include "shell/form1.h"
+#include "shell/languages.h"
+#include "shell/mainpicture.h"
 #include "shell/mainmenu.h"
 #include "support/linkrig.h"
+#include "support/temproot.h"
 #include "support/testclock.h"
 #include "support/windows.h"
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -130,6 +134,49 @@ private slots:
         QVERIFY(rig.form->Command4->isVisible());
         QCOMPARE(visibleColumn(ctx).size(), 5);
         QCOMPARE(menu(ctx).CurrentMenu, 5);
+    }
+
+    // Every sub-menu button is 5055 x 735 twips (337 x 49 pixels) at 120 twips (8 pixels)
+    // from the window's left edge, whatever its caption, in either language; so the main
+    // picture stands in one place whichever column shows, and before any does.
+    void subMenuButtonsStandAsDesigned_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("TURKCE") << QStringLiteral("TURKCE");
+        QTest::newRow("ENGLISH") << QStringLiteral("ENGLISH");
+    }
+    void subMenuButtonsStandAsDesigned() {
+        QFETCH(QString, language);
+        TempRoot root;
+        Form1 form;
+        Context &ctx = form.context();
+        QVERIFY(!langyukle(ctx, language));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QApplication::processEvents();
+        const int pictureAt = form.Picture6->mapTo(&form, QPoint(0, 0)).x();
+        QStringList found;
+        for (int k = 1; k <= 5; ++k) {
+            menu(ctx).altkapat();
+            menu(ctx).showSubMenu(k);
+            QApplication::processEvents();
+            for (QPushButton *button : menu(ctx).columnOf(k)) {
+                const QRect place(button->mapTo(&form, QPoint(0, 0)), button->size());
+                if (place.left() != 8 || place.size() != QSize(337, 49))
+                    found << QStringLiteral("%1 at %2, %3 x %4")
+                                 .arg(button->objectName())
+                                 .arg(place.left())
+                                 .arg(place.width())
+                                 .arg(place.height());
+                if (button->sizeHint().width() > button->width())
+                    found << button->objectName() + QStringLiteral(" cut off");
+            }
+            if (form.Picture6->mapTo(&form, QPoint(0, 0)).x() != pictureAt)
+                found << QStringLiteral("menu %1: the picture at %2, not %3")
+                             .arg(k)
+                             .arg(form.Picture6->mapTo(&form, QPoint(0, 0)).x())
+                             .arg(pictureAt);
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
     void menuacAndMenukapat() {

@@ -459,13 +459,14 @@ private slots:
         QCOMPARE(s.form1->Command1->text(), StartupFiles::fieldText("English", 4));
         QVERIFY(!s.texts().LangFont);
 
-        // The equipment advisor takes its English captions; the injection-type label has
-        // none.
+        // The equipment advisor takes its English captions, the injection-type label's
+        // too; its list items stay as designed.
         s.form1->context().pages.open("Advisor");
         auto &form8 = s.form1->page<Form8>();
         QCOMPARE(form8.Label1->text(), QStringLiteral(" LPG EQUIPMENT CONFIGURATION "));
         QCOMPARE(form8.Command4[1]->text(), QStringLiteral("< BACK"));
-        QCOMPARE(form8.Label5[3]->text(), QStringLiteral("Enjeksiyon Tipi :"));
+        QCOMPARE(form8.Label5[3]->text(), QStringLiteral("Injection Type :"));
+        QCOMPARE(form8.Combo1->itemText(0), QStringLiteral("Sıralı"));
     }
 
     void turkishKeepsTheAdvisorsDesignCaptions() {
@@ -473,6 +474,7 @@ private slots:
         QVERIFY(s.load());
         s.form1->context().pages.open("Advisor");
         QCOMPARE(s.form1->page<Form8>().Label1->text(), QStringLiteral("LPG EKİPMAN KONFİGÜRASYONU"));
+        QCOMPARE(s.form1->page<Form8>().Label5[3]->text(), QStringLiteral("Enjeksiyon Tipi :"));
     }
 
     void pagesBuiltLaterTakeTheirCaptions() {

@@ -121,6 +121,26 @@ inline void setPanelColours(QWidget *panel) {
     panel->setPalette(blue);
 }
 
+// A caption on a page panel in `colour`, or in the nearest shade of it that reads on the
+// page blue; silver while disabled, as every caption of the panel.
+inline void setCaptionColour(QWidget *control, const QColor &colour) {
+    setTextColour(control, colours::readableOn(colour, colours::PageBlue));
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, colours::Silver);
+    control->setPalette(palette);
+}
+
+// A scroll bar on a page panel: the style draws its arrows in the text colour on the
+// bar's own light buttons, where the panel's white captions would not show. Dark, and
+// greyed while disabled in a shade that still shows there.
+inline void setScrollBarColours(QWidget *bar) {
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::WindowText, colours::Black);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                     colours::readableOn(colours::Silver, palette.color(QPalette::Disabled, QPalette::Button)));
+    bar->setPalette(palette);
+}
+
 // A text box's text, written only when it differs: a text box repaints on every write.
 inline void setBoxText(QLineEdit *box, const QString &text) {
     if (box->text() != text)

@@ -4,11 +4,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QWidget>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -23,6 +27,27 @@ QColor groundOf(const QWidget *w) {
 }
 
 QPalette::ColorGroup groupOf(const QWidget *w) { return w->isEnabled() ? QPalette::Active : QPalette::Disabled; }
+
+// How well a button's caption reads where it is drawn: the style paints the face from
+// the palette's button colour in a shade of its own (lighter, less saturated), so the
+// caption is measured against the face as painted under it, the button drawn once more
+// without its caption. The least contrast over the caption's pixels; nullopt when the
+// caption draws nothing.
+std::optional<double> captionContrast(QPushButton *button, const QColor &caption) {
+    const QImage with = button->grab().toImage();
+    const QString text = button->text();
+    button->setText(QString());
+    const QImage without = button->grab().toImage();
+    button->setText(text);
+    std::optional<double> least;
+    for (int y = 0; y < with.height() && y < without.height(); ++y)
+        for (int x = 0; x < with.width() && x < without.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                const double c = contrast(caption, without.pixelColor(x, y));
+                least = least ? std::min(*least, c) : c;
+            }
+    return least;
+}
 
 }  // namespace
 
@@ -52,10 +77,21 @@ QStringList unreadable(QWidget *page) {
         } else if (qobject_cast<QLineEdit *>(w)) {
             check(w, "text", p.color(g, QPalette::Text), p.color(g, QPalette::Base), Text);
         } else if (auto *button = qobject_cast<QPushButton *>(w)) {
-            if (!button->text().isEmpty())
-                check(w, "text", p.color(g, QPalette::ButtonText), p.color(g, QPalette::Button), Text);
+            if (!button->text().trimmed().isEmpty()) {
+                const QColor caption = p.color(g, QPalette::ButtonText);
+                const std::optional<double> drawn = captionContrast(button, caption);
+                if (!drawn)
+                    found << QStringLiteral("%1 text: not drawn").arg(w->objectName());
+                else if (*drawn < Text)
+                    found << QStringLiteral("%1 text: %2 on its face at %3:1")
+                                 .arg(w->objectName(), caption.name())
+                                 .arg(*drawn, 0, 'f', 1);
+            }
         } else if (qobject_cast<QComboBox *>(w)) {
             check(w, "text", p.color(g, QPalette::ButtonText), p.color(g, QPalette::Button), Text);
+        } else if (qobject_cast<QScrollBar *>(w)) {
+            // Its arrows are drawn in the text colour on its buttons.
+            check(w, "arrows", p.color(g, QPalette::WindowText), p.color(g, QPalette::Button), Mark);
         } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
             // A frame that paints its own ground has its title on it.
             if (!box->title().isEmpty())

@@ -314,7 +314,9 @@ RUNTIME = {
     66: ("bu ECU bu program sürümüyle yüklenemez.", "this ECU cannot be loaded with this version of the tool."),
     # RPM-signal warning of the lambda and rpm page.
     67: ("Devir sinyali yok!", "No RPM signal!"),
-    68: UNUSED,
+    # MAP sensor calibration: the gain of the two readings is outside what the ECU stores.
+    68: ("MAP sensörünün kazancı sınır dışında kalıyor: basınç değerlerini ve sensörü kontrol edin. KALİBRE ET ile yeniden başlayın.",
+         "MAP sensor gain out of range: check the pressures entered and the sensor. Start again with CALIBRATE."),
     # MAP sensor calibration: the two readings too close.
     69: ("MAP okumaları birbirine çok yakın, ayar yapılamadı. KALİBRE ET ile yeniden başlayın.",
          "MAP readings too close together, calibration failed. Start again with CALIBRATE."),

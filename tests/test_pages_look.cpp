@@ -1,0 +1,70 @@
+#include "calibration/frame13.h"
+#include "settings/userfilespage.h"
+#include "shell/form1.h"
+#include "shell/frame12.h"
+#include "shell/frame4.h"
+#include "shell/languagepage.h"
+#include "shell/languages.h"
+#include "support/looks.h"
+#include "support/temproot.h"
+#include "ui/colours.h"
+#include "ui/context.h"
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+// What the whole-window pages of the main window show, in the shipped language files of
+// both languages: the page blue behind them, and every caption readable on what it
+// stands on, each button's on the face the style paints for it, enabled and disabled.
+class TestPagesLook : public QObject {
+    Q_OBJECT
+private slots:
+    void everyPageReadsOnThePageBlue_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("TURKCE") << QStringLiteral("TURKCE");
+        QTest::newRow("ENGLISH") << QStringLiteral("ENGLISH");
+    }
+    void everyPageReadsOnThePageBlue() {
+        QFETCH(QString, language);
+        TempRoot root;
+        Form1 form;
+        Context &ctx = form.context();
+        ctx.texts.LangIndex = language == QLatin1String("TURKCE") ? 0 : 1;
+        QVERIFY(!langyukle(ctx, language));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.menukapat();
+
+        Frame12 &live = form.page<Frame12>();
+        Frame13 &road = form.page<Frame13>();
+        UserFilesPage &files = form.page<UserFilesPage>();
+        files.Label7->setText(ctx.texts.LangText[39]);  // a write's outcome
+        QWidget *const pages[] = {&live, &form.page<Frame4>(), &road, &files, &form.page<LanguagePage>()};
+        QStringList found;
+        for (QWidget *page : pages) {
+            page->show();
+            if (!page->autoFillBackground() || page->palette().color(QPalette::Window) != colours::PageBlue)
+                found << page->objectName() + QStringLiteral(" not on the page blue");
+            for (const bool onPetrol : {true, false}) {
+                live.showFuelButton(onPetrol, ctx.texts.LangText[onPetrol ? 20 : 19]);
+                road.showFuelButton(onPetrol);
+                // Disabled: as behind the progress window, or a button its page disables.
+                for (const bool enabled : {true, false}) {
+                    page->setEnabled(enabled);
+                    QApplication::processEvents();
+                    for (const QString &fault : unreadable(page))
+                        found << QStringLiteral("%1, %2, %3: %4")
+                                     .arg(onPetrol ? QStringLiteral("petrol") : QStringLiteral("gas"),
+                                          enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"),
+                                          page->objectName(), fault);
+                }
+            }
+            page->setEnabled(true);
+            page->hide();
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TestPagesLook)
+#include "test_pages_look.moc"
