@@ -34,8 +34,11 @@ QString rpmField(const DataLogRecord &record) {
     return {};  // no speed decoded yet in this run
 }
 
-QString cannotWriteText(const Context &ctx, const QString &fileName, const QString &reason) {
-    return ui::text(ui::Msg::LogNotWritten, ctx.texts.LangIndex).arg(fileName, reason);
+// The file and why, in the fitter's words: "the disk is full" rather than the system's
+// code.
+QString cannotWriteText(const Context &ctx, ui::Msg message, const QString &fileName, platform::WriteError why) {
+    const int language = ctx.texts.LangIndex;
+    return ui::text(message, language).arg(fileName, ui::whyNotWritten(why, language));
 }
 
 }  // namespace
@@ -66,11 +69,10 @@ float nextLogTime(float logTime) {
 bool DataLog::open(const QString &hostPath, platform::CodePage codePage) {
     close();
     codePage_ = codePage;
-    file_.setFileName(hostPath);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error_ = file_.errorString();
+    fileName_ = hostPath;
+    error_ = file_.open(hostPath, true);
+    if (error_ != platform::WriteError::None)
         return false;
-    }
     if (!put(dataLogHeader())) {
         close();
         return false;
@@ -81,18 +83,11 @@ bool DataLog::open(const QString &hostPath, platform::CodePage codePage) {
 bool DataLog::writeLine(const QString &line) { return isOpen() && put(line); }
 
 bool DataLog::put(const QString &line) {
-    const QByteArray bytes = platform::encode(line, codePage_) + "\r\n";
-    if (file_.write(bytes) != bytes.size() || !file_.flush()) {
-        error_ = file_.errorString();
-        return false;
-    }
-    return true;
+    error_ = file_.append(platform::encode(line, codePage_) + "\r\n");
+    return error_ == platform::WriteError::None;
 }
 
-void DataLog::close() {
-    if (file_.isOpen())
-        file_.close();
-}
+void DataLog::close() { file_.close(); }
 
 void startDataLog(Context &ctx, DataLog &log) {
     // A press while a start is under way (its wait lets clicks in) starts nothing.
@@ -134,7 +129,7 @@ void startDataLog(Context &ctx, DataLog &log) {
             ctx.live.LogTime = 0;
             ctx.jobs.JobCode = JobDataLog;
         } else {
-            platform::messageBox(cannotWriteText(ctx, chosen, log.errorText()), platform::Buttons::Ok,
+            platform::messageBox(cannotWriteText(ctx, ui::Msg::LogNotWritten, chosen, log.error()), platform::Buttons::Ok,
                                  {}, platform::Icon::Exclamation);
         }
     }
@@ -152,7 +147,7 @@ void writeDataLogLine(Context &ctx, DataLog &log) {
     if (log.writeLine(dataLogLine(v.LogTime, v.LogRecord)))
         return;
     // Logging stops rather than going on without its lines; the stream runs on.
-    const QString text = cannotWriteText(ctx, log.fileName(), log.errorText());
+    const QString text = cannotWriteText(ctx, ui::Msg::LogStopped, log.fileName(), log.error());
     log.close();
     ctx.jobs.JobCode = JobNone;
     // Said once the frame is done, not from inside the receive event.
