@@ -8,6 +8,7 @@
 #include "settings/ecublocks.h"
 #include "shell/form1.h"
 #include "shell/form5.h"
+#include "shell/form6.h"
 #include "shell/frame12.h"
 #include "shell/frame4.h"
 #include "shell/graphpanes.h"
@@ -656,9 +657,14 @@ private slots:
         QCOMPARE(w.Label1[4]->text(), QStringLiteral("Anormal basınç "));
         QCOMPARE(w.Label2[14]->text(), QStringLiteral("Illegal opcode"));
 
+        // ST2 RESET posts the clear over the running log, which goes on after it; a
+        // second press before the clear keeps the log to go back to.
         f.ctx.jobs.JobCode = JobDataLog;
         w.Command2->click();
         QCOMPARE(f.ctx.jobs.JobCode, JobClearFaults);
+        QCOMPARE(f.form.page<Form6>().JobAfterClear, int(JobDataLog));
+        w.Command2->click();
+        QCOMPARE(f.form.page<Form6>().JobAfterClear, int(JobDataLog));
     }
 
     // The fuel button saves the job to resume, but never a switch still under way: a
@@ -704,6 +710,7 @@ private slots:
         QTest::newRow("133 → 134") << 133 << 0 << 0 << 134 << false;
         QTest::newRow("134 → 0") << 134 << 0 << 0 << 0 << false;
         QTest::newRow("115 → 0") << 115 << 0 << 0 << 0 << true;
+        QTest::newRow("115 → the job it was posted over") << 115 << 29 << 0 << 29 << true;
         QTest::newRow("27 stays") << 27 << 0 << 0 << 27 << false;
         QTest::newRow("29 stays") << 29 << 0 << 0 << 29 << false;
     }
@@ -715,7 +722,9 @@ private slots:
         const FrameEngine::Job *handler = f.ctx.engine.job(Branch::Long, JobCode(job));
         QVERIFY(handler);
         f.ctx.jobs.JobCode = job;
+        // The job a switch resumes, or the one the fault clear was posted over.
         f.ctx.jobs.SavedJobCode = saved;
+        f.form.page<Form6>().JobAfterClear = saved;
         f.page.LiveExitPending = exitPending;
         f.ctx.link.RequestMode = ModeLiveStream;
         f.page.Command54->setEnabled(false);

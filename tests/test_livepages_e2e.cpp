@@ -9,6 +9,7 @@
 #include "platform/serialport.h"
 #include "shell/form1.h"
 #include "shell/frame12.h"
+#include "shell/form5.h"
 #include "shell/form6.h"
 #include "shell/frame4.h"
 #include "shell/mainmenu.h"
@@ -34,6 +35,15 @@ DataLog &dataLogOf(Context &ctx) { return form1(ctx).page<Frame12>().dataLog; }
 int fileLineCount(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? int(file.readAll().count("\r\n")) : 0;
+}
+
+QStringList fileLines(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    lines.removeLast();  // after the last line end
+    return lines;
 }
 
 bool near(const QString &text, double value, double tolerance) {
@@ -249,6 +259,58 @@ private slots:
         QVERIFY2(sent.indexOf("AA 37 00") >= 0 && sent.indexOf("AA 58 02") > sent.indexOf("AA 37 00") &&
                      sent.lastIndexOf("AA 42 02") > sent.indexOf("AA 58 02") && sent.last() == "AA 37 02",
                  qPrintable(sent.join(", ")));
+    }
+
+    // SİL in the fault window, or ST2 RESET in the ECU status window, while KAYDET's log
+    // runs: the ECU's faults are cleared on the next frame and the log goes on, a line
+    // for every frame but the clear's, its time column unbroken.
+    void logGoesOnOverAFaultClear_data() {
+        QTest::addColumn<bool>("statusWindow");
+        QTest::newRow("SİL") << false;
+        QTest::newRow("ST2 RESET") << true;
+    }
+    void logGoesOnOverAFaultClear() {
+        QFETCH(bool, statusWindow);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.ecu().data[7] = 5;
+        rig.form->show();
+        rig.form->Command3->click();
+        menu(ctx).button("Command71")->click();
+        Form6 &faults = rig.form->page<Form6>();
+        QVERIFY(faults.isVisible());
+        QCOMPARE(faults.List1->count(), 2);
+        menu(ctx).button("Command16")->click();
+        Frame12 &page = rig.form->page<Frame12>();
+        QVERIFY(page.isVisible());
+        Form5 &status = rig.form->page<Form5>();
+        if (statusWindow) {
+            page.valueBoxDoubleClicked(16);
+            QVERIFY(status.isVisible());
+        }
+        const QString path = rig.root.path() + QStringLiteral("/clear.dta");
+        platform::setFileAnswerer([&](const platform::FileRequest &) { return path; });
+        page.Command67->click();
+        platform::setFileAnswerer({});
+        QCOMPARE(ctx.jobs.JobCode, JobDataLog);
+        QVERIFY2(rig.sim.waitUntil([&] { return fileLineCount(path) >= 3; }, 5000), "log lines");
+
+        FrameClock clock(rig);
+        clock.restart();
+        const int linesBefore = fileLineCount(path);
+        (statusWindow ? status.Command2 : faults.Command1)->click();
+        QVERIFY2(rig.sim.waitUntil([&] { return clock.decoded() >= 8; }, 5000), "frames after the clear");
+        QCOMPARE(clock.sent(), QStringList{"43 A8 45@1"});
+        QVERIFY(ecuReceived(rig, {"43 A8 45"}));
+        QCOMPARE(faults.List1->count(), 0);
+        QCOMPARE(ctx.jobs.JobCode, JobDataLog);
+        QVERIFY(dataLogOf(ctx).isOpen());
+        const QStringList lines = fileLines(path);
+        QCOMPARE(int(lines.size()) - linesBefore, clock.decoded() - 1);
+        for (int n = 1; n < lines.size(); ++n)
+            QCOMPARE(lines[n].section(QLatin1Char(','), 0, 0),
+                     platform::writtenNumberText(platform::roundHalfEven(0.2 * n, 1)));
     }
 
     // The injection times page starts the stream itself; the live data page's exit with
