@@ -102,17 +102,19 @@ void startDataLog(Context &ctx, DataLog &log) {
     // The stop needs a frame: when none comes for the link's silence time of 10 s (the
     // ECU off, the cable loose), the start ends as a failed read does, with its notice
     // and no file. With the port already known gone no frame can come: that is said at
-    // once.
+    // once. A job posted over the stop meanwhile (a fault clear, a fuel switch) hands
+    // back to it when done, and the stop goes out on a later frame: the stream has
+    // stopped only when the stop job has run.
     ctx.jobs.JobCode = JobLiveStop;
+    const auto stopped = [&] { return ctx.jobs.JobCode != JobLiveStop && ctx.link.RequestMode != ModeLiveStream; };
     if (ctx.link.EcuConnected == 1)
-        platform::waitUntilWithin("LogStreamStopped", 10000,
-                                  [&] { return ctx.jobs.JobCode != JobLiveStop || log.StartAbandoned; });
+        platform::waitUntilWithin("LogStreamStopped", 10000, [&] { return stopped() || log.StartAbandoned; });
     if (log.StartAbandoned) {
         // The page was left meanwhile; its exit owns the stream from here.
         log.Starting = false;
         return;
     }
-    const bool streamStopped = ctx.jobs.JobCode != JobLiveStop;
+    const bool streamStopped = stopped();
     if (!streamStopped) {
         ctx.jobs.JobCode = JobNone;
         ctx.progress.showNotice(ctx.lang[46], ctx.lang[47], ctx.lang[48]);

@@ -306,8 +306,9 @@ void DataLogTest::startFlow() {
     ctx.live.LogTime = 7;
     QTimer::singleShot(20, [&] {
         QCOMPARE(ctx.jobs.JobCode, JobLiveStop);
-        ctx.jobs.JobCode = JobNone;
+        stopTheStream(ctx);
     });
+    ctx.link.RequestMode = ModeLiveStream;
     startDataLog(ctx, dataLogOf(ctx));
     QCOMPARE(filter, QStringLiteral("*.dta|*.dta"));
     QVERIFY(save);
@@ -327,7 +328,7 @@ void DataLogTest::startFlow() {
 
     // Cancel: nothing opened, no log, the stream again.
     platform::setFileAnswerer([](const platform::FileRequest &) { return QString(); });
-    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = JobNone; });
+    QTimer::singleShot(20, [&] { stopTheStream(ctx); });
     ctx.link.RequestMode = ModeIdle;
     startDataLog(ctx, dataLogOf(ctx));
     QCOMPARE(ctx.jobs.JobCode, JobNone);
@@ -345,7 +346,7 @@ void DataLogTest::secondStartClosesFirstLog() {
     const QString second = root.path() + QStringLiteral("/second.dta");
     QString next = first;
     platform::setFileAnswerer([&](const platform::FileRequest &) { return next; });
-    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = JobNone; });
+    QTimer::singleShot(20, [&] { stopTheStream(ctx); });
     startDataLog(ctx, dataLogOf(ctx));
     writeDataLogLine(ctx, dataLogOf(ctx));
     writeDataLogLine(ctx, dataLogOf(ctx));
@@ -355,7 +356,7 @@ void DataLogTest::secondStartClosesFirstLog() {
         // The first log is already closed and complete while the stream stops.
         QCOMPARE(fileLines(first).size(), 3);
         QVERIFY(!dataLogOf(ctx).isOpen());
-        ctx.jobs.JobCode = JobNone;
+        stopTheStream(ctx);
     });
     startDataLog(ctx, dataLogOf(ctx));
     QCOMPARE(ctx.jobs.JobCode, JobDataLog);

@@ -313,6 +313,45 @@ private slots:
                      platform::writtenNumberText(platform::roundHalfEven(0.2 * n, 1)));
     }
 
+    // SİL pressed while KAYDET waits for its stream stop: the clear goes out on the next
+    // frame, the stop on the frame after it, and only then is the file asked for; the log
+    // then runs.
+    void faultClearDuringTheLogStart() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.ecu().data[7] = 5;
+        rig.form->show();
+        rig.form->Command3->click();
+        menu(ctx).button("Command71")->click();
+        Form6 &faults = rig.form->page<Form6>();
+        QVERIFY(faults.isVisible());
+        menu(ctx).button("Command16")->click();
+        Frame12 &page = rig.form->page<Frame12>();
+        QVERIFY(page.isVisible());
+        FrameClock clock(rig);
+        QVERIFY2(rig.sim.waitUntil([&] { return clock.decoded() >= 2; }, 5000), "frames on the page");
+
+        const QString path = rig.root.path() + QStringLiteral("/start.dta");
+        int modeWhileAsked = -1;
+        platform::setFileAnswerer([&](const platform::FileRequest &) {
+            modeWhileAsked = ctx.link.RequestMode;
+            return path;
+        });
+        clock.restart();
+        clock.zero();
+        // The first event the start's wait lets run.
+        QTimer::singleShot(0, faults.Command1, &QPushButton::click);
+        page.Command67->click();
+        platform::setFileAnswerer({});
+        QCOMPARE(modeWhileAsked, int(ModeIdle));
+        QCOMPARE(ctx.jobs.JobCode, JobDataLog);
+        QVERIFY2(rig.sim.waitUntil([&] { return fileLineCount(path) >= 4; }, 5000), "log lines");
+        QCOMPARE(clock.sent().mid(0, 2), (QStringList{"43 A8 45@1", "AA 37 00@2"}));
+        QCOMPARE(rig.receivedOnce(), (QStringList{"43 A8 45", "AA 37 00", "AA 37 02"}));
+        QCOMPARE(faults.List1->count(), 0);
+    }
+
     // The injection times page starts the stream itself; the live data page's exit with
     // the switch on gas only stops the stream.
     void injectionTimesAndExitOnGas() {
