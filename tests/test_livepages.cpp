@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -56,6 +57,8 @@ LiveValues quietValues() {
     v.GasTemp = 30;
     v.BatteryVoltage = 13.8f;
     v.Nozzle = NozzleVerdict::Good;
+    for (int channel : {0, 1, 2, 3, 4, 5, 10})
+        v.GraphY[channel] = 150;
     return v;
 }
 
@@ -511,6 +514,49 @@ private slots:
         QVERIFY(f.page.Picture5->image().pixelColor(5, 120) != colours::LightCyan);
     }
 
+    // Where the MAP box shows "-----" the MAP and DeltaP traces have a gap: nothing is
+    // drawn for those frames, and the trace starts afresh from the next value instead of
+    // joining across.
+    void noMapLeavesAGapInTheTrace() {
+        Fixture f;
+        f.page.valueBoxDoubleClicked(3);
+        f.page.valueBoxDoubleClicked(5);
+        auto frame = [&](std::optional<int> row) {
+            LiveValues v = quietValues();
+            v.GraphY[3] = row;
+            v.GraphY[5] = row;
+            f.ctx.live = v;
+            drawGraphSegment(f.page, f.ctx.live);
+        };
+        auto drawnColumns = [&](int pane) {
+            QList<int> columns;
+            const QImage image = f.page.panePicture(pane)->image();
+            for (int x = 0; x < image.width(); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (image.pixelColor(x, y) == Frame12::paneColour(pane)) {
+                        columns << x;
+                        break;
+                    }
+            return columns;
+        };
+        // Columns 4, 5: a line; 6..8: no MAP; 9: the trace starts again; 10: a line.
+        for (std::optional<int> row : {std::optional(100), std::optional(100), std::optional<int>(),
+                                       std::optional<int>(), std::optional<int>(), std::optional(200),
+                                       std::optional(200)})
+            frame(row);
+        QCOMPARE(f.page.graphs.GraphX, 10);
+        // The segments' square ends reach a pixel past their points; the middle of the gap
+        // stays clear, on every row.
+        for (int pane : {1, 2}) {
+            const QList<int> columns = drawnColumns(pane);
+            QVERIFY(columns.contains(5));
+            QVERIFY(columns.contains(10));
+            QVERIFY2(!columns.contains(7), qPrintable(QStringLiteral("pane %1 drew in the gap").arg(pane)));
+            QCOMPARE(f.page.panePicture(pane)->image().pixelColor(5, 100), Frame12::paneColour(pane));
+            QCOMPARE(f.page.panePicture(pane)->image().pixelColor(10, 200), Frame12::paneColour(pane));
+        }
+    }
+
     // A frame repaints only what changed: the same values again leave every box, lamp,
     // button and the status box alone, and the graphs' new column repaints the four
     // panes, not the page beneath them.
@@ -611,7 +657,7 @@ private slots:
             QCOMPARE(f.page.panePicture(p)->image().size(), surface);
         const int x = f.page.graphs.GraphX;
         QCOMPARE(pane.image().pixelColor(x, idleRow), colours::LightRed);
-        QCOMPARE(f.page.Picture3->image().pixelColor(x, v.GraphY[10]), colours::Yellow);
+        QCOMPARE(f.page.Picture3->image().pixelColor(x, *v.GraphY[10]), colours::Yellow);
         QVERIFY2(traceOnScreen(x, idleRow), "idle trace on screen at the default size");
         QVERIFY(!traceOnScreen(x, 150));
 
