@@ -479,6 +479,78 @@ private slots:
         }
     }
 
+    // Every grid line of every pane shows on screen, whatever size the window gives the
+    // panes: the built-in grid, the released pane's picture and the nozzle scale's; and
+    // the scale's captions stand right against the picture, with no band between them.
+    void gridLinesShowAtEverySize() {
+        TempRoot root;  // the shipped pictures
+        Form1 form;
+        Frame12 &page = form.page<Frame12>();
+        form.show();
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // Pane 1 keeps the built-in grid; pane 2 shows graf.bmp after a release; pane 3
+        // the nozzle scale's graf2.bmp; pane 4 a channel on the built-in grid.
+        for (int box : {0, 1, 1, 2, 10, 3})
+            page.valueBoxDoubleClicked(box);
+        QCOMPARE(page.panePicture(1)->backgroundFile(), QString());
+        QCOMPARE(page.panePicture(2)->backgroundFile(), QStringLiteral("graf.bmp"));
+        QCOMPARE(page.panePicture(3)->backgroundFile(), QStringLiteral("graf2.bmp"));
+        const auto paneRows = [](int pane) {
+            QList<int> rows;
+            for (int y = pane == 3 ? 3 : 4; y <= (pane == 3 ? 303 : 280); y += pane == 3 ? 30 : 23)
+                rows << y;
+            return rows;
+        };
+
+        // What is wrong with the panes as shown now.
+        const auto shownWrong = [&] {
+            QApplication::processEvents();
+            QStringList wrong;
+            for (int pane = 1; pane <= 4; ++pane) {
+                PictureBox *picture = page.panePicture(pane);
+                const QImage shown = picture->grab().toImage();
+                // A grid pixel within a screen pixel of where the line's place shows.
+                const auto lineNear = [&](const QPointF &at, bool column) {
+                    const QPointF p = picture->shownPoint(at);
+                    for (int d = -1; d <= 1; ++d) {
+                        const QPoint q = column ? QPoint(int(p.x()) + d, int(p.y())) : QPoint(int(p.x()), int(p.y()) + d);
+                        if (shown.rect().contains(q) && shown.pixelColor(q).green() >= 64)
+                            return true;
+                    }
+                    return false;
+                };
+                for (int y : paneRows(pane))
+                    for (int x : {50, 250})
+                        if (!lineNear(QPointF(x, y), false))
+                            wrong << QStringLiteral("pane %1 row %2 at column %3").arg(pane).arg(y).arg(x);
+                for (int x : {104, 203, 303})
+                    if (!lineNear(QPointF(x, 150), true))
+                        wrong << QStringLiteral("pane %1 column %2").arg(pane).arg(x);
+                // The captions end where the picture begins, as near as the layout's spacing.
+                const int shownLeft = page.mapFromGlobal(picture->mapToGlobal(picture->shownPoint(QPointF(0, 0)).toPoint())).x();
+                for (int k = 1; k <= 7; ++k) {
+                    QLabel *caption = page.paneScaleLabel(pane, k);
+                    const int right = page.mapFromGlobal(caption->mapToGlobal(QPoint(caption->width(), 0))).x();
+                    if (shownLeft - right < 0 || shownLeft - right > 10)
+                        wrong << QStringLiteral("pane %1 caption \"%2\" %3 pixels left of the picture")
+                                     .arg(pane).arg(caption->text()).arg(shownLeft - right);
+                }
+            }
+            return wrong.join(QStringLiteral("; "));
+        };
+
+        for (const QSize &size : {QSize(1024, 700), QSize(1100, 760), QSize(1280, 800), QSize(1600, 1000)}) {
+            const QSize before = page.Picture1->size();
+            form.resize(size);
+            if (size != QSize(1024, 700))
+                QVERIFY2(QTest::qWaitFor([&] { return page.Picture1->size() != before; }, 5000), "the panes resized");
+            QVERIFY2(page.Picture1->width() >= 395 / 2, "the pane shows at half its size or more");
+            const QString wrong = shownWrong();
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("at %1 x %2: %3").arg(size.width()).arg(size.height()).arg(wrong)));
+        }
+    }
+
     // One column per frame on every pane in use; none in use keeps the column at 3.
     void graphSegments() {
         Fixture f;
@@ -629,10 +701,8 @@ private slots:
         // stands there in column x.
         auto traceOnScreen = [&](int x, int y) {
             const QImage shown = pane.grab().toImage();
-            const QSize scaled = surface.scaled(pane.size(), Qt::KeepAspectRatio);
-            const double scale = double(scaled.height()) / surface.height();
-            const int left = (pane.width() - scaled.width()) / 2, top = (pane.height() - scaled.height()) / 2;
-            const int column = left + int(x * scale), row = top + int(y * scale);
+            const QPointF at = pane.shownPoint(QPointF(x, y));
+            const int column = int(at.x()), row = int(at.y());
             for (int r = row - 3; r <= row + 3; ++r)
                 if (r >= 0 && r < shown.height() && shown.pixelColor(column, r).red() > 200 &&
                     shown.pixelColor(column, r).green() < 80)
