@@ -129,7 +129,12 @@ void startDataLog(Context &ctx, DataLog &log) {
         if (log.open(chosen, platform::codePageForLanguage(ctx.texts.LangIndex))) {
             platform::doEvents();
             ctx.live.LogTime = 0;
-            ctx.jobs.JobCode = JobDataLog;
+            // A fault clear pressed once the stream had stopped goes out first, on the
+            // restarted stream's first frame, and hands over to the log.
+            if (ctx.jobs.JobCode == JobClearFaults)
+                ctx.jobs.JobAfterClear = JobDataLog;
+            else
+                ctx.jobs.JobCode = JobDataLog;
         } else {
             platform::messageBox(cannotWriteText(ctx, ui::Msg::LogNotWritten, chosen, log.error()), platform::Buttons::Ok,
                                  {}, platform::Icon::Exclamation);

@@ -41,8 +41,8 @@ void Form6::install() {
     // cleared; the job it was posted over runs again from the next frame.
     ctx.engine.addJob(Branch::Long, JobClearFaults, [this](const LiveFrame &) {
         List1->clear();
-        ctx.jobs.JobCode = JobAfterClear;
-        JobAfterClear = JobNone;
+        ctx.jobs.JobCode = ctx.jobs.JobAfterClear;
+        ctx.jobs.JobAfterClear = JobNone;
         sendJobCommand(ctx, cmd::ClearFaultsCommand);
         return FrameFlow::End;
     });
@@ -50,7 +50,7 @@ void Form6::install() {
 
 void Form6::clearFaults() {
     if (ctx.jobs.JobCode != JobClearFaults)
-        JobAfterClear = ctx.jobs.JobCode;
+        ctx.jobs.JobAfterClear = ctx.jobs.JobCode;
     ctx.jobs.JobCode = JobClearFaults;
 }
 

@@ -23,9 +23,6 @@ public:
 
     // SİL, and ST2 RESET of the ECU status window: the next long frame clears the ECU's
     // faults (job 115), between two frames of whatever job was posted, which then goes
-    // on: a data log keeps its lines, a sequence under way its next step.
-    void clearFaults();
-    // The job SİL was pressed over, which job 115 hands back to; a second press before
-    // the clear keeps the first press's.
-    int JobAfterClear = 0;
-};
+    // on: a data log keeps its lines, a sequence under way its next step. A second press
+    // before the clear keeps the job the first was pressed over.
+    void clearFaults();};

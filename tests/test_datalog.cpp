@@ -6,6 +6,7 @@
 #include "settings/ecublocks.h"
 #include "shell/datalog.h"
 #include "shell/form1.h"
+#include "shell/form6.h"
 #include "shell/frame12.h"
 #include "shell/mainmenu.h"
 #include "support/frameclock.h"
@@ -74,6 +75,7 @@ private slots:
     void fullDiskStopsTheLogOnAWholeRecord_data();
     void fullDiskStopsTheLogOnAWholeRecord();
     void startFlow();
+    void faultClearWhileTheFileIsChosen();
     void secondStartClosesFirstLog();
     void pageExitDuringStartEndsIt();
     void logOfTheLiveStream();
@@ -335,6 +337,28 @@ void DataLogTest::startFlow() {
     QVERIFY(!dataLogOf(ctx).isOpen());
     QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
     platform::setFileAnswerer({});
+}
+
+void DataLogTest::faultClearWhileTheFileIsChosen() {
+    // SİL once the stream has stopped, before the log's job is posted: the clear stays
+    // posted, to go out on the restarted stream's first frame, and hands over to the log.
+    TempRoot root;
+    Form1 form;
+    Context &ctx = form.context();
+    ctx.link.EcuConnected = 1;  // a found ECU, its frames played by timers
+    ctx.link.RequestMode = ModeLiveStream;
+    platform::setFileAnswerer([&](const platform::FileRequest &) {
+        form.page<Form6>().Command1->click();
+        return root.path() + QStringLiteral("/clear.dta");
+    });
+    QTimer::singleShot(20, [&] { stopTheStream(ctx); });
+    startDataLog(ctx, dataLogOf(ctx));
+    platform::setFileAnswerer({});
+    QVERIFY(dataLogOf(ctx).isOpen());
+    QCOMPARE(ctx.jobs.JobCode, JobClearFaults);
+    QCOMPARE(ctx.jobs.JobAfterClear, int(JobDataLog));
+    QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
+    closeDataLog(dataLogOf(ctx));
 }
 
 void DataLogTest::secondStartClosesFirstLog() {

@@ -8,7 +8,6 @@
 #include "settings/ecublocks.h"
 #include "shell/form1.h"
 #include "shell/form5.h"
-#include "shell/form6.h"
 #include "shell/frame12.h"
 #include "shell/frame4.h"
 #include "shell/graphpanes.h"
@@ -778,9 +777,9 @@ private slots:
         f.ctx.jobs.JobCode = JobDataLog;
         w.Command2->click();
         QCOMPARE(f.ctx.jobs.JobCode, JobClearFaults);
-        QCOMPARE(f.form.page<Form6>().JobAfterClear, int(JobDataLog));
+        QCOMPARE(f.ctx.jobs.JobAfterClear, int(JobDataLog));
         w.Command2->click();
-        QCOMPARE(f.form.page<Form6>().JobAfterClear, int(JobDataLog));
+        QCOMPARE(f.ctx.jobs.JobAfterClear, int(JobDataLog));
     }
 
     // The fuel button saves the job to resume, but never a switch still under way: a
@@ -840,7 +839,7 @@ private slots:
         f.ctx.jobs.JobCode = job;
         // The job a switch resumes, or the one the fault clear was posted over.
         f.ctx.jobs.SavedJobCode = saved;
-        f.form.page<Form6>().JobAfterClear = saved;
+        f.ctx.jobs.JobAfterClear = saved;
         f.page.LiveExitPending = exitPending;
         f.ctx.link.RequestMode = ModeLiveStream;
         f.page.Command54->setEnabled(false);

@@ -314,8 +314,9 @@ private slots:
     }
 
     // SİL pressed while KAYDET waits for its stream stop: the clear goes out on the next
-    // frame, the stop on the frame after it, and only then is the file asked for; the log
-    // then runs.
+    // frame and the stop on the frame after it, and only then is the file asked for; or,
+    // when the stop's frame came first, the clear goes out on the restarted stream's
+    // first frame. Either way the log then runs.
     void faultClearDuringTheLogStart() {
         LinkRig rig;
         QVERIFY(rig.connect());
@@ -347,8 +348,15 @@ private slots:
         QCOMPARE(modeWhileAsked, int(ModeIdle));
         QCOMPARE(ctx.jobs.JobCode, JobDataLog);
         QVERIFY2(rig.sim.waitUntil([&] { return fileLineCount(path) >= 4; }, 5000), "log lines");
-        QCOMPARE(clock.sent().mid(0, 2), (QStringList{"43 A8 45@1", "AA 37 00@2"}));
-        QCOMPARE(rig.receivedOnce(), (QStringList{"43 A8 45", "AA 37 00", "AA 37 02"}));
+        const QStringList sent = clock.sent().mid(0, 3);
+        const bool clearFirst = !sent.isEmpty() && sent.first().startsWith(QStringLiteral("43 A8 45"));
+        if (clearFirst) {
+            QCOMPARE(sent.mid(0, 2), (QStringList{"43 A8 45@1", "AA 37 00@2"}));
+            QCOMPARE(rig.receivedOnce(), (QStringList{"43 A8 45", "AA 37 00", "AA 37 02"}));
+        } else {
+            QCOMPARE(sent, (QStringList{"AA 37 00@1", "AA 37 02@1", "43 A8 45@2"}));
+            QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 00", "AA 37 02", "43 A8 45"}));
+        }
         QCOMPARE(faults.List1->count(), 0);
     }
 
