@@ -509,8 +509,11 @@ void DataLogTest::startAfterTheAdapterWasPulled() {
         // The status box says what brings the ECU back: no search runs by itself.
         QCOMPARE(rig.form->Text1[0]->text(), ui::text(ui::Msg::LinkLost, ctx.texts.LangIndex));
     } else {
+        // Every frame sent before the silence handled: the reception watchdog has found
+        // the line quiet and asked for the stream again, unanswered.
         rig.ecu().silence(60000, rig.sim.nowMs());
-        rig.sim.waitUntil([] { return false; }, testclock::wallMs(100));  // the last frame through
+        QVERIFY2(rig.sim.waitUntil([&] { return rig.form->Text1[0]->text() == QLatin1String("T42"); }, 10000),
+                 "the watchdog's tick on the quiet line");
     }
 
     bool asked = false;
