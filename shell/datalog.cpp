@@ -106,7 +106,9 @@ void startDataLog(Context &ctx, DataLog &log) {
     // back to it when done, and the stop goes out on a later frame: the stream has
     // stopped only when the stop job has run.
     ctx.jobs.JobCode = JobLiveStop;
-    const auto stopped = [&] { return ctx.jobs.JobCode != JobLiveStop && ctx.link.RequestMode != ModeLiveStream; };
+    const auto stopped = [&] {
+        return ctx.jobs.JobCode != JobLiveStop && ctx.link.RequestMode != ModeLiveStream;
+    };
     if (ctx.link.EcuConnected == 1)
         platform::waitUntilWithin("LogStreamStopped", 10000, [&] { return stopped() || log.StartAbandoned; });
     if (log.StartAbandoned) {
@@ -136,8 +138,8 @@ void startDataLog(Context &ctx, DataLog &log) {
             else
                 ctx.jobs.JobCode = JobDataLog;
         } else {
-            platform::messageBox(cannotWriteText(ctx, ui::Msg::LogNotWritten, chosen, log.error()), platform::Buttons::Ok,
-                                 {}, platform::Icon::Exclamation);
+            platform::messageBox(cannotWriteText(ctx, ui::Msg::LogNotWritten, chosen, log.error()),
+                                 platform::Buttons::Ok, {}, platform::Icon::Exclamation);
         }
     }
 
