@@ -63,6 +63,7 @@ struct WaitFlags {
 struct JobState {
     int JobCode = JobNone;     // link/jobcodes.h
     int SavedJobCode = JobNone;  // as wide as JobCode
+    int JobAfterClear = JobNone; // the job a fault clear (115) was posted over, and goes back to
     int KeepAliveCount = 0;
     int PetrolRequestSent = 0; // PetrolSwitchRequest went out in this petrol switch
 };

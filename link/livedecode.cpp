@@ -118,6 +118,7 @@ void decodeMap(const LiveFrame &frame, const LiveDecodeInputs &in, LiveValues &v
     v.MapValue = float(measured);
     // Old firmware reads a low MAP unreliably at idle speeds; the estimate from the
     // petrol time stands in for it there, and outside that speed window there is none.
+    // Either MAP is drawn on the one scale the panes' captions give; no MAP is no point.
     if (measured <= 160 && in.VersionCode < 2) {
         if (v.EngineRpm > 300 && v.EngineRpm < 1500) {
             const auto estimate = std::int64_t(v.MapEstimate);
@@ -125,14 +126,14 @@ void decodeMap(const LiveFrame &frame, const LiveDecodeInputs &in, LiveValues &v
             v.MapUsed = MapSource::Estimate;
             v.MapShown = float(estimate);
             v.DeltaP = float(deltaP);
-            v.GraphY[3] = graphHeight(303.0 - double(estimate / 4));
-            v.GraphY[5] = graphHeight(303.0 - double((3 * deltaP) / 20));
+            v.GraphY[3] = pressureGraphHeight(estimate);
+            v.GraphY[5] = pressureGraphHeight(deltaP);
         } else {
             v.MapUsed = MapSource::None;
             v.MapShown = 0;
             v.DeltaP = 0;
-            v.GraphY[3] = 300;
-            v.GraphY[5] = 300;
+            v.GraphY[3].reset();
+            v.GraphY[5].reset();
         }
     } else {
         const std::int64_t deltaP = p1 - measured;

@@ -37,8 +37,9 @@ double rawMapReading(int lo, int hi);                  // ADC counts, not rounde
 double mapMbar(int lo, int hi);                        // not rounded
 
 // The row of a graph pane at which the frame engine draws `value` of a channel (the
-// index of its value box): rpm on 0, ms on 1 and 2, a measured MAP or a DeltaP in mbar
-// on 3 and 5, P1 in mbar on 4, the nozzle percentage on 10; 0 for any other channel.
+// index of its value box): rpm on 0, ms on 1 and 2, a MAP (measured or estimated) or a
+// DeltaP in mbar on 3 and 5, P1 in mbar on 4, the nozzle percentage on 10; 0 for any
+// other channel.
 int graphRow(int channel, double value);
 
 // Widget-free pieces of the live display.

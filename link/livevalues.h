@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <array>
+#include <optional>
 #include <variant>
 
 // The values of the next data-log line. Every long frame refreshes what it decodes; a
@@ -83,7 +84,8 @@ struct LiveValues {
     int NozzleRingIndex = 0;
 
     // Graph heights per channel (Text6 index); 6..9 are not computed from long frames.
-    std::array<int, 11> GraphY{};
+    // A channel whose box shows no value ("-----") has no height: its trace has a gap.
+    std::array<std::optional<int>, 11> GraphY{};
 
     // Shared blink counter of the three sensor alarms.
     int AlarmBlinkCount = 0;

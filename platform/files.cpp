@@ -31,6 +31,9 @@ WriteError errorFor(int error) {
     case EACCES:
     case EPERM:
         return WriteError::NoPermission;
+    case ENOENT:
+    case ENOTDIR:
+        return WriteError::NoFolder;
     default:
         return WriteError::Other;
     }

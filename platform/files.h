@@ -12,7 +12,7 @@ namespace platform {
 int removeMatching(const QString &windowsPattern);
 
 // Why a file or folder could not be written.
-enum class WriteError { None, DiskFull, ReadOnly, NoPermission, OutsideRoot, Other };
+enum class WriteError { None, DiskFull, ReadOnly, NoPermission, OutsideRoot, NoFolder, Other };
 
 // Whether hostPath, with every symbolic link on its way followed, stays under the install
 // root. Folders under the root may hold links; nothing is read or written through one

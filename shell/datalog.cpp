@@ -34,8 +34,11 @@ QString rpmField(const DataLogRecord &record) {
     return {};  // no speed decoded yet in this run
 }
 
-QString cannotWriteText(const Context &ctx, const QString &fileName, const QString &reason) {
-    return ui::text(ui::Msg::LogNotWritten, ctx.texts.LangIndex).arg(fileName, reason);
+// The file and why, in the fitter's words: "the disk is full" rather than the system's
+// code.
+QString cannotWriteText(const Context &ctx, ui::Msg message, const QString &fileName, platform::WriteError why) {
+    const int language = ctx.texts.LangIndex;
+    return ui::text(message, language).arg(fileName, ui::whyNotWritten(why, language));
 }
 
 }  // namespace
@@ -66,11 +69,10 @@ float nextLogTime(float logTime) {
 bool DataLog::open(const QString &hostPath, platform::CodePage codePage) {
     close();
     codePage_ = codePage;
-    file_.setFileName(hostPath);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error_ = file_.errorString();
+    fileName_ = hostPath;
+    error_ = file_.open(hostPath, true);
+    if (error_ != platform::WriteError::None)
         return false;
-    }
     if (!put(dataLogHeader())) {
         close();
         return false;
@@ -81,18 +83,11 @@ bool DataLog::open(const QString &hostPath, platform::CodePage codePage) {
 bool DataLog::writeLine(const QString &line) { return isOpen() && put(line); }
 
 bool DataLog::put(const QString &line) {
-    const QByteArray bytes = platform::encode(line, codePage_) + "\r\n";
-    if (file_.write(bytes) != bytes.size() || !file_.flush()) {
-        error_ = file_.errorString();
-        return false;
-    }
-    return true;
+    error_ = file_.append(platform::encode(line, codePage_) + "\r\n");
+    return error_ == platform::WriteError::None;
 }
 
-void DataLog::close() {
-    if (file_.isOpen())
-        file_.close();
-}
+void DataLog::close() { file_.close(); }
 
 void startDataLog(Context &ctx, DataLog &log) {
     // A press while a start is under way (its wait lets clicks in) starts nothing.
@@ -107,17 +102,21 @@ void startDataLog(Context &ctx, DataLog &log) {
     // The stop needs a frame: when none comes for the link's silence time of 10 s (the
     // ECU off, the cable loose), the start ends as a failed read does, with its notice
     // and no file. With the port already known gone no frame can come: that is said at
-    // once.
+    // once. A job posted over the stop meanwhile (a fault clear, a fuel switch) hands
+    // back to it when done, and the stop goes out on a later frame: the stream has
+    // stopped only when the stop job has run.
     ctx.jobs.JobCode = JobLiveStop;
+    const auto stopped = [&] {
+        return ctx.jobs.JobCode != JobLiveStop && ctx.link.RequestMode != ModeLiveStream;
+    };
     if (ctx.link.EcuConnected == 1)
-        platform::waitUntilWithin("LogStreamStopped", 10000,
-                                  [&] { return ctx.jobs.JobCode != JobLiveStop || log.StartAbandoned; });
+        platform::waitUntilWithin("LogStreamStopped", 10000, [&] { return stopped() || log.StartAbandoned; });
     if (log.StartAbandoned) {
         // The page was left meanwhile; its exit owns the stream from here.
         log.Starting = false;
         return;
     }
-    const bool streamStopped = ctx.jobs.JobCode != JobLiveStop;
+    const bool streamStopped = stopped();
     if (!streamStopped) {
         ctx.jobs.JobCode = JobNone;
         ctx.progress.showNotice(ctx.lang[46], ctx.lang[47], ctx.lang[48]);
@@ -132,10 +131,15 @@ void startDataLog(Context &ctx, DataLog &log) {
         if (log.open(chosen, platform::codePageForLanguage(ctx.texts.LangIndex))) {
             platform::doEvents();
             ctx.live.LogTime = 0;
-            ctx.jobs.JobCode = JobDataLog;
+            // A fault clear pressed once the stream had stopped goes out first, on the
+            // restarted stream's first frame, and hands over to the log.
+            if (ctx.jobs.JobCode == JobClearFaults)
+                ctx.jobs.JobAfterClear = JobDataLog;
+            else
+                ctx.jobs.JobCode = JobDataLog;
         } else {
-            platform::messageBox(cannotWriteText(ctx, chosen, log.errorText()), platform::Buttons::Ok,
-                                 {}, platform::Icon::Exclamation);
+            platform::messageBox(cannotWriteText(ctx, ui::Msg::LogNotWritten, chosen, log.error()),
+                                 platform::Buttons::Ok, {}, platform::Icon::Exclamation);
         }
     }
 
@@ -152,7 +156,7 @@ void writeDataLogLine(Context &ctx, DataLog &log) {
     if (log.writeLine(dataLogLine(v.LogTime, v.LogRecord)))
         return;
     // Logging stops rather than going on without its lines; the stream runs on.
-    const QString text = cannotWriteText(ctx, log.fileName(), log.errorText());
+    const QString text = cannotWriteText(ctx, ui::Msg::LogStopped, log.fileName(), log.error());
     log.close();
     ctx.jobs.JobCode = JobNone;
     // Said once the frame is done, not from inside the receive event.

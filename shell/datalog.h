@@ -1,13 +1,15 @@
 #pragma once
 #include "link/livevalues.h"
 #include "platform/codepage.h"
-#include <QFile>
+#include "platform/files.h"
 #include <QString>
 
 struct Context;
 
 // The data log file ("file number 1" of the live data page) and its line layout.
-// Each line is flushed as it is written: the program may end at any moment.
+// Each line goes to the system in one write as it is made: the program may end at any
+// moment. A line the disk cannot take is taken back whole, so the file always ends with
+// a whole record.
 
 // "Time","RPM",... : the twelve headings.
 QString dataLogHeader();
@@ -19,14 +21,15 @@ float nextLogTime(float logTime);
 class DataLog {
 public:
     // Creates or empties the file and writes the header line. On failure nothing
-    // stays open and errorText() says why.
+    // stays open and error() says why.
     bool open(const QString &hostPath, platform::CodePage codePage);
-    // Appends one line and hands it to the system; false when it could not.
+    // Appends one line and hands it to the system; false when it could not, and then
+    // nothing of the line stays in the file.
     bool writeLine(const QString &line);
     void close();
     bool isOpen() const { return file_.isOpen(); }
-    QString fileName() const { return file_.fileName(); }
-    QString errorText() const { return error_; }
+    QString fileName() const { return fileName_; }
+    platform::WriteError error() const { return error_; }
 
     // A log start is between its stream stop and its stream restart.
     bool Starting = false;
@@ -35,9 +38,10 @@ public:
 
 private:
     bool put(const QString &line);
-    QFile file_;
+    platform::AppendFile file_;
+    QString fileName_;
     platform::CodePage codePage_ = platform::CodePage::Win1254;
-    QString error_;
+    platform::WriteError error_ = platform::WriteError::None;
 };
 
 // KAYDET on the live data page: stops the stream, asks for the file, writes the header

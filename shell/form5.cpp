@@ -3,6 +3,7 @@
 #include "link/livevalues.h"
 #include "platform/timer.h"
 #include "shell/form5.h"
+#include "shell/form6.h"
 #include "ui/context.h"
 #include "ui/controls.h"
 #include "ui/pages.h"
@@ -103,7 +104,7 @@ Form5::Form5(Context &ctx) : Page(ctx, QStringLiteral("Form5"), Kind::Window) {
 
 void Form5::install() {
     ctx.pages.addOpener(QStringLiteral("StatusWindow"), [this] { showAndRefresh(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { ctx.jobs.JobCode = JobClearFaults; });
+    connect(Command2, &QPushButton::clicked, this, [this] { ctx.pages.get<Form6>().clearFaults(); });
 }
 
 void Form5::showAndRefresh() {

@@ -11,7 +11,7 @@ namespace platform { class Timer; }
 // The ECU status window: the ECU's state flags and its reset causes from the latest
 // long frame, as green and red boxes, repainted every 500 ms while it shows (opener
 // "StatusWindow", from the live data page). It talks to nothing itself; ST2 RESET only
-// posts the fault-clearing job.
+// posts the fault-clearing job, as the fault window's SİL does.
 class Form5 : public Page {
     Q_OBJECT
 public:

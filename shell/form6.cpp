@@ -34,16 +34,24 @@ Form6::Form6(Context &ctx) : Page(ctx, QStringLiteral("Form6"), Kind::Window) {
 
 void Form6::install() {
     ctx.pages.addOpener(QStringLiteral("FaultCodes"), [this] { open(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { ctx.jobs.JobCode = JobClearFaults; });
+    connect(Command1, &QPushButton::clicked, this, [this] { clearFaults(); });
     connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
 
-    // The clearing job, on the next long frame: the list emptied and the ECU's faults cleared.
+    // The clearing job, on the next long frame: the list emptied and the ECU's faults
+    // cleared; the job it was posted over runs again from the next frame.
     ctx.engine.addJob(Branch::Long, JobClearFaults, [this](const LiveFrame &) {
         List1->clear();
-        ctx.jobs.JobCode = JobNone;
+        ctx.jobs.JobCode = ctx.jobs.JobAfterClear;
+        ctx.jobs.JobAfterClear = JobNone;
         sendJobCommand(ctx, cmd::ClearFaultsCommand);
         return FrameFlow::End;
     });
+}
+
+void Form6::clearFaults() {
+    if (ctx.jobs.JobCode != JobClearFaults)
+        ctx.jobs.JobAfterClear = ctx.jobs.JobCode;
+    ctx.jobs.JobCode = JobClearFaults;
 }
 
 void Form6::open() {

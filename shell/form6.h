@@ -20,4 +20,9 @@ public:
     // The fault button Command71: brings the ECU to petrol, reads its blocks, starts the
     // long stream (left running when the window closes) and lists the faults set.
     void open();
-};
+
+    // SİL, and ST2 RESET of the ECU status window: the next long frame clears the ECU's
+    // faults (job 115), between two frames of whatever job was posted, which then goes
+    // on: a data log keeps its lines, a sequence under way its next step. A second press
+    // before the clear keeps the job the first was pressed over.
+    void clearFaults();};

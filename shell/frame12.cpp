@@ -117,10 +117,16 @@ Frame12::Frame12(Context &ctx) : Page(ctx, QStringLiteral("Frame12")) {
             scale->add(0, caption);
         }
         cell->addWidget(scale, 1, 0, 2, 1);
+        // Against its scale and under its title, whatever room the page leaves around it.
+        panePicture(p)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        panePicture(p)->setWidthFollowsHeight();
         cell->addWidget(panePicture(p), 1, 1);
         cell->addItem(new QSpacerItem(0, ScaleBelowPicture, QSizePolicy::Minimum, QSizePolicy::Fixed), 2, 1);
         panes->addLayout(cell, (p - 1) / 2, (p - 1) % 2);
     }
+    // Room the panes do not need stays right of them and below the buttons: a pane
+    // shows its picture at most at its own size, its scale right against it.
+    panes->setColumnStretch(2, 1);
     right->addLayout(panes);
 
     auto *buttons = new QHBoxLayout;

@@ -62,7 +62,7 @@ bool paneScaleFor(int channel, PaneScale &scale) {
     return false;
 }
 
-GraphStep advanceGraphs(GraphPaneState &s, const std::array<int, 11> &graphY) {
+GraphStep advanceGraphs(GraphPaneState &s, const std::array<std::optional<int>, 11> &graphY) {
     GraphStep step;
     const bool anyInUse = s.PaneInUse[1] || s.PaneInUse[2] || s.PaneInUse[3] || s.PaneInUse[4];
     if (!anyInUse)
@@ -76,7 +76,12 @@ GraphStep advanceGraphs(GraphPaneState &s, const std::array<int, 11> &graphY) {
     for (int p = 1; p <= 4; ++p) {
         if (s.PaneInUse[p] != 1)
             continue;
-        const int y = graphY[s.PaneChannel[p]];
+        const std::optional<int> value = graphY[s.PaneChannel[p]];
+        if (!value) {
+            s.PanePrevValid[p] = 0;
+            continue;
+        }
+        const int y = *value;
         if (s.PanePrevValid[p] == 1)
             step.lines.push_back({p, s.GraphX - 1, s.PanePrevY[p], s.GraphX, y});
         s.PanePrevValid[p] = 1;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 // The four graph panes of the live data page, without widgets: which value box each
@@ -44,4 +45,6 @@ struct GraphStep {
     bool clearAll = false;          // the column wrapped: erase the traces first
     std::vector<GraphSegment> lines;
 };
-GraphStep advanceGraphs(GraphPaneState &state, const std::array<int, 11> &graphY);
+// A channel with no value this frame draws nothing, and its trace starts afresh from
+// its next value: a gap, not a line across it.
+GraphStep advanceGraphs(GraphPaneState &state, const std::array<std::optional<int>, 11> &graphY);

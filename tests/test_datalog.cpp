@@ -6,10 +6,12 @@
 #include "settings/ecublocks.h"
 #include "shell/datalog.h"
 #include "shell/form1.h"
+#include "shell/form6.h"
 #include "shell/frame12.h"
 #include "shell/mainmenu.h"
 #include "support/frameclock.h"
 #include "support/linkrig.h"
+#include "support/messages.h"
 #include "support/temproot.h"
 #include "support/testclock.h"
 #include "support/windows.h"
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
@@ -44,6 +47,12 @@ QStringList fileLines(const QString &path) {
     return lines;
 }
 
+// What the stream stop's frame leaves (job 23): no job, no stream.
+void stopTheStream(Context &ctx) {
+    ctx.jobs.JobCode = JobNone;
+    ctx.link.RequestMode = ModeIdle;
+}
+
 LiveFrame frameFrom(const QByteArray &bytes) {
     LiveFrame frame;
     for (int i = 0; i < frame.length(); ++i)
@@ -61,8 +70,12 @@ private slots:
     void timeColumn();
     void lineLayout();
     void linesParseBackToEcuValues();
-    void unwritableFileIsSaidAndStopsLogging();
+    void unwritableFileIsSaid_data();
+    void unwritableFileIsSaid();
+    void fullDiskStopsTheLogOnAWholeRecord_data();
+    void fullDiskStopsTheLogOnAWholeRecord();
     void startFlow();
+    void faultClearWhileTheFileIsChosen();
     void secondStartClosesFirstLog();
     void pageExitDuringStartEndsIt();
     void logOfTheLiveStream();
@@ -184,53 +197,97 @@ void DataLogTest::linesParseBackToEcuValues() {
     }
 }
 
-void DataLogTest::unwritableFileIsSaidAndStopsLogging() {
+void DataLogTest::unwritableFileIsSaid_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("why");
+    QTest::newRow("no such folder") << QStringLiteral("/nonexistent-folder/run.dta") << int(platform::WriteError::NoFolder);
+    // A device that takes nothing: the header finds no room.
+    QTest::newRow("no room for the header") << QStringLiteral("/dev/full") << int(platform::WriteError::DiskFull);
+}
+
+void DataLogTest::unwritableFileIsSaid() {
+    // A log file that cannot be made or takes no header: said with its cause, no log,
+    // the stream restarted.
+    QFETCH(QString, path);
+    QFETCH(int, why);
+    QVERIFY2(path != QLatin1String("/dev/full") || QFileInfo::exists(path), "this system has no /dev/full");
     TempRoot root;
     Form1 form;
     Context &ctx = form.context();
     ctx.link.EcuConnected = 1;  // a found ECU, its frames played by timers
-    QStringList messages;
-    platform::setMessageAnswerer([&](const platform::MessageRequest &m) {
-        messages << m.text;
-        return platform::Answer::Ok;
-    });
-
-    // A log file that cannot be created: said, no log, the stream restarted.
-    platform::setFileAnswerer([](const platform::FileRequest &) {
-        return QStringLiteral("/nonexistent-folder/run.dta");
-    });
-    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = JobNone; });  // the stream stop's frame
+    Messages messages;
+    platform::setFileAnswerer([&](const platform::FileRequest &) { return path; });
+    QTimer::singleShot(20, [&] { stopTheStream(ctx); });
     startDataLog(ctx, dataLogOf(ctx));
-    QCOMPARE(messages.size(), 1);
-    QVERIFY(messages[0].contains(QStringLiteral("/nonexistent-folder/run.dta")));
+    platform::setFileAnswerer({});
+    QCOMPARE(messages.texts,
+             QStringList{ui::text(ui::Msg::LogNotWritten, 0)
+                             .arg(path, ui::whyNotWritten(platform::WriteError(why), 0))});
     QCOMPARE(ctx.jobs.JobCode, JobNone);
     QVERIFY(!dataLogOf(ctx).isOpen());
     QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
+}
 
+void DataLogTest::fullDiskStopsTheLogOnAWholeRecord_data() {
+    QTest::addColumn<bool>("sizeLimit");
+    // The disk refuses the fourth write: the header and two lines went.
+    QTest::newRow("no space left") << false;
+    // The medium takes part of a line, then nothing: the part must not stay.
+    QTest::newRow("room for part of a line") << true;
+}
+
+void DataLogTest::fullDiskStopsTheLogOnAWholeRecord() {
     // A log whose lines stop fitting on the medium: logging stops, the file is closed
-    // and it is said once the frame is done, not from inside it.
+    // ending with a whole record, and the cause is said once the frame is done, not
+    // from inside it.
+    QFETCH(bool, sizeLimit);
+    TempRoot root;
+    Form1 form;
+    Context &ctx = form.context();
+    Messages messages;
     const QString path = root.path() + QStringLiteral("/x.dta");
     QVERIFY(dataLogOf(ctx).open(path, platform::CodePage::Win1254));
     ctx.jobs.JobCode = JobDataLog;
+    ctx.live.LogRecord.Rpm = 2500.0f;
+    ctx.live.LogRecord.PetrolTime = 4.5f;
+    ctx.live.LogRecord.FuelText = QStringLiteral("GAZ");
+
     rlimit previous{};
     getrlimit(RLIMIT_FSIZE, &previous);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = rlim_t(QFileInfo(path).size() + 150);
-    setrlimit(RLIMIT_FSIZE, &small);
+    int writes = 1;  // the header's
+    if (sizeLimit) {
+        rlimit small = previous;
+        small.rlim_cur = rlim_t(QFileInfo(path).size() + 150);
+        setrlimit(RLIMIT_FSIZE, &small);
+    } else {
+        platform::setWriteFault([&](platform::WriteStep step) {
+            return step == platform::WriteStep::Write && ++writes > 3 ? ENOSPC : 0;
+        });
+    }
     for (int n = 0; n < 10 && ctx.jobs.JobCode == JobDataLog; ++n)
         writeDataLogLine(ctx, dataLogOf(ctx));
+    platform::setWriteFault({});
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
+
     QCOMPARE(ctx.jobs.JobCode, JobNone);
     QVERIFY(!dataLogOf(ctx).isOpen());
-    QCOMPARE(messages.size(), 1);
-    QTRY_COMPARE(messages.size(), 2);
-    QVERIFY(messages[1].contains(path));
+    QVERIFY(messages.texts.isEmpty());
+    QTRY_COMPARE(messages.texts.size(), 1);
+    QCOMPARE(messages.texts[0], ui::text(ui::Msg::LogStopped, 0)
+                                    .arg(path, ui::whyNotWritten(platform::WriteError::DiskFull, 0)));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY2(bytes.endsWith("\r\n"), bytes.right(40).constData());
     const QStringList lines = fileLines(path);
-    QVERIFY(lines.size() >= 2);  // the lines that fitted are complete
-    platform::setMessageAnswerer({});
-    platform::setFileAnswerer({});
+    QVERIFY(lines.size() >= 2);
+    if (!sizeLimit)
+        QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], dataLogHeader());
+    for (int n = 1; n < lines.size(); ++n)
+        QCOMPARE(lines[n], dataLogLine(float(platform::roundHalfEven(0.2 * n, 1)), ctx.live.LogRecord));
 }
 
 void DataLogTest::startFlow() {
@@ -251,8 +308,9 @@ void DataLogTest::startFlow() {
     ctx.live.LogTime = 7;
     QTimer::singleShot(20, [&] {
         QCOMPARE(ctx.jobs.JobCode, JobLiveStop);
-        ctx.jobs.JobCode = JobNone;
+        stopTheStream(ctx);
     });
+    ctx.link.RequestMode = ModeLiveStream;
     startDataLog(ctx, dataLogOf(ctx));
     QCOMPARE(filter, QStringLiteral("*.dta|*.dta"));
     QVERIFY(save);
@@ -272,13 +330,35 @@ void DataLogTest::startFlow() {
 
     // Cancel: nothing opened, no log, the stream again.
     platform::setFileAnswerer([](const platform::FileRequest &) { return QString(); });
-    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = JobNone; });
+    QTimer::singleShot(20, [&] { stopTheStream(ctx); });
     ctx.link.RequestMode = ModeIdle;
     startDataLog(ctx, dataLogOf(ctx));
     QCOMPARE(ctx.jobs.JobCode, JobNone);
     QVERIFY(!dataLogOf(ctx).isOpen());
     QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
     platform::setFileAnswerer({});
+}
+
+void DataLogTest::faultClearWhileTheFileIsChosen() {
+    // SİL once the stream has stopped, before the log's job is posted: the clear stays
+    // posted, to go out on the restarted stream's first frame, and hands over to the log.
+    TempRoot root;
+    Form1 form;
+    Context &ctx = form.context();
+    ctx.link.EcuConnected = 1;  // a found ECU, its frames played by timers
+    ctx.link.RequestMode = ModeLiveStream;
+    platform::setFileAnswerer([&](const platform::FileRequest &) {
+        form.page<Form6>().Command1->click();
+        return root.path() + QStringLiteral("/clear.dta");
+    });
+    QTimer::singleShot(20, [&] { stopTheStream(ctx); });
+    startDataLog(ctx, dataLogOf(ctx));
+    platform::setFileAnswerer({});
+    QVERIFY(dataLogOf(ctx).isOpen());
+    QCOMPARE(ctx.jobs.JobCode, JobClearFaults);
+    QCOMPARE(ctx.jobs.JobAfterClear, int(JobDataLog));
+    QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
+    closeDataLog(dataLogOf(ctx));
 }
 
 void DataLogTest::secondStartClosesFirstLog() {
@@ -290,7 +370,7 @@ void DataLogTest::secondStartClosesFirstLog() {
     const QString second = root.path() + QStringLiteral("/second.dta");
     QString next = first;
     platform::setFileAnswerer([&](const platform::FileRequest &) { return next; });
-    QTimer::singleShot(20, [&] { ctx.jobs.JobCode = JobNone; });
+    QTimer::singleShot(20, [&] { stopTheStream(ctx); });
     startDataLog(ctx, dataLogOf(ctx));
     writeDataLogLine(ctx, dataLogOf(ctx));
     writeDataLogLine(ctx, dataLogOf(ctx));
@@ -300,7 +380,7 @@ void DataLogTest::secondStartClosesFirstLog() {
         // The first log is already closed and complete while the stream stops.
         QCOMPARE(fileLines(first).size(), 3);
         QVERIFY(!dataLogOf(ctx).isOpen());
-        ctx.jobs.JobCode = JobNone;
+        stopTheStream(ctx);
     });
     startDataLog(ctx, dataLogOf(ctx));
     QCOMPARE(ctx.jobs.JobCode, JobDataLog);
@@ -429,8 +509,11 @@ void DataLogTest::startAfterTheAdapterWasPulled() {
         // The status box says what brings the ECU back: no search runs by itself.
         QCOMPARE(rig.form->Text1[0]->text(), rig.form->linkLostText());
     } else {
+        // Every frame sent before the silence handled: the reception watchdog has found
+        // the line quiet and asked for the stream again, unanswered.
         rig.ecu().silence(60000, rig.sim.nowMs());
-        rig.sim.waitUntil([] { return false; }, testclock::wallMs(100));  // the last frame through
+        QVERIFY2(rig.sim.waitUntil([&] { return rig.form->Text1[0]->text() == QLatin1String("T42"); }, 10000),
+                 "the watchdog's tick on the quiet line");
     }
 
     bool asked = false;

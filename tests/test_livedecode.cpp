@@ -2,6 +2,7 @@
 #include "platform/numbers.h"
 #include "settings/ecublocks.h"
 #include <QTest>
+#include <climits>
 
 namespace {
 
@@ -34,6 +35,11 @@ LiveValues decodeOnce(const LiveFrame &frame, const LiveDecodeInputs &in) {
     decodeLongFrame(frame, in, values);
     return values;
 }
+
+// The row a channel of the frame is drawn at; NoRow when its box shows no value and its
+// trace has a gap.
+constexpr int NoRow = INT_MIN;
+int rowOf(const LiveValues &values, int channel) { return values.GraphY[channel].value_or(NoRow); }
 
 QString logRpmText(const DataLogRecord &record) {
     if (const auto *number = std::get_if<float>(&record.Rpm))
@@ -89,7 +95,7 @@ private slots:
         decodeLongFrame(FrameBuilder().word(4, period).byte(36, ecuStateLo).frame, in, values);
         QCOMPARE(rpmText(values), shown);
         QCOMPARE(logRpmText(values.LogRecord), logged);
-        QCOMPARE(values.GraphY[0], graphY0);
+        QCOMPARE(rowOf(values, 0), graphY0);
     }
 
     void logSpeedIsEmptyUntilDecoded() {
@@ -214,7 +220,7 @@ private slots:
         QCOMPARE(values.GasPressure, float(mbar));
         QCOMPARE(values.LogRecord.P1, float(mbar));
         QCOMPARE(values.P1Alarm, alarm);
-        QCOMPARE(values.GraphY[4], graphY4);
+        QCOMPARE(rowOf(values, 4), graphY4);
     }
 
     void mapWindow_data() {
@@ -229,11 +235,12 @@ private slots:
 
         const int measured = int(MapSource::Measured), estimate = int(MapSource::Estimate),
                   none = int(MapSource::None);
-        // P1 is 1000 mbar; the estimate is 400 × 3.00 / 10 + 200 = 320 mbar.
-        QTest::newRow("160 on v1 at 800 rpm") << 1 << 1613 << 4687 << estimate << 320.0f << 680.0f << 223 << 201;
-        QTest::newRow("160 on v1 at 300 rpm") << 1 << 1613 << 12500 << none << 0.0f << 0.0f << 300 << 300;
-        QTest::newRow("160 on v1 at 1500 rpm") << 1 << 1613 << 2500 << none << 0.0f << 0.0f << 300 << 300;
-        QTest::newRow("160 on v1 cut off") << 1 << 1613 << 50000 << none << 0.0f << 0.0f << 300 << 300;
+        // P1 is 1000 mbar; the estimate is 400 × 3.00 / 10 + 200 = 320 mbar, drawn on the
+        // scale of a measured MAP; without a MAP neither trace has a point.
+        QTest::newRow("160 on v1 at 800 rpm") << 1 << 1613 << 4687 << estimate << 320.0f << 680.0f << 254 << 198;
+        QTest::newRow("160 on v1 at 300 rpm") << 1 << 1613 << 12500 << none << 0.0f << 0.0f << NoRow << NoRow;
+        QTest::newRow("160 on v1 at 1500 rpm") << 1 << 1613 << 2500 << none << 0.0f << 0.0f << NoRow << NoRow;
+        QTest::newRow("160 on v1 cut off") << 1 << 1613 << 50000 << none << 0.0f << 0.0f << NoRow << NoRow;
         QTest::newRow("161 on v1 measured") << 1 << 1640 << 4687 << measured << 161.0f << 839.0f << 278 << 174;
         QTest::newRow("160 on v2 measured") << 2 << 1613 << 4687 << measured << 160.0f << 840.0f << 278 << 174;
         // Word 336 lies on 112.5 mbar exactly: it rounds to the even 112.
@@ -261,8 +268,8 @@ private slots:
         QCOMPARE(values.LogRecord.Map, shown);
         QCOMPARE(values.DeltaP, deltaP);
         QCOMPARE(values.LogRecord.DeltaP, deltaP);
-        QCOMPARE(values.GraphY[3], graphY3);
-        QCOMPARE(values.GraphY[5], graphY5);
+        QCOMPARE(rowOf(values, 3), graphY3);
+        QCOMPARE(rowOf(values, 5), graphY5);
         // The measured value is kept whichever MAP is shown.
         QCOMPARE(values.MapValue, float(platform::roundHalfEven(mapMbar(mapWord & 0xFF, mapWord >> 8), 0)));
         QCOMPARE(values.MapEstimate, 320.0);
@@ -276,7 +283,7 @@ private slots:
         const LiveValues values =
             decodeOnce(FrameBuilder().word(6, 1613).word(4, 4687).word(2, 6000).frame, in);
         QCOMPARE(values.MapEstimate, 1000.0);
-        QCOMPARE(values.GraphY[3], 53);
+        QCOMPARE(rowOf(values, 3), 149);
     }
 
     void mapSensorVoltageOnlyWithOemLambda() {
@@ -349,8 +356,8 @@ private slots:
         QCOMPARE(values.LogRecord.PetrolTime, ms);
         QCOMPARE(values.GasTimes[0], ms);
         QCOMPARE(values.LogRecord.GasTime, ms);
-        QCOMPARE(values.GraphY[1], graphY);
-        QCOMPARE(values.GraphY[2], graphY);
+        QCOMPARE(rowOf(values, 1), graphY);
+        QCOMPARE(rowOf(values, 2), graphY);
     }
 
     void gasTimeFollowsThePreviousFramesFuelState() {
@@ -364,7 +371,7 @@ private slots:
         decodeLongFrame(FrameBuilder().word(22, 4000).byte(1, 0x00).frame, in, values);
         QVERIFY(values.GasTimeOnPetrol);
         QCOMPARE(values.LogRecord.GasTime, 0.0f);
-        QCOMPARE(values.GraphY[2], 280);  // drawn either way
+        QCOMPARE(rowOf(values, 2), 280);  // drawn either way
         QCOMPARE(values.FuelStateBits[5], 0);
     }
 
@@ -440,8 +447,30 @@ private slots:
     }
 
     // The graph row of a channel's value, which the live graphs' scales stand at, is
-    // the row the decoding draws that value at.
+    // the row the decoding draws the value its box shows at; a box without a value has
+    // no row.
     void graphRowsAreTheDecodedRows() {
+        auto check = [](const LiveValues &v) {
+            const bool mapShown = v.MapUsed != MapSource::None;
+            const std::pair<int, std::optional<double>> shown[] = {
+                {0, v.EngineRpm},    {1, v.PetrolTime},  {2, v.GasTimes[0]},
+                {3, mapShown ? std::optional<double>(v.MapShown) : std::nullopt},
+                {4, v.GasPressure},
+                {5, mapShown ? std::optional<double>(v.DeltaP) : std::nullopt},
+                {10, v.NozzlePercent}};
+            QStringList wrong;
+            for (const auto &[channel, value] : shown) {
+                const std::optional<int> row = value ? std::optional<int>(graphRow(channel, *value)) : std::nullopt;
+                if (v.GraphY[channel] != row)
+                    wrong << QStringLiteral("channel %1 at %2: decoded row %3, graphRow %4")
+                                 .arg(channel)
+                                 .arg(value ? QString::number(*value) : QStringLiteral("none"))
+                                 .arg(rowOf(v, channel))
+                                 .arg(row.value_or(NoRow));
+            }
+            return wrong.join(QStringLiteral("; "));
+        };
+
         LiveDecodeInputs in;
         in.VersionCode = 2;  // MAP measured at every reading
         LiveValues v;
@@ -456,14 +485,31 @@ private slots:
                                         .byte(1, 0)
                                         .frame;
             decodeLongFrame(frame, in, v);
-            const std::pair<int, double> shown[] = {
-                {0, v.EngineRpm}, {1, v.PetrolTime}, {2, v.GasTimes[0]}, {3, v.MapValue},
-                {4, v.GasPressure}, {5, v.DeltaP}, {10, v.NozzlePercent}};
-            for (const auto &[channel, value] : shown)
-                QVERIFY2(v.GraphY[channel] == graphRow(channel, value),
-                         qPrintable(QStringLiteral("channel %1 at %2: decoded row %3, graphRow %4")
-                                        .arg(channel).arg(value).arg(v.GraphY[channel])
-                                        .arg(graphRow(channel, value))));
+            QCOMPARE(check(v), QString());
+        }
+
+        // Old firmware with a low MAP: at 800 rpm the estimate from 4.50 ms of petrol
+        // stands in (data words 20 = 500 and 21 = 100: 325 mbar, DeltaP 975), at 2000 rpm
+        // there is none.
+        EcuBlocks blocks;
+        blocks.VersionCode = 1;
+        blocks.MapEstimateSlope = 500;
+        blocks.MapEstimateOffset = 100;
+        in = decodeInputsFrom(blocks);
+        for (const int period : {4687, 1875, 4687}) {
+            const LiveFrame frame = FrameBuilder()
+                                        .word(4, period)
+                                        .word(2, 9000)   // 4.50 ms
+                                        .word(6, 1344)   // 150 mbar measured
+                                        .word(12, 2200)  // P1 1300 mbar
+                                        .frame;
+            decodeLongFrame(frame, in, v);
+            QCOMPARE(v.MapUsed, period == 4687 ? MapSource::Estimate : MapSource::None);
+            if (period == 4687) {
+                QCOMPARE(v.MapShown, 325.0f);
+                QCOMPARE(v.DeltaP, 975.0f);
+            }
+            QCOMPARE(check(v), QString());
         }
     }
 
@@ -477,18 +523,18 @@ private slots:
             decodeLongFrame(high, in, values);
             QCOMPARE(values.NozzlePercent, percent);
         }
-        QCOMPARE(values.GraphY[10], 3);
+        QCOMPARE(rowOf(values, 10), 3);
         QCOMPARE(values.NozzleRingIndex, 6);
         // The seventh frame takes slot 0 again: (−15 + 5 × 60) / 6 = 47.5, to even 48.
         decodeLongFrame(petrol, in, values);
         QCOMPARE(values.NozzleRingIndex, 1);
         QCOMPARE(values.NozzlePercent, 48.0f);
         QCOMPARE(values.LogRecord.Nozzle, 48.0f);
-        QCOMPARE(values.GraphY[10], 51);
+        QCOMPARE(rowOf(values, 10), 51);
         for (int frame = 0; frame < 5; ++frame)
             decodeLongFrame(petrol, in, values);
         QCOMPARE(values.NozzlePercent, -15.0f);
-        QCOMPARE(values.GraphY[10], 303);
+        QCOMPARE(rowOf(values, 10), 303);
     }
 
     void alarmBlinkFourBlackFourYellow() {

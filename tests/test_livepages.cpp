@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -55,6 +56,8 @@ LiveValues quietValues() {
     v.GasTemp = 30;
     v.BatteryVoltage = 13.8f;
     v.Nozzle = NozzleVerdict::Good;
+    for (int channel : {0, 1, 2, 3, 4, 5, 10})
+        v.GraphY[channel] = 150;
     return v;
 }
 
@@ -475,6 +478,78 @@ private slots:
         }
     }
 
+    // Every grid line of every pane shows on screen, whatever size the window gives the
+    // panes: the built-in grid, the released pane's picture and the nozzle scale's; and
+    // the scale's captions stand right against the picture, with no band between them.
+    void gridLinesShowAtEverySize() {
+        TempRoot root;  // the shipped pictures
+        Form1 form;
+        Frame12 &page = form.page<Frame12>();
+        form.show();
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // Pane 1 keeps the built-in grid; pane 2 shows graf.bmp after a release; pane 3
+        // the nozzle scale's graf2.bmp; pane 4 a channel on the built-in grid.
+        for (int box : {0, 1, 1, 2, 10, 3})
+            page.valueBoxDoubleClicked(box);
+        QCOMPARE(page.panePicture(1)->backgroundFile(), QString());
+        QCOMPARE(page.panePicture(2)->backgroundFile(), QStringLiteral("graf.bmp"));
+        QCOMPARE(page.panePicture(3)->backgroundFile(), QStringLiteral("graf2.bmp"));
+        const auto paneRows = [](int pane) {
+            QList<int> rows;
+            for (int y = pane == 3 ? 3 : 4; y <= (pane == 3 ? 303 : 280); y += pane == 3 ? 30 : 23)
+                rows << y;
+            return rows;
+        };
+
+        // What is wrong with the panes as shown now.
+        const auto shownWrong = [&] {
+            QApplication::processEvents();
+            QStringList wrong;
+            for (int pane = 1; pane <= 4; ++pane) {
+                PictureBox *picture = page.panePicture(pane);
+                const QImage shown = picture->grab().toImage();
+                // A grid pixel within a screen pixel of where the line's place shows.
+                const auto lineNear = [&](const QPointF &at, bool column) {
+                    const QPointF p = picture->shownPoint(at);
+                    for (int d = -1; d <= 1; ++d) {
+                        const QPoint q = column ? QPoint(int(p.x()) + d, int(p.y())) : QPoint(int(p.x()), int(p.y()) + d);
+                        if (shown.rect().contains(q) && shown.pixelColor(q).green() >= 64)
+                            return true;
+                    }
+                    return false;
+                };
+                for (int y : paneRows(pane))
+                    for (int x : {50, 250})
+                        if (!lineNear(QPointF(x, y), false))
+                            wrong << QStringLiteral("pane %1 row %2 at column %3").arg(pane).arg(y).arg(x);
+                for (int x : {104, 203, 303})
+                    if (!lineNear(QPointF(x, 150), true))
+                        wrong << QStringLiteral("pane %1 column %2").arg(pane).arg(x);
+                // The captions end where the picture begins, as near as the layout's spacing.
+                const int shownLeft = page.mapFromGlobal(picture->mapToGlobal(picture->shownPoint(QPointF(0, 0)).toPoint())).x();
+                for (int k = 1; k <= 7; ++k) {
+                    QLabel *caption = page.paneScaleLabel(pane, k);
+                    const int right = page.mapFromGlobal(caption->mapToGlobal(QPoint(caption->width(), 0))).x();
+                    if (shownLeft - right < 0 || shownLeft - right > 10)
+                        wrong << QStringLiteral("pane %1 caption \"%2\" %3 pixels left of the picture")
+                                     .arg(pane).arg(caption->text()).arg(shownLeft - right);
+                }
+            }
+            return wrong.join(QStringLiteral("; "));
+        };
+
+        for (const QSize &size : {QSize(1024, 700), QSize(1100, 760), QSize(1280, 800), QSize(1600, 1000)}) {
+            const QSize before = page.Picture1->size();
+            form.resize(size);
+            if (size != QSize(1024, 700))
+                QVERIFY2(QTest::qWaitFor([&] { return page.Picture1->size() != before; }, 5000), "the panes resized");
+            QVERIFY2(page.Picture1->width() >= 395 / 2, "the pane shows at half its size or more");
+            const QString wrong = shownWrong();
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("at %1 x %2: %3").arg(size.width()).arg(size.height()).arg(wrong)));
+        }
+    }
+
     // One column per frame on every pane in use; none in use keeps the column at 3.
     void graphSegments() {
         Fixture f;
@@ -508,6 +583,49 @@ private slots:
         drawGraphSegment(f.page, f.ctx.live);
         QCOMPARE(f.page.graphs.GraphX, 3);
         QVERIFY(f.page.Picture5->image().pixelColor(5, 120) != colours::LightCyan);
+    }
+
+    // Where the MAP box shows "-----" the MAP and DeltaP traces have a gap: nothing is
+    // drawn for those frames, and the trace starts afresh from the next value instead of
+    // joining across.
+    void noMapLeavesAGapInTheTrace() {
+        Fixture f;
+        f.page.valueBoxDoubleClicked(3);
+        f.page.valueBoxDoubleClicked(5);
+        auto frame = [&](std::optional<int> row) {
+            LiveValues v = quietValues();
+            v.GraphY[3] = row;
+            v.GraphY[5] = row;
+            f.ctx.live = v;
+            drawGraphSegment(f.page, f.ctx.live);
+        };
+        auto drawnColumns = [&](int pane) {
+            QList<int> columns;
+            const QImage image = f.page.panePicture(pane)->image();
+            for (int x = 0; x < image.width(); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (image.pixelColor(x, y) == Frame12::paneColour(pane)) {
+                        columns << x;
+                        break;
+                    }
+            return columns;
+        };
+        // Columns 4, 5: a line; 6..8: no MAP; 9: the trace starts again; 10: a line.
+        for (std::optional<int> row : {std::optional(100), std::optional(100), std::optional<int>(),
+                                       std::optional<int>(), std::optional<int>(), std::optional(200),
+                                       std::optional(200)})
+            frame(row);
+        QCOMPARE(f.page.graphs.GraphX, 10);
+        // The segments' square ends reach a pixel past their points; the middle of the gap
+        // stays clear, on every row.
+        for (int pane : {1, 2}) {
+            const QList<int> columns = drawnColumns(pane);
+            QVERIFY(columns.contains(5));
+            QVERIFY(columns.contains(10));
+            QVERIFY2(!columns.contains(7), qPrintable(QStringLiteral("pane %1 drew in the gap").arg(pane)));
+            QCOMPARE(f.page.panePicture(pane)->image().pixelColor(5, 100), Frame12::paneColour(pane));
+            QCOMPARE(f.page.panePicture(pane)->image().pixelColor(10, 200), Frame12::paneColour(pane));
+        }
     }
 
     // A frame repaints only what changed: the same values again leave every box, lamp,
@@ -582,10 +700,8 @@ private slots:
         // stands there in column x.
         auto traceOnScreen = [&](int x, int y) {
             const QImage shown = pane.grab().toImage();
-            const QSize scaled = surface.scaled(pane.size(), Qt::KeepAspectRatio);
-            const double scale = double(scaled.height()) / surface.height();
-            const int left = (pane.width() - scaled.width()) / 2, top = (pane.height() - scaled.height()) / 2;
-            const int column = left + int(x * scale), row = top + int(y * scale);
+            const QPointF at = pane.shownPoint(QPointF(x, y));
+            const int column = int(at.x()), row = int(at.y());
             for (int r = row - 3; r <= row + 3; ++r)
                 if (r >= 0 && r < shown.height() && shown.pixelColor(column, r).red() > 200 &&
                     shown.pixelColor(column, r).green() < 80)
@@ -610,7 +726,7 @@ private slots:
             QCOMPARE(f.page.panePicture(p)->image().size(), surface);
         const int x = f.page.graphs.GraphX;
         QCOMPARE(pane.image().pixelColor(x, idleRow), colours::LightRed);
-        QCOMPARE(f.page.Picture3->image().pixelColor(x, v.GraphY[10]), colours::Yellow);
+        QCOMPARE(f.page.Picture3->image().pixelColor(x, *v.GraphY[10]), colours::Yellow);
         QVERIFY2(traceOnScreen(x, idleRow), "idle trace on screen at the default size");
         QVERIFY(!traceOnScreen(x, 150));
 
@@ -656,9 +772,14 @@ private slots:
         QCOMPARE(w.Label1[4]->text(), QStringLiteral("Anormal basınç "));
         QCOMPARE(w.Label2[14]->text(), QStringLiteral("Illegal opcode"));
 
+        // ST2 RESET posts the clear over the running log, which goes on after it; a
+        // second press before the clear keeps the log to go back to.
         f.ctx.jobs.JobCode = JobDataLog;
         w.Command2->click();
         QCOMPARE(f.ctx.jobs.JobCode, JobClearFaults);
+        QCOMPARE(f.ctx.jobs.JobAfterClear, int(JobDataLog));
+        w.Command2->click();
+        QCOMPARE(f.ctx.jobs.JobAfterClear, int(JobDataLog));
     }
 
     // The fuel button saves the job to resume, but never a switch still under way: a
@@ -704,6 +825,7 @@ private slots:
         QTest::newRow("133 → 134") << 133 << 0 << 0 << 134 << false;
         QTest::newRow("134 → 0") << 134 << 0 << 0 << 0 << false;
         QTest::newRow("115 → 0") << 115 << 0 << 0 << 0 << true;
+        QTest::newRow("115 → the job it was posted over") << 115 << 29 << 0 << 29 << true;
         QTest::newRow("27 stays") << 27 << 0 << 0 << 27 << false;
         QTest::newRow("29 stays") << 29 << 0 << 0 << 29 << false;
     }
@@ -715,7 +837,9 @@ private slots:
         const FrameEngine::Job *handler = f.ctx.engine.job(Branch::Long, JobCode(job));
         QVERIFY(handler);
         f.ctx.jobs.JobCode = job;
+        // The job a switch resumes, or the one the fault clear was posted over.
         f.ctx.jobs.SavedJobCode = saved;
+        f.ctx.jobs.JobAfterClear = saved;
         f.page.LiveExitPending = exitPending;
         f.ctx.link.RequestMode = ModeLiveStream;
         f.page.Command54->setEnabled(false);

@@ -9,6 +9,7 @@
 #include "platform/serialport.h"
 #include "shell/form1.h"
 #include "shell/frame12.h"
+#include "shell/form5.h"
 #include "shell/form6.h"
 #include "shell/frame4.h"
 #include "shell/mainmenu.h"
@@ -34,6 +35,15 @@ DataLog &dataLogOf(Context &ctx) { return form1(ctx).page<Frame12>().dataLog; }
 int fileLineCount(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? int(file.readAll().count("\r\n")) : 0;
+}
+
+QStringList fileLines(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    lines.removeLast();  // after the last line end
+    return lines;
 }
 
 bool near(const QString &text, double value, double tolerance) {
@@ -249,6 +259,105 @@ private slots:
         QVERIFY2(sent.indexOf("AA 37 00") >= 0 && sent.indexOf("AA 58 02") > sent.indexOf("AA 37 00") &&
                      sent.lastIndexOf("AA 42 02") > sent.indexOf("AA 58 02") && sent.last() == "AA 37 02",
                  qPrintable(sent.join(", ")));
+    }
+
+    // SİL in the fault window, or ST2 RESET in the ECU status window, while KAYDET's log
+    // runs: the ECU's faults are cleared on the next frame and the log goes on, a line
+    // for every frame but the clear's, its time column unbroken.
+    void logGoesOnOverAFaultClear_data() {
+        QTest::addColumn<bool>("statusWindow");
+        QTest::newRow("SİL") << false;
+        QTest::newRow("ST2 RESET") << true;
+    }
+    void logGoesOnOverAFaultClear() {
+        QFETCH(bool, statusWindow);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.ecu().data[7] = 5;
+        rig.form->show();
+        rig.form->Command3->click();
+        menu(ctx).button("Command71")->click();
+        Form6 &faults = rig.form->page<Form6>();
+        QVERIFY(faults.isVisible());
+        QCOMPARE(faults.List1->count(), 2);
+        menu(ctx).button("Command16")->click();
+        Frame12 &page = rig.form->page<Frame12>();
+        QVERIFY(page.isVisible());
+        Form5 &status = rig.form->page<Form5>();
+        if (statusWindow) {
+            page.valueBoxDoubleClicked(16);
+            QVERIFY(status.isVisible());
+        }
+        const QString path = rig.root.path() + QStringLiteral("/clear.dta");
+        platform::setFileAnswerer([&](const platform::FileRequest &) { return path; });
+        page.Command67->click();
+        platform::setFileAnswerer({});
+        QCOMPARE(ctx.jobs.JobCode, JobDataLog);
+        QVERIFY2(rig.sim.waitUntil([&] { return fileLineCount(path) >= 3; }, 5000), "log lines");
+
+        FrameClock clock(rig);
+        clock.restart();
+        const int linesBefore = fileLineCount(path);
+        (statusWindow ? status.Command2 : faults.Command1)->click();
+        QVERIFY2(rig.sim.waitUntil([&] { return clock.decoded() >= 8; }, 5000), "frames after the clear");
+        QCOMPARE(clock.sent(), QStringList{"43 A8 45@1"});
+        QVERIFY(ecuReceived(rig, {"43 A8 45"}));
+        QCOMPARE(faults.List1->count(), 0);
+        QCOMPARE(ctx.jobs.JobCode, JobDataLog);
+        QVERIFY(dataLogOf(ctx).isOpen());
+        const QStringList lines = fileLines(path);
+        QCOMPARE(int(lines.size()) - linesBefore, clock.decoded() - 1);
+        for (int n = 1; n < lines.size(); ++n)
+            QCOMPARE(lines[n].section(QLatin1Char(','), 0, 0),
+                     platform::writtenNumberText(platform::roundHalfEven(0.2 * n, 1)));
+    }
+
+    // SİL pressed while KAYDET waits for its stream stop: the clear goes out on the next
+    // frame and the stop on the frame after it, and only then is the file asked for; or,
+    // when the stop's frame came first, the clear goes out on the restarted stream's
+    // first frame. Either way the log then runs.
+    void faultClearDuringTheLogStart() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.ecu().data[7] = 5;
+        rig.form->show();
+        rig.form->Command3->click();
+        menu(ctx).button("Command71")->click();
+        Form6 &faults = rig.form->page<Form6>();
+        QVERIFY(faults.isVisible());
+        menu(ctx).button("Command16")->click();
+        Frame12 &page = rig.form->page<Frame12>();
+        QVERIFY(page.isVisible());
+        FrameClock clock(rig);
+        QVERIFY2(rig.sim.waitUntil([&] { return clock.decoded() >= 2; }, 5000), "frames on the page");
+
+        const QString path = rig.root.path() + QStringLiteral("/start.dta");
+        int modeWhileAsked = -1;
+        platform::setFileAnswerer([&](const platform::FileRequest &) {
+            modeWhileAsked = ctx.link.RequestMode;
+            return path;
+        });
+        clock.restart();
+        clock.zero();
+        // The first event the start's wait lets run.
+        QTimer::singleShot(0, faults.Command1, &QPushButton::click);
+        page.Command67->click();
+        platform::setFileAnswerer({});
+        QCOMPARE(modeWhileAsked, int(ModeIdle));
+        QCOMPARE(ctx.jobs.JobCode, JobDataLog);
+        QVERIFY2(rig.sim.waitUntil([&] { return fileLineCount(path) >= 4; }, 5000), "log lines");
+        const QStringList sent = clock.sent().mid(0, 3);
+        const bool clearFirst = !sent.isEmpty() && sent.first().startsWith(QStringLiteral("43 A8 45"));
+        if (clearFirst) {
+            QCOMPARE(sent.mid(0, 2), (QStringList{"43 A8 45@1", "AA 37 00@2"}));
+            QCOMPARE(rig.receivedOnce(), (QStringList{"43 A8 45", "AA 37 00", "AA 37 02"}));
+        } else {
+            QCOMPARE(sent, (QStringList{"AA 37 00@1", "AA 37 02@1", "43 A8 45@2"}));
+            QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 00", "AA 37 02", "43 A8 45"}));
+        }
+        QCOMPARE(faults.List1->count(), 0);
     }
 
     // The injection times page starts the stream itself; the live data page's exit with

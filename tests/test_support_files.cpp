@@ -130,16 +130,17 @@ private slots:
     }
 
     void graphBackgroundKeepsThePaneGrid() {
-        // Released panes show this picture; its lines stand where the built-in grid's do.
+        // Released panes show this picture; its lines stand where the built-in grid's do,
+        // two pixels wide: the grid line's own and the one before it.
         QImage image(platform::hostPath(SystemFiles + QStringLiteral("graf.bmp")));
         QVERIFY(!image.isNull());
         const QRgb line = qRgb(0, 64, 0);
         for (int y = 0; y < image.height(); ++y) {
-            const bool gridRow = y >= 4 && y <= 280 && (y - 4) % 23 == 0;
+            const bool gridRow = y >= 3 && y <= 280 && ((y - 4) % 23 == 0 || (y - 3) % 23 == 0);
             QCOMPARE(image.pixel(50, y) == line, gridRow);
         }
         for (int x = 0; x < image.width(); ++x) {
-            const bool gridColumn = x == 104 || x == 203 || x == 303;
+            const bool gridColumn = x == 103 || x == 104 || x == 202 || x == 203 || x == 302 || x == 303;
             QCOMPARE(image.pixel(x, 10) == line, gridColumn);
         }
     }

@@ -56,7 +56,7 @@ constexpr Entry Table[] = {
      "No default file serves version code %1; nothing was changed."},
     {Msg::DefaultsUnsound, "%1\nFabrika ayar dosyası yok ya da bozuk; hiçbir şey değişmedi.",
      "%1\nThe default file is missing or not sound; nothing was changed."},
-    {Msg::LogNotWritten, "Kayıt dosyası yazılamadı:\n%1\n%2", "The log file cannot be written:\n%1\n%2"},
+    {Msg::LogNotWritten, "%1\nKayıt dosyası yazılamadı: %2.", "%1\nThe log file cannot be written: %2."},
     {Msg::MapPointsNotSaved,
      "%1\nHarita noktası kaydedilemedi: %2. Kayıt durdu; kaydedilmiş noktalar dosyada duruyor.",
      "%1\nThe map point could not be saved: %2. Recording has stopped; the points saved before are kept."},
@@ -133,6 +133,9 @@ constexpr Entry Table[] = {
      "Nothing was written to it.\n\n"
      "OK: drop your changes and read the settings of this ECU.\n"
      "Cancel: keep your changes. They are written to no ECU until the one they were read from answers again; a save stores them in the settings file only."},
+    {Msg::LogStopped, "%1\nKayıt dosyası yazılamadı: %2. Kayıt durdu; önceki satırlar dosyada eksiksiz duruyor.",
+     "%1\nThe log file cannot be written: %2. Logging has stopped; the lines before are whole in the file."},
+    {Msg::NoFolder, "klasör yok", "the folder does not exist"},
 };
 
 // Rows stand in the order of the messages, so a message finds its row by number.
@@ -140,7 +143,7 @@ constexpr bool inOrder() {
     for (size_t i = 0; i < std::size(Table); ++i)
         if (Table[i].message != Msg(i))
             return false;
-    return std::size(Table) == size_t(Msg::KeepOrReadThisEcu) + 1;
+    return std::size(Table) == size_t(Msg::NoFolder) + 1;
 }
 static_assert(inOrder(), "one row per message, in the order of Msg");
 
@@ -159,6 +162,7 @@ QString whyNotWritten(platform::WriteError error, int langIndex) {
     case platform::WriteError::ReadOnly: return text(Msg::ReadOnly, langIndex);
     case platform::WriteError::NoPermission: return text(Msg::NoPermission, langIndex);
     case platform::WriteError::OutsideRoot: return text(Msg::OutsideRoot, langIndex);
+    case platform::WriteError::NoFolder: return text(Msg::NoFolder, langIndex);
     case platform::WriteError::None:
     case platform::WriteError::Other: break;
     }

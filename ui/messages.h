@@ -40,7 +40,7 @@ enum class Msg {
     FileUnsound,          // %1 the file
     NoDefaultFile,        // %1 the version code
     DefaultsUnsound,      // %1 the file
-    LogNotWritten,        // %1 the file, %2 the system's reason
+    LogNotWritten,        // %1 the file, %2 why
     MapPointsNotSaved,    // %1 the file, %2 why
     MapPointsNotKept,     // %1 the file or folder, %2 why
     HelpNotOpened,        // %1 the help file
@@ -81,12 +81,17 @@ enum class Msg {
     OtherEcuAnswers,      // %1 the version answering now, %2 the version the settings were read from
     OtherSettingsAnswer,
     KeepOrReadThisEcu,
+    // A data log that stopped: its file could not take the next line.
+    LogStopped,           // %1 the file, %2 why
+    // Why a file could not be written: its folder is not there.
+    NoFolder,
 };
 
 // The message in the language at position langIndex of the language list.
 QString text(Msg message, int langIndex);
 
-// Why a write failed, as the phrase of DiskFull, ReadOnly, NoPermission or WriteRefused.
+// Why a write failed, as the phrase of DiskFull, ReadOnly, NoPermission, OutsideRoot,
+// NoFolder or WriteRefused.
 QString whyNotWritten(platform::WriteError error, int langIndex);
 
 // Both texts: start-up may stop before the language is known.

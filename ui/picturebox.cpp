@@ -5,20 +5,22 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
+#include <algorithm>
 
 namespace {
 
 // Black with dark green grid lines: horizontal every 23 pixels from row 4 to 280,
-// vertical at columns 104, 203 and 303.
+// vertical at columns 104, 203 and 303. Each line is two pixels wide (its own and the
+// one before it): the page may show the picture smaller than its own pixels, down to
+// half, and a line of one pixel can fall between the pixels shown.
 QPixmap builtInGrid(int width, int height) {
     QPixmap grid(width, height);
     grid.fill(colours::Black);
     QPainter painter(&grid);
-    painter.setPen(QPen(colours::GraphGrid, 1));
     for (int y = 4; y <= 280; y += 23)
-        painter.drawLine(0, y, width - 1, y);
+        painter.fillRect(0, y - 1, width, 2, colours::GraphGrid);
     for (int x : {104, 203, 303})
-        painter.drawLine(x, 0, x, height - 1);
+        painter.fillRect(x - 1, 0, 2, height, colours::GraphGrid);
     return grid;
 }
 
@@ -38,10 +40,25 @@ PictureBox::PictureBox(int width, int height, QWidget *parent)
 
 QSize PictureBox::sizeHint() const { return pictureSize_; }
 
-bool PictureBox::hasHeightForWidth() const { return true; }
+bool PictureBox::hasHeightForWidth() const { return !widthFollowsHeight_; }
 
 int PictureBox::heightForWidth(int width) const {
     return width * pictureSize_.height() / pictureSize_.width();
+}
+
+void PictureBox::setWidthFollowsHeight() {
+    widthFollowsHeight_ = true;
+    updateGeometry();
+}
+
+void PictureBox::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (!widthFollowsHeight_)
+        return;
+    const int fits = (height() * pictureSize_.width() + pictureSize_.height() - 1) / pictureSize_.height();
+    const int widest = std::max(minimumWidth(), fits);
+    if (maximumWidth() != widest)
+        setMaximumWidth(widest);
 }
 
 QRect PictureBox::shownRect() const {

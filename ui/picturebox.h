@@ -42,6 +42,10 @@ public:
     // Where in the box the picture stands when the box is larger than the picture shown
     // (centred unless told): a plot's scales stand at its left and below it.
     void setAlignment(Qt::Alignment alignment) { alignment_ = alignment; }
+    // The box takes the height its layout gives it and grows no wider than the picture
+    // shown at that height: the room a page has to spare goes to its stretches, not into
+    // a band beside the picture. (By default the height follows the width.)
+    void setWidthFollowsHeight();
 
     QImage image() const { return canvas_.toImage(); }
     // Where a point of the picture shows in the box, at the size the box has now.
@@ -53,6 +57,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QRect shownRect() const;  // where the picture shows inside the box
@@ -65,6 +70,7 @@ private:
     QString backgroundFile_;
     int drawWidth_ = 2;
     Qt::Alignment alignment_ = Qt::AlignCenter;
+    bool widthFollowsHeight_ = false;
     struct Shape {
         QLine line;
         QColor colour;

@@ -11,13 +11,16 @@ QImage blank(int width, int height, QColor background) {
     return image;
 }
 
-// One-pixel lines drawn as filled rectangles, so they land exactly on their row or column.
-void row(QImage &image, int y, QColor colour) {
-    QPainter(&image).fillRect(0, y, image.width(), 1, colour);
+// Lines drawn as filled rectangles, so they land exactly on their row or column: one
+// pixel wide, or two (the row or column and the one before it) where the tool may show
+// the picture smaller than its own pixels, down to half, so that no line falls between
+// the pixels shown.
+void row(QImage &image, int y, QColor colour, int width = 1) {
+    QPainter(&image).fillRect(0, y - (width - 1), image.width(), width, colour);
 }
 
-void column(QImage &image, int x, QColor colour) {
-    QPainter(&image).fillRect(x, 0, 1, image.height(), colour);
+void column(QImage &image, int x, QColor colour, int width = 1) {
+    QPainter(&image).fillRect(x - (width - 1), 0, width, image.height(), colour);
 }
 
 const QColor PaneLine(0, 64, 0);
@@ -29,15 +32,17 @@ const QColor ZeroLine(90, 90, 90);
 const int PaneWidth = 395;
 const int PaneHeight = 306;
 const int PaneColumns[] = {104, 203, 303};
+// The live graph panes show smaller than their pixels on a 1024 x 700 screen.
+const int PaneLineWidth = 2;
 
 }  // namespace
 
 QImage graphGrid() {
     QImage image = blank(PaneWidth, PaneHeight, Qt::black);
     for (int y = 4; y <= 280; y += 23)
-        row(image, y, PaneLine);
+        row(image, y, PaneLine, PaneLineWidth);
     for (int x : PaneColumns)
-        column(image, x, PaneLine);
+        column(image, x, PaneLine, PaneLineWidth);
     return image;
 }
 
@@ -46,9 +51,9 @@ QImage nozzleGraphGrid() {
     // to -15 % (row 303), with the zero line brighter.
     QImage image = blank(PaneWidth, PaneHeight, Qt::black);
     for (int y = 3; y <= 303; y += 30)
-        row(image, y, y == 243 ? PaneZero : PaneLine);
+        row(image, y, y == 243 ? PaneZero : PaneLine, PaneLineWidth);
     for (int x : PaneColumns)
-        column(image, x, PaneLine);
+        column(image, x, PaneLine, PaneLineWidth);
     return image;
 }
 
