@@ -66,17 +66,35 @@ constexpr PaneLabels PaneLabelIndex[5] = {
 Frame12::Frame12(Context &ctx) : Page(ctx, QStringLiteral("Frame12")) {
     setPanelColours(this);
 
-    auto *layout = new QHBoxLayout(this);
+    // The value boxes at the left with the page's buttons at the foot of their column,
+    // and the four panes beside them: with no row of buttons under them the panes have
+    // the page's whole height, and the boxes' column takes the width the panes leave,
+    // so no band of empty page stands beside them. On a window larger than the panes'
+    // own size the page's contents keep theirs, the room left over right of and below
+    // them.
+    auto *page = new QVBoxLayout(this);
+    auto *contents = new QHBoxLayout;
+    page->addLayout(contents, 0);
+    page->addStretch(1);
 
+    auto *left = new QVBoxLayout;
     auto *boxes = new QGridLayout;
+    // Close rows: the opener shows the page while the main row still stands above it,
+    // and the boxes with the access code's two and the buttons must fit beneath the row
+    // or the window would grow.
+    boxes->setVerticalSpacing(3);
     int row = 0;
     for (const BoxCaption &b : Boxes) {
         auto *label = Label23.add(b.box, new QLabel(QString::fromUtf8(b.caption)));
+        // The width the panes leave goes to the boxes, up to a width that still reads as a
+        // column of numbers; the captions keep theirs.
+        label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         auto *box = Text6.add(b.box, new QLineEdit);
         box->setReadOnly(true);
         box->setFocusPolicy(Qt::NoFocus);
         box->setAlignment(Qt::AlignCenter);
-        box->setFixedWidth(110);
+        box->setMinimumWidth(110);
+        box->setMaximumWidth(180);
         setBackColour(box, colours::Black);
         setTextColour(box, colours::LightGreen);
         box->installEventFilter(this);
@@ -84,15 +102,23 @@ Frame12::Frame12(Context &ctx) : Page(ctx, QStringLiteral("Frame12")) {
         boxes->addWidget(box, row, 1);
         ++row;
     }
-    boxes->setRowStretch(row, 1);
-    layout->addLayout(boxes);
+    left->addLayout(boxes);
     // The status words, each with its caption, are for those who know the access code.
     for (int box : {6, 16}) {
         Text6[box]->hide();
         Label23[box]->hide();
     }
+    left->addStretch(1);
+    Command54 = named<QPushButton>("Command54", QStringLiteral("BENZIN"));
+    Command67 = named<QPushButton>("Command67", QStringLiteral("KAYDET"));
+    Command58 = named<QPushButton>("Command58", QStringLiteral("ÇIKIŞ"));
+    setButtonColour(Command54, colours::LightRed);
+    for (auto *button : {Command54, Command67, Command58}) {
+        button->setMinimumHeight(40);
+        left->addWidget(button);
+    }
+    contents->addLayout(left, 1);
 
-    auto *right = new QVBoxLayout;
     auto *panes = new QGridLayout;
     Picture1 = named<PictureBox>("Picture1", PaneWidth, PaneHeight);
     Picture3 = named<PictureBox>("Picture3", PaneWidth, PaneHeight);
@@ -117,30 +143,16 @@ Frame12::Frame12(Context &ctx) : Page(ctx, QStringLiteral("Frame12")) {
             scale->add(0, caption);
         }
         cell->addWidget(scale, 1, 0, 2, 1);
-        // Against its scale and under its title, whatever room the page leaves around it.
+        // Against its scale and under its title, at most at its own size.
         panePicture(p)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         panePicture(p)->setWidthFollowsHeight();
+        panePicture(p)->setMaximumSize(PaneWidth, PaneHeight);
         cell->addWidget(panePicture(p), 1, 1);
         cell->addItem(new QSpacerItem(0, ScaleBelowPicture, QSizePolicy::Minimum, QSizePolicy::Fixed), 2, 1);
         panes->addLayout(cell, (p - 1) / 2, (p - 1) % 2);
     }
-    // Room the panes do not need stays right of them and below the buttons: a pane
-    // shows its picture at most at its own size, its scale right against it.
-    panes->setColumnStretch(2, 1);
-    right->addLayout(panes);
-
-    auto *buttons = new QHBoxLayout;
-    Command54 = named<QPushButton>("Command54", QStringLiteral("BENZIN"));
-    Command67 = named<QPushButton>("Command67", QStringLiteral("KAYDET"));
-    Command58 = named<QPushButton>("Command58", QStringLiteral("ÇIKIŞ"));
-    setButtonColour(Command54, colours::LightRed);
-    for (auto *button : {Command54, Command67, Command58}) {
-        button->setMinimumHeight(40);
-        buttons->addWidget(button);
-    }
-    right->addLayout(buttons);
-    right->addStretch(1);
-    layout->addLayout(right, 1);
+    contents->addLayout(panes, 0);
+    contents->addStretch(0);  // what the boxes' column cannot take
 }
 
 void Frame12::showFuelButton(bool onPetrol, const QString &caption) {

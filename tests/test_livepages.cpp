@@ -11,9 +11,11 @@
 #include "shell/frame12.h"
 #include "shell/frame4.h"
 #include "shell/graphpanes.h"
+#include "shell/languages.h"
 #include "shell/livedisplay.h"
 #include "shell/mainmenu.h"
 #include "ui/picturebox.h"
+#include "support/looks.h"
 #include "support/paints.h"
 #include "support/plotcaptions.h"
 #include "support/temproot.h"
@@ -28,8 +30,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -478,16 +482,42 @@ private slots:
         }
     }
 
-    // Every grid line of every pane shows on screen, whatever size the window gives the
-    // panes: the built-in grid, the released pane's picture and the nozzle scale's; and
-    // the scale's captions stand right against the picture, with no band between them.
+    // The page as the fitter sees it once its opener has put it in the menus' place, in
+    // both shipped languages, with the status words the access code uncovers and
+    // without, at the window's own size and larger. Every grid line of every pane shows
+    // on screen whatever size the window gives the panes: the built-in grid, the
+    // released pane's picture and the nozzle scale's. The scale's captions stand right
+    // against their picture. The panes take the room the page has: at 1024 x 700 no band
+    // of empty page wider than a margin beside, between or below them; on a larger
+    // window they keep together at their own size at most, the room left over right of
+    // and below the page's contents. Every text reads and shows whole.
+    void gridLinesShowAtEverySize_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("accessCode");
+        for (const char *language : {"TURKCE", "ENGLISH"})
+            for (const bool code : {false, true})
+                QTest::addRow("%s, %s", language, code ? "access code" : "no access code")
+                    << QString::fromLatin1(language) << code;
+    }
     void gridLinesShowAtEverySize() {
-        TempRoot root;  // the shipped pictures
+        QFETCH(QString, language);
+        QFETCH(bool, accessCode);
+        TempRoot root;  // the shipped pictures and language files
         Form1 form;
+        Context &ctx = form.context();
+        ctx.texts.LangIndex = language == QLatin1String("TURKCE") ? 0 : 1;
+        QVERIFY(!langyukle(ctx, language));
         Frame12 &page = form.page<Frame12>();
+        if (accessCode)
+            page.uncoverStatusBoxes();
+        page.showFuelButton(true, ctx.texts.LangText[20]);
         form.show();
-        page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // As the opener shows it: the page first, then the main row goes. The window
+        // keeps its size meanwhile.
+        page.show();
+        form.menukapat();
+        QCOMPARE(form.size(), QSize(1024, 700));
         // Pane 1 keeps the built-in grid; pane 2 shows graf.bmp after a release; pane 3
         // the nozzle scale's graf2.bmp; pane 4 a channel on the built-in grid.
         for (int box : {0, 1, 1, 2, 10, 3})
@@ -502,8 +532,41 @@ private slots:
             return rows;
         };
 
-        // What is wrong with the panes as shown now.
-        const auto shownWrong = [&] {
+        // Where things stand on the page: a control, a label's text, a pane's picture as
+        // shown, and a pane with its title and captions.
+        const auto onPage = [&](QWidget *w) { return QRect(w->mapTo(&page, QPoint(0, 0)), w->size()); };
+        const auto textOnPage = [&](QLabel *label) {
+            return QRect(onPage(label).topLeft(),
+                         QSize(label->fontMetrics().horizontalAdvance(label->text()), label->height()));
+        };
+        const auto pictureOnPage = [&](int pane) {
+            PictureBox *picture = page.panePicture(pane);
+            const QPoint from = picture->mapTo(&page, picture->shownPoint(QPointF(0, 0)).toPoint());
+            const QPoint to = picture->mapTo(&page, picture->shownPoint(QPointF(395, 306)).toPoint());
+            return QRect(from, QSize(to.x() - from.x(), to.y() - from.y()));
+        };
+        const auto paneOnPage = [&](int pane) {
+            QRect shown = pictureOnPage(pane) | textOnPage(page.paneTitle(pane));
+            for (int k = 1; k <= 7; ++k)
+                shown |= onPage(page.paneScaleLabel(pane, k));
+            return shown;
+        };
+        // The value boxes with their captions and the buttons beside the panes.
+        const auto controlsOnPage = [&] {
+            QRect shown;
+            for (const auto &[box, control] : page.Text6.items())
+                if (control->isVisible())
+                    shown |= onPage(control) | textOnPage(page.Label23[box]);
+            for (QWidget *button : {page.Command54, page.Command67, page.Command58})
+                shown |= onPage(button);
+            return shown;
+        };
+        // A margin of the page, with a pixel or two the layout may round.
+        constexpr int Margin = 16;
+
+        // What is wrong with the page as shown now; the bands right of and below its
+        // contents only where the window is the tool's own size.
+        const auto shownWrong = [&](bool ownSize) {
             QApplication::processEvents();
             QStringList wrong;
             for (int pane = 1; pane <= 4; ++pane) {
@@ -527,26 +590,57 @@ private slots:
                     if (!lineNear(QPointF(x, 150), true))
                         wrong << QStringLiteral("pane %1 column %2").arg(pane).arg(x);
                 // The captions end where the picture begins, as near as the layout's spacing.
-                const int shownLeft = page.mapFromGlobal(picture->mapToGlobal(picture->shownPoint(QPointF(0, 0)).toPoint())).x();
+                const int shownLeft = pictureOnPage(pane).left();
                 for (int k = 1; k <= 7; ++k) {
                     QLabel *caption = page.paneScaleLabel(pane, k);
-                    const int right = page.mapFromGlobal(caption->mapToGlobal(QPoint(caption->width(), 0))).x();
+                    const int right = onPage(caption).right() + 1;
                     if (shownLeft - right < 0 || shownLeft - right > 10)
                         wrong << QStringLiteral("pane %1 caption \"%2\" %3 pixels left of the picture")
                                      .arg(pane).arg(caption->text()).arg(shownLeft - right);
                 }
+                const QSize size = pictureOnPage(pane).size();
+                if (size.width() > 395 || size.height() > 306)
+                    wrong << QStringLiteral("pane %1 shown at %2 x %3, past its own size")
+                                 .arg(pane).arg(size.width()).arg(size.height());
             }
+            // The bands of empty page around and between the value boxes and the panes.
+            const QRect controls = controlsOnPage();
+            const auto band = [&](const char *where, int width, bool checked = true) {
+                if (checked && width > Margin)
+                    wrong << QStringLiteral("%1 pixels of empty page %2")
+                                 .arg(width)
+                                 .arg(QLatin1String(where));
+            };
+            band("above the value boxes", controls.top());
+            band("left of the value boxes", controls.left());
+            band("above the panes", paneOnPage(1).top());
+            for (const auto &[left, right] : {std::pair{1, 2}, std::pair{3, 4}}) {
+                const QRect a = paneOnPage(left), b = paneOnPage(right);
+                band("between the value boxes and the panes", a.left() - controls.right() - 1);
+                band("between two panes side by side", b.left() - a.right() - 1);
+                band("right of the panes", page.width() - b.right() - 1, ownSize);
+            }
+            band("between two panes one above the other", paneOnPage(3).top() - paneOnPage(1).bottom() - 1);
+            const int foot = std::max(paneOnPage(3).bottom(), controls.bottom());
+            band("below the panes", page.height() - foot - 1, ownSize);
+            wrong += unreadable(&page);
+            wrong += cutOff(&page);
             return wrong.join(QStringLiteral("; "));
         };
 
         for (const QSize &size : {QSize(1024, 700), QSize(1100, 760), QSize(1280, 800), QSize(1600, 1000)}) {
-            const QSize before = page.Picture1->size();
             form.resize(size);
-            if (size != QSize(1024, 700))
-                QVERIFY2(QTest::qWaitFor([&] { return page.Picture1->size() != before; }, 5000), "the panes resized");
-            QVERIFY2(page.Picture1->width() >= 395 / 2, "the pane shows at half its size or more");
-            const QString wrong = shownWrong();
+            QVERIFY2(QTest::qWaitFor([&] { return page.width() == size.width(); }, 5000), "the page resized");
+            const QString wrong = shownWrong(size == QSize(1024, 700));
             QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("at %1 x %2: %3").arg(size.width()).arg(size.height()).arg(wrong)));
+            QCOMPARE(form.size(), size);
+            const QSize pane = pictureOnPage(1).size();
+            QVERIFY2(pane.width() >= 395 / 2, "the pane shows at half its size or more");
+            if (size == QSize(1024, 700))  // more than they had above a row of buttons
+                QVERIFY2(pane.width() >= 350,
+                         qPrintable(QStringLiteral("%1 x %2").arg(pane.width()).arg(pane.height())));
+            if (size.height() >= 800)  // room for the panes' own size
+                QCOMPARE(pane, QSize(395, 306));
         }
     }
 
