@@ -6,6 +6,7 @@
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/livevalues.h"
+#include "link/sequences.h"
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/numbers.h"
@@ -282,7 +283,7 @@ void Form7::open() {
     // Every frame moves the cursor; no switch of another page is left over.
     startCalibrationStream(ctx);
     ctx.cal.Switches.clear();
-    ctx.jobs.JobCode = JobEnrichPage;
+    postJob(ctx, JobEnrichPage);
     show();
     platform::doEvents();
 }

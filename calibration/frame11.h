@@ -100,6 +100,8 @@ private:
     ShortFrame calibrationFrameShown(const LiveFrame &frame);
     void showReadOuts(bool readOut);
     bool sendQueuedSwitch(bool engineStopped);
+    // The switches waiting for their frames are dropped, their controls as they were.
+    void dropQueuedSwitches();
     void releaseSwitchControls(const SwitchStep &step);
     void fuelTold(const Command &command);
 

@@ -6,6 +6,7 @@
 #include "link/requestmodes.h"
 #include "link/screen.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/wait.h"
@@ -107,8 +108,10 @@ void startDataLog(Context &ctx, DataLog &log) {
     // The stop needs a frame: when none comes for the link's silence time of 10 s (the
     // ECU off, the cable loose), the start ends as a failed read does, with its notice
     // and no file. With the port already known gone no frame can come: that is said at
-    // once.
-    ctx.jobs.JobCode = JobLiveStop;
+    // once. A fuel switch under way goes out first.
+    awaitSequenceEnd(ctx);
+    if (!log.StartAbandoned)
+        ctx.jobs.JobCode = JobLiveStop;
     if (ctx.link.EcuConnected == 1)
         platform::waitUntilWithin("LogStreamStopped", 10000,
                                   [&] { return ctx.jobs.JobCode != JobLiveStop || log.StartAbandoned; });
@@ -132,7 +135,7 @@ void startDataLog(Context &ctx, DataLog &log) {
         if (log.open(chosen, platform::codePageForLanguage(ctx.texts.LangIndex))) {
             platform::doEvents();
             ctx.live.LogTime = 0;
-            ctx.jobs.JobCode = JobDataLog;
+            postJob(ctx, JobDataLog);
         } else {
             platform::messageBox(cannotWriteText(ctx, chosen, log.errorText()), platform::Buttons::Ok,
                                  {}, platform::Icon::Exclamation);

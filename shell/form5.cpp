@@ -1,6 +1,7 @@
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/livevalues.h"
+#include "link/sequences.h"
 #include "platform/timer.h"
 #include "shell/form5.h"
 #include "ui/context.h"
@@ -103,7 +104,7 @@ Form5::Form5(Context &ctx) : Page(ctx, QStringLiteral("Form5"), Kind::Window) {
 
 void Form5::install() {
     ctx.pages.addOpener(QStringLiteral("StatusWindow"), [this] { showAndRefresh(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { ctx.jobs.JobCode = JobClearFaults; });
+    connect(Command2, &QPushButton::clicked, this, [this] { postJob(ctx, JobClearFaults); });
 }
 
 void Form5::showAndRefresh() {

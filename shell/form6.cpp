@@ -4,6 +4,7 @@
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
@@ -34,7 +35,7 @@ Form6::Form6(Context &ctx) : Page(ctx, QStringLiteral("Form6"), Kind::Window) {
 
 void Form6::install() {
     ctx.pages.addOpener(QStringLiteral("FaultCodes"), [this] { open(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { ctx.jobs.JobCode = JobClearFaults; });
+    connect(Command1, &QPushButton::clicked, this, [this] { postJob(ctx, JobClearFaults); });
     connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
 
     // The clearing job, on the next long frame: the list emptied and the ECU's faults cleared.
@@ -55,7 +56,7 @@ void Form6::open() {
     tkonvert(ctx.blocks);
 
     // The long stream runs on behind the window: SİL's job goes out on its frames.
-    ctx.jobs.JobCode = JobNone;
+    postJob(ctx, JobNone);
     sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
     ctx.jobs.KeepAliveCount = 0;
     platform::doEvents();

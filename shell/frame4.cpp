@@ -3,6 +3,7 @@
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "ui/context.h"
@@ -77,8 +78,9 @@ void Frame4::open() {
     show();
     menukapat(ctx);
     ctx.screen.hideSubMenu(MenuDiagnostics);
-    // No job is posted: the frames just refresh the times.
-    ctx.jobs.JobCode = JobNone;
+    // No job is posted: the frames just refresh the times. What the page before left
+    // under way (the live data page's exit) ends first.
+    postJob(ctx, JobNone);
     if (ctx.link.RequestMode == ModeLiveStream)
         return;  // the long stream already runs
     startLiveStream(ctx);
@@ -89,5 +91,5 @@ void Frame4::leave() {
     hide();
     menuac(ctx);
     ctx.screen.showSubMenu(MenuDiagnostics);
-    ctx.jobs.JobCode = JobLiveStop;
+    postJob(ctx, JobLiveStop);
 }

@@ -251,7 +251,7 @@ private slots:
             editor.Command1->click();
         QVERIFY2(rig.sim.waitUntil([&] { return !editor.isVisible(); }, 10000), "the close");
         QVERIFY2(closing.toolMs() >= 2900 && closing.toolMs() < 6000, qPrintable(QString::number(closing.toolMs())));
-        QCOMPARE(ctx.cal.EnrichStopWait, 0);
+        QCOMPARE(ctx.jobs.JobCode, int(JobNone));
         QCOMPARE(ctx.link.RequestMode, int(ModeIdle));
         QVERIFY(!ctx.timers[Timer21Watchdog].enabled());
         // Back to petrol and out of channel mode before the stop, as the frames would

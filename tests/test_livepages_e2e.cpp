@@ -192,7 +192,7 @@ private slots:
         QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 2000));
         QCOMPARE(clock.sent(), (QStringList{"16 16 0F@1", "21 21 0A@2", "AA 37 00@3"}));
         QVERIFY(ecuReceived(rig, {"16 16 0F", "21 21 0A", "AA 37 00"}));
-        QCOMPARE(rig.form->page<Frame12>().LiveExitPending, 0);
+        QCOMPARE(rig.ctx().jobs.LiveExitPending, 0);
     }
 
     // KAYDET pressed while the rest of a garbled frame's stream is thrown away: the log
@@ -287,7 +287,7 @@ private slots:
         QVERIFY(rig.sim.waitUntil([&] { return ctx.live.EcuStateBits[2] == 1; }, 2000));
         rig.sim.clearLog();
         rig.form->page<Frame12>().Command58->click();
-        QCOMPARE(rig.form->page<Frame12>().LiveExitPending, 0);
+        QCOMPARE(rig.ctx().jobs.LiveExitPending, 0);
         QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 2000));
         QCOMPARE(rig.received(), QStringList{"AA 37 00"});
     }
