@@ -398,7 +398,7 @@ bool Form7::closeClicked() {
     // The stream is the editor's: every page that would take it closes the editor first.
     setBackColour(Text3[0], normal);
     closing_ = true;
-    leaveCalibrationStream(ctx, [this] { ctx.jobs.JobCode = JobCalExit; });
+    leaveCalibrationStream(ctx, [this] { ctx.pages.get<Frame11>().postExit(); });
     closing_ = false;
     // The edits are kept whether the stream stopped itself or was stopped.
     if (EnrichDirty == 1) {

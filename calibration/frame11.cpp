@@ -209,11 +209,8 @@ void Frame11::leave() {
     cal.CorrectionMode = 0;
     // A setup wizard waiting on the calibration ends here.
     ctx.pages.get<SetupWizard>().calibrationLeft();
-    // The exit chain: back to petrol, channels restored, channel mode left, stream off;
-    // it takes over a stage restart where it stands. A switch still waiting for its frame
-    // is dropped: the chain puts every cylinder back on petrol.
-    dropQueuedSwitches();
-    ctx.jobs.JobCode = calibrationExitOver(ctx.jobs.JobCode);
+    // The exit chain: back to petrol, channels restored, channel mode left, stream off.
+    postExit();
     // The exit goes out one command a frame: without frames (the link lost, which the
     // status box shows) the ECU is not told to go back to petrol, and the fitter must
     // look at the car.
@@ -282,6 +279,11 @@ void Frame11::showReadOuts(bool readOut) {
     }
     readOuts_.show(Text21[7], live.CoolantTemp);
     readOuts_.show(Text21[3], roundHalfEven(live.GasPressure - live.MapValue));
+}
+
+void Frame11::postExit() {
+    dropQueuedSwitches();
+    ctx.jobs.JobCode = calibrationExitOver(ctx.jobs.JobCode);
 }
 
 void Frame11::dropQueuedSwitches() {

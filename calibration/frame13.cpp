@@ -341,7 +341,7 @@ void Frame13::stopStream() {
     if (!livePart_)
         return;
     livePart_ = false;
-    ctx.jobs.JobCode = JobCalExit;
+    ctx.pages.get<Frame11>().postExit();
 }
 
 void Frame13::grafciz() {

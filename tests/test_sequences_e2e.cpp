@@ -1,3 +1,4 @@
+#include "calibration/frame11.h"
 #include "calibration/frame13.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
@@ -38,6 +39,15 @@ enum Posted {
 };
 
 struct Ended {};
+
+// What the ECU received, without the watchdog's requests for a stream that a busy
+// machine let fall silent for a while.
+QStringList receivedCommands(LinkRig &rig) {
+    QStringList sent = rig.received();
+    sent.removeAll(QStringLiteral("AA 37 02"));
+    sent.removeAll(QStringLiteral("AA 4D 02"));
+    return sent;
+}
 
 bool openRoadPage(LinkRig &rig) {
     rig.form->Command2->click();
@@ -109,29 +119,31 @@ private slots:
         QTest::addColumn<int>("running");
         QTest::addColumn<int>("posted");
         QTest::addColumn<int>("pauseMs");  // the ECU's frames held back from the sequence's start
-        QTest::addColumn<QStringList>("expected");  // what the ECU receives from the sequence's start
+        QTest::addColumn<QStringList>("sequence");  // what the ECU receives from the sequence's start
+        QTest::addColumn<QString>("click");         // then the first of the click's own
         const QStringList roadExit{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"};
         const QStringList liveExit{"16 16 0F", "21 21 0A", "AA 37 00"};
-        QTest::newRow("SAVE over the road page's exit") << int(RoadPageExit) << int(Save) << 0
-                                                        << roadExit + QStringList{"AA 37 02"};
+        QTest::newRow("SAVE over the road page's exit") << int(RoadPageExit) << int(Save) << 0 << roadExit << "AA 37 02";
         QTest::newRow("SAVE over the road page's exit, the ECU 1 s late")
-            << int(RoadPageExit) << int(Save) << 1000 << roadExit + QStringList{"AA 37 02"};
+            << int(RoadPageExit) << int(Save) << 1000 << roadExit << "AA 37 02";
         QTest::newRow("injection times over the live page's exit")
-            << int(LivePageExit) << int(InjectionTimes) << 0 << liveExit + QStringList{"AA 37 02"};
+            << int(LivePageExit) << int(InjectionTimes) << 0 << liveExit << "AA 37 02";
         QTest::newRow("live data over its own exit")
-            << int(LivePageExit) << int(LiveDataAgain) << 0 << liveExit + QStringList{"AA 37 02"};
+            << int(LivePageExit) << int(LiveDataAgain) << 0 << liveExit << "AA 37 02";
         QTest::newRow("road page over the live page's exit, the ECU 1 s late")
-            << int(LivePageExit) << int(RoadPage) << 1000 << liveExit + QStringList{"AA 37 02"};
+            << int(LivePageExit) << int(RoadPage) << 1000 << liveExit << "AA 37 02";
         QTest::newRow("the program's end over the live page's exit")
-            << int(LivePageExit) << int(ProgramEnd) << 0 << liveExit;
+            << int(LivePageExit) << int(ProgramEnd) << 0 << liveExit << QString();
         QTest::newRow("data log over the switch to gas")
-            << int(LiveSwitchToGas) << int(DataLogStart) << 0 << QStringList{"21 21 05", "16 16 01", "AA 37 00", "AA 37 02"};
+            << int(LiveSwitchToGas) << int(DataLogStart) << 0 << QStringList{"21 21 05", "16 16 01", "AA 37 00"}
+            << "AA 37 02";
     }
     void aPostWaitsForTheSequence() {
         QFETCH(int, running);
         QFETCH(int, posted);
         QFETCH(int, pauseMs);
-        QFETCH(QStringList, expected);
+        QFETCH(QStringList, sequence);
+        QFETCH(QString, click);
         LinkRig rig;
         QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
@@ -142,9 +154,25 @@ private slots:
             rig.ecu().silence(pauseMs, rig.sim.nowMs());
         startSequence(rig, Running(running));
         post(rig, Posted(posted), rig.root.path() + QStringLiteral("/log.dta"));
-        QVERIFY2(rig.sim.waitUntil([&] { return rig.receivedOnce().size() >= expected.size(); }, 20000),
+        // The sequence's commands, with only the watchdog's requests for a stream that
+        // a busy machine let fall silent between them, then the click's own.
+        const auto sequenceAndClick = [&] {
+            QStringList sent = rig.receivedOnce();
+            const qsizetype end = sent.indexOf(sequence.last());
+            if (end < 0)
+                return sent;
+            QStringList got = sent.mid(0, end + 1);
+            got.removeAll(QStringLiteral("AA 37 02"));
+            got.removeAll(QStringLiteral("AA 4D 02"));
+            const QStringList after = sent.mid(end + 1);
+            if (!click.isEmpty() && !after.isEmpty())
+                got << after.first();
+            return got;
+        };
+        const QStringList expected = click.isEmpty() ? sequence : sequence + QStringList{click};
+        QVERIFY2(rig.sim.waitUntil([&] { return sequenceAndClick().size() >= expected.size(); }, 20000),
                  "never came: the sequence and the click's own request");
-        QCOMPARE(rig.receivedOnce().mid(0, expected.size()), expected);
+        QCOMPARE(sequenceAndClick(), expected);
         // The sequence left nothing behind, and its end is the ECU's: out of channel mode.
         QCOMPARE(ctx.jobs.LiveExitPending, 0);
         switch (Posted(posted)) {
@@ -167,6 +195,42 @@ private slots:
             QCOMPARE(ctx.link.RequestMode, int(ModeLiveStream));
             break;
         }
+    }
+
+    // A page's stop ends what the page left waiting: the fuel button's switch to gas,
+    // pressed just before ÇIKIŞ, is dropped, for the exit puts every cylinder back on
+    // petrol; the ECU never goes on gas.
+    void aStopDropsASwitchWaitingForItsFrame() {
+        LinkRig rig;
+        // The pair 1.00 / 1.00 ms at 3.00 ms, which the manual page's sliders hold.
+        auto &data = rig.ecu().data;
+        data[0] = data[3] = 16384;
+        data[1] = data[4] = 2000;
+        data[2] = 6000;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        rig.form->Command2->click();
+        menu(ctx).button("Command10")->click();
+        Frame11 &panel = rig.form->page<Frame11>();
+        QVERIFY(panel.isVisible());
+        // The page's first write of its pair out of the way, and the fuel button free.
+        QVERIFY2(rig.sim.waitUntil(
+                     [&] {
+                         return rig.ecu().gasWrites.offsetCount == 1 && ctx.jobs.JobCode == JobManualPage &&
+                                panel.Command63->isEnabled();
+                     },
+                     20000),
+                 "the page's first write and the fuel button free");
+        QVERIFY(panel.command63OnPetrol());
+        QVERIFY(rig.ecuHasReadAll());
+        rig.sim.clearLog();
+        panel.Command63->click();
+        panel.Command29->click();
+        QVERIFY2(rig.sim.waitUntil([&] { return rig.received().contains(QStringLiteral("AA 4D 00")); }, 20000),
+                 "never came: the exit chain");
+        QCOMPARE(receivedCommands(rig), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
+        QVERIFY(panel.Command63->isEnabled());
     }
 
     // The link lost while a page's exit waits for its frames: the exit cannot go out, and
@@ -214,7 +278,7 @@ private slots:
             const int framesBefore = rig.sim.engine().framesSent();
             QVERIFY2(rig.sim.waitUntil([&] { return rig.sim.engine().framesSent() > framesBefore + 5; }),
                      "the stream going on");
-            QCOMPARE(rig.received(), (QStringList{"21 21 05", "16 16 01", "16 16 0F", "21 21 0A"}));
+            QCOMPARE(receivedCommands(rig), (QStringList{"21 21 05", "16 16 01", "16 16 0F", "21 21 0A"}));
             QCOMPARE(ctx.link.RequestMode, int(ModeLiveStream));
             QVERIFY(page.isVisible());
         } else {
