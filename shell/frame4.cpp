@@ -81,7 +81,7 @@ void Frame4::open() {
     // No job is posted: the frames just refresh the times. What the page before left
     // under way (the live data page's exit) ends first.
     postJob(ctx, JobNone);
-    if (ctx.link.RequestMode == ModeLiveStream)
+    if (ctx.link.RequestMode == ModeLiveStream && ctx.link.StreamStopped == 0)
         return;  // the long stream already runs
     startLiveStream(ctx);
     platform::doEvents();

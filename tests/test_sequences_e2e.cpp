@@ -3,6 +3,7 @@
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
+#include "link/petrolswitch.h"
 #include "link/sequences.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
@@ -231,6 +232,24 @@ private slots:
                  "never came: the exit chain");
         QCOMPARE(receivedCommands(rig), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
         QVERIFY(panel.Command63->isEnabled());
+    }
+
+    // The injection times page after a petrol switch, which stops the long stream and
+    // leaves its mode: the page asks for the stream, for none runs.
+    void injectionTimesAfterAPetrolSwitch() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        QVERIFY(benzkontrol(ctx));
+        QVERIFY(rig.settle());
+        QCOMPARE(ctx.link.RequestMode, int(ModeLiveStream));
+        rig.sim.clearLog();
+        rig.form->Command3->click();
+        menu(ctx).button("Command55")->click();
+        QVERIFY(rig.form->page<Frame4>().isVisible());
+        QCOMPARE(rig.received(), (QStringList{"AA 37 02", "AA 37 02"}));
+        QVERIFY2(rig.sim.waitUntil([&] { return rig.ecu().busy() && ctx.link.EchoPending == 0; }), "the page's frames");
     }
 
     // The link lost while a page's exit waits for its frames: the exit cannot go out, and
