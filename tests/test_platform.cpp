@@ -13,7 +13,9 @@
 #include <QTest>
 #include <cerrno>
 #include <cmath>
+#include <QElapsedTimer>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -612,9 +614,20 @@ private slots:
         QVERIFY(port.open(5));
         for (int byte : {0xAA, 0x4D, 0x02})
             port.writeByte(byte);
-        char got[8];
-        const ssize_t n = ::read(master, got, sizeof got);
-        QCOMPARE(QByteArray(got, int(std::max<ssize_t>(n, 0))), QByteArray("\xAA\x4D\x02", 3));
+        // The terminal hands the bytes on by itself; no event of this process runs.
+        QByteArray got;
+        QElapsedTimer waited;
+        waited.start();
+        while (got.size() < 3 && waited.elapsed() < 5000) {
+            pollfd readable{master, POLLIN, 0};
+            if (::poll(&readable, 1, 100) <= 0)
+                continue;
+            char bytes[8];
+            const ssize_t n = ::read(master, bytes, sizeof bytes);
+            if (n > 0)
+                got.append(bytes, int(n));
+        }
+        QCOMPARE(got, QByteArray("\xAA\x4D\x02", 3));
     }
 
     void portFileLineEnds_data() {
