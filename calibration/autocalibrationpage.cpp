@@ -10,6 +10,7 @@
 #include "link/livevalues.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/wait.h"
@@ -274,6 +275,8 @@ void AutoCalibrationPage::otomayar() {
 }
 
 void AutoCalibrationPage::startPressed() {
+    // A stopped gas step's exit chain ends before the stage starts anew.
+    awaitSequenceEnd(ctx);
     AutoJobContext jobs = jobContext();
     carryOut(::startPressed(jobs), Origin::Click);
     paint();
@@ -293,6 +296,7 @@ void AutoCalibrationPage::stopPressed() {
 }
 
 void AutoCalibrationPage::stageSelected(bool loaded) {
+    awaitSequenceEnd(ctx);
     AutoJobContext jobs = jobContext();
     carryOut(selectStage(jobs, loaded), Origin::Click);
     paint();

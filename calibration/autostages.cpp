@@ -3,6 +3,7 @@
 #include "calibration/calibrationstate.h"
 #include "calibration/gassteps.h"
 #include "calibration/petrolidle.h"
+#include "calibration/sequencejobs.h"
 #include "settings/ecublocks.h"
 
 namespace {
@@ -15,6 +16,13 @@ bool isUnloadedGasJob(int job) {
 bool isLoadedGasJob(int job) {
     return job == JobGasIdleLoadedStart || job == JobGasIdleLoadedSample ||
            job == JobGasIdleLoadedRound;
+}
+
+// The watchdog's restart of a gas step (112 → 171 → 172 → 113): part of the step it
+// restarts, whose stage CalStage holds.
+bool isStageRestartJob(int job) {
+    return job == JobStageRestart || job == JobStageRestartRestore || job == JobStageRestartLeave ||
+           job == JobStageStart;
 }
 
 // A gas step given up by DURDUR or the watchdog, selected for BAŞLA to run again.
@@ -153,9 +161,12 @@ StepEffects stopStep(AutoJobContext &ctx) {
         page.loadedEnabled = loaded;
         return {};
     }
-    if (isUnloadedGasJob(job) || isLoadedGasJob(job)) {
-        const bool loaded = isLoadedGasJob(job);
-        ctx.JobCode = JobCalExit;
+    // A gas step stops whatever part of it runs, its restart too: the calibration exit
+    // takes over there, and nothing of the step goes on gas or is measured after it.
+    const bool restarting = isStageRestartJob(job);
+    if (isUnloadedGasJob(job) || isLoadedGasJob(job) || restarting) {
+        const bool loaded = restarting ? cal.CalStage == JobGasIdleLoadedStart : isLoadedGasJob(job);
+        ctx.JobCode = calibrationExitOver(job);
         cancelGasStep(ctx, loaded);
         page.unloadedEnabled = !loaded;
         page.loadedEnabled = loaded;

@@ -31,8 +31,9 @@ StepEffects startStage(AutoJobContext &ctx);
 
 // DURDUR (Command61), by the job it finds: a petrol step is dropped and selected again
 // (the stream keeps running); a gas step goes to the calibration exit (job 111: back to
-// petrol, leave channel mode, stop the stream) with its stage selected for BAŞLA; with
-// no step running the four panels are cleared.
+// petrol, leave channel mode, stop the stream) with its stage selected for BAŞLA, also
+// while the watchdog's restart of it runs (the exit takes over where the restart
+// stands); with no step running the four panels are cleared.
 StepEffects stopStep(AutoJobContext &ctx);
 
 // Command43 (unloaded) and Command44 (loaded): select the pair again, clear its panels

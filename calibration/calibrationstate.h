@@ -88,7 +88,6 @@ struct CalibrationState : DeferredWrites {
     int AutoPageInitialised = 0;
     int ControllerPanelOpen = 0;
     int BankSwitchActive = 0;      // a cylinder pair is switched from the controller values panel
-    int EnrichStopWait = 0;        // the enrichment editor's close or the program's exit waits for the stream stop
     int FramesAfterStop = 0;       // frames that came after the short stream's stop went out
     SwitchQueue Switches;          // fuel and bank switches waiting for their frames
     // The road recording's turn, every second frame: a frame a switch takes passes it by.

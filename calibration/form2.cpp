@@ -1,6 +1,7 @@
 #include "calibration/form2.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
+#include "link/sequences.h"
 #include "platform/wait.h"
 #include "ui/context.h"
 #include "ui/pages.h"
@@ -118,7 +119,7 @@ void installForm2Buttons(Context &ctx) {
     });
     for (QPushButton *leave : {form2.Command2, form2.Command3}) {
         QObject::connect(leave, &QPushButton::clicked, &form2, [&ctx, &form2] {
-            ctx.jobs.JobCode = JobNone;
+            postJob(ctx, JobNone);
             form2.hideAndEnableMain();
         });
     }

@@ -6,6 +6,7 @@
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/livevalues.h"
+#include "link/sequences.h"
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/numbers.h"
@@ -300,7 +301,7 @@ void Form7::open() {
     // Every frame moves the cursor; no switch of another page is left over.
     startCalibrationStream(ctx);
     ctx.cal.Switches.clear();
-    ctx.jobs.JobCode = JobEnrichPage;
+    postJob(ctx, JobEnrichPage);
     show();
     platform::doEvents();
 }
@@ -415,7 +416,7 @@ bool Form7::closeClicked() {
     // The stream is the editor's: every page that would take it closes the editor first.
     setBackColour(Text3[0], normal);
     closing_ = true;
-    leaveCalibrationStream(ctx, [this] { ctx.jobs.JobCode = JobCalExit; });
+    leaveCalibrationStream(ctx, [this] { ctx.pages.get<Frame11>().postExit(); });
     closing_ = false;
     // The edits are kept whether the stream stopped itself or was stopped.
     if (EnrichDirty == 1) {

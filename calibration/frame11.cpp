@@ -120,6 +120,11 @@ void Frame11::install() {
     ctx.calibrationStreamSilent = [this] {
         return hooks_.streamSilent ? hooks_.streamSilent() : true;
     };
+    // A lost link or a new search: no switch waits for a frame any more.
+    whenSequencesEnd(ctx, [this] {
+        dropQueuedSwitches();
+        ctx.cal.FramesAfterStop = 0;
+    });
 
     connect(Command63, &QPushButton::clicked, this,
             [this] { fuelSwitchClicked(Command63, command63OnPetrol_); });
@@ -206,7 +211,7 @@ void Frame11::leave() {
     // A setup wizard waiting on the calibration ends here.
     ctx.pages.get<SetupWizard>().calibrationLeft();
     // The exit chain: back to petrol, channels restored, channel mode left, stream off.
-    ctx.jobs.JobCode = JobCalExit;
+    postExit();
     // The exit goes out one command a frame: without frames (the link lost, which the
     // status box shows) the ECU is not told to go back to petrol, and the fitter must
     // look at the car.
@@ -275,6 +280,19 @@ void Frame11::showReadOuts(bool readOut) {
     }
     readOuts_.show(Text21[7], live.CoolantTemp);
     readOuts_.show(Text21[3], roundHalfEven(live.GasPressure - live.MapValue));
+}
+
+void Frame11::postExit() {
+    dropQueuedSwitches();
+    ctx.jobs.JobCode = calibrationExitOver(ctx.jobs.JobCode);
+}
+
+void Frame11::dropQueuedSwitches() {
+    while (const std::optional<SwitchStep> step = ctx.cal.Switches.take()) {
+        releaseSwitchControls(*step);
+        if (step->pairBox >= 0)
+            frame25->pairSwitchDropped(step->pairBox);
+    }
 }
 
 // A fuel or bank switch waiting for its frame: sent settled, then its buttons. A

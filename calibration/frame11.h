@@ -94,12 +94,19 @@ public:
 
     // ÇIKIŞ: the exit chain posted, the panel hidden, the menu or the user files page.
     void leave();
+    // The calibration exit (back to petrol, the channels restored, channel mode left, the
+    // stream stopped), as every calibration page's stop posts it: it takes over a stage
+    // restart where it stands, and the switches still waiting for their frames are
+    // dropped, for the exit puts every cylinder back on petrol.
+    void postExit();
 
 private:
     static void paintFuelColours(QPushButton *button, bool onPetrol);
     ShortFrame calibrationFrameShown(const LiveFrame &frame);
     void showReadOuts(bool readOut);
     bool sendQueuedSwitch(bool engineStopped);
+    // The switches waiting for their frames are dropped, their controls as they were.
+    void dropQueuedSwitches();
     void releaseSwitchControls(const SwitchStep &step);
     void fuelTold(const Command &command);
 

@@ -6,6 +6,7 @@
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/livevalues.h"
+#include "link/sequences.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -213,7 +214,7 @@ void Frame13::open() {
     // The first frame of the visit records; no switch of another page is left over.
     ctx.cal.RoadFrames = {};
     ctx.cal.Switches.clear();
-    ctx.jobs.JobCode = JobRoadRecord;
+    postJob(ctx, JobRoadRecord);
     ctx.jobs.KeepAliveCount = 0;
     // The page takes the window in place of the menus.
     show();
@@ -337,7 +338,7 @@ void Frame13::stopStream() {
     if (!livePart_)
         return;
     livePart_ = false;
-    ctx.jobs.JobCode = JobCalExit;
+    ctx.pages.get<Frame11>().postExit();
 }
 
 void Frame13::grafciz() {

@@ -9,6 +9,7 @@
 #include "link/linkstate.h"
 #include "link/livevalues.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -132,7 +133,7 @@ void Frame30::open() {
     startCalibrationStream(ctx);
     // Timer2 sends the pair; until then every frame shows the comparison.
     ctx.timers[Timer2ManualWrite].setEnabled(true);
-    ctx.jobs.JobCode = JobManualPage;
+    postJob(ctx, JobManualPage);
     ctx.jobs.KeepAliveCount = 0;
     comparison_.reset();
     setSliders(*sliders);

@@ -9,14 +9,14 @@
 
 namespace {
 
-// A sequence: the jobs that send the calibration exit's commands, settled, one a frame,
-// and the job after them.
-struct Sequence {
+// A chain: the jobs that send the calibration exit's commands, settled, one a frame, and
+// the job after them.
+struct Chain {
     JobCode jobs[std::size(CalibrationExitCommands)];
     JobCode then;
 };
 
-constexpr Sequence Sequences[] = {
+constexpr Chain Chains[] = {
     {{JobCalExit, JobCalExitRestore, JobCalExitLeave}, JobCalStreamStop},
     {{JobStageRestart, JobStageRestartRestore, JobStageRestartLeave}, JobStageStart},
 };
@@ -28,13 +28,22 @@ constexpr int StopNotHeardFrames = 10;
 
 }  // namespace
 
+int calibrationExitOver(int job) {
+    const Chain &exit = Chains[0];
+    const Chain &restart = Chains[1];
+    for (std::size_t i = 0; i < std::size(restart.jobs); ++i)
+        if (job == restart.jobs[i])
+            return exit.jobs[i];
+    return job == restart.then ? exit.then : JobCalExit;
+}
+
 void installSequenceJobs(Context &ctx, const std::function<void()> &baslatt,
                          std::function<void(const Command &sent)> told) {
-    for (const Sequence &sequence : Sequences)
-        for (std::size_t i = 0; i < std::size(sequence.jobs); ++i) {
-            const JobCode next = i + 1 < std::size(sequence.jobs) ? sequence.jobs[i + 1] : sequence.then;
+    for (const Chain &chain : Chains)
+        for (std::size_t i = 0; i < std::size(chain.jobs); ++i) {
+            const JobCode next = i + 1 < std::size(chain.jobs) ? chain.jobs[i + 1] : chain.then;
             const Command command = CalibrationExitCommands[i];
-            ctx.engine.addJob(Branch::Short, sequence.jobs[i], [&ctx, next, command, told](const LiveFrame &) {
+            ctx.engine.addJob(Branch::Short, chain.jobs[i], [&ctx, next, command, told](const LiveFrame &) {
                 ctx.jobs.JobCode = next;
                 sendJobCommand(ctx, command);
                 told(command);
@@ -43,9 +52,8 @@ void installSequenceJobs(Context &ctx, const std::function<void()> &baslatt,
         }
 
     // 13: written straight away, once; the enrichment editor's close and the program's
-    // exit wait for it. The frames still under way find the code posted and keep the
-    // watchdog off; a stream that runs on past them did not hear the stop and is told
-    // again.
+    // exit wait for it. A stream that runs on past the frames still under way did not
+    // hear the stop and is told again.
     ctx.engine.addJob(Branch::Short, JobCalStreamStop, [&ctx](const LiveFrame &) {
         CalibrationState &cal = ctx.cal;
         if (ctx.link.StreamStopped == 0 || ++cal.FramesAfterStop >= StopNotHeardFrames) {
@@ -53,7 +61,6 @@ void installSequenceJobs(Context &ctx, const std::function<void()> &baslatt,
             cal.FramesAfterStop = 0;
         }
         ctx.jobs.KeepAliveCount = 0;
-        cal.EnrichStopWait = 0;
         ctx.timers[Timer21Watchdog].setEnabled(false);
         return FrameFlow::Continue;
     });

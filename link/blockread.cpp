@@ -4,6 +4,7 @@
 #include "link/requestmodes.h"
 #include "link/screen.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "link/timerbank.h"
 #include "platform/wait.h"
 
@@ -44,6 +45,8 @@ bool copiesEqual(const std::array<int, N> &a, const std::array<int, N> &b, int c
 
 void datal(LinkContext &ctx) {
     LinkState &link = ctx.link;
+    // The read would end the stream under a sequence still under way.
+    awaitSequenceEnd(ctx);
     link.RequestMode = ModeDataRead;
     link.DataPass = 0;
     ctx.progress.setBarValue(0);
@@ -70,6 +73,7 @@ void datal(LinkContext &ctx) {
 
 void confal(LinkContext &ctx) {
     LinkState &link = ctx.link;
+    awaitSequenceEnd(ctx);
     link.RequestMode = ModeConfigRead;
     link.ConfigPass = 0;
     // A call after a failed try is a retry: the bar goes back to where the first try

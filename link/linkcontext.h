@@ -2,6 +2,7 @@
 #include "link/langtext.h"
 #include "link/livedecode.h"
 #include <functional>
+#include <vector>
 
 namespace platform { class SerialPort; }
 class TimerBank;
@@ -41,4 +42,6 @@ struct LinkContext {
     // period, after the status box's blink: false when the stream is not to be asked
     // for again on this tick. Set by the calibration core; none asks for it every tick.
     std::function<bool()> calibrationStreamSilent = {};
+    // What the layers above drop when every sequence ends (link/sequences.h).
+    std::vector<std::function<void()>> sequenceLeftovers = {};
 };

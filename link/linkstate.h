@@ -44,7 +44,8 @@ struct LinkState {
     int SearchCycleRunning = 0; // a search cycle is probing the ports
     // What was asked while a search ran, to be done once it has found the port.
     std::vector<std::function<void()>> AfterSearch;
-    int StreamStopped = 1;     // the last stream command sent was a stop
+    int StreamStopped = 1;     // the last stream command sent was a stop, or no stream is asked for
+    int LineHeld = 0;          // the program load holds the line (link/sequences.h)
     int ProgressMark = 0;      // Form2's bar when a configuration read starts afresh
 };
 
@@ -66,4 +67,5 @@ struct JobState {
     int JobAfterClear = JobNone; // the job a fault clear (115) was posted over, and goes back to
     int KeepAliveCount = 0;
     int PetrolRequestSent = 0; // PetrolSwitchRequest went out in this petrol switch
+    int LiveExitPending = 0;   // the live page's exit runs through its switch to petrol (327 then 23)
 };

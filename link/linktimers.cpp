@@ -5,6 +5,7 @@
 #include "link/receive.h"
 #include "link/screen.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "link/timerbank.h"
 #include "platform/numbers.h"
 #include "platform/serialport.h"
@@ -86,7 +87,8 @@ void installLinkTimerTicks(LinkContext &ctx) {
         ctx.jobs.KeepAliveCount += 1;
         if (ctx.jobs.KeepAliveCount == 6) {
             ctx.jobs.KeepAliveCount = 0;
-            sendMuted(ctx, cmd::KeepAliveCommand);
+            if (!lineHeld(ctx))
+                sendMuted(ctx, cmd::KeepAliveCommand);
         }
     });
 
@@ -127,4 +129,8 @@ void installLinkTimerTicks(LinkContext &ctx) {
     });
 }
 
-void armKeepAlive(LinkContext &ctx) { ctx.timers[Timer10KeepAlive].setEnabled(true); }
+// A frame after its stream's stop counts for no keep-alive: no stream is asked for.
+void armKeepAlive(LinkContext &ctx) {
+    if (ctx.link.StreamStopped == 0)
+        ctx.timers[Timer10KeepAlive].setEnabled(true);
+}

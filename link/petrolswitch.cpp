@@ -6,6 +6,7 @@
 #include "link/requestmodes.h"
 #include "link/screen.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
@@ -19,10 +20,12 @@ bool waitHeard(LinkContext &ctx, const char *name, const std::function<bool()> &
 }
 
 // Nothing heard: the switch ends as a failed read does. Nothing goes on asking, and a
-// stream that a late answer starts is stopped on its first frame.
+// stream that a late answer starts is stopped on its first frame; no stream is asked
+// for meanwhile, so nothing waits for that stop.
 bool gaveUp(LinkContext &ctx) {
     ctx.timers[Timer25PetrolSwitchRepeat].setEnabled(false);
     ctx.timers[Timer21Watchdog].setEnabled(false);
+    ctx.link.StreamStopped = 1;
     ctx.jobs.JobCode = JobLiveStop;
     ctx.jobs.PetrolRequestSent = 0;
     ctx.flags.TransferFailed = 1;
@@ -38,6 +41,8 @@ bool benzkontrol(LinkContext &ctx) {
     // running already is not waited on from here; nothing is sent and the caller stops.
     if (ctx.link.EcuConnected == 0 && (!awaitPortSearch(ctx) || ctx.link.EcuConnected == 0))
         return false;
+    // A sequence under way (a page's exit chain) ends before the switch begins.
+    awaitSequenceEnd(ctx);
     // The silence timer runs from here; every frame of the switch starts it afresh
     // (job 21), and job 22 stops it.
     ctx.flags.PetrolSwitchDone = 0;
@@ -55,7 +60,7 @@ bool benzkontrol(LinkContext &ctx) {
         return gaveUp(ctx);
     // The stream's frames run the switch: an ECU on gas is asked over to petrol, then
     // the stream is stopped.
-    ctx.jobs.JobCode = JobPetrolSwitch;
+    postJob(ctx, JobPetrolSwitch);
     sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
     // The request goes again every 700 ms until a frame has been handled.
     ctx.timers[Timer25PetrolSwitchRepeat].setEnabled(true);

@@ -5,6 +5,7 @@
 #include "link/requestmodes.h"
 #include "link/screen.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
@@ -57,6 +58,9 @@ constexpr auto kombul1 = &kombul<1>;
 // One search cycle; the tick leaves Timer19 running, so a new cycle starts every 7 s
 // until a port answers.
 void searchCycle(LinkContext &ctx) {
+    // Whatever was under way on the ECU found before is over: the page opened on the
+    // ECU found now starts from nothing pending.
+    endEverySequence(ctx);
     ctx.link.EcuSettingsRead = 0;
     ctx.link.EcuMayHaveChanged = 1;
     ctx.link.DeniedDevices.clear();
@@ -101,6 +105,8 @@ void installPortSearch(LinkContext &ctx) {
         ctx.link.EcuSettingsRead = 0;
         ctx.link.EcuMayHaveChanged = 1;
         ctx.timers[Timer21Watchdog].setEnabled(false);
+        // No frame can carry a sequence any more.
+        endEverySequence(ctx);
         ctx.status.showLinkLost();
     });
     // The probe's time-out. An answer the receive event has accepted stands: the

@@ -8,6 +8,7 @@
 #include "link/requestmodes.h"
 #include "link/screen.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/serialport.h"
@@ -28,8 +29,10 @@ int readByte(LinkContext &ctx) {
 
 void liveFrame(LinkContext &ctx, bool isLong) {
     LinkState &link = ctx.link;
-    // The watchdog and the status box come before the markers are looked at.
-    ctx.timers[Timer21Watchdog].restart();
+    // The watchdog and the status box come before the markers are looked at. A frame
+    // that still comes after its stream's stop re-arms nothing: no stream is asked for.
+    if (link.StreamStopped == 0 && !lineHeld(ctx))
+        ctx.timers[Timer21Watchdog].restart();
     ctx.status.showStatus(StatusTone::Connected, link.PortLabel);
 
     // The frame into its own copy.

@@ -4,6 +4,7 @@
 #include "link/requestmodes.h"
 #include "link/screen.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 
@@ -26,6 +27,10 @@ void blinkStatus(LinkContext &ctx) {
 
 void installReceptionWatchdog(LinkContext &ctx) {
     ctx.timers[Timer21Watchdog].setTick([&ctx] {
+        // Only a stream the tool asks for is watched, and nothing but the program load
+        // writes while it holds the line.
+        if (ctx.link.StreamStopped == 1 || lineHeld(ctx))
+            return;
         switch (ctx.link.RequestMode) {
         case ModeLiveStream:
             blinkStatus(ctx);

@@ -116,6 +116,9 @@ void SerialPort::writeByte(int value) {
         return;
     const char c = char(quint8(value));
     port_->write(&c, 1);
+    // Out to the device now, not once the handler that wrote it returns to the event
+    // loop: a wait that follows a command counts from the wire.
+    port_->flush();
     if (writeObserver_)
         writeObserver_(quint8(value));
 }

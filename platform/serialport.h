@@ -28,7 +28,7 @@ public:
     int bytesWaiting() const;
     int readByte();             // -1 when nothing waits
     int peekByte() const;       // the next byte without taking it; -1 when none
-    void writeByte(int value);  // value 0..255
+    void writeByte(int value);  // value 0..255, out to the device at once
     void flushOutput();         // blocks briefly until written (program end)
 
     void setReceiveHandler(std::function<void()> handler);

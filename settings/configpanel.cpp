@@ -2,6 +2,7 @@
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/screen.h"
+#include "link/sequences.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
@@ -79,11 +80,12 @@ void Frame1::leave() {
         page->panelLeft();
     ctx.progress.hideAndEnableMain();
     // The stream behind the panel stops on its next frame: the long one where a page
-    // watches live values, else the calibration stream.
-    ctx.jobs.JobCode = JobCalStreamStop;
+    // watches live values, else the calibration stream. The RPM signal's second command
+    // goes out first.
+    bool liveFrames = false;
     for (ConfigPage *page : pages_)
-        if (!page->isHidden() && page->streamsLiveFrames())
-            ctx.jobs.JobCode = JobLiveStop;
+        liveFrames = liveFrames || (!page->isHidden() && page->streamsLiveFrames());
+    postJob(ctx, liveFrames ? JobLiveStop : JobCalStreamStop);
     hide();
     for (ConfigPage *page : pages_)
         page->hide();

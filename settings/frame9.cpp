@@ -6,6 +6,7 @@
 #include "link/requestmodes.h"
 #include "link/screen.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/wait.h"
@@ -91,7 +92,7 @@ void Frame9::samandira() {
     if (ctx.pages.get<Frame1>().openPage(*this, [this] { sevye(); }) == SettingsRead::Failed)
         return;
     // The long stream feeds the sensor box; it is asked for once.
-    ctx.jobs.JobCode = JobNone;
+    postJob(ctx, JobNone);
     sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
     platform::doEvents();
 }

@@ -5,6 +5,7 @@
 #include "link/petrolswitch.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "link/timerbank.h"
 #include "platform/numbers.h"
 #include "platform/wait.h"
@@ -94,7 +95,7 @@ void LambdaPage::install() {
         // Command15: the calibration starts afresh, nothing is posted, and the wizard's
         // buttons are not this page's.
         state_.MapCalStep = 0;
-        ctx.jobs.JobCode = JobNone;
+        postJob(ctx, JobNone);
         ctx.pages.get<Frame1>().hideWizardButtons();
         lamba();
     });
@@ -104,7 +105,7 @@ void LambdaPage::install() {
         connect(option, &QRadioButton::clicked, this, [this, i = i] {
             // JobCode 133: the RPM signal command on the next two frames.
             if (i == 1)
-                ctx.jobs.JobCode = JobRpmSignalFirst;
+                postJob(ctx, JobRpmSignalFirst);
             chooseRpmSignal(ctx.blocks, i);
         });
     for (const auto &[i, button] : Command53.items())
@@ -152,7 +153,7 @@ bool LambdaPage::lamba() {
     Command37->setText(ctx.texts.CalibrateCaption);
     // A stream still stopping is let through before ours starts.
     platform::waitUntil("UnsolicitedBusy", [&] { return ctx.link.UnsolicitedBusy != 1; });
-    ctx.jobs.JobCode = JobNone;
+    postJob(ctx, JobNone);
     startLiveStream(ctx);
     // Set from code, which no user handler sees.
     Option12[ctx.blocks.OptionFlags2[RpmSignalConnectedFlag] != 0 ? 1 : 0]->setChecked(true);
@@ -176,7 +177,7 @@ void LambdaPage::showAgain() {
 // the watchdog asks on every tick until the ECU answers, so that the speed shown is
 // live again without the fitter doing anything.
 void LambdaPage::askForStreamUntilAnswered() {
-    ctx.jobs.JobCode = JobNone;
+    postJob(ctx, JobNone);
     startLiveStream(ctx);
     ctx.timers[Timer21Watchdog].setEnabled(true);
 }
@@ -240,7 +241,7 @@ void LambdaPage::firstPress() {
     // The stream stops on the next frame.
     Command37->setEnabled(false);
     ctx.flags.ReplyTimedOut = 0;
-    ctx.jobs.JobCode = JobLiveStopForSensor;
+    postJob(ctx, JobLiveStopForSensor);
     ctx.timers[Timer9ReplyTimeout].setEnabled(true);
     platform::waitUntil("ReplyTimedOut", [&] { return ctx.flags.ReplyTimedOut != 0; });
     // A petrol switch that gave up has its notice up: nothing is written, the page
@@ -275,7 +276,7 @@ void LambdaPage::firstPress() {
 void LambdaPage::restartStream() {
     for (int i = 0; i < 3; ++i) {
         ctx.flags.DelayDone = 0;
-        ctx.jobs.JobCode = JobNone;
+        postJob(ctx, JobNone);
         sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
         ctx.jobs.KeepAliveCount = 0;
         if (i == 2)

@@ -6,6 +6,7 @@
 #include "link/readback.h"
 #include "link/screen.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
@@ -80,6 +81,8 @@ bool sendTypeImage(Context &ctx, const std::vector<typeimage::Page> &pages) {
     QFile sent(sentScratchPath());
     if (!sent.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
+    // From the first A3 on, the ECU hears nothing but the image.
+    holdLine(ctx, true);
     ctx.timers[Timer22ImagePacing].setInterval(2000);
     ctx.flags.PacingBusy = 1;
     writeCommand(ctx, cmd::TypeImageStart);
@@ -105,6 +108,7 @@ bool sendTypeImage(Context &ctx, const std::vector<typeimage::Page> &pages) {
     ctx.progress.setBarValue(0);
     pacedPause(ctx, 1000);
     ctx.progress.setBarValue(0);
+    holdLine(ctx, false);
     return true;
 }
 
@@ -201,6 +205,8 @@ void typeImageClicked(Context &ctx) {
     link.ReceiveMuted = 0;
     ctx.port.clearInput();
     eventsTimes(3);
+    // Until the read-back's end nothing but the read-back takes the line.
+    holdLine(ctx, true);
     link.ImageReadback = 1;
     ctx.port.clearInput();
     eventsTimes(3);

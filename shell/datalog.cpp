@@ -6,6 +6,7 @@
 #include "link/requestmodes.h"
 #include "link/screen.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/wait.h"
@@ -102,10 +103,12 @@ void startDataLog(Context &ctx, DataLog &log) {
     // The stop needs a frame: when none comes for the link's silence time of 10 s (the
     // ECU off, the cable loose), the start ends as a failed read does, with its notice
     // and no file. With the port already known gone no frame can come: that is said at
-    // once. A job posted over the stop meanwhile (a fault clear, a fuel switch) hands
-    // back to it when done, and the stop goes out on a later frame: the stream has
-    // stopped only when the stop job has run.
-    ctx.jobs.JobCode = JobLiveStop;
+    // once. A fuel switch under way goes out first. A fault clear posted over the stop
+    // meanwhile hands back to it when done, and the stop goes out on a later frame: the
+    // stream has stopped only when the stop job has run.
+    awaitSequenceEnd(ctx);
+    if (!log.StartAbandoned)
+        ctx.jobs.JobCode = JobLiveStop;
     const auto stopped = [&] {
         return ctx.jobs.JobCode != JobLiveStop && ctx.link.RequestMode != ModeLiveStream;
     };
@@ -133,6 +136,7 @@ void startDataLog(Context &ctx, DataLog &log) {
             ctx.live.LogTime = 0;
             // A fault clear pressed once the stream had stopped goes out first, on the
             // restarted stream's first frame, and hands over to the log.
+            awaitSequenceEnd(ctx);
             if (ctx.jobs.JobCode == JobClearFaults)
                 ctx.jobs.JobAfterClear = JobDataLog;
             else

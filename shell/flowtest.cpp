@@ -2,6 +2,7 @@
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
@@ -40,7 +41,7 @@ void TestPanel::openFlowTest() {
 
     platform::doEvents();
     waitWhileUnsolicited();
-    ctx.jobs.JobCode = JobNone;
+    postJob(ctx, JobNone);
     ctx.port.clearInput();
     run(openingSequence());
     FlowTestActive = 1;
@@ -65,7 +66,7 @@ void TestPanel::cylinderClicked(int i) {
         const CylinderPair &pair = CylinderPairs[pairOfButton(i)];
         const bool toGas = !CylinderOnGas[pair.firstButton];
         waitWhileUnsolicited();
-        ctx.jobs.JobCode = JobNone;
+        postJob(ctx, JobNone);
         run(toGas ? pairToGasSequence(pair) : pairToPetrolSequence(pair));
         showCylinder(pair.firstButton, toGas);
         showCylinder(pair.secondButton, toGas);

@@ -13,6 +13,7 @@
 #include "link/portsearch.h"
 #include "link/receive.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "link/watchdog.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
@@ -249,6 +250,8 @@ void Form1::showLinkLost() { showStatus(StatusTone::Failed, linkLostText()); }
 void Form1::exitProgram() {
     if (!leaveCalibration())
         return;
+    // A page's exit still going out (the live page's) ends before the tool does.
+    awaitSequenceEnd(ctx_);
     if (port_.isOpen()) {
         writeCommand(ctx_, cmd::LiveStreamStop);
         timers_[Timer21Watchdog].setEnabled(false);

@@ -4,6 +4,7 @@
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
@@ -49,6 +50,7 @@ void Form6::install() {
 }
 
 void Form6::clearFaults() {
+    awaitSequenceEnd(ctx);
     if (ctx.jobs.JobCode != JobClearFaults)
         ctx.jobs.JobAfterClear = ctx.jobs.JobCode;
     ctx.jobs.JobCode = JobClearFaults;
@@ -63,7 +65,7 @@ void Form6::open() {
     tkonvert(ctx.blocks);
 
     // The long stream runs on behind the window: SİL's job goes out on its frames.
-    ctx.jobs.JobCode = JobNone;
+    postJob(ctx, JobNone);
     sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
     ctx.jobs.KeepAliveCount = 0;
     platform::doEvents();

@@ -5,6 +5,7 @@
 #include "link/livevalues.h"
 #include "link/petrolswitch.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "platform/installroot.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
@@ -286,7 +287,7 @@ void Frame12::open() {
     menukapat(ctx);
     ctx.screen.hideSubMenu(MenuDiagnostics);
     // No job is posted: each frame of the long stream just refreshes the page.
-    ctx.jobs.JobCode = JobNone;
+    postJob(ctx, JobNone);
     startLiveStream(ctx);
 }
 
@@ -296,18 +297,22 @@ void Frame12::leave() {
     hide();
     menuac(ctx);
     ctx.screen.showSubMenu(MenuDiagnostics);
-    // With the ECU's switch on gas the stream just stops.
+    // The page's stop takes over what the page left under way (a fuel switch, the data
+    // log's stream stop). With the ECU's switch on gas the stream just stops.
     if (ctx.live.EcuStateBits[2] == 1) {
         ctx.jobs.JobCode = JobLiveStop;
     } else {
-        // Back to petrol and the injector channels restored before the stream stops.
-        ctx.jobs.JobCode = JobLivePetrol;
-        LiveExitPending = 1;
+        // Back to petrol and the injector channels restored before the stream stops; a
+        // switch to petrol already sent goes on from its release.
+        if (ctx.jobs.JobCode != JobLivePetrolRelease)
+            ctx.jobs.JobCode = JobLivePetrol;
+        ctx.jobs.LiveExitPending = 1;
     }
 }
 
 void Frame12::fuelSwitchClicked() {
     Command54->setEnabled(false);
+    awaitSequenceEnd(ctx);
     saveJobToResume(ctx.jobs);
     ctx.jobs.JobCode = FuelButtonOnPetrol ? JobLiveGasEnter : JobLivePetrol;
 }

@@ -66,7 +66,6 @@ public:
     // the posted job resumes (a data log goes on).
     void fuelSwitchClicked();
 
-    int LiveExitPending = 0;  // the exit runs through the petrol switch
     DataLog dataLog;          // KAYDET's log file
     // What the live display last wrote into its number boxes: the value boxes Text6
     // and the injection times page's Text1.

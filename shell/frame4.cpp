@@ -3,6 +3,7 @@
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "ui/context.h"
@@ -73,9 +74,10 @@ void Frame4::open() {
     show();
     menukapat(ctx);
     ctx.screen.hideSubMenu(MenuDiagnostics);
-    // No job is posted: the frames just refresh the times.
-    ctx.jobs.JobCode = JobNone;
-    if (ctx.link.RequestMode == ModeLiveStream)
+    // No job is posted: the frames just refresh the times. What the page before left
+    // under way (the live data page's exit) ends first.
+    postJob(ctx, JobNone);
+    if (ctx.link.RequestMode == ModeLiveStream && ctx.link.StreamStopped == 0)
         return;  // the long stream already runs
     startLiveStream(ctx);
     platform::doEvents();
@@ -85,5 +87,5 @@ void Frame4::leave() {
     hide();
     menuac(ctx);
     ctx.screen.showSubMenu(MenuDiagnostics);
-    ctx.jobs.JobCode = JobLiveStop;
+    postJob(ctx, JobLiveStop);
 }

@@ -53,8 +53,8 @@ FrameFlow jobLiveGasEnter(Context &ctx, Frame12 &page) {
 }
 
 FrameFlow jobLivePetrolRelease(Context &ctx, Frame12 &page) {
-    if (page.LiveExitPending == 1) {
-        page.LiveExitPending = 0;
+    if (ctx.jobs.LiveExitPending == 1) {
+        ctx.jobs.LiveExitPending = 0;
         ctx.jobs.JobCode = JobLiveStop;
     } else {
         ctx.jobs.JobCode = jobToResume(ctx.jobs);

@@ -607,6 +607,64 @@ private slots:
         QVERIFY(!page.Command60->isEnabled());
         QVERIFY(page.Command61->isEnabled());
     }
+
+    // DURDUR while the watchdog's restart of a gas step runs, during the ECU's silence or
+    // once frames are back and the restart has begun: the calibration exit takes over
+    // where the restart stands. The ECU gets each of petrol, the channels restored and
+    // channel mode left once, then the stream's stop, and nothing more: no cylinder goes
+    // on gas again, the step does not start again, and nothing is measured or stored.
+    void stopDuringTheWatchdogsRestart_data() {
+        QTest::addColumn<bool>("restartBegun");
+        QTest::newRow("during the silence") << false;
+        QTest::newRow("once the restart has sent petrol") << true;
+    }
+    void stopDuringTheWatchdogsRestart() {
+        QFETCH(bool, restartBegun);
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
+        rig.ecu().setVersionCode(2);
+        QVERIFY(openOnIdlingCar(rig));
+        QVERIFY(gasPassRunning(rig));
+        const float referenceOffset = ctx.blocks.RefOffset;
+        const int multiplierWrites = rig.ecu().gasWrites.multiplierCount;
+
+        // The restart's petrol command holds the ECU quiet again, so that DURDUR comes
+        // while the restart stands half done.
+        QList<int> bytes;
+        rig.writeWatcher = [&](int byte) {
+            bytes << byte;
+            const bool petrol = bytes.size() >= 3 && bytes.mid(bytes.size() - 3) == QList<int>{0x16, 0x16, 0x0F};
+            if (restartBegun && petrol && ctx.jobs.JobCode == JobStageRestartRestore)
+                rig.ecu().silence(1500, rig.sim.nowMs());
+        };
+        rig.ecu().silence(6000, rig.sim.nowMs());
+        rig.sim.waitUntil([] { return false; }, testclock::wallMs(100));  // the frame under way
+        rig.sim.clearLog();
+        QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobStageRestart; }, "the watchdog's tick"));
+        if (restartBegun)
+            QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobStageRestartRestore || ctx.jobs.JobCode == JobStageRestartLeave; },
+                            "the restart begun"));
+        page.Command61->click();
+        QVERIFY(page.Command60->isEnabled());
+        QVERIFY(!page.Command61->isEnabled());
+        QCOMPARE(ctx.cal.CalStage, int(JobGasIdleUnloadedStart));
+
+        QVERIFY(waitFor(rig, [&] { return rig.received().contains(QStringLiteral("AA 4D 00")); }, "the stream's stop"));
+        QVERIFY(rig.settle());
+        QTest::qWait(testclock::wallMs(1000));  // what would follow a stop that did not hold
+        QStringList sent = rig.received();
+        sent.removeAll(QStringLiteral("AA 4D 02"));  // the watchdog's requests during the silence
+        QCOMPARE(sent, (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
+        QVERIFY(!rig.ecu().channels.mode);
+        QCOMPARE(rig.ecu().live.fuelState & 0x20, 0x20);
+        QCOMPARE(rig.ecu().gasWrites.multiplierCount, multiplierWrites);
+        QCOMPARE(ctx.blocks.RefOffset, referenceOffset);
+        QCOMPARE(ctx.cal.CalibrationChanged, 0);
+        QCOMPARE(page.Label61->text().trimmed(), QString());
+        QCOMPARE(backColour(page.Frame23), QApplication::palette().color(QPalette::Button));
+        QVERIFY(page.Command60->isEnabled());
+    }
 };
 
 QTEST_MAIN(TestAutoCalibrationE2E)

@@ -480,31 +480,38 @@ private slots:
     }
 
     // DURDUR by the job it finds: a petrol step is dropped (the stream runs on), a gas
-    // step leaves through the calibration exit; BAŞLA then repeats the stopped step. With
-    // no step of its own running, the four panels are cleared and the job goes on.
+    // step leaves through the calibration exit, also while the watchdog's restart of it
+    // runs (the exit takes over where the restart stands, and the stage the watchdog
+    // chose stays); BAŞLA then repeats the stopped step. With no step of its own running,
+    // the four panels are cleared and the job goes on.
     void stopByJob_data() {
         QTest::addColumn<int>("job");
+        QTest::addColumn<int>("stageBefore");
         QTest::addColumn<int>("jobAfter");
         QTest::addColumn<int>("stage");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("stageButton");  // 43, 44 or 0 (unchanged)
-        QTest::newRow("petrol unloaded") << 1 << 0 << 1 << 14 << 43;
-        QTest::newRow("petrol loaded") << 2 << 0 << 2 << 17 << 44;
-        QTest::newRow("gas unloaded start") << 144 << 111 << 144 << 14 << 43;
-        QTest::newRow("gas unloaded round") << 104 << 111 << 144 << 14 << 43;
-        QTest::newRow("gas loaded pass") << 105 << 111 << 145 << 17 << 44;
-        QTest::newRow("nothing running") << 0 << 0 << 7 << -1 << 0;
-        QTest::newRow("the stage restart") << 112 << 112 << 7 << -1 << 0;
+        QTest::newRow("petrol unloaded") << 1 << 7 << 0 << 1 << 14 << 43;
+        QTest::newRow("petrol loaded") << 2 << 7 << 0 << 2 << 17 << 44;
+        QTest::newRow("gas unloaded start") << 144 << 7 << 111 << 144 << 14 << 43;
+        QTest::newRow("gas unloaded round") << 104 << 7 << 111 << 144 << 14 << 43;
+        QTest::newRow("gas loaded pass") << 105 << 7 << 111 << 145 << 17 << 44;
+        QTest::newRow("nothing running") << 0 << 7 << 0 << 7 << -1 << 0;
+        QTest::newRow("restart, unloaded, its silence") << 112 << 144 << 111 << 144 << 14 << 43;
+        QTest::newRow("restart, unloaded, channels restored next") << 171 << 144 << 71 << 144 << 14 << 43;
+        QTest::newRow("restart, loaded, channel mode left next") << 172 << 145 << 72 << 145 << 17 << 44;
+        QTest::newRow("restart, loaded, the stage next") << 113 << 145 << 13 << 145 << 17 << 44;
     }
     void stopByJob() {
         QFETCH(int, job);
+        QFETCH(int, stageBefore);
         QFETCH(int, jobAfter);
         QFETCH(int, stage);
         QFETCH(int, status);
         QFETCH(int, stageButton);
         Steps s;
         s.JobCode = job;
-        s.cal.CalStage = 7;
+        s.cal.CalStage = stageBefore;
         s.cal.SampleCount = 12;
         s.cal.GasStepFlag = s.cal.SamplingOn = s.cal.CorrectionMode = s.cal.CorrectionAtLimit = 1;
         s.page.panels.fill(PanelLook::Done);
@@ -522,13 +529,13 @@ private slots:
             QCOMPARE(s.page.unloadedEnabled, stageButton == 43);
             QCOMPARE(s.page.loadedEnabled, stageButton == 44);
         }
-        const int stopped = job == 1 ? 0 : job == 2 ? 2 : job == 105 ? 3 : 1;
+        const int stopped = job == 1 ? 0 : job == 2 ? 2 : stage == 145 ? 3 : 1;
         for (int step = 0; step < 4; ++step) {
             const bool cleared = stageButton == 0 || step == stopped;
             QCOMPARE(s.page.panels[step], cleared ? PanelLook::Idle : PanelLook::Done);
             QCOMPARE(s.page.done[step], !cleared);
         }
-        if (jobAfter == 111) {
+        if (stage == 144 || stage == 145) {
             QVERIFY(e.blankReadouts);
             QVERIFY(!s.page.cylindersShown);
             QCOMPARE(s.cal.SampleCount + s.cal.GasStepFlag + s.cal.SamplingOn + s.cal.CorrectionMode, 0);

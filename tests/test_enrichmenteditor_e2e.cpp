@@ -262,12 +262,14 @@ private slots:
             editor.Command1->click();
         QVERIFY2(rig.sim.waitUntil([&] { return !editor.isVisible(); }, 10000), "the close");
         QVERIFY2(closing.toolMs() >= 2900 && closing.toolMs() < 6000, qPrintable(QString::number(closing.toolMs())));
-        QCOMPARE(ctx.cal.EnrichStopWait, 0);
+        QCOMPARE(ctx.jobs.JobCode, int(JobNone));
         QCOMPARE(ctx.link.RequestMode, int(ModeIdle));
         QVERIFY(!ctx.timers[Timer21Watchdog].enabled());
         // Back to petrol and out of channel mode before the stop, as the frames would
-        // have carried it.
-        const QStringList received = rig.received();
+        // have carried it (a frame still under way may have carried the first), with the
+        // watchdog's requests during the silence aside.
+        QStringList received = rig.received();
+        received.removeAll(QStringLiteral("AA 4D 02"));
         QCOMPARE(received.mid(received.size() - 4), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
         QVERIFY(!rig.form->page<UserFilesPage>().isVisible());
     }

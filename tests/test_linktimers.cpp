@@ -43,6 +43,7 @@ private slots:
 
     void keepAliveGoesOutOnTheSixthFrame() {
         Context &ctx = form->context();
+        ctx.link.StreamStopped = 0;  // the frames of a stream the tool asked for
         for (int frame = 1; frame <= 7; ++frame) {
             armKeepAlive(ctx);
             platform::waitUntil("KeepAliveTick", [&] { return !ctx.timers[Timer10KeepAlive].enabled(); });

@@ -934,13 +934,13 @@ private slots:
         // The job a switch resumes, or the one the fault clear was posted over.
         f.ctx.jobs.SavedJobCode = saved;
         f.ctx.jobs.JobAfterClear = saved;
-        f.page.LiveExitPending = exitPending;
+        f.ctx.jobs.LiveExitPending = exitPending;
         f.ctx.link.RequestMode = ModeLiveStream;
         f.page.Command54->setEnabled(false);
         const FrameFlow flow = (*handler)(LiveFrame{});
         QTEST(f.ctx.jobs.JobCode, "next");
         QTEST(flow == FrameFlow::End, "endsFrame");
-        QCOMPARE(f.page.LiveExitPending, 0);
+        QCOMPARE(f.ctx.jobs.LiveExitPending, 0);
         if (job >= 327)
             QVERIFY(f.page.Command54->isEnabled());
         if (job == 27)
@@ -971,7 +971,7 @@ private slots:
         f.ctx.link.RequestMode = ModeLiveStream;
         f.ctx.jobs.JobCode = job;
         f.ctx.jobs.SavedJobCode = JobDataLog;
-        f.page.LiveExitPending = job == 328 ? 1 : 0;
+        f.ctx.jobs.LiveExitPending = job == 328 ? 1 : 0;
         LiveFrame frame;
         frame.bytes[0] = 0xE1;
         frame.bytes[18] = frame.bytes[19] = 0x55;

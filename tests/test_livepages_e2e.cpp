@@ -202,7 +202,7 @@ private slots:
         QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 2000));
         QCOMPARE(clock.sent(), (QStringList{"16 16 0F@1", "21 21 0A@2", "AA 37 00@3"}));
         QVERIFY(ecuReceived(rig, {"16 16 0F", "21 21 0A", "AA 37 00"}));
-        QCOMPARE(rig.form->page<Frame12>().LiveExitPending, 0);
+        QCOMPARE(rig.ctx().jobs.LiveExitPending, 0);
     }
 
     // KAYDET pressed while the rest of a garbled frame's stream is thrown away: the log
@@ -313,10 +313,9 @@ private slots:
                      platform::writtenNumberText(platform::roundHalfEven(0.2 * n, 1)));
     }
 
-    // SİL pressed while KAYDET waits for its stream stop: the clear goes out on the next
-    // frame and the stop on the frame after it, and only then is the file asked for; or,
-    // when the stop's frame came first, the clear goes out on the restarted stream's
-    // first frame. Either way the log then runs.
+    // SİL pressed while KAYDET waits for its stream stop: the clear waits for the stop,
+    // the file is asked for with the stream stopped, and the clear goes out on the
+    // restarted stream's first frame, which hands over to the log.
     void faultClearDuringTheLogStart() {
         LinkRig rig;
         QVERIFY(rig.connect());
@@ -346,17 +345,10 @@ private slots:
         page.Command67->click();
         platform::setFileAnswerer({});
         QCOMPARE(modeWhileAsked, int(ModeIdle));
-        QCOMPARE(ctx.jobs.JobCode, JobDataLog);
         QVERIFY2(rig.sim.waitUntil([&] { return fileLineCount(path) >= 4; }, 5000), "log lines");
-        const QStringList sent = clock.sent().mid(0, 3);
-        const bool clearFirst = !sent.isEmpty() && sent.first().startsWith(QStringLiteral("43 A8 45"));
-        if (clearFirst) {
-            QCOMPARE(sent.mid(0, 2), (QStringList{"43 A8 45@1", "AA 37 00@2"}));
-            QCOMPARE(rig.receivedOnce(), (QStringList{"43 A8 45", "AA 37 00", "AA 37 02"}));
-        } else {
-            QCOMPARE(sent, (QStringList{"AA 37 00@1", "AA 37 02@1", "43 A8 45@2"}));
-            QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 00", "AA 37 02", "43 A8 45"}));
-        }
+        QCOMPARE(ctx.jobs.JobCode, JobDataLog);
+        QCOMPARE(clock.sent().mid(0, 3), (QStringList{"AA 37 00@1", "AA 37 02@1", "43 A8 45@2"}));
+        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 00", "AA 37 02", "43 A8 45"}));
         QCOMPARE(faults.List1->count(), 0);
     }
 
@@ -396,7 +388,7 @@ private slots:
         QVERIFY(rig.sim.waitUntil([&] { return ctx.live.EcuStateBits[2] == 1; }, 2000));
         rig.sim.clearLog();
         rig.form->page<Frame12>().Command58->click();
-        QCOMPARE(rig.form->page<Frame12>().LiveExitPending, 0);
+        QCOMPARE(rig.ctx().jobs.LiveExitPending, 0);
         QVERIFY(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 2000));
         QCOMPARE(rig.received(), QStringList{"AA 37 00"});
     }

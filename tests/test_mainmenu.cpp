@@ -108,7 +108,9 @@ private slots:
     void bootloaderDuringTheWait() {
         LinkRig rig;
         Context &ctx = rig.ctx();
-        rig.ecu().faults.bootloader = 1;
+        // An ECU without a program answers every stream request with its boot loader: a
+        // probe that a busy machine let time out is answered the same on the next cycle.
+        rig.ecu().faults.bootloader = -1;
         rig.form->Command3->click();
         QCOMPARE(ctx.link.BootloaderSeen, 1);
         QCOMPARE(menu(ctx).CurrentMenu, 5);

@@ -184,11 +184,14 @@ void TestManualCalibrationE2e::theComparisonOnGasAgainstThePetrolPoint() {
     clock.zero();
     panel.Command63->click();
     QVERIFY(rig.sim.waitUntil([&] { return !clock.sent().isEmpty(); }, WaitMs));
-    QCOMPARE(clock.sent().first().section('@', 0, 0), QStringLiteral("16 16 01"));
+    QCOMPARE(clock.sent().filter(QStringLiteral("16 16 0")).first().section('@', 0, 0), QStringLiteral("16 16 01"));
     QCOMPARE(ctx.jobs.JobCode, JobManualPage);
 
     // On gas, 2.20 ms at 360 mbar against 2.00 ms at 350 mbar and 0.004 ms/mbar: 8 % over
-    // the expected 2.04 ms (outside the band of 4), the MAP 3 % up (inside).
+    // the expected 2.04 ms (outside the band of 4), the MAP 3 % up (inside). The car
+    // changes once the ECU has switched: a petrol frame with the new values would move
+    // the petrol point.
+    QVERIFY(rig.sim.waitForCommand({0x16, 0x16, 0x01}, WaitMs));
     rig.ecu().live.petrolMs = {2.2, 2.2, 2.2, 2.2};
     rig.ecu().live.mapMbar = 360;
     QVERIFY2(rig.sim.waitUntil([&] { return panel.Text21[2]->text() == QLatin1String("8"); }, WaitMs),

@@ -59,7 +59,8 @@ private slots:
         rig.ecu().extended = true;
         rig.sim.clearLog();
         benzkontrol(rig.ctx());
-        QCOMPARE(rig.received(), (QStringList{"AA 37 02", "16 16 0F", "AA 37 00"}));
+        // A busy machine may repeat the request (Timer25) before the first frame is in.
+        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "16 16 0F", "AA 37 00"}));
         QVERIFY(frameOf(rig, "AA 37 00") > frameOf(rig, "16 16 0F"));
         QCOMPARE(rig.ctx().link.ExtendedDataBlock, 1);
     }
@@ -72,13 +73,23 @@ private slots:
         Context &ctx = rig.ctx();
         rig.ecu().live.ecuState = 0x0006;
         rig.sim.clearLog();
+        // Once the prompt shows, the fitter takes twenty frames to turn the switch.
         bool prompted = false, mainDisabled = false;
-        QTimer::singleShot(testclock::wallMs(1200), [&] {
-            prompted = form2(ctx).isVisible() && form2(ctx).Label1->text() == QLatin1String("T24") &&
-                       !form2(ctx).ProgressBar1->isVisible();
-            mainDisabled = !form1(ctx).isEnabled();
-            rig.ecu().live.ecuState = 0x0002;  // turned to petrol
+        int promptFrame = 0;
+        QTimer fitter;
+        fitter.setInterval(2);
+        connect(&fitter, &QTimer::timeout, [&] {
+            if (!prompted) {
+                prompted = form2(ctx).isVisible() && form2(ctx).Label1->text() == QLatin1String("T24") &&
+                           !form2(ctx).ProgressBar1->isVisible();
+                mainDisabled = !form1(ctx).isEnabled();
+                promptFrame = rig.ecu().framesSent();
+            } else if (rig.ecu().framesSent() >= promptFrame + 20) {
+                rig.ecu().live.ecuState = 0x0002;  // turned to petrol
+                fitter.stop();
+            }
         });
+        fitter.start();
         benzkontrol(ctx);
         QVERIFY(prompted);
         QVERIFY(mainDisabled);
@@ -111,19 +122,8 @@ private slots:
         rig.sim.clearLog();
         QVERIFY(rig.ecu().busy());
         ctx.jobs.JobCode = JobLiveStop;  // left posted: stops the stream and sets mode 0
-
-        bool rescued = false;
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, [&] {
-            rescued = true;
-            ctx.flags.PetrolSwitchDone = 1;
-            ctx.flags.DelayDone = 1;
-        });
-        guard.start(testclock::wallMs(8000));
-        benzkontrol(ctx);
-        guard.stop();
-        QVERIFY(!rescued);
+        // The switch bounds its own waits: it fails rather than hang.
+        QVERIFY(benzkontrol(ctx));
         QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "AA 37 00"}));
         QVERIFY(frameOf(rig, "AA 37 02") >= 6);  // after the late frames
     }

@@ -4,13 +4,19 @@
 #include "platform/installroot.h"
 #include "platform/numbers.h"
 #include "platform/portmap.h"
+#include "platform/serialport.h"
 #include "support/temproot.h"
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
 #include <cmath>
+#include <QElapsedTimer>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -594,6 +600,34 @@ private slots:
         root.mapPorts({{2, "/dev/pts/9"}});
         QCOMPARE(deviceForPort(2), QStringLiteral("/dev/pts/9"));
         QCOMPARE(deviceForPort(1), QString());
+    }
+
+    // A byte written leaves the port at once, not when the handler that wrote it has
+    // returned to the event loop: a wait that follows a command counts from the wire.
+    void writtenBytesLeaveAtOnce() {
+        TempRoot root(false);
+        const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0);
+        const auto closeMaster = qScopeGuard([master] { ::close(master); });
+        root.mapPorts({{5, QString::fromLocal8Bit(ptsname(master))}});
+        SerialPort port;
+        QVERIFY(port.open(5));
+        for (int byte : {0xAA, 0x4D, 0x02})
+            port.writeByte(byte);
+        // The terminal hands the bytes on by itself; no event of this process runs.
+        QByteArray got;
+        QElapsedTimer waited;
+        waited.start();
+        while (got.size() < 3 && waited.elapsed() < 5000) {
+            pollfd readable{master, POLLIN, 0};
+            if (::poll(&readable, 1, 100) <= 0)
+                continue;
+            char bytes[8];
+            const ssize_t n = ::read(master, bytes, sizeof bytes);
+            if (n > 0)
+                got.append(bytes, int(n));
+        }
+        QCOMPARE(got, QByteArray("\xAA\x4D\x02", 3));
     }
 
     void portFileLineEnds_data() {

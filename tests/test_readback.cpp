@@ -3,6 +3,8 @@
 #include "link/petrolswitch.h"
 #include "link/readback.h"
 #include "link/sending.h"
+#include "link/sequences.h"
+#include "settings/typeimageload.h"
 #include "platform/installroot.h"
 #include "support/linkrig.h"
 #include "support/windows.h"
@@ -10,7 +12,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <QPushButton>
 #include "support/testclock.h"
 
 // The type-image read-back as the receive event logs it.
@@ -36,26 +40,19 @@ private slots:
         rig.ecu().faults.readbackBurst = true;
 
         int verifications = 0;
-        bool switched = false, rescued = false;
-        QTimer rescue;  // goes with the test
-        rescue.setSingleShot(true);
-        connect(&rescue, &QTimer::timeout, [&] {
-            rescued = !switched;
-            ctx.flags.PetrolSwitchDone = 1;
-            ctx.flags.DelayDone = 1;
-        });
+        bool verified = false, switched = false;
         ctx.readback.dakont = [&] {
             ++verifications;
             QCOMPARE(ctx.link.ImageReadback, 0);
-            // As the verification does: back to petrol before the acknowledgement.
+            // As the verification does: back to petrol before the acknowledgement; the
+            // switch bounds its own wait.
             ctx.link.ReceiveMuted = 0;
-            rescue.start(testclock::wallMs(5000));
-            benzkontrol(ctx);
-            switched = true;
+            switched = benzkontrol(ctx);
+            verified = true;
         };
         request(ctx);
-        QVERIFY(rig.sim.waitUntil([&] { return switched; }, 8000));
-        QVERIFY(!rescued);
+        QVERIFY2(rig.sim.waitUntil([&] { return verified; }, 30000), "never came: the verification's end");
+        QVERIFY(switched);
         QCOMPARE(verifications, 1);
         QCOMPARE(ctx.readback.ReceivedBytes, ReadbackState::TotalBytes);
         QCOMPARE(form2(ctx).ProgressBar1->value(), 38);
@@ -67,6 +64,78 @@ private slots:
         QCOMPARE(lines[0].trimmed(), QByteArray("63"));          // the echo 3F 3F 3F
         QCOMPARE(lines[3].trimmed(), QByteArray("90"));
         QCOMPARE(lines[ReadbackState::TotalBytes - 1].trimmed(), QByteArray("90"));
+    }
+
+    // Bytes ahead of the echo (the end of a frame an adapter still held) are stale: the
+    // log starts at the echo, and the read-back completes on the image's bytes.
+    void theEchoIsFoundAfterStaleBytes() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.ecu().image = QByteArray(ecusim::Engine::ImageSize, '\x5A');
+        rig.ecu().faults.readbackBurst = true;
+        int questionMarks = 0;
+        rig.writeWatcher = [&](int byte) {
+            if (byte == 0x3F && ++questionMarks == 3)
+                rig.sim.sendRaw(QByteArray("\x3F\x55\x55", 3));
+        };
+        int verifications = 0;
+        ctx.readback.dakont = [&] { ++verifications; };
+        request(ctx);
+        QVERIFY2(rig.sim.waitUntil([&] { return verifications == 1; }, 10000), "never came: the verification");
+        QCOMPARE(ctx.readback.ReceivedBytes, ReadbackState::TotalBytes);
+        const auto logged = scratchValues(readbackScratchPath());
+        QVERIFY(logged);
+        QCOMPARE(int(logged->size()), ReadbackState::TotalBytes);
+        QCOMPARE(std::vector<int>(logged->begin(), logged->begin() + 4), (std::vector<int>{63, 63, 63, 90}));
+        QCOMPARE(logged->back(), 90);
+    }
+
+    // The machine held up for longer than the silence watch while the read-back comes:
+    // the input waiting then is no silence, and the read-back completes.
+    void aHeldUpMachineIsNoSilence() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.ecu().image = QByteArray(ecusim::Engine::ImageSize, '\x5A');
+        int questionMarks = 0;
+        rig.writeWatcher = [&](int byte) {
+            if (byte == 0x3F && ++questionMarks == 3)
+                QTimer::singleShot(testclock::wallMs(300), [] {
+                    QThread::msleep(testclock::wallMs(ReadbackState::SilenceMs + 1000));
+                });
+        };
+        int verifications = 0;
+        ctx.readback.dakont = [&] { ++verifications; };
+        request(ctx);
+        QVERIFY2(rig.sim.waitUntil([&] { return verifications == 1 || ctx.link.ImageReadback == 0; }, 30000),
+                 "never came: the read-back's end");
+        QCOMPARE(verifications, 1);
+        QCOMPARE(ctx.readback.ReceivedBytes, ReadbackState::TotalBytes);
+    }
+
+    // An ECU that never echoes the request while the line chatters on: the read-back
+    // ends at its limit with the failure notice and its KAPAT, the line free and
+    // reception unmuted; nothing is verified.
+    void chatterWithoutAnEchoEndsAtTheLimit() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.ecu().faults.noise = true;
+        int verifications = 0;
+        ctx.readback.dakont = [&] { ++verifications; };
+        testclock::Stopwatch watch;
+        holdLine(ctx, true);
+        request(ctx);
+        QVERIFY2(rig.sim.waitUntil([&] { return ctx.link.ImageReadback == 0; }, 30000), "never came: the limit");
+        QVERIFY(watch.toolMs() >= ReadbackState::LimitMs);
+        QCOMPARE(verifications, 0);
+        QVERIFY(!lineHeld(ctx));
+        QCOMPARE(ctx.link.ReceiveMuted, 0);
+        QCOMPARE(form2(ctx).Label1->text(), QStringLiteral("T12"));
+        QVERIFY(form2(ctx).Command4->isVisibleTo(&form2(ctx)));
+        form2(ctx).Command4->click();
+        QVERIFY(form1(ctx).isEnabled());
     }
 
     void silenceEndsWithTheFailureNotice() {

@@ -56,10 +56,13 @@ class TestReceive : public QObject {
         LinkState &link() { return ctx().link; }
         // Lets the bytes arrive and the receive event run.
         void settle(int ms = 60) { QTest::qWait(ms); }
+        // As a sender does; a stream's request also marks the stream asked for.
         void expect(int mode, int length) {
             link().RequestMode = mode;
             link().EchoPending = 1;
             link().ExpectedLength = length;
+            if (mode == ModeLiveStream || mode == ModeCalibrationStream)
+                link().StreamStopped = 0;
         }
     };
 
@@ -80,7 +83,8 @@ class TestReceive : public QObject {
 private slots:
     // Frames that follow each other without a gap: the next frame has begun when the
     // last one is handled. While the stream runs it is kept and decoded; after a stop
-    // whatever follows is thrown away.
+    // whatever follows is thrown away, and the frame still handled re-arms neither the
+    // watchdog nor the keep-alive: no stream is asked for.
     void framesBackToBack_data() {
         QTest::addColumn<int>("streamStopped");
         QTest::addColumn<int>("decoded");
@@ -94,10 +98,13 @@ private slots:
         rig.expect(3, 40);
         rig.link().EchoPending = 0;
         rig.link().StreamStopped = streamStopped;
+        rig.ctx().timers[Timer21Watchdog].setEnabled(false);
         rig.line.send(longFrame() + longFrame() + longFrame());
         rig.settle(200);
         QCOMPARE(rig.ctx().live.NozzleRingIndex, decoded);
         QCOMPARE(rig.ctx().port.bytesWaiting(), 0);
+        QCOMPARE(rig.ctx().timers[Timer21Watchdog].enabled(), streamStopped == 0);
+        QCOMPARE(rig.ctx().jobs.KeepAliveCount > 0, streamStopped == 0);
     }
 
     // A click that comes while a frame is handled runs after the receive event, not

@@ -64,6 +64,30 @@ QByteArray loadVersion41Image(LinkRig &rig) {
     menu(rig.ctx()).button("Command20")->click();
     return image;
 }
+
+// ECU RESET with a good image on a line that does what it is given; the ECU stores the
+// file byte for byte, hears nothing but the load from its first page on, and the tool
+// says the image is verified.
+void goodImageDespiteTheLine(int framesAfterStop, int burstMs) {
+    LinkRig rig;
+    QVERIFY(rig.connect());
+    rig.ecu().faults.framesAfterStop = framesAfterStop;
+    rig.sim.setBurstMs(burstMs);
+    Context &ctx = rig.ctx();
+    const QByteArray image = loadVersion41Image(rig);
+    QVERIFY2(rig.sim.waitUntil([&] { return form2(ctx).Command4->isVisibleTo(&form2(ctx)); }, 60000),
+             "never came: the load's outcome with KAPAT");
+    QCOMPARE(form2(ctx).Label1->text(), QStringLiteral("T39"));
+    QCOMPARE(rig.ecu().image.size(), image.size());
+    QVERIFY(rig.ecu().image == image);
+    const QStringList sent = rig.receivedOnce();
+    const qsizetype start = sent.indexOf(QStringLiteral("A3 A3 A3"));
+    QVERIFY(start >= 0);
+    QCOMPARE(sent.mid(start), (QStringList{"A3 A3 A3", "AA 37 02", "AA 37 00", "3F 3F 3F", "AA 37 02", "AA 37 00",
+                                           "E9 E9 E9"}));
+    form2(ctx).Command4->click();
+    QVERIFY(form1(ctx).isEnabled());
+}
 }  // namespace
 
 // ECU RESET end to end against the simulated ECU. A load spends about 28 s on its
@@ -102,6 +126,30 @@ private slots:
         QCOMPARE(ctx.link.ReceiveMuted, 0);
         form2(ctx).Command4->click();
         QVERIFY(form1(ctx).isEnabled());
+    }
+
+    // A good image loads byte for byte whatever the line does around the load: an ECU
+    // that sends frames after each stream stop, an adapter that hands its input on in
+    // bursts. From the first A3 A3 A3 to the read-back's end the ECU hears nothing but
+    // the load (its pages, its petrol switch, its read-back request), and the tool
+    // reports the image verified.
+    void goodImageWithFramesAfterAStop_data() {
+        QTest::addColumn<int>("framesAfterStop");
+        QTest::newRow("1 frame after each stop") << 1;
+        QTest::newRow("3 frames after each stop") << 3;
+    }
+    void goodImageWithFramesAfterAStop() {
+        QFETCH(int, framesAfterStop);
+        goodImageDespiteTheLine(framesAfterStop, 0);
+    }
+    void goodImageInBursts_data() {
+        QTest::addColumn<int>("framesAfterStop");
+        QTest::newRow("120 ms bursts") << 0;
+        QTest::newRow("120 ms bursts, 3 frames after each stop") << 3;
+    }
+    void goodImageInBursts() {
+        QFETCH(int, framesAfterStop);
+        goodImageDespiteTheLine(framesAfterStop, 120);
     }
 
     // Read back at line speed with its last byte changed: the load fails and keeps

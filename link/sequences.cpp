@@ -1,0 +1,157 @@
+#include "link/sequences.h"
+#include "link/commands.h"
+#include "link/jobcodes.h"
+#include "link/linkcontext.h"
+#include "link/linkstate.h"
+#include "link/requestmodes.h"
+#include "link/sending.h"
+#include "link/timerbank.h"
+#include "platform/wait.h"
+#include <iterator>
+#include <vector>
+
+namespace {
+
+struct SequenceJob {
+    int job;
+    LineSequence sequence;
+    int mode;  // the stream whose frames run the job
+};
+
+// Every job of a sequence. The live page's 328 and 327 belong to its exit while
+// LiveExitPending is set, else to its fuel button.
+constexpr SequenceJob SequenceJobs[] = {
+    {JobPetrolSwitch, LineSequence::PetrolSwitch, ModeLiveStream},
+    {JobPetrolForce, LineSequence::PetrolSwitch, ModeLiveStream},
+    {JobPetrolSwitchEnd, LineSequence::PetrolSwitch, ModeLiveStream},
+    {JobLiveStop, LineSequence::LiveStop, ModeLiveStream},
+    {JobLiveStopForSensor, LineSequence::LiveStop, ModeLiveStream},
+    {JobLivePetrol, LineSequence::LiveFuelSwitch, ModeLiveStream},
+    {JobLivePetrolRelease, LineSequence::LiveFuelSwitch, ModeLiveStream},
+    {JobLiveGasEnter, LineSequence::LiveFuelSwitch, ModeLiveStream},
+    {JobLiveGas, LineSequence::LiveFuelSwitch, ModeLiveStream},
+    {JobRpmSignalFirst, LineSequence::RpmSignal, ModeLiveStream},
+    {JobRpmSignalSecond, LineSequence::RpmSignal, ModeLiveStream},
+    {JobClearFaults, LineSequence::ClearFaults, ModeLiveStream},
+    {JobMultiplierWrite, LineSequence::GasWrites, ModeCalibrationStream},
+    {JobOffsetWrite, LineSequence::GasWrites, ModeCalibrationStream},
+    {JobCalExit, LineSequence::CalExit, ModeCalibrationStream},
+    {JobCalExitRestore, LineSequence::CalExit, ModeCalibrationStream},
+    {JobCalExitLeave, LineSequence::CalExit, ModeCalibrationStream},
+    {JobCalStreamStop, LineSequence::CalExit, ModeCalibrationStream},
+    {JobStageRestart, LineSequence::StageRestart, ModeCalibrationStream},
+    {JobStageRestartRestore, LineSequence::StageRestart, ModeCalibrationStream},
+    {JobStageRestartLeave, LineSequence::StageRestart, ModeCalibrationStream},
+    {JobStageStart, LineSequence::StageRestart, ModeCalibrationStream},
+};
+
+// The calibration exit's commands from the first-th on, then the short stream's stop.
+std::vector<Command> calibrationExitFrom(std::size_t first) {
+    std::vector<Command> rest(std::begin(CalibrationExitCommands) + first, std::end(CalibrationExitCommands));
+    rest.push_back(cmd::CalibrationStreamStop);
+    return rest;
+}
+
+// What a sequence still has to send, from its posted job on, to leave the ECU on petrol,
+// out of channel mode and without a stream: written straight away when no frame comes to
+// carry it. The restart and the calibration exit send the same three commands.
+std::vector<Command> restOf(const JobState &jobs) {
+    switch (jobs.JobCode) {
+    case JobCalExit:
+    case JobStageRestart:
+        return calibrationExitFrom(0);
+    case JobCalExitRestore:
+    case JobStageRestartRestore:
+        return calibrationExitFrom(1);
+    case JobCalExitLeave:
+    case JobStageRestartLeave:
+        return calibrationExitFrom(2);
+    case JobCalStreamStop:
+    case JobStageStart:
+        return calibrationExitFrom(3);
+    case JobLivePetrol:
+        if (jobs.LiveExitPending == 1)
+            return {cmd::FuelSwitchToPetrol, cmd::ChannelRestoreAll, cmd::LiveStreamStop};
+        return {};
+    case JobLivePetrolRelease:
+        if (jobs.LiveExitPending == 1)
+            return {cmd::ChannelRestoreAll, cmd::LiveStreamStop};
+        return {};
+    case JobLiveStop:
+    case JobLiveStopForSensor:
+        return {cmd::LiveStreamStop};
+    default:
+        return {};
+    }
+}
+
+// No frame came to carry the sequence: what it has left to send goes now, one command
+// after another, and its jobs are dropped. A sequence that stops its stream stops it
+// here, and a frame that still comes is no longer taken for it.
+void endWithoutFrames(LinkContext &ctx) {
+    JobState &jobs = ctx.jobs;
+    const std::vector<Command> rest = restOf(jobs);
+    for (const Command &command : rest)
+        sendSettled(ctx, command);
+    if (!rest.empty()) {
+        ctx.link.RequestMode = ModeIdle;
+        ctx.timers[Timer21Watchdog].setEnabled(false);
+    }
+    jobs.JobCode = JobNone;
+    jobs.LiveExitPending = 0;
+}
+
+}  // namespace
+
+LineSequence runningSequence(const LinkContext &ctx) {
+    if (ctx.link.LineHeld == 1)
+        return LineSequence::ProgramLoad;
+    const JobState &jobs = ctx.jobs;
+    for (const SequenceJob &entry : SequenceJobs) {
+        if (entry.job != jobs.JobCode)
+            continue;
+        // The petrol switch's frames run its jobs until job 22 has stopped the stream.
+        const bool asked = entry.sequence == LineSequence::PetrolSwitch || ctx.link.StreamStopped == 0;
+        if (ctx.link.RequestMode != entry.mode || !asked)
+            return LineSequence::None;
+        const bool liveExit = (jobs.JobCode == JobLivePetrol || jobs.JobCode == JobLivePetrolRelease) &&
+                              jobs.LiveExitPending == 1;
+        return liveExit ? LineSequence::LiveExit : entry.sequence;
+    }
+    return LineSequence::None;
+}
+
+void awaitSequenceEnd(LinkContext &ctx) {
+    // A click handled meanwhile may start or take over a sequence (a page's stop over
+    // its fuel switch): the wait goes on until none runs.
+    for (LineSequence running = runningSequence(ctx); running != LineSequence::None; running = runningSequence(ctx)) {
+        const auto ended = [&] { return runningSequence(ctx) != running; };
+        if (running == LineSequence::PetrolSwitch || running == LineSequence::ProgramLoad)
+            platform::waitUntil("SequenceEnd", ended);
+        else if (!platform::waitUntilWithin("SequenceEnd", SequenceEndMs, ended))
+            endWithoutFrames(ctx);
+    }
+}
+
+void postJob(LinkContext &ctx, int code) {
+    awaitSequenceEnd(ctx);
+    ctx.jobs.JobCode = code;
+}
+
+void endEverySequence(LinkContext &ctx) {
+    JobState &jobs = ctx.jobs;
+    jobs.JobCode = JobNone;
+    jobs.SavedJobCode = JobNone;
+    jobs.LiveExitPending = 0;
+    jobs.PetrolRequestSent = 0;
+    for (const std::function<void()> &drop : ctx.sequenceLeftovers)
+        drop();
+}
+
+void whenSequencesEnd(LinkContext &ctx, std::function<void()> drop) {
+    ctx.sequenceLeftovers.push_back(std::move(drop));
+}
+
+void holdLine(LinkContext &ctx, bool held) { ctx.link.LineHeld = held ? 1 : 0; }
+
+bool lineHeld(const LinkContext &ctx) { return ctx.link.LineHeld == 1; }

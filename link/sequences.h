@@ -1,0 +1,60 @@
+#pragma once
+#include "link/commands.h"
+#include <functional>
+
+struct LinkContext;
+
+// The command sequences the frame engine carries out over many frames, one command a
+// frame, and the program load, which holds the line while it runs. A sequence's state is
+// the posted JobCode (with LiveExitPending for the live page's exit); the program load
+// says itself that it runs. This is the one place that knows which sequence runs.
+enum class LineSequence {
+    None,
+    PetrolSwitch,    // 21 → 75 → 22: back to petrol and the long stream stopped (benzkontrol)
+    LiveStop,        // 23, 27: the long stream's stop, on its next frame
+    LiveFuelSwitch,  // 328 → 327 or 330 → 331, then the job set aside: the live page's fuel button
+    LiveExit,        // 328 → 327 → 23: the live page left off gas
+    RpmSignal,       // 133 → 134
+    ClearFaults,     // 115
+    GasWrites,       // 14 → 15: the manual page's multiplier and offset
+    CalExit,         // 111 → 71 → 72 → 13: a calibration page left or a gas step stopped
+    StageRestart,    // 112 → 171 → 172 → 113: a stalled gas step begun again
+    ProgramLoad,     // a type image on its way to the ECU and back
+};
+
+// What takes the ECU out of a calibration, in this order: back to petrol, the channels
+// restored, channel mode left. The calibration exit and the stage restart send them, one
+// a frame.
+inline constexpr Command CalibrationExitCommands[] = {cmd::FuelSwitchToPetrol, cmd::ChannelRestoreAll,
+                                                      cmd::ChannelModeLeave};
+
+// The sequence under way: the program load while it holds the line, else the sequence of
+// the posted job while the stream whose frames run that job is asked for. A job of a
+// stream that was stopped, or of the other stream, runs on no frame: it is left over.
+LineSequence runningSequence(const LinkContext &ctx);
+
+// How long a job posted over a sequence waits for the sequence's frames to end it.
+inline constexpr int SequenceEndMs = 3000;
+
+// A click or a page's opener posts its job: the sequence under way ends first. The post
+// waits for the sequence's frames, at most SequenceEndMs; an ECU that sent none by then
+// has the rest written straight away (what takes it back to petrol, out of channel mode
+// and stops its stream), and the sequence's jobs are dropped. The petrol switch and the
+// program load are waited for to their end: each bounds its own waits. Never inside a
+// frame or a tick, which may not wait: the sequences' own jobs set JobCode themselves.
+void postJob(LinkContext &ctx, int code);
+
+// postJob's wait alone, for a click that starts an exchange without a job of its own (a
+// block read, a stage started from its button).
+void awaitSequenceEnd(LinkContext &ctx);
+
+// The link was lost, or a search for the ECU begins: no sequence goes on and nothing is
+// left posted, here or in the layers above (each registers what it drops), so the page
+// opened on the ECU found next starts from nothing pending.
+void endEverySequence(LinkContext &ctx);
+void whenSequencesEnd(LinkContext &ctx, std::function<void()> drop);
+
+// The program load holds the line from its first page to the read-back's end: nothing
+// but the load writes to it or empties its input (no watchdog, no keep-alive).
+void holdLine(LinkContext &ctx, bool held);
+bool lineHeld(const LinkContext &ctx);
