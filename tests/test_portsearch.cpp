@@ -158,7 +158,7 @@ private slots:
     // status line with the fix; once allowed, the next cycle finds the ECU on it.
     void deniedDeviceIsNamedWithTheFix() {
         LinkRig rig(3);
-        const QString device = rig.sim.slavePath();
+        const QString device = rig.device;
         bool denied = true;
         platform::setDeviceAccessCheck([&](const QString &path) { return !(denied && path == device); });
         Context &ctx = rig.ctx();

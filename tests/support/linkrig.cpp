@@ -11,7 +11,13 @@
 #include <QTest>
 
 LinkRig::LinkRig(int comPort) {
-    root.mapPorts({{comPort, sim.slavePath()}});
+    // The port is a name in the test's own folder, gone while the adapter is pulled: a
+    // search then can never reach the terminal another test program was given the
+    // freed number of.
+    device = root.path() + QStringLiteral("/ttyCOM%1").arg(comPort);
+    if (!sim.setLinkPath(device))
+        device = sim.slavePath();
+    root.mapPorts({{comPort, device}});
     form = std::make_unique<Form1>();
     ctx().port.setWriteObserver([this](int byte) {
         ++written_;

@@ -35,6 +35,7 @@ public:
 
     TempRoot root;
     ecusim::PtySim sim;
+    QString device;  // the device the tool's port is mapped to
     std::unique_ptr<Form1> form;
 
 private:

@@ -81,7 +81,13 @@ void PtySim::closeTerminal() {
     unwritten_.clear();
 }
 
-void PtySim::unplug() { closeTerminal(); }
+void PtySim::unplug() {
+    closeTerminal();
+    // The name goes with the adapter: a name left behind would lead to whatever
+    // terminal takes the freed number next, another program's among them.
+    if (!linkPath_.isEmpty())
+        QFile::remove(linkPath_);
+}
 
 bool PtySim::plugIn() {
     if (isOpen())

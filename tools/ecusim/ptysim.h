@@ -36,7 +36,8 @@ public:
     void unplug();
     bool plugIn();
     // A fixed name for the terminal that survives a replug, as a device name does: a
-    // symbolic link at path to the terminal in use, moved on every plugIn().
+    // symbolic link at path to the terminal in use, gone while unplugged and moved on
+    // every plugIn().
     bool setLinkPath(const QString &path);
 
     Engine &engine() { return engine_; }
