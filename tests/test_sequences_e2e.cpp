@@ -264,9 +264,6 @@ private slots:
     void aLostLinkEndsEverySequence() {
         QFETCH(int, running);
         LinkRig rig(3);
-        const QString device = rig.root.path() + QStringLiteral("/ttyECU");
-        QVERIFY2(rig.sim.setLinkPath(device), qPrintable(rig.sim.errorString()));
-        rig.root.mapPorts({{3, device}});
         QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
         rig.form->show();
