@@ -57,12 +57,7 @@ QStringList differences(const std::array<int, 75> &before, const std::array<int,
 
 // SAVE on the User files page under fixed names, then the ECU's block.
 bool saveFromUserFiles(LinkRig &rig) {
-    UserFilesPage &files = rig.form->page<UserFilesPage>();
-    files.Combo1->setEditText(QStringLiteral("Fiat"));
-    files.Combo2->setEditText(QStringLiteral("Doblo"));
-    files.Combo10->setEditText(QStringLiteral("2010"));
-    files.Combo3->setEditText(QStringLiteral("34 XY 77"));
-    files.Command25->click();
+    saveUnderFixedNames(rig.ctx());
     return rig.ctx().flags.TransferFailed == 0;
 }
 

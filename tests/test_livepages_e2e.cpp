@@ -71,6 +71,21 @@ bool openLiveDataPage(LinkRig &rig) {
     return rig.form->page<Frame12>().isVisible();
 }
 
+// The fault window opened on an ECU holding two faults and left open, then the live
+// data page: TESHIS, ARIZA, VERI DENETLEME.
+bool openFaultsThenLiveDataPage(LinkRig &rig) {
+    if (!rig.connect())
+        return false;
+    rig.ecu().data[7] = 5;
+    rig.form->show();
+    rig.form->Command3->click();
+    menu(rig.ctx()).button("Command71")->click();
+    if (!rig.form->page<Form6>().isVisible())
+        return false;
+    menu(rig.ctx()).button("Command16")->click();
+    return rig.form->page<Frame12>().isVisible();
+}
+
 // Clicks the button while the receive event throws away the rest of a stream after a
 // frame with bad markers: the ECU garbles every frame until the click, then none.
 // False, with the wait named, when no such moment came.
@@ -272,18 +287,11 @@ private slots:
     void logGoesOnOverAFaultClear() {
         QFETCH(bool, statusWindow);
         LinkRig rig;
-        QVERIFY(rig.connect());
+        QVERIFY(openFaultsThenLiveDataPage(rig));
         Context &ctx = rig.ctx();
-        rig.ecu().data[7] = 5;
-        rig.form->show();
-        rig.form->Command3->click();
-        menu(ctx).button("Command71")->click();
         Form6 &faults = rig.form->page<Form6>();
-        QVERIFY(faults.isVisible());
         QCOMPARE(faults.List1->count(), 2);
-        menu(ctx).button("Command16")->click();
         Frame12 &page = rig.form->page<Frame12>();
-        QVERIFY(page.isVisible());
         Form5 &status = rig.form->page<Form5>();
         if (statusWindow) {
             page.valueBoxDoubleClicked(16);
@@ -318,17 +326,10 @@ private slots:
     // restarted stream's first frame, which hands over to the log.
     void faultClearDuringTheLogStart() {
         LinkRig rig;
-        QVERIFY(rig.connect());
+        QVERIFY(openFaultsThenLiveDataPage(rig));
         Context &ctx = rig.ctx();
-        rig.ecu().data[7] = 5;
-        rig.form->show();
-        rig.form->Command3->click();
-        menu(ctx).button("Command71")->click();
         Form6 &faults = rig.form->page<Form6>();
-        QVERIFY(faults.isVisible());
-        menu(ctx).button("Command16")->click();
         Frame12 &page = rig.form->page<Frame12>();
-        QVERIFY(page.isVisible());
         FrameClock clock(rig);
         QVERIFY2(rig.sim.waitUntil([&] { return clock.decoded() >= 2; }, 5000), "frames on the page");
 

@@ -162,13 +162,8 @@ struct TwoCars {
 
     // SAVE on the User files page under fixed names.
     void save() {
-        UserFilesPage &files = ctx().pages.get<UserFilesPage>();
-        files.Combo1->setEditText(QStringLiteral("Fiat"));
-        files.Combo2->setEditText(QStringLiteral("Doblo"));
-        files.Combo10->setEditText(QStringLiteral("2010"));
-        files.Combo3->setEditText(QStringLiteral("34 XY 77"));
-        files.Command25->setEnabled(true);
-        files.Command25->click();
+        ctx().pages.get<UserFilesPage>().Command25->setEnabled(true);
+        saveUnderFixedNames(ctx());
     }
     std::optional<QStringList> savedFile(const QString &extension) {
         return readFields(userFilesFolder({"Fiat", "Doblo", "2010"}) + QStringLiteral("/34 XY 77") + extension);

@@ -80,15 +80,7 @@ void startSequence(LinkRig &rig, Running running) {
 void post(LinkRig &rig, Posted posted, const QString &logFile) {
     Context &ctx = rig.ctx();
     switch (posted) {
-    case Save: {
-        UserFilesPage &files = rig.form->page<UserFilesPage>();
-        files.Combo1->setEditText(QStringLiteral("Fiat"));
-        files.Combo2->setEditText(QStringLiteral("Doblo"));
-        files.Combo10->setEditText(QStringLiteral("2010"));
-        files.Combo3->setEditText(QStringLiteral("34 XY 77"));
-        files.Command25->click();
-        break;
-    }
+    case Save: saveUnderFixedNames(ctx); break;
     case InjectionTimes: menu(ctx).button("Command55")->click(); break;
     case LiveDataAgain: menu(ctx).button("Command16")->click(); break;
     case RoadPage: openRoadPage(rig); break;

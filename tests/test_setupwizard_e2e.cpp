@@ -66,12 +66,7 @@ struct Wizard {
     }
     // SAVE on the User files page under fixed names.
     void save() {
-        UserFilesPage &files = ctx().pages.get<UserFilesPage>();
-        files.Combo1->setEditText("Fiat");
-        files.Combo2->setEditText("Doblo");
-        files.Combo10->setEditText("2010");
-        files.Combo3->setEditText("wizard");
-        files.Command25->click();
+        saveUnderFixedNames(ctx(), QStringLiteral("wizard"));
     }
 
     bool start(int version) {
@@ -139,11 +134,7 @@ private slots:
         QCOMPARE(w.ctx().blocks.SettingsChanged, 0);
 
         // A good SAVE goes on to the automatic calibration.
-        files.Combo1->setEditText("Fiat");
-        files.Combo2->setEditText("Doblo");
-        files.Combo10->setEditText("2010");
-        files.Combo3->setEditText("wizard");
-        files.Command25->click();
+        saveUnderFixedNames(w.ctx(), QStringLiteral("wizard"));
         QCOMPARE(w.ctx().flags.TransferFailed, 0);
         QVERIFY(!w.shown(&files));
         QVERIFY(w.shown<AutoCalibrationPage>());

@@ -4,6 +4,7 @@
 #include "link/requestmodes.h"
 #include "platform/dialogs.h"
 #include "settings/configpanel.h"
+#include "settings/userfilespage.h"
 #include "support/testclock.h"
 #include "ui/pages.h"
 #include "ui/texts.h"
@@ -76,4 +77,13 @@ bool leavePanel(LinkRig &rig) {
         return false;
     }
     return true;
+}
+
+void saveUnderFixedNames(Context &ctx, const QString &plate) {
+    UserFilesPage &files = ctx.pages.get<UserFilesPage>();
+    files.Combo1->setEditText(QStringLiteral("Fiat"));
+    files.Combo2->setEditText(QStringLiteral("Doblo"));
+    files.Combo10->setEditText(QStringLiteral("2010"));
+    files.Combo3->setEditText(plate);
+    files.Command25->click();
 }

@@ -45,3 +45,6 @@ private:
 // The configuration panel's exit pressed, then the line let come to rest: the stream
 // stopped and nothing left to send. false, with the wait named, when either never comes.
 bool leavePanel(LinkRig &rig);
+
+// SAVE on the User files page, the vehicle named Fiat / Doblo / 2010 and the file plate.
+void saveUnderFixedNames(Context &ctx, const QString &plate = QStringLiteral("34 XY 77"));
