@@ -6,6 +6,7 @@
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "settings/ecuread.h"
+#include "support/frameclock.h"
 #include "support/linkrig.h"
 #include "support/windows.h"
 #include <QLabel>
@@ -57,11 +58,22 @@ private slots:
         rig.ecu().live.fuelState = 0x00;
         rig.ecu().live.ecuState = 0x0082;
         rig.ecu().extended = true;
-        rig.sim.clearLog();
+        FrameClock clock(rig);
+        clock.restart();
         benzkontrol(rig.ctx());
         // A busy machine may repeat the request (Timer25) before the first frame is in.
         QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "16 16 0F", "AA 37 00"}));
-        QVERIFY(frameOf(rig, "AA 37 00") > frameOf(rig, "16 16 0F"));
+        // The stop goes out on a later frame than the force to petrol, told by the frame
+        // that ran each: a busy machine's ECU may read both at once.
+        const auto frameThatSent = [&](const QString &text) {
+            for (const QString &message : clock.sent())
+                if (message.startsWith(text + QLatin1Char('@')))
+                    return message.section(QLatin1Char('@'), 1).toInt();
+            return -100;
+        };
+        const int forced = frameThatSent("16 16 0F");
+        QVERIFY(forced >= 1);
+        QVERIFY(frameThatSent("AA 37 00") > forced);
         QCOMPARE(rig.ctx().link.ExtendedDataBlock, 1);
     }
 
