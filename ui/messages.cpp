@@ -105,9 +105,9 @@ constexpr Entry Table[] = {
      "ECU BAĞLANTISI KESİLDİ! Kabloyu ve kontağı kontrol edin, sonra ECU'nun yeniden aranması için %1, %2, %3 ya da %4 düğmesine basın.",
      "LINK TO THE ECU LOST! Check the cable and the ignition, then press %1, %2, %3 or %4 to search for the ECU again."},
     {Msg::ControllerValuesRefused,
-     "Kabul edilmedi (%1): Data n. 1..100 arası bir tam sayı, Kp sıfırdan büyük ve en çok 10, RO sıfırdan büyük ve "
+     "Kabul edilmedi (%1): %2 1..100 arası bir tam sayı, %3 sıfırdan büyük ve en çok 10, %4 sıfırdan büyük ve "
      "en çok 1000000 bir sayı olmalı, rakamla yazılmış (örneğin 0,7); eski değer kaldı.",
-     "Not taken (%1): Data n. must be a whole number 1..100, Kp a number above 0 up to 10, RO a number above 0 up to "
+     "Not taken (%1): %2 must be a whole number 1..100, %3 a number above 0 up to 10, %4 a number above 0 up to "
      "1000000, written in digits (for example 0.7); the previous value stays."},
 
     {Msg::LevelSettingRefused,

@@ -69,7 +69,7 @@ enum class Msg {
     LinkLost,             // the found port went away; %1..%4 the buttons that search
 
     // The controller values panel.
-    ControllerValuesRefused,  // %1 the values' names
+    ControllerValuesRefused,  // %1 the refused values' names; %2..%4 the boxes' names as they read
 
     // The fuel level page.
     LevelSettingRefused,      // %1 what was typed, %2 the setting kept
