@@ -689,7 +689,7 @@ private slots:
         QCOMPARE(status->text(), QStringLiteral("T42"));
         QCOMPARE(ctx.link.EcuSettingsRead, 0);
         ctx.link.EcuSettingsRead = 1;  // a page read the settings between the ticks
-        QVERIFY(phase(colours::LightRed, "the second tick's light red"));
+        QVERIFY(phase(colours::readableOn(colours::LightRed, colours::White), "the second tick's light red"));
         QCOMPARE(status->text(), QStringLiteral("T43"));
         QCOMPARE(ctx.link.EcuSettingsRead, 1);
         QVERIFY(phase(colours::LightBlue, "the third tick's light blue"));
