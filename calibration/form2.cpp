@@ -18,7 +18,9 @@ Form2::Form2(QWidget *mainWindow) : QWidget(nullptr, Qt::Window), mainWindow_(ma
     setWindowTitle(QString());
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, colours::ProgressWindow);
+    // The design's blue in the nearest lighter shade on which the window's black text
+    // reads.
+    palette.setColor(QPalette::Window, colours::readableOn(colours::ProgressWindow, colours::Black));
     setPalette(palette);
     auto *layout = new QVBoxLayout(this);
 

@@ -289,6 +289,9 @@ void Form7::open() {
     Check2->setChecked(enrichEnabled(ctx.blocks));
     Text3[1]->setText(platform::numberText(enrich.EnrichRpmHigh));
     Text3[0]->setText(platform::numberText(enrich.EnrichRpmLow));
+    // The plot button's caption in the fitter's language from the first opening on, as
+    // its click sets it; plotting stays as the last visit left it.
+    Command3->setText(RecordActive ? ctx.texts.StopCaption : ctx.texts.StartCaption);
     // A clean plot, and the curve of the table just read.
     Picture2->loadPicture(platform::systemFile(PlotPicture));
     engraf();

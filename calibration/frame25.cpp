@@ -27,14 +27,14 @@ QScrollBar *slider(const char *name, int minimum, int maximum, int value) {
     return bar;
 }
 
-// The typed values' names as their labels show them, for the refusal message.
-QString valueName(ControllerValue value) {
+// The box of each typed value: its index in Text37 and Label73.
+int boxOf(ControllerValue value) {
     switch (value) {
-    case ControllerValue::AverageCount: return QStringLiteral("Data n.");
-    case ControllerValue::ProportionalGain: return QStringLiteral("Kp");
-    case ControllerValue::RpmEffect: return QStringLiteral("RO");
+    case ControllerValue::AverageCount: return 1;
+    case ControllerValue::ProportionalGain: return 2;
+    case ControllerValue::RpmEffect: return 4;
     }
-    return {};
+    return 1;
 }
 
 }  // namespace
@@ -172,7 +172,9 @@ void Frame25::close() {
         for (ControllerValue value : refused)
             names << valueName(value);
         platform::messageBox(ui::text(ui::Msg::ControllerValuesRefused, ctx_.texts.LangIndex)
-                                 .arg(names.join(QStringLiteral(", "))));
+                                 .arg(names.join(QStringLiteral(", ")), valueName(ControllerValue::AverageCount),
+                                      valueName(ControllerValue::ProportionalGain),
+                                      valueName(ControllerValue::RpmEffect)));
     }
     platform::doEvents();
 }
@@ -194,3 +196,12 @@ void Frame25::showSemiGroupMode() {
 
 void Frame25::uncoverLowerRows() { lowerRows_->show(); }
 bool Frame25::lowerRowsShown() const { return !lowerRows_->isHidden(); }
+
+QString Frame25::valueName(ControllerValue value) const {
+    // As the fitter reads the box's caption, without its colon: "Veri adedi :" names
+    // "Veri adedi".
+    QString name = Label73[boxOf(value)]->text().trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.trimmed();
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "calibration/controllervalues.h"
 #include "ui/controls.h"
 #include <QGroupBox>
 
@@ -51,6 +52,7 @@ private:
     void bankBoxClicked(int index);
     void fuelButtonBackWhenNoPairTicked();
     void close();
+    QString valueName(ControllerValue value) const;  // for the refusal message
 
     Context &ctx_;
     QPushButton *fuelButton_;

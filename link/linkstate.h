@@ -32,6 +32,7 @@ struct LinkState {
     int ExtendedDataBlock = 0;
     QString PortLabel;
     QStringList DeniedDevices; // devices this search cycle may not open, each once
+    int PortOpenedInCycle = 0; // this search cycle opened a port that did not answer
     int EcuConnected = 0;
     // The ECU's blocks were read in this connection: the page openers set it after a good
     // read; the port search, the watchdog and the pages that change the ECU behind the

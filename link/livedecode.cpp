@@ -184,6 +184,9 @@ void decodeBatteryOrEnrichment(const LiveFrame &frame, int versionCode, LiveValu
         // 32768 stands for 100 %; the ECU's enrichment is shown as the deviation.
         const int w = word(frame.RawBatteryLo(), frame.RawBatteryHi());
         v.EcuEnrichPercent = float(roundRatio(std::int64_t(w) * 100, 32768, 0) - 100);
+        // No battery value comes from this ECU: its log column holds 0, never what a
+        // frame decoded as another version's (the search's, before the first read) left.
+        v.LogRecord.Battery = 0;
         return;
     }
     const auto nibble = std::int64_t(roundRatio(frame.RawBatteryLo(), 16, 0));

@@ -38,6 +38,7 @@ void kombul(LinkContext &ctx) {
             return;
         }
         opened = ctx.port.isOpen();
+        link.PortOpenedInCycle = 1;
         ctx.port.close();
     }
     if constexpr (N < LastPort) {
@@ -45,7 +46,9 @@ void kombul(LinkContext &ctx) {
     } else if (opened) {
         ctx.status.showSearchFailed(ctx.lang[52], link.DeniedDevices);
     } else {
-        ctx.status.showSearchFailed(ctx.lang[53], link.DeniedDevices);
+        // No COM18 says "no serial port" only when no other port opened either: with an
+        // adapter in, the ECU is what did not answer.
+        ctx.status.showSearchFailed(ctx.lang[link.PortOpenedInCycle == 1 ? 52 : 53], link.DeniedDevices);
         platform::Timer &cycle = ctx.timers[Timer19PortSearch];
         cycle.setEnabled(false);
         cycle.setInterval(1000);
@@ -64,6 +67,7 @@ void searchCycle(LinkContext &ctx) {
     ctx.link.EcuSettingsRead = 0;
     ctx.link.EcuMayHaveChanged = 1;
     ctx.link.DeniedDevices.clear();
+    ctx.link.PortOpenedInCycle = 0;
     ctx.timers[Timer19PortSearch].setInterval(7000);
     ctx.status.showStatus(StatusTone::Searching, ctx.lang[42]);
     kombul1(ctx);

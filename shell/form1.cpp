@@ -201,11 +201,13 @@ bool Form1::load() { return loadStep(*this); }
 
 void Form1::menuac() {
     menu_->showRow(true);
+    refreshLinkLost();
     platform::doEvents();
 }
 
 void Form1::menukapat() {
     menu_->showRow(false);
+    refreshLinkLost();
     platform::doEvents();
 }
 
@@ -219,13 +221,19 @@ void Form1::toolsOnly() { menu_->toolsOnly(); }
 
 void Form1::showStatus(StatusTone tone, const QString &text) {
     statusTone_ = tone;
+    linkLostShown_ = false;
     QLineEdit *status = Text1[0];
+    QColor colour;
     switch (tone) {
-    case StatusTone::Searching: setTextColour(status, colours::LightBlue); break;
-    case StatusTone::Connected: setTextColour(status, colours::Green); break;
-    case StatusTone::Failed: setTextColour(status, colours::LightRed); break;
+    case StatusTone::Searching: colour = colours::LightBlue; break;
+    case StatusTone::Connected: colour = colours::Green; break;
+    case StatusTone::Failed: colour = colours::LightRed; break;
     }
+    // Each state's hue, in the nearest shade that reads on the box.
+    setTextColour(status, colours::readableOn(colour, status->palette().color(QPalette::Base)));
     setBoxText(status, text);
+    // A text wider than the box reads from its first word, not from where it is cut.
+    status->setCursorPosition(0);
 }
 
 void Form1::showSearchFailed(const QString &text, const QStringList &deniedDevices) {
@@ -233,19 +241,31 @@ void Form1::showSearchFailed(const QString &text, const QStringList &deniedDevic
         showStatus(StatusTone::Failed, text);
         return;
     }
-    showStatus(StatusTone::Failed,
-               text + QStringLiteral("  ") +
-                   ui::text(ui::Msg::PortDenied, texts_.LangIndex)
-                       .arg(deniedDevices.join(QStringLiteral(", "))));
+    // A port that is there but may not be opened: that, with its fix, is what the fitter
+    // needs to read, not that no port is there.
+    showStatus(StatusTone::Failed, ui::text(ui::Msg::PortDenied, texts_.LangIndex)
+                                       .arg(deniedDevices.join(QStringLiteral(", "))));
 }
 
 // The tools menu needs no ECU and searches for none: the text names the four that do.
+// On a page, which hides them, it says to leave the page first.
 QString Form1::linkLostText() const {
+    if (Command1->isHidden())
+        return ui::text(ui::Msg::LinkLostOnPage, texts_.LangIndex);
     return ui::text(ui::Msg::LinkLost, texts_.LangIndex)
         .arg(Command1->text(), Command12->text(), Command2->text(), Command3->text());
 }
 
-void Form1::showLinkLost() { showStatus(StatusTone::Failed, linkLostText()); }
+void Form1::showLinkLost() {
+    showStatus(StatusTone::Failed, linkLostText());
+    linkLostShown_ = true;
+}
+
+// The lost link's text says what to press where the fitter now stands.
+void Form1::refreshLinkLost() {
+    if (linkLostShown_)
+        showLinkLost();
+}
 
 void Form1::exitProgram() {
     if (!leaveCalibration())

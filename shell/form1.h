@@ -124,5 +124,7 @@ private:
     Context ctx_;
     QGridLayout *pageArea_;
     StatusTone statusTone_ = StatusTone::Searching;
+    bool linkLostShown_ = false;  // the status box holds the lost link's text
+    void refreshLinkLost();
     std::vector<std::unique_ptr<QWidget>> windows_;  // the pages that are windows
 };

@@ -14,6 +14,8 @@ Form9::Form9(Context &ctx) : Page(ctx, QStringLiteral("Form9"), Kind::Window) {
     layout->setContentsMargins(0, 0, 0, 0);
     // A diagram larger than the screen scrolls instead of pushing the window off it.
     auto *scroll = new QScrollArea;
+    // No frame of its own: the window at the picture's size shows it whole, no bars.
+    scroll->setFrameShape(QFrame::NoFrame);
     Picture1 = named<QLabel>("Picture1");
     Picture1->setAlignment(Qt::AlignCenter);
     scroll->setWidget(Picture1);
@@ -33,6 +35,11 @@ bool Form9::loadPicture(const QString &hostPath) {
     if (picture.isNull())
         return false;
     Picture1->setPixmap(picture);
-    resize(picture.size().boundedTo(QSize(1000, 680)) + QSize(4, 4));
+    // The window is the picture's size with the margins the page keeps around its
+    // contents.
+    ensurePolished();
+    const QMargins around = contentsMargins();
+    resize(picture.size().boundedTo(QSize(1000, 680)) +
+           QSize(around.left() + around.right(), around.top() + around.bottom()));
     return true;
 }

@@ -257,7 +257,10 @@ void Frame12::install() {
     // the frame, a column of the graphs.
     Frame4 &times = ctx.pages.get<Frame4>();
     ctx.engine.addDisplay(Branch::Long,
-                          {[this, &times](const LiveFrame &) { displayLongFrame(ctx, *this, times); },
+                          {[this, &times](const LiveFrame &) {
+                               displayLongFrame(ctx, *this, times);
+                               freeFuelButtonUnlessSwitching();
+                           },
                            [this] { drawGraphSegment(*this, ctx.live); }});
 }
 
@@ -282,6 +285,13 @@ void Frame12::open() {
         return;
     ctx.jobs.KeepAliveCount = 0;
     tkonvert(ctx.blocks);
+    // A switch the last visit left greyed is long over, and what the boxes showed then
+    // may have come from another connection: the page's first frame fills them.
+    Command54->setEnabled(true);
+    for (const auto &[box, control] : Text6.items()) {
+        setBoxText(control, QString());
+        setBackColour(control, colours::Black);
+    }
     // The page takes the window in place of the menus.
     show();
     menukapat(ctx);
@@ -312,7 +322,9 @@ void Frame12::leave() {
 
 void Frame12::fuelSwitchClicked() {
     Command54->setEnabled(false);
+    switchAsked_ = true;
     awaitSequenceEnd(ctx);
+    switchAsked_ = false;
     saveJobToResume(ctx.jobs);
     ctx.jobs.JobCode = FuelButtonOnPetrol ? JobLiveGasEnter : JobLivePetrol;
 }
@@ -322,4 +334,12 @@ void Frame12::uncoverStatusBoxes() {
         Text6[box]->show();
         Label23[box]->show();
     }
+}
+
+void Frame12::freeFuelButtonUnlessSwitching() {
+    // The switch's own jobs free the button as they go out; a switch that ended without
+    // them (dropped when no frame came for it, or by a lost link) frees it with the
+    // first frame after.
+    if (!Command54->isEnabled() && !switchAsked_ && !isLiveSwitchJob(ctx.jobs.JobCode))
+        Command54->setEnabled(true);
 }

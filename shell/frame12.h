@@ -76,6 +76,8 @@ protected:
 
 private:
     std::array<PlotScale *, 5> scales_{};  // by pane, 1..4
+    bool switchAsked_ = false;  // the fuel button's click waits to post its switch
+    void freeFuelButtonUnlessSwitching();
     void setUpPane(int pane);    // title and scale for the pane's channel
     void releasePane(int pane);  // background, line width and blank labels
 };

@@ -70,6 +70,10 @@ void Frame4::settingsRead() {
 }
 
 void Frame4::open() {
+    // What the boxes showed last may have come from another connection: the page's
+    // first frame fills them.
+    for (const auto &[box, control] : Text1.items())
+        setBoxText(control, QString());
     // The page takes the window in place of the menus.
     show();
     menukapat(ctx);

@@ -82,7 +82,7 @@ MainMenu::MainMenu(const Row &row, QWidget *column) : row_(row), column_(column)
             Command75.add(match.captured(2).toInt(), button);
         else
             button->setObjectName(name);
-        setBackColour(button, colours::SubMenu);
+        setButtonColour(button, colours::SubMenu);
         button->setFixedSize(ButtonWidth, ButtonHeight);
         button->hide();
         button->setEnabled(false);  // until its opener is connected
@@ -137,7 +137,7 @@ void MainMenu::showRow(bool shown) {
 
 void MainMenu::showFaultButton(bool lit) {
     FaultButtonLit = lit;
-    setBackColour(button(QStringLiteral("Command71")), lit ? colours::LightRed : colours::SubMenu);
+    setButtonColour(button(QStringLiteral("Command71")), lit ? colours::LightRed : colours::SubMenu);
 }
 
 std::vector<QPushButton *> MainMenu::menuButtons() const {
@@ -147,18 +147,18 @@ std::vector<QPushButton *> MainMenu::menuButtons() const {
 void MainMenu::colourRow(int pressed) {
     const std::vector<QPushButton *> buttons = menuButtons();
     for (int k = MenuProgramming; k <= MenuTools; ++k)
-        setBackColour(buttons[k - 1], k == pressed ? colours::MainRowPressed : colours::MainRow);
+        setButtonColour(buttons[k - 1], k == pressed ? colours::MainRowPressed : colours::MainRow);
 }
 
 void MainMenu::toolsOnly() {
     // Only the tools menu works without a program in the ECU: it stands as the one
     // pressed, and the other menus are disabled.
     const QColor buttonFace = QGuiApplication::palette().color(QPalette::Button);
-    setBackColour(row_.Command1, buttonFace);
-    setBackColour(row_.Command2, buttonFace);
-    setBackColour(row_.Command3, buttonFace);
-    setBackColour(row_.Command12, colours::PageBlue);
-    setBackColour(row_.Command4, colours::MainRowPressed);
+    setButtonColour(row_.Command1, buttonFace);
+    setButtonColour(row_.Command2, buttonFace);
+    setButtonColour(row_.Command3, buttonFace);
+    setButtonColour(row_.Command12, colours::PageBlue);
+    setButtonColour(row_.Command4, colours::MainRowPressed);
     CurrentMenu = MenuTools;
     altkapat();
     for (QPushButton *b : {row_.Command1, row_.Command2, row_.Command3, row_.Command12})
@@ -171,6 +171,9 @@ void MainMenu::ecuMenuClicked(Context &ctx, int menu) {
     colourRow(menu);
     for (QPushButton *b : menuButtons())
         b->setEnabled(false);
+    // The column of the menu before stays in view while the search runs, and nothing in
+    // it may open on an ECU that is not there.
+    column_->setEnabled(false);
 
     const int bootloaderBefore = ctx.link.BootloaderSeen;
     // A search already running (ECU RESET starts one without locking the row) may be
@@ -186,6 +189,7 @@ void MainMenu::ecuMenuClicked(Context &ctx, int menu) {
 void MainMenu::openAfterSearch(Context &ctx, int menu, int bootloaderBefore) {
     // The ECU answered with its boot loader meanwhile: the tools-only state it chose
     // stays, with the tools button usable.
+    column_->setEnabled(true);
     if (ctx.link.BootloaderSeen == 1 && bootloaderBefore == 0) {
         row_.Command4->setEnabled(true);
         return;
@@ -214,8 +218,8 @@ void MainMenu::install(Context &ctx, std::function<bool(const QString &opener)> 
                          [this, &ctx, k] { ecuMenuClicked(ctx, k); });
     QObject::connect(row_.Command4, &QPushButton::clicked, row_.Command4, [this] { toolsClicked(); });
     for (QPushButton *b : row)
-        setBackColour(b, colours::MainRow);
-    setBackColour(row_.Command5, colours::MainRow);  // the design colour of all six
+        setButtonColour(b, colours::MainRow);
+    setButtonColour(row_.Command5, colours::MainRow);  // the design colour of all six
 
     for (const MenuEntry &entry : MenuTable) {
         const QString opener = QString::fromLatin1(entry.opener);

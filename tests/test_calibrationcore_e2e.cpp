@@ -607,13 +607,17 @@ private slots:
         QCOMPARE(ctx.cal.ProportionalGain, 0.5f);
         QCOMPARE(ctx.cal.RpmEffect, 10000.0f);
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0], ui::text(ui::Msg::ControllerValuesRefused, 0).arg("Data n., RO"));
+        // Each box named as its caption reads, without the colon.
+        const auto name = [&](int box) { return values.Label73[box]->text().remove(QLatin1Char(':')).trimmed(); };
+        QCOMPARE(messages[0], ui::text(ui::Msg::ControllerValuesRefused, 0)
+                                  .arg(name(1) + QStringLiteral(", ") + name(4), name(1), name(2), name(4)));
         // A name's own full stop gets no second one, in either language ("1..100" is a
         // range, not a doubled stop).
         static const QRegularExpression doubledStop(QStringLiteral("\\.\\.(?!\\d)"));
         for (const int language : {0, 1})
             for (const char *names : {"Data n.", "Data n., Kp, RO"}) {
-                const QString text = ui::text(ui::Msg::ControllerValuesRefused, language).arg(names);
+                const QString text =
+                    ui::text(ui::Msg::ControllerValuesRefused, language).arg(names, "Data n.", "Kp", "RO");
                 QVERIFY2(!doubledStop.match(text).hasMatch(), qPrintable(text));
             }
         // The boxes show what is kept, not what was refused.
@@ -685,7 +689,7 @@ private slots:
         QCOMPARE(status->text(), QStringLiteral("T42"));
         QCOMPARE(ctx.link.EcuSettingsRead, 0);
         ctx.link.EcuSettingsRead = 1;  // a page read the settings between the ticks
-        QVERIFY(phase(colours::LightRed, "the second tick's light red"));
+        QVERIFY(phase(colours::readableOn(colours::LightRed, colours::White), "the second tick's light red"));
         QCOMPARE(status->text(), QStringLiteral("T43"));
         QCOMPARE(ctx.link.EcuSettingsRead, 1);
         QVERIFY(phase(colours::LightBlue, "the third tick's light blue"));

@@ -47,6 +47,14 @@ QStringList fileLines(const QString &path) {
     return lines;
 }
 
+// The main window shown, then TESHIS and VERI DENETLEME: the live data page in view.
+bool openLiveDataPage(LinkRig &rig) {
+    rig.form->show();
+    rig.form->Command3->click();
+    menu(rig.ctx()).button("Command16")->click();
+    return rig.form->page<Frame12>().isVisible();
+}
+
 // What the stream stop's frame leaves (job 23): no job, no stream.
 void stopTheStream(Context &ctx) {
     ctx.jobs.JobCode = JobNone;
@@ -79,6 +87,7 @@ private slots:
     void secondStartClosesFirstLog();
     void pageExitDuringStartEndsIt();
     void logOfTheLiveStream();
+    void batteryColumnOfANewerEcu();
     void startAfterTheAdapterWasPulled_data();
     void startAfterTheAdapterWasPulled();
 };
@@ -435,11 +444,8 @@ void DataLogTest::logOfTheLiveStream() {
     ecu.gasTempC = 22;
     ecu.batteryV = 14.02;
     ecu.fuelState = 0;  // on gas
-    rig.form->show();
-    rig.form->Command3->click();
-    menu(ctx).button("Command16")->click();
     Frame12 &page = rig.form->page<Frame12>();
-    QVERIFY(page.isVisible());
+    QVERIFY(openLiveDataPage(rig));
     QVERIFY(rig.sim.waitUntil([&] { return ctx.live.LogRecord.FuelText == QLatin1String("T19"); }));
 
     const QString path = rig.root.path() + QStringLiteral("/stream.dta");
@@ -481,6 +487,32 @@ void DataLogTest::logOfTheLiveStream() {
     QCOMPARE(fileLines(path), lines);
 }
 
+void DataLogTest::batteryColumnOfANewerEcu() {
+    // An ECU of version 62 sends its enrichment where older ones send the battery: the
+    // frames decoded before the first read (the search's, the petrol switch's) took it
+    // for volts, and none of that reaches the log. The column holds 0 on every line.
+    LinkRig rig;
+    rig.ecu().setVersionCode(62);
+    rig.ecu().live.enrichPercent = 10;
+    QVERIFY(rig.connect());
+    Context &ctx = rig.ctx();
+    Frame12 &page = rig.form->page<Frame12>();
+    QVERIFY(openLiveDataPage(rig));
+    QCOMPARE(ctx.blocks.VersionCode, 62);
+
+    const QString path = rig.root.path() + QStringLiteral("/newer.dta");
+    platform::setFileAnswerer([&](const platform::FileRequest &) { return path; });
+    page.Command67->click();
+    platform::setFileAnswerer({});
+    QCOMPARE(ctx.jobs.JobCode, JobDataLog);
+    QVERIFY2(rig.sim.waitUntil([&] { return fileLines(path).size() >= 4; }), "three log lines");
+    const QStringList lines = fileLines(path);
+    for (int n = 1; n < lines.size(); ++n)
+        QCOMPARE(lines[n].section(QLatin1Char(','), 10, 10), QStringLiteral("0"));
+    // The box beside "Zen.%" shows the ECU's enrichment, not a battery.
+    QCOMPARE(page.Text6[9]->text(), QStringLiteral("10"));
+}
+
 void DataLogTest::startAfterTheAdapterWasPulled_data() {
     QTest::addColumn<bool>("pulled");
     QTest::newRow("the adapter pulled") << true;
@@ -496,11 +528,8 @@ void DataLogTest::startAfterTheAdapterWasPulled() {
     LinkRig rig;
     QVERIFY(rig.connect());
     Context &ctx = rig.ctx();
-    rig.form->show();
-    rig.form->Command3->click();
-    menu(ctx).button("Command16")->click();
     Frame12 &page = rig.form->page<Frame12>();
-    QVERIFY(page.isVisible());
+    QVERIFY(openLiveDataPage(rig));
     FrameClock clock(rig);
     QVERIFY(rig.sim.waitUntil([&] { return clock.decoded() >= 2; }));
     if (pulled) {

@@ -68,6 +68,7 @@ private slots:
         Context &ctx = rig.ctx();
         Form7 &editor = rig.form->page<Form7>();
 
+        ctx.texts.StartCaption = QStringLiteral("START");
         rig.sim.clearLog();
         QVERIFY(openEditor(rig));
         const QStringList opening = rig.received();
@@ -75,6 +76,8 @@ private slots:
         QCOMPARE(editor.Text3[0]->text(), QStringLiteral("1000"));
         QCOMPARE(editor.Text3[1]->text(), QStringLiteral("6000"));
         QVERIFY(editor.Check2->isChecked());
+        // The plot button speaks the fitter's language before it is first pressed.
+        QCOMPARE(editor.Command3->text(), QStringLiteral("START"));
 
         // The ECU's enrichment, and the cursor at 3.2 ms: x = 36 x 3.2 + 10.
         QVERIFY2(rig.sim.waitUntil([&] { return editor.Text4->text() == QLatin1String("25"); }, 10000),

@@ -118,11 +118,11 @@ private slots:
         QTest::newRow("nibble 8 gives 0") << 0 << 8 << 150 << 10.72f << 7.0f << 10.72f;
         QTest::newRow("nibble 24 gives 2") << 0 << 24 << 152 << 10.88f << 7.0f << 10.88f;
         QTest::newRow("version 59 still battery") << 59 << 0 << 150 << 10.72f << 7.0f << 10.72f;
-        // 32768 is 100 %; the battery and its log column keep their values.
-        QTest::newRow("enrichment 0") << 60 << 0x00 << 0x80 << 9.0f << 0.0f << 11.5f;
-        QTest::newRow("enrichment +10") << 70 << 0xCD << 0x8C << 9.0f << 10.0f << 11.5f;
-        QTest::newRow("12.5 halves to 12") << 60 << 0x00 << 0x10 << 9.0f << -88.0f << 11.5f;
-        QTest::newRow("37.5 halves to 38") << 60 << 0x00 << 0x30 << 9.0f << -62.0f << 11.5f;
+        // 32768 is 100 %; the battery keeps its value, its log column holds 0.
+        QTest::newRow("enrichment 0") << 60 << 0x00 << 0x80 << 9.0f << 0.0f << 0.0f;
+        QTest::newRow("enrichment +10") << 70 << 0xCD << 0x8C << 9.0f << 10.0f << 0.0f;
+        QTest::newRow("12.5 halves to 12") << 60 << 0x00 << 0x10 << 9.0f << -88.0f << 0.0f;
+        QTest::newRow("37.5 halves to 38") << 60 << 0x00 << 0x30 << 9.0f << -62.0f << 0.0f;
     }
     void batteryAndEnrichment() {
         QFETCH(int, versionCode);

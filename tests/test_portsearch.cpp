@@ -7,6 +7,8 @@
 #include "platform/serialport.h"
 #include "platform/wait.h"
 #include "settings/ecuread.h"
+#include "shell/frame12.h"
+#include "shell/frame4.h"
 #include "support/linkrig.h"
 #include "shell/mainmenu.h"
 #include "support/windows.h"
@@ -102,7 +104,7 @@ private slots:
         QCOMPARE(statusBox(rig)->text(), ui::text(ui::Msg::LinkLost, ctx.texts.LangIndex)
                                              .arg("PROGRAMLAMA", "YAPILANDIRMA", "AYARLAR", "TESHIS"));
         QVERIFY(!statusBox(rig)->text().contains(rig.form->Command4->text()));
-        QCOMPARE(textColour(statusBox(rig)), colours::LightRed);
+        QCOMPARE(textColour(statusBox(rig)), colours::readableOn(colours::LightRed, colours::White));
         QVERIFY(!ctx.timers[Timer19PortSearch].enabled());
 
         QVERIFY2(rig.sim.plugIn(), qPrintable(rig.sim.errorString()));
@@ -126,6 +128,65 @@ private slots:
             QVERIFY(sent.lastIndexOf("AA 42 02") > sent.indexOf("AA 58 02"));
             QCOMPARE(ctx.link.EcuSettingsRead, 1);
         }
+    }
+
+    // The adapter pulled on the live data page: the status box says to leave the page
+    // first, and names the buttons that search once the page is left. TESHIS then
+    // searches: nothing in the column still in view opens meanwhile, and the injection
+    // times page opened once the ECU is found again shows no value until a frame of
+    // this connection gives one.
+    void nothingOpensWhileTheSearchRuns() {
+        LinkRig rig(3);
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        rig.form->Command3->click();
+        menu(ctx).button("Command16")->click();
+        Frame12 &live = rig.form->page<Frame12>();
+        QVERIFY(live.isVisible());
+        Frame4 &times = rig.form->page<Frame4>();
+        QLineEdit *petrol = times.Text1[Frame4::PetrolBox[0]];
+        QVERIFY2(rig.sim.waitUntil([&] { return !petrol->text().trimmed().isEmpty(); }), "the petrol times");
+
+        rig.sim.unplug();
+        QVERIFY2(rig.sim.waitUntil([&] { return ctx.link.EcuConnected == 0; }), "the link lost");
+        QCOMPARE(statusBox(rig)->text(), ui::text(ui::Msg::LinkLostOnPage, ctx.texts.LangIndex));
+        live.Command58->click();
+        QCOMPARE(statusBox(rig)->text(), ui::text(ui::Msg::LinkLost, ctx.texts.LangIndex)
+                                             .arg("PROGRAMLAMA", "YAPILANDIRMA", "AYARLAR", "TESHIS"));
+        QPushButton *timesButton = menu(ctx).button("Command55");
+        QVERIFY(timesButton->isVisible() && timesButton->isEnabled());
+
+        // While TESHIS waits for the search: the column is greyed, a click opens nothing.
+        bool searched = false, enabledDuring = true, openedDuring = true;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, &watch, [&] {
+            if (searched || !ctx.timers[Timer19PortSearch].enabled())
+                return;
+            searched = true;
+            watch.stop();
+            enabledDuring = timesButton->isVisible() && timesButton->isEnabled();
+            timesButton->click();
+            openedDuring = times.isVisible();
+            if (!rig.sim.plugIn())
+                qWarning() << "no terminal:" << rig.sim.errorString();
+        });
+        watch.start();
+        rig.form->Command3->click();
+        QVERIFY2(searched, "never came: the search");
+        QVERIFY(!enabledDuring);
+        QVERIFY(!openedDuring);
+        QCOMPARE(ctx.link.EcuConnected, 1);
+        QVERIFY(timesButton->isEnabled());
+
+        // The ECU found again, but silent: the page opens empty.
+        QVERIFY(rig.settle());
+        rig.ecu().silence(60000, rig.sim.nowMs());
+        timesButton->click();
+        QVERIFY(times.isVisible());
+        for (const auto &[box, control] : times.Text1.items())
+            QVERIFY2(control->text().trimmed().isEmpty(), qPrintable(control->objectName() + ": " + control->text()));
     }
 
     // A main button clicked while ECU RESET's search waits on a probe: the click is
@@ -166,8 +227,8 @@ private slots:
         QVERIFY(rig.sim.waitUntil([&] { return shown.size() >= 4; }, 5000));
         const QString note = ui::text(ui::Msg::PortDenied, ctx.texts.LangIndex).arg(device);
         QVERIFY(note.contains(QLatin1String("dialout")));
-        QCOMPARE(shown.mid(0, 4), (QStringList{"T42", "T53  " + note, "T42", "T53  " + note}));
-        QCOMPARE(textColour(statusBox(rig)), colours::LightRed);
+        QCOMPARE(shown.mid(0, 4), (QStringList{"T42", note, "T42", note}));
+        QCOMPARE(textColour(statusBox(rig)), colours::readableOn(colours::LightRed, colours::White));
         QVERIFY(rig.received().isEmpty());
 
         denied = false;
@@ -185,8 +246,9 @@ private slots:
         });
         ctx.timers[Timer19PortSearch].setEnabled(true);
         QVERIFY(rig.sim.waitUntil([&] { return statusBox(rig)->text() == QLatin1String("T52"); }, 3000));
-        QCOMPARE(shown, (QStringList{"T42 #0000ff", "T52 #ff0000"}));
-        QCOMPARE(textColour(statusBox(rig)), colours::LightRed);
+        const QString red = colours::readableOn(colours::LightRed, colours::White).name();
+        QCOMPARE(shown, (QStringList{"T42 #0000ff", "T52 " + red}));
+        QCOMPARE(textColour(statusBox(rig)), colours::readableOn(colours::LightRed, colours::White));
         QVERIFY(!ctx.port.isOpen());
         QCOMPARE(rig.received(), QStringList{"AA 37 02"});
         QCOMPARE(ctx.timers[Timer19PortSearch].interval(), 7000);
@@ -194,8 +256,21 @@ private slots:
 
         // 7 s after the first cycle began, the next one probes again.
         QVERIFY(rig.sim.waitUntil([&] { return rig.received().size() == 2; }, 9000));
-        QCOMPARE(shown, (QStringList{"T42 #0000ff", "T52 #ff0000", "T42 #0000ff", "T52 #ff0000"}));
+        QCOMPARE(shown, (QStringList{"T42 #0000ff", "T52 " + red, "T42 #0000ff", "T52 " + red}));
         QCOMPARE(ctx.link.EcuConnected, 0);
+        ctx.timers[Timer19PortSearch].setEnabled(false);
+    }
+
+    // A port that opened but did not answer, and no COM18: the ECU is what did not
+    // answer, and the next cycle comes a second later all the same.
+    void silentPortAndNoCom18() {
+        LinkRig rig(3);
+        rig.ecu().faults.noReply = -1;
+        Context &ctx = rig.ctx();
+        ctx.timers[Timer19PortSearch].setEnabled(true);
+        QVERIFY2(rig.sim.waitUntil([&] { return statusBox(rig)->text() == QLatin1String("T52"); }, 3000),
+                 "never came: T52");
+        QCOMPARE(ctx.timers[Timer19PortSearch].interval(), 1000);
         ctx.timers[Timer19PortSearch].setEnabled(false);
     }
 
@@ -206,7 +281,7 @@ private slots:
         ctx.link.EcuSettingsRead = 1;
         ctx.timers[Timer19PortSearch].setEnabled(true);
         QVERIFY(rig.sim.waitUntil([&] { return statusBox(rig)->text() == QLatin1String("T53"); }, 2000));
-        QCOMPARE(textColour(statusBox(rig)), colours::LightRed);
+        QCOMPARE(textColour(statusBox(rig)), colours::readableOn(colours::LightRed, colours::White));
         QCOMPARE(ctx.link.EcuSettingsRead, 0);
         QCOMPARE(ctx.timers[Timer19PortSearch].interval(), 1000);
         QVERIFY(ctx.timers[Timer19PortSearch].enabled());

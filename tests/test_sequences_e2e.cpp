@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "settings/userfilespage.h"
+#include "shell/form6.h"
 #include "shell/frame12.h"
 #include "shell/frame4.h"
 #include "support/linkrig.h"
@@ -224,6 +225,39 @@ private slots:
                  "never came: the exit chain");
         QCOMPARE(receivedCommands(rig), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
         QVERIFY(panel.Command63->isEnabled());
+    }
+
+    // BENZİN while the ECU is silent, then SİL in the fault window: the switch, which no
+    // frame came to carry, is dropped after its wait, and the fuel button it greyed is
+    // free again with the first frames that come back; no switch went out.
+    void aDroppedSwitchFreesTheFuelButton() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        rig.form->Command3->click();
+        menu(ctx).button("Command71")->click();  // ARIZA, left open behind the live page
+        Form6 &faults = rig.form->page<Form6>();
+        QVERIFY(faults.isVisible());
+        QVERIFY2(openPageOf(rig, LiveSwitchToGas), "the page and its stream");
+        Frame12 &page = rig.form->page<Frame12>();
+        QVERIFY(page.FuelButtonOnPetrol);
+
+        // Quiet long enough for the watchdog to find the line silent and for SİL to wait
+        // out the switch.
+        rig.ecu().silence(8000, rig.sim.nowMs());
+        QVERIFY2(rig.sim.waitUntil([&] { return rig.form->Text1[0]->text() == QLatin1String("T42"); }, 10000),
+                 "the line found quiet");
+        rig.sim.clearLog();
+        page.Command54->click();
+        QVERIFY(!page.Command54->isEnabled());
+        faults.Command1->click();
+        QCOMPARE(ctx.jobs.JobCode, int(JobClearFaults));
+        QVERIFY2(rig.sim.waitUntil([&] { return ctx.jobs.JobCode != JobClearFaults; }, 20000),
+                 "the clear on the frames that come back");
+        QVERIFY2(rig.sim.waitUntil([&] { return page.Command54->isEnabled(); }, 5000), "the fuel button free");
+        QVERIFY(page.FuelButtonOnPetrol);
+        QCOMPARE(receivedCommands(rig), QStringList{"43 A8 45"});
     }
 
     // The injection times page after a petrol switch, which stops the long stream and

@@ -99,15 +99,18 @@ constexpr Entry Table[] = {
      "%1\nThe injector file could not be saved; the values are in the settings, the old file is as it was."},
 
     {Msg::PortDenied,
-     "%1: açma izni yok. Kullanıcıyı aygıtın grubuna (genellikle dialout) ekleyip yeniden oturum açın.",
-     "%1: no permission to open. Add the user to the device's group (usually dialout) and log in again."},
+     "ECU BULUNAMADI: %1 açılamıyor, izin yok. Kullanıcıyı aygıtın grubuna (genellikle dialout) ekleyip yeniden oturum açın.",
+     "ECU NOT FOUND: no permission to open %1. Add the user to the device's group (usually dialout) and log in again."},
     {Msg::LinkLost,
-     "ECU BAĞLANTISI KESİLDİ! Kabloyu ve kontağı kontrol edin, sonra ECU'nun yeniden aranması için %1, %2, %3 ya da %4 düğmesine basın.",
-     "LINK TO THE ECU LOST! Check the cable and the ignition, then press %1, %2, %3 or %4 to search for the ECU again."},
+     "ECU BAĞLANTISI KESİLDİ! Kabloyu ve kontağı kontrol edin; %1, %2, %3 ya da %4 ECU'yu yeniden arar.",
+     "LINK TO THE ECU LOST! Check the cable and the ignition; %1, %2, %3 or %4 searches again."},
+    {Msg::LinkLostOnPage,
+     "ECU BAĞLANTISI KESİLDİ! Kabloyu ve kontağı kontrol edin, sonra sayfadan çıkıp menüden yeniden arayın.",
+     "LINK TO THE ECU LOST! Check the cable and the ignition, then leave this page and search again from the menu."},
     {Msg::ControllerValuesRefused,
-     "Kabul edilmedi (%1): Data n. 1..100 arası bir tam sayı, Kp sıfırdan büyük ve en çok 10, RO sıfırdan büyük ve "
+     "Kabul edilmedi (%1): %2 1..100 arası bir tam sayı, %3 sıfırdan büyük ve en çok 10, %4 sıfırdan büyük ve "
      "en çok 1000000 bir sayı olmalı, rakamla yazılmış (örneğin 0,7); eski değer kaldı.",
-     "Not taken (%1): Data n. must be a whole number 1..100, Kp a number above 0 up to 10, RO a number above 0 up to "
+     "Not taken (%1): %2 must be a whole number 1..100, %3 a number above 0 up to 10, %4 a number above 0 up to "
      "1000000, written in digits (for example 0.7); the previous value stays."},
 
     {Msg::LevelSettingRefused,

@@ -67,9 +67,10 @@ enum class Msg {
     // Serial ports.
     PortDenied,           // %1 the devices
     LinkLost,             // the found port went away; %1..%4 the buttons that search
+    LinkLostOnPage,       // the same, said on a page, which hides those buttons
 
     // The controller values panel.
-    ControllerValuesRefused,  // %1 the values' names
+    ControllerValuesRefused,  // %1 the refused values' names; %2..%4 the boxes' names as they read
 
     // The fuel level page.
     LevelSettingRefused,      // %1 what was typed, %2 the setting kept

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWidget>
 #include <algorithm>
 #include <optional>
@@ -126,4 +128,22 @@ QStringList cutOff(QWidget *page) {
         }
     }
     return found;
+}
+
+QStringList notWhole(const QLineEdit *box) {
+    // The room the box gives its text: inside its frame, its text margins and the two
+    // pixels a line edit keeps clear at each side.
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+    const QMargins margins = box->textMargins();
+    const int room = contents.width() - margins.left() - margins.right() - 2 * 2;
+    const int needed = box->fontMetrics().horizontalAdvance(box->text());
+    if (needed <= room)
+        return {};
+    return {QStringLiteral("%1 \"%2\" needs %3 px of %4").arg(box->objectName(), box->text()).arg(needed).arg(room)};
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QStringList>
 
+class QLineEdit;
 class QWidget;
 
 // What the fitter sees of a page, as faults: every shown control of `page` whose text
@@ -12,3 +13,6 @@ QStringList unreadable(QWidget *page);
 // Every shown control of `page` that lies outside the window or is cut off by it, every
 // label narrower than its text, and every control lower than its text and frame need.
 QStringList cutOff(QWidget *page);
+// The one-line box's text, as a fault, when it is wider than the box shows: the fitter
+// would read it cut.
+QStringList notWhole(const QLineEdit *box);
