@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/wait.h"
+#include "platform/waitgate.h"
 #include "settings/comfortpage.h"
 #include "settings/configpanel.h"
 #include "settings/form8.h"
@@ -171,6 +172,12 @@ Form1::Form1()
     menu_->install(ctx_, [this](const QString &opener) { return editorClosedFor(opener); });
     connect(Picture6, &MainPicture::clicked, this, [this] { pages_.open(QStringLiteral("About")); });
     connect(Command5, &QPushButton::clicked, this, &Form1::exitProgram);
+    // One click at a time: while a click waits for the line only the progress and
+    // prompt window (and a dialog) takes input; the window's close waits for the click's
+    // end, and ÇIKIŞ is refused unless the wait offers the program's end.
+    platform::offerDuringWaits(form2_.get());
+    platform::keepCloseDuringWaits(this);
+    platform::markProgramEnd(Command5);
     resize(1024, 700);
 }
 

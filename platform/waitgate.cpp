@@ -1,0 +1,185 @@
+#include "platform/waitgate.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+const char *const OfferedProperty = "offeredDuringWaits";
+const char *const KeptCloseProperty = "closeKeptDuringWaits";
+const char *const ProgramEndProperty = "endsTheProgram";
+
+// Sees every event of the application; acts only while a wait runs.
+class Gate : public QObject {
+public:
+    int depth = 0;
+    int busyDepth = 0;
+    int endOffered = 0;
+
+    bool active() const { return depth > 0; }
+
+    bool eventFilter(QObject *target, QEvent *event) override {
+        if (!active())
+            return false;
+        auto *widget = qobject_cast<QWidget *>(target);
+        if (!widget)
+            return false;  // a window of the system: the event comes again to its widget
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            mousePressRefused_ = !offered(widget);
+            return mousePressRefused_;
+        case QEvent::MouseButtonRelease: {
+            // A press taken before the wait began ends as it began (a held "+" lets go).
+            const bool refused = mousePressRefused_;
+            mousePressRefused_ = false;
+            return refused;
+        }
+        case QEvent::KeyPress:
+            keyPressRefused_ = !offered(widget);
+            return keyPressRefused_;
+        case QEvent::KeyRelease: {
+            const bool refused = keyPressRefused_;
+            keyPressRefused_ = false;
+            return refused;
+        }
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            return !offered(widget);
+        case QEvent::Close:
+            return closeDuringWait(widget, static_cast<QCloseEvent *>(event));
+        default:
+            return false;
+        }
+    }
+
+    // The click's exchange has ended when no wait runs: a close kept meanwhile is
+    // carried out then, after the event that ran the last wait has returned. A wait that
+    // offers the program's end takes it at once.
+    void postKeptClose() {
+        if (!kept_ || posted_)
+            return;
+        posted_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                posted_ = false;
+                if (active() && endOffered == 0)
+                    return;  // another wait began meanwhile: its end posts again
+                const QPointer<QWidget> window = kept_;
+                kept_ = nullptr;
+                if (window)
+                    window->close();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void showBusy(bool busy) {
+        if (busy) {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (!window->isVisible() || offered(window) || window->testAttribute(Qt::WA_SetCursor))
+                    continue;
+                window->setCursor(Qt::BusyCursor);
+                busyWindows_.emplace_back(window);
+            }
+        } else {
+            for (const QPointer<QWidget> &window : busyWindows_)
+                if (window)
+                    window->unsetCursor();
+            busyWindows_.clear();
+        }
+    }
+
+private:
+    bool offered(QWidget *widget) const {
+        for (QWidget *w = widget; w; w = w->parentWidget()) {
+            if (w->property(OfferedProperty).toBool() || qobject_cast<QDialog *>(w))
+                return true;
+            if (endOffered > 0 && w->property(ProgramEndProperty).toBool())
+                return true;
+        }
+        return false;
+    }
+
+    bool closeDuringWait(QWidget *window, QCloseEvent *event) {
+        if (!window->property(KeptCloseProperty).toBool() || endOffered > 0)
+            return false;
+        event->ignore();
+        kept_ = window;
+        return true;
+    }
+
+    bool mousePressRefused_ = false;
+    bool keyPressRefused_ = false;
+    QPointer<QWidget> kept_;
+    bool posted_ = false;
+    std::vector<QPointer<QWidget>> busyWindows_;
+};
+
+Gate *gate() {
+    static QPointer<Gate> instance;
+    if (!instance && qApp) {
+        instance = new Gate;
+        instance->setParent(qApp);
+        qApp->installEventFilter(instance);
+    }
+    return instance;
+}
+
+}  // namespace
+
+WaitScope::WaitScope(bool busyLook) : busyLook_(busyLook) {
+    Gate *g = gate();
+    if (!g)
+        return;
+    ++g->depth;
+    if (busyLook_ && g->busyDepth++ == 0)
+        g->showBusy(true);
+}
+
+WaitScope::~WaitScope() {
+    Gate *g = gate();
+    if (!g)
+        return;
+    if (busyLook_ && --g->busyDepth == 0)
+        g->showBusy(false);
+    if (--g->depth == 0)
+        g->postKeptClose();
+}
+
+bool waiting() {
+    Gate *g = gate();
+    return g && g->active();
+}
+
+
+void offerDuringWaits(QWidget *widget) { widget->setProperty(OfferedProperty, true); }
+
+void keepCloseDuringWaits(QWidget *window) {
+    gate();
+    window->setProperty(KeptCloseProperty, true);
+}
+
+void markProgramEnd(QWidget *control) { control->setProperty(ProgramEndProperty, true); }
+
+ProgramEndOffered::ProgramEndOffered() {
+    if (Gate *g = gate()) {
+        ++g->endOffered;
+        g->postKeptClose();
+    }
+}
+
+ProgramEndOffered::~ProgramEndOffered() {
+    if (Gate *g = gate())
+        --g->endOffered;
+}
+
+}  // namespace platform
