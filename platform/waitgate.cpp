@@ -20,8 +20,9 @@ public:
     int depth = 0;
     int busyDepth = 0;
     int endOffered = 0;
+    bool exchange = false;
 
-    bool active() const { return depth > 0; }
+    bool active() const { return depth > 0 || exchange; }
 
     bool eventFilter(QObject *target, QEvent *event) override {
         if (!active())
@@ -151,7 +152,7 @@ WaitScope::~WaitScope() {
         return;
     if (busyLook_ && --g->busyDepth == 0)
         g->showBusy(false);
-    if (--g->depth == 0)
+    if (--g->depth == 0 && !g->active())
         g->postKeptClose();
 }
 
@@ -160,6 +161,14 @@ bool waiting() {
     return g && g->active();
 }
 
+void exchangeRunning(bool running) {
+    Gate *g = gate();
+    if (!g)
+        return;
+    g->exchange = running;
+    if (!g->active())
+        g->postKeptClose();
+}
 
 void offerDuringWaits(QWidget *widget) { widget->setProperty(OfferedProperty, true); }
 

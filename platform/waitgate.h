@@ -30,6 +30,11 @@ private:
 // A wait runs: a click's exchange has not ended.
 bool waiting();
 
+// An exchange that runs on after the click that began it has returned, driven by the
+// receive event (a program image's read-back and its verification): until it has ended
+// the windows take input as during a wait, and a kept close waits for it.
+void exchangeRunning(bool running);
+
 // What every wait offers: a window (the progress and prompt window) or a control (a
 // page's DURDUR) that takes input while a wait runs.
 void offerDuringWaits(QWidget *widget);

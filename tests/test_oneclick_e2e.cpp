@@ -5,6 +5,8 @@
 #include "link/requestmodes.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
+#include "settings/numberfile.h"
+#include "settings/typeimage.h"
 #include "settings/userfilespage.h"
 #include "shell/frame12.h"
 #include "shell/frame4.h"
@@ -13,6 +15,7 @@
 #include "support/windows.h"
 #include "ui/screen.h"
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -95,6 +98,26 @@ void pressSecond(LinkRig &rig, Second second) {
 bool liveStreamRuns(LinkRig &rig) {
     const int frames = rig.ecu().framesSent();
     return rig.sim.waitUntil([&] { return rig.ecu().framesSent() > frames + 2; }, 5000);
+}
+
+// A type-image file whose sent bytes are (k * 7 + 3) mod 256 for the k-th sent byte;
+// the image the ECU must get.
+QByteArray writeImageFile(const QString &path) {
+    QStringList lines;
+    QByteArray image;
+    for (int i = 0; i < typeimage::FileFields; ++i) {
+        const int inGroup = (i - typeimage::LeadFields) % typeimage::GroupFields;
+        if (i >= typeimage::LeadFields && inGroup < 2 * typeimage::PageBytes) {
+            const int byte = (image.size() * 7 + 3) % 256;
+            image.append(char(byte));
+            lines << QString::number(byte);
+        } else {
+            lines << QStringLiteral("999");
+        }
+    }
+    QDir().mkpath(QFileInfo(path).path());
+    writeLinesAtomically(path, lines);
+    return image;
 }
 
 }  // namespace
@@ -270,6 +293,39 @@ private slots:
         const QStringList sent = rig.received();
         QCOMPARE(sent.filter(QStringLiteral("46 42 02")).size(), 1);
         QCOMPARE(sent.filter(QStringLiteral("46 58 02")).size(), 1);
+    }
+
+    // The window closed at page 5 of a program load: the load goes on to its end, the
+    // image whole in the ECU and verified, and then the program ends.
+    void closeDuringAProgramLoadWaitsForIt() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.ecu().setVersionCode(41);
+        const QString path = rig.root.systemFile(QStringLiteral("TK tip/v41.vq41"));
+        const QByteArray image = writeImageFile(path);
+        platform::setFileAnswerer([path](const platform::FileRequest &) { return path; });
+        rig.form->show();
+        rig.sim.clearLog();
+        bool closed = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!closed && rig.ecu().imagePagesReceived() >= 5) {
+                closed = true;
+                rig.form->close();
+            }
+        });
+        watch.start(1);
+        press(rig.form->Command4);
+        press(menu(ctx).button("Command20"));
+        QVERIFY2(closed, "the close came after the pages");
+        QVERIFY2(programEnds(60000), "never came: the program's end after the load");
+        QVERIFY(rig.ecuHasReadAll());
+        QCOMPARE(rig.ecu().image, image);
+        const QStringList sent = rig.receivedOnce();
+        const qsizetype done = sent.indexOf(QStringLiteral("E9 E9 E9"));
+        QVERIFY2(done >= 0, "the ECU was told the image arrived whole");
+        QCOMPARE(sent.mid(done), (QStringList{"E9 E9 E9", "AA 37 00"}));
     }
 };
 
