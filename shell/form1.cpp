@@ -17,6 +17,7 @@
 #include "link/watchdog.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
+#include "platform/timer.h"
 #include "platform/wait.h"
 #include "platform/waitgate.h"
 #include "settings/comfortpage.h"
@@ -255,9 +256,20 @@ QString Form1::linkLostText() const {
 void Form1::showLinkLost() { showStatus(StatusTone::Failed, linkLostText()); }
 
 void Form1::exitProgram() {
+    // Whatever the ECU answers or fails to, the program has ended this long after the
+    // fitter asked; each exit below bounds its own waits, this bounds them all.
+    platform::Timer limit(QStringLiteral("ProgramEndLimit"), ProgramEndMs);
+    limit.setTick([] { platform::endProgram(0); });
+    limit.setEnabled(true);
     if (!leaveCalibration())
         return;
-    // A page's exit still going out (the live page's) ends before the tool does.
+    // The live pages leave as their ÇIKIŞ does: the live data page takes the ECU back to
+    // petrol with its channels restored, and each stops its stream.
+    if (Frame12 &live = page<Frame12>(); live.isVisible())
+        live.leave();
+    if (Frame4 &times = page<Frame4>(); times.isVisible())
+        times.leave();
+    // A page's exit still going out ends before the tool does.
     awaitSequenceEnd(ctx_);
     if (port_.isOpen()) {
         writeCommand(ctx_, cmd::LiveStreamStop);

@@ -295,6 +295,41 @@ private slots:
         QCOMPARE(sent.filter(QStringLiteral("46 58 02")).size(), 1);
     }
 
+    // The window closed on the live page after BENZİN → GAZ: the program's end takes the
+    // ECU back as the page's ÇIKIŞ does, then ends; an ECU that falls silent first gets
+    // the same commands written straight after the sequence's bound.
+    void closedOnGasOnTheLivePage_data() {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("frames flowing") << false;
+        QTest::newRow("the ECU silent") << true;
+    }
+    void closedOnGasOnTheLivePage() {
+        QFETCH(bool, silent);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        Frame12 &live = rig.form->page<Frame12>();
+        press(rig.form->Command3);
+        press(menu(ctx).button("Command16"));
+        QVERIFY2(live.isVisible() && liveStreamRuns(rig), "the live page and its stream");
+        press(live.Command54);
+        QVERIFY2(rig.sim.waitUntil([&] { return !(rig.ecu().live.fuelState & 0x20) && ctx.jobs.JobCode == JobNone; },
+                                   10000),
+                 "the ECU on gas");
+        if (silent)
+            rig.ecu().silence(600000, rig.sim.nowMs());
+        rig.sim.clearLog();
+        QVERIFY(closeEndsTheProgram(*rig.form));
+        QVERIFY(rig.ecuHasReadAll());
+        QStringList sent = rig.receivedOnce();
+        sent.removeAll(QStringLiteral("AA 37 02"));
+        QCOMPARE(sent.mid(0, 3), (QStringList{"16 16 0F", "21 21 0A", "AA 37 00"}));
+        QVERIFY(rig.ecu().live.fuelState & 0x20);
+        QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
+        QVERIFY(rig.settle());  // the stream stopped
+    }
+
     // The window closed at page 5 of a program load: the load goes on to its end, the
     // image whole in the ECU and verified, and then the program ends.
     void closeDuringAProgramLoadWaitsForIt() {
