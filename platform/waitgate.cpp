@@ -18,7 +18,6 @@ const char *const ProgramEndProperty = "endsTheProgram";
 class Gate : public QObject {
 public:
     int depth = 0;
-    int busyDepth = 0;
     int endOffered = 0;
     bool exchange = false;
 
@@ -83,20 +82,35 @@ public:
             Qt::QueuedConnection);
     }
 
-    void showBusy(bool busy) {
-        if (busy) {
-            for (QWidget *window : QApplication::topLevelWidgets()) {
-                if (!window->isVisible() || offered(window) || window->testAttribute(Qt::WA_SetCursor))
-                    continue;
-                window->setCursor(Qt::BusyCursor);
-                busyWindows_.emplace_back(window);
-            }
-        } else {
-            for (const QPointer<QWidget> &window : busyWindows_)
-                if (window)
-                    window->unsetCursor();
-            busyWindows_.clear();
+    // The busy look stays from a click's first wait that takes time to the click's end:
+    // it goes once events run again outside every wait.
+    void beginBusy() {
+        if (!busyWindows_.empty())
+            return;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || offered(window))
+                continue;
+            window->setCursor(Qt::BusyCursor);
+            busyWindows_.emplace_back(window);
         }
+    }
+
+    void postEndOfBusyLook() {
+        if (busyWindows_.empty() || restorePosted_)
+            return;
+        restorePosted_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                restorePosted_ = false;
+                if (active())
+                    return;  // the end of the wait that runs now posts again
+                for (const QPointer<QWidget> &window : busyWindows_)
+                    if (window)
+                        window->unsetCursor();
+                busyWindows_.clear();
+            },
+            Qt::QueuedConnection);
     }
 
 private:
@@ -123,6 +137,7 @@ private:
     QPointer<QWidget> kept_;
     bool posted_ = false;
     std::vector<QPointer<QWidget>> busyWindows_;
+    bool restorePosted_ = false;
 };
 
 Gate *gate() {
@@ -137,23 +152,23 @@ Gate *gate() {
 
 }  // namespace
 
-WaitScope::WaitScope(bool busyLook) : busyLook_(busyLook) {
+WaitScope::WaitScope(bool busyLook) {
     Gate *g = gate();
     if (!g)
         return;
     ++g->depth;
-    if (busyLook_ && g->busyDepth++ == 0)
-        g->showBusy(true);
+    if (busyLook)
+        g->beginBusy();
 }
 
 WaitScope::~WaitScope() {
     Gate *g = gate();
     if (!g)
         return;
-    if (busyLook_ && --g->busyDepth == 0)
-        g->showBusy(false);
-    if (--g->depth == 0 && !g->active())
+    if (--g->depth == 0 && !g->active()) {
+        g->postEndOfBusyLook();
         g->postKeptClose();
+    }
 }
 
 bool waiting() {
@@ -166,8 +181,10 @@ void exchangeRunning(bool running) {
     if (!g)
         return;
     g->exchange = running;
-    if (!g->active())
+    if (!g->active()) {
+        g->postEndOfBusyLook();
         g->postKeptClose();
+    }
 }
 
 void offerDuringWaits(QWidget *widget) { widget->setProperty(OfferedProperty, true); }

@@ -15,16 +15,14 @@ class QWidget;
 namespace platform {
 
 // Marks a wait running while it lives. busyLook: the wait takes time (waitUntil), not a
-// pass over the pending events.
+// pass over the pending events; the windows that refuse input look busy from then until
+// no wait runs.
 class WaitScope {
 public:
     explicit WaitScope(bool busyLook);
     ~WaitScope();
     WaitScope(const WaitScope &) = delete;
     WaitScope &operator=(const WaitScope &) = delete;
-
-private:
-    bool busyLook_;
 };
 
 // A wait runs: a click's exchange has not ended.

@@ -181,16 +181,21 @@ private slots:
         if (first == InjectionTimesOverExit)
             press(live.Command58);  // its exit's commands go out on the next frames
 
+        // From afterMs on, the second click comes as soon as the window looks busy.
         bool pressed = false;
-        bool busyLook = false;
-        QTimer::singleShot(testclock::wallMs(afterMs), [&] {
-            busyLook = form.cursor().shape() == Qt::BusyCursor;
+        QTimer secondClick;
+        secondClick.setInterval(1);
+        QObject::connect(&secondClick, &QTimer::timeout, [&] {
+            if (form.cursor().shape() != Qt::BusyCursor)
+                return;
+            secondClick.stop();
             pressSecond(rig, Second(second));
             pressed = true;
         });
+        QTimer::singleShot(testclock::wallMs(afterMs), [&] { secondClick.start(); });
         press(menu(ctx).button(first == InjectionTimesOverExit ? "Command55" : "Command16"));
         // The first click has returned: the second came meanwhile and changed nothing.
-        QVERIFY2(pressed, "the second click came after the first had ended: nothing was tried");
+        QVERIFY2(pressed, "never came: the busy look while the first click waited");
         QVERIFY(!form.page<Frame13>().isVisible());
         QVERIFY(!rig.received().contains(QStringLiteral("21 21 05")));  // never in channel mode
         QCOMPARE(menu(ctx).CurrentMenu, int(MenuDiagnostics));
@@ -199,7 +204,6 @@ private slots:
             // The switch gave up with its notice and KAPAT, no page shown. A close kept
             // through the wait ends the program now; ÇIKIŞ was refused, and the close
             // given now ends it.
-            QVERIFY(busyLook);
             QVERIFY(!live.isVisible() && !times.isVisible());
             QVERIFY(form2(ctx).isVisible() && form2(ctx).Command4->isVisible());
             QCOMPARE(ctx.flags.TransferFailed, 1);
