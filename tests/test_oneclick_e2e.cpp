@@ -5,17 +5,15 @@
 #include "link/requestmodes.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
-#include "settings/numberfile.h"
-#include "settings/typeimage.h"
 #include "settings/userfilespage.h"
 #include "shell/frame12.h"
 #include "shell/frame4.h"
+#include "support/imagefile.h"
 #include "support/linkrig.h"
 #include "support/testclock.h"
 #include "support/windows.h"
 #include "ui/screen.h"
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -98,26 +96,6 @@ void pressSecond(LinkRig &rig, Second second) {
 bool liveStreamRuns(LinkRig &rig) {
     const int frames = rig.ecu().framesSent();
     return rig.sim.waitUntil([&] { return rig.ecu().framesSent() > frames + 2; }, 5000);
-}
-
-// A type-image file whose sent bytes are (k * 7 + 3) mod 256 for the k-th sent byte;
-// the image the ECU must get.
-QByteArray writeImageFile(const QString &path) {
-    QStringList lines;
-    QByteArray image;
-    for (int i = 0; i < typeimage::FileFields; ++i) {
-        const int inGroup = (i - typeimage::LeadFields) % typeimage::GroupFields;
-        if (i >= typeimage::LeadFields && inGroup < 2 * typeimage::PageBytes) {
-            const int byte = (image.size() * 7 + 3) % 256;
-            image.append(char(byte));
-            lines << QString::number(byte);
-        } else {
-            lines << QStringLiteral("999");
-        }
-    }
-    QDir().mkpath(QFileInfo(path).path());
-    writeLinesAtomically(path, lines);
-    return image;
 }
 
 }  // namespace
