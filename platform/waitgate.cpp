@@ -24,30 +24,33 @@ public:
     bool active() const { return depth > 0 || exchange; }
 
     bool eventFilter(QObject *target, QEvent *event) override {
-        if (!active())
+        // A release whose press was refused goes the same way, also once the wait has
+        // ended between the two.
+        const bool pressPending = mousePressRefused_ || keyPressRefused_;
+        if (!active() && !pressPending)
             return false;
         auto *widget = qobject_cast<QWidget *>(target);
         if (!widget)
             return false;  // a window of the system: the event comes again to its widget
+        if (!active()) {
+            switch (event->type()) {
+            case QEvent::MouseButtonPress: mousePressRefused_ = false; return false;
+            case QEvent::KeyPress: keyPressRefused_ = false; return false;
+            case QEvent::MouseButtonRelease: return refuseRelease(mousePressRefused_);
+            case QEvent::KeyRelease: return refuseRelease(keyPressRefused_);
+            default: return false;
+            }
+        }
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            mousePressRefused_ = !offered(widget);
-            return mousePressRefused_;
-        case QEvent::MouseButtonRelease: {
-            // A press taken before the wait began ends as it began (a held "+" lets go).
-            const bool refused = mousePressRefused_;
-            mousePressRefused_ = false;
-            return refused;
-        }
+            return refusePress(mousePressRefused_, widget);
+        case QEvent::MouseButtonRelease:
+            return refuseRelease(mousePressRefused_);
         case QEvent::KeyPress:
-            keyPressRefused_ = !offered(widget);
-            return keyPressRefused_;
-        case QEvent::KeyRelease: {
-            const bool refused = keyPressRefused_;
-            keyPressRefused_ = false;
-            return refused;
-        }
+            return refusePress(keyPressRefused_, widget);
+        case QEvent::KeyRelease:
+            return refuseRelease(keyPressRefused_);
         case QEvent::Shortcut:
         case QEvent::Wheel:
         case QEvent::ContextMenu:
@@ -114,6 +117,18 @@ public:
     }
 
 private:
+    bool refusePress(bool &refused, QWidget *widget) const {
+        refused = !offered(widget);
+        return refused;
+    }
+
+    // A press taken before the wait began ends as it began (a held "+" lets go).
+    static bool refuseRelease(bool &pressRefused) {
+        const bool refused = pressRefused;
+        pressRefused = false;
+        return refused;
+    }
+
     bool offered(QWidget *widget) const {
         for (QWidget *w = widget; w; w = w->parentWidget()) {
             if (w->property(OfferedProperty).toBool() || qobject_cast<QDialog *>(w))

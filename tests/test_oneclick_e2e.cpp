@@ -6,6 +6,8 @@
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "settings/userfilespage.h"
+#include "shell/form3.h"
+#include "shell/mainpicture.h"
 #include "shell/frame12.h"
 #include "shell/frame4.h"
 #include "support/imagefile.h"
@@ -217,6 +219,33 @@ private slots:
         QCOMPARE(ctx.jobs.LiveExitPending, 0);
         QVERIFY(rig.ecu().live.fuelState & 0x20);
         QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
+    }
+
+    // A press refused while a click waits stays refused when its release comes after
+    // the wait: the main picture, which opens the About window on its release, opens
+    // nothing. TESHIS waits here for the search to find the adapter plugged in again.
+    void aPressRefusedInAWaitIsNoClickAfterIt() {
+        LinkRig rig;
+        rig.sim.unplug();
+        Form1 &form = *rig.form;
+        form.show();
+        bool pressed = false;
+        QTimer pressDuringTheWait;
+        pressDuringTheWait.setInterval(1);
+        QObject::connect(&pressDuringTheWait, &QTimer::timeout, [&] {
+            if (form.cursor().shape() != Qt::BusyCursor)
+                return;
+            pressDuringTheWait.stop();
+            QTest::mousePress(form.Picture6, Qt::LeftButton);
+            pressed = true;
+            rig.sim.plugIn();
+        });
+        pressDuringTheWait.start();
+        press(form.Command3);
+        QVERIFY2(pressed, "never came: the busy look while TESHIS waited");
+        QCOMPARE(rig.ctx().link.EcuConnected, 1);
+        QTest::mouseRelease(form.Picture6, Qt::LeftButton);
+        QVERIFY(!form.page<Form3>().isVisible());
     }
 
     // The port search waits until an ECU answers, however long: it offers the program's
