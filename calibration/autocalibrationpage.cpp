@@ -14,6 +14,7 @@
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/wait.h"
+#include "platform/waitgate.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
 #include "ui/context.h"
@@ -198,6 +199,8 @@ void AutoCalibrationPage::install() {
     ctx.pages.addOpener(QStringLiteral("AutoCalibration"), [this] { otomayar(); });
     connect(Command60, &QPushButton::clicked, this, &AutoCalibrationPage::startPressed);
     connect(Command61, &QPushButton::clicked, this, &AutoCalibrationPage::stopPressed);
+    // DURDUR stops the step whatever the page waits for meanwhile.
+    platform::offerDuringWaits(Command61);
     connect(Command43, &QPushButton::clicked, this, [this] { stageSelected(false); });
     connect(Command44, &QPushButton::clicked, this, [this] { stageSelected(true); });
 

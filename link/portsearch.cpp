@@ -9,6 +9,7 @@
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
+#include "platform/waitgate.h"
 #include <utility>
 
 namespace {
@@ -132,6 +133,8 @@ bool awaitPortSearch(LinkContext &ctx) {
         return false;
     if (ctx.link.EcuConnected == 0)
         search.setEnabled(true);
+    // The search ends only when an ECU answers: the fitter can still end the program.
+    const platform::ProgramEndOffered endOffered;
     platform::waitUntil("PortSearchEnded", [&] { return !search.enabled(); });
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/installroot.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
+#include "platform/waitgate.h"
 #include <algorithm>
 
 namespace {
@@ -52,6 +53,9 @@ void beginReadback(LinkContext &ctx) {
     ctx.progress.setBarValue(0);
     rb.silence.restart();
     rb.limit.restart();
+    // The load goes on from the receive event: no click or close comes between its
+    // pages' end and its verification's.
+    platform::exchangeRunning(true);
 }
 
 void readbackBranch(LinkContext &ctx) {
@@ -89,8 +93,11 @@ void readbackBranch(LinkContext &ctx) {
     if (link.ImageReadback == 1 && rb.ReceivedBytes >= ReadbackState::TotalBytes) {
         endReadback(ctx);
         link.ReceiveMuted = 1;
-        if (rb.dakont)
-            platform::later(&rb.silence, rb.dakont);
+        platform::later(&rb.silence, [&rb] {
+            if (rb.dakont)
+                rb.dakont();
+            platform::exchangeRunning(false);
+        });
     }
 }
 
@@ -101,6 +108,7 @@ void installReadbackWatch(LinkContext &ctx) {
         ctx.port.clearInput();
         const auto &text = ctx.lang;
         ctx.progress.showNotice(text[12], text[47], text[48]);
+        platform::exchangeRunning(false);
     };
     ReadbackState &rb = ctx.readback;
     rb.silence.setTick([&ctx, &rb, failed] {

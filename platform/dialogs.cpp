@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 #include "platform/wait.h"
+#include "platform/waitgate.h"
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -33,6 +34,7 @@ void setDialogParent(QWidget *parent) { dialogParent = parent; }
 
 Answer messageBox(const QString &text, Buttons buttons, const QString &title, Icon icon) {
     checkNotInTick("messageBox");
+    WaitScope scope(false);
     MessageRequest request{text, title.isEmpty() ? ApplicationTitle : title, buttons, icon};
     if (messageAnswerer)
         return messageAnswerer(request);
@@ -52,6 +54,7 @@ Answer messageBox(const QString &text, Buttons buttons, const QString &title, Ic
 
 QString fileDialog(const FileRequest &request) {
     checkNotInTick("fileDialog");
+    WaitScope scope(false);
     if (fileAnswerer)
         return fileAnswerer(request);
     QFileDialog dialog(dialogParent, request.title);

@@ -1,6 +1,7 @@
 #include "platform/wait.h"
 #include "platform/fault.h"
 #include "platform/timer.h"
+#include "platform/waitgate.h"
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -23,6 +24,7 @@ void checkNotInTick(const char *what) {
 
 void doEvents() {
     checkNotInTick("doEvents");
+    WaitScope scope(false);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
@@ -32,6 +34,7 @@ void waitUntil(const char *name, const std::function<bool()> &done) {
         checkNotInTick(qPrintable(QStringLiteral("waitUntil(%1)").arg(QLatin1String(name))));
     if (done())
         return;
+    WaitScope scope(true);
     std::optional<QTimer> limit;
     if (limitMs_ > 0 && expired_) {
         limit.emplace();

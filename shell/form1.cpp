@@ -17,7 +17,9 @@
 #include "link/watchdog.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
+#include "platform/timer.h"
 #include "platform/wait.h"
+#include "platform/waitgate.h"
 #include "settings/comfortpage.h"
 #include "settings/configpanel.h"
 #include "settings/form8.h"
@@ -171,6 +173,12 @@ Form1::Form1()
     menu_->install(ctx_, [this](const QString &opener) { return editorClosedFor(opener); });
     connect(Picture6, &MainPicture::clicked, this, [this] { pages_.open(QStringLiteral("About")); });
     connect(Command5, &QPushButton::clicked, this, &Form1::exitProgram);
+    // One click at a time: while a click waits for the line only the progress and
+    // prompt window (and a dialog) takes input; the window's close waits for the click's
+    // end, and ÇIKIŞ is refused unless the wait offers the program's end.
+    platform::offerDuringWaits(form2_.get());
+    platform::keepCloseDuringWaits(this);
+    platform::markProgramEnd(Command5);
     resize(1024, 700);
 }
 
@@ -268,9 +276,20 @@ void Form1::refreshLinkLost() {
 }
 
 void Form1::exitProgram() {
+    // Whatever the ECU answers or fails to, the program has ended this long after the
+    // fitter asked; each exit below bounds its own waits, this bounds them all.
+    platform::Timer limit(QStringLiteral("ProgramEndLimit"), ProgramEndMs);
+    limit.setTick([] { platform::endProgram(0); });
+    limit.setEnabled(true);
     if (!leaveCalibration())
         return;
-    // A page's exit still going out (the live page's) ends before the tool does.
+    // The live pages leave as their ÇIKIŞ does: the live data page takes the ECU back to
+    // petrol with its channels restored, and each stops its stream.
+    if (Frame12 &live = page<Frame12>(); live.isVisible())
+        live.leave();
+    if (Frame4 &times = page<Frame4>(); times.isVisible())
+        times.leave();
+    // A page's exit still going out ends before the tool does.
     awaitSequenceEnd(ctx_);
     if (port_.isOpen()) {
         writeCommand(ctx_, cmd::LiveStreamStop);

@@ -62,8 +62,10 @@ public:
     // ÇIKIŞ: stop the live stream when a port is open, then end the program. A
     // calibration page or the enrichment editor that is open has the ECU in channel
     // mode: its own exit runs first, and when that exit refuses (a speed limit of the
-    // editor) or offers to save changed settings, the tool goes on.
+    // editor) or offers to save changed settings, the tool goes on. A live page open
+    // leaves as its ÇIKIŞ does. The program has ended ProgramEndMs after the call.
     void exitProgram();
+    static constexpr int ProgramEndMs = 15000;
 
     // Screen
     void menuac() override;

@@ -5,6 +5,7 @@
 #include "settings/numberfile.h"
 #include "settings/typeimageload.h"
 #include "shell/mainmenu.h"
+#include "support/imagefile.h"
 #include "support/linkrig.h"
 #include "support/windows.h"
 #include <QDir>
@@ -14,28 +15,6 @@
 #include <QTest>
 
 namespace {
-// A type-image file whose sent bytes are (k * 7 + 3) mod 256 for the k-th sent byte;
-// the fields that are not sent hold 999. Returns the image as the ECU must get it.
-QByteArray writeImageFile(const QString &path, int badField = 0) {
-    QStringList lines;
-    QByteArray image;
-    for (int i = 0; i < typeimage::FileFields; ++i) {
-        const int inGroup = (i - typeimage::LeadFields) % typeimage::GroupFields;
-        if (i >= typeimage::LeadFields && inGroup < 2 * typeimage::PageBytes) {
-            const int byte = (image.size() * 7 + 3) % 256;
-            image.append(char(byte));
-            lines << QString::number(byte);
-        } else {
-            lines << QStringLiteral("999");
-        }
-    }
-    if (badField)
-        lines[badField - 1] = QStringLiteral("256");
-    QDir().mkpath(QFileInfo(path).path());
-    writeLinesAtomically(path, lines);
-    return image;
-}
-
 QStringList messages;
 QList<platform::FileRequest> dialogs;
 

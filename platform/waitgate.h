@@ -1,0 +1,57 @@
+#pragma once
+
+class QWidget;
+
+// One click at a time. A handler that waits for the line lets window events run, so a
+// second click, or the window's close, would otherwise run inside its wait and hold the
+// first click's bound. While any wait runs (waitUntil, doEvents, a message box, a file
+// dialog) the fitter's input (mouse buttons, keys, the wheel) reaches only what the wait
+// offers: a dialog, and the windows and controls offered below. Everything else is
+// refused, and while a wait takes time the windows that refuse show a busy cursor. The
+// close of a window whose close is kept is held and carried out once no wait runs, that
+// is once the click's exchange has ended. A press made by the program itself
+// (QAbstractButton::click, as a test or a prompt's own code presses) is no input and
+// passes.
+namespace platform {
+
+// Marks a wait running while it lives. busyLook: the wait takes time (waitUntil), not a
+// pass over the pending events; the windows that refuse input look busy from then until
+// no wait runs.
+class WaitScope {
+public:
+    explicit WaitScope(bool busyLook);
+    ~WaitScope();
+    WaitScope(const WaitScope &) = delete;
+    WaitScope &operator=(const WaitScope &) = delete;
+};
+
+// A wait runs: a click's exchange has not ended.
+bool waiting();
+
+// An exchange that runs on after the click that began it has returned, driven by the
+// receive event (a program image's read-back and its verification): until it has ended
+// the windows take input as during a wait, and a kept close waits for it.
+void exchangeRunning(bool running);
+
+// What every wait offers: a window (the progress and prompt window) or a control (a
+// page's DURDUR) that takes input while a wait runs.
+void offerDuringWaits(QWidget *widget);
+
+// The main window: its close during a wait is carried out when no wait runs any more.
+void keepCloseDuringWaits(QWidget *window);
+
+// The control that ends the program (ÇIKIŞ). Only a wait that offers the program's end
+// lets it in, and a kept close goes through at once there.
+void markProgramEnd(QWidget *control);
+
+// Offers the program's end to the waits of its lifetime: the waits that have no bound
+// (the port search, which ends only when an ECU answers).
+class ProgramEndOffered {
+public:
+    ProgramEndOffered();
+    ~ProgramEndOffered();
+    ProgramEndOffered(const ProgramEndOffered &) = delete;
+    ProgramEndOffered &operator=(const ProgramEndOffered &) = delete;
+};
+
+}  // namespace platform

@@ -1,0 +1,387 @@
+#include "calibration/form2.h"
+#include "calibration/frame13.h"
+#include "link/jobcodes.h"
+#include "link/linkstate.h"
+#include "link/requestmodes.h"
+#include "platform/dialogs.h"
+#include "platform/programend.h"
+#include "settings/userfilespage.h"
+#include "shell/form3.h"
+#include "shell/mainpicture.h"
+#include "shell/frame12.h"
+#include "shell/frame4.h"
+#include "support/imagefile.h"
+#include "support/linkrig.h"
+#include "support/testclock.h"
+#include "support/windows.h"
+#include "ui/screen.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+// One click at a time, as a fitter's hand tries it: a second click, ÇIKIŞ or the
+// window's close while a click waits for the ECU, pressed with real input events against
+// the simulated ECU. The second click is refused with a busy look and never runs inside
+// the first's wait; a close waits for the click's end, and the program's end takes the
+// ECU out of the open page as its own exit would.
+namespace {
+
+struct Ended {};
+
+// Lets events run until the program ends, at most timeoutMs of wall clock. A close kept
+// through a wait is carried out from a posted event, which Qt's own loop delivers so
+// that the end's exception comes through it.
+bool programEnds(int timeoutMs = 20000) {
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        while (waited.elapsed() < timeoutMs) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    } catch (const Ended &) {
+        return true;
+    }
+    return false;
+}
+
+// The window's own close, where nothing waits: the program ends at once.
+bool closeEndsTheProgram(Form1 &form) {
+    try {
+        form.close();
+    } catch (const Ended &) {
+        return true;
+    }
+    return programEnds();
+}
+
+void press(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
+
+// The first click, what comes while it waits, and when.
+enum First {
+    LiveData,                 // TESHIS → VERI DENETLEME
+    InjectionTimesOverExit,   // the live page's ÇIKIŞ, then at once ENJEKSİYON SÜRELERİ
+};
+enum Second {
+    InjectionTimes,     // ENJEKSİYON SÜRELERİ
+    LiveDataAgain,      // VERI DENETLEME
+    RoadPageFromMenu,   // AYARLAR, then YOL AYARI should its column show
+    MainExit,           // ÇIKIŞ of the main row
+    WindowClose,        // the window's close
+    InjectionTimesExit, // ÇIKIŞ of the injection times page
+};
+enum Outcome {
+    LivePageShown,
+    TimesPageShown,
+    Notice,  // the petrol switch gave up: the notice with KAPAT, no page
+};
+
+void pressSecond(LinkRig &rig, Second second) {
+    Context &ctx = rig.ctx();
+    switch (second) {
+    case InjectionTimes: press(menu(ctx).button("Command55")); break;
+    case LiveDataAgain: press(menu(ctx).button("Command16")); break;
+    case RoadPageFromMenu:
+        press(rig.form->Command2);
+        if (menu(ctx).button("Command11")->isVisible())
+            press(menu(ctx).button("Command11"));
+        break;
+    case MainExit: press(rig.form->Command5); break;
+    case WindowClose: rig.form->close(); break;
+    case InjectionTimesExit: press(rig.form->page<Frame4>().Command56); break;
+    }
+}
+
+bool liveStreamRuns(LinkRig &rig) {
+    const int frames = rig.ecu().framesSent();
+    return rig.sim.waitUntil([&] { return rig.ecu().framesSent() > frames + 2; }, 5000);
+}
+
+}  // namespace
+
+class TestOneClickE2E : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { platform::setProgramEnding([](int) { throw Ended{}; }); }
+    void cleanup() {
+        platform::setProgramEnding({});
+        platform::setFileAnswerer({});
+    }
+
+    // A second click while the first waits for the ECU: refused, with the window's busy
+    // look; the first runs to its end alone, one page shows with the ECU in its mode,
+    // and that page's exit takes the ECU back. With the ECU silent the petrol switch's
+    // give-up comes and the notice shows; ÇIKIŞ was refused, a close was kept, and the
+    // program then ends.
+    void aSecondClickWhileTheFirstWaits_data() {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("afterMs");  // the tool's ms from the first click
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("ENJEKSİYON SÜRELERİ 300 ms into VERI DENETLEME")
+            << int(LiveData) << int(InjectionTimes) << 300 << false << int(LivePageShown);
+        QTest::newRow("AYARLAR → YOL AYARI 400 ms into VERI DENETLEME")
+            << int(LiveData) << int(RoadPageFromMenu) << 400 << false << int(LivePageShown);
+        QTest::newRow("its ÇIKIŞ 50 ms into ENJEKSİYON SÜRELERİ over the live page's exit")
+            << int(InjectionTimesOverExit) << int(InjectionTimesExit) << 50 << false << int(TimesPageShown);
+        QTest::newRow("ENJEKSİYON SÜRELERİ 1.5 s into VERI DENETLEME, the ECU silent")
+            << int(LiveData) << int(InjectionTimes) << 1500 << true << int(Notice);
+        QTest::newRow("VERI DENETLEME again 2 s into it, the ECU silent")
+            << int(LiveData) << int(LiveDataAgain) << 2000 << true << int(Notice);
+        QTest::newRow("ÇIKIŞ 2 s into VERI DENETLEME, the ECU silent")
+            << int(LiveData) << int(MainExit) << 2000 << true << int(Notice);
+        QTest::newRow("the window's close 2 s into VERI DENETLEME, the ECU silent")
+            << int(LiveData) << int(WindowClose) << 2000 << true << int(Notice);
+    }
+    void aSecondClickWhileTheFirstWaits() {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(int, afterMs);
+        QFETCH(bool, silent);
+        QFETCH(int, outcome);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        Form1 &form = *rig.form;
+        form.show();
+        Frame12 &live = form.page<Frame12>();
+        Frame4 &times = form.page<Frame4>();
+        press(form.Command3);
+        if (first == InjectionTimesOverExit) {
+            press(menu(ctx).button("Command16"));
+            QVERIFY2(live.isVisible() && liveStreamRuns(rig), "the live page and its stream");
+        }
+        rig.sim.clearLog();
+        if (silent)
+            rig.ecu().faults.noReply = -1;
+        if (first == InjectionTimesOverExit)
+            press(live.Command58);  // its exit's commands go out on the next frames
+
+        // From afterMs on, the second click comes as soon as the window looks busy.
+        bool pressed = false;
+        QTimer secondClick;
+        secondClick.setInterval(1);
+        QObject::connect(&secondClick, &QTimer::timeout, [&] {
+            if (form.cursor().shape() != Qt::BusyCursor)
+                return;
+            secondClick.stop();
+            pressSecond(rig, Second(second));
+            pressed = true;
+        });
+        QTimer::singleShot(testclock::wallMs(afterMs), [&] { secondClick.start(); });
+        press(menu(ctx).button(first == InjectionTimesOverExit ? "Command55" : "Command16"));
+        // The first click has returned: the second came meanwhile and changed nothing.
+        QVERIFY2(pressed, "never came: the busy look while the first click waited");
+        QVERIFY(!form.page<Frame13>().isVisible());
+        QVERIFY(!rig.received().contains(QStringLiteral("21 21 05")));  // never in channel mode
+        QCOMPARE(menu(ctx).CurrentMenu, int(MenuDiagnostics));
+
+        if (outcome == Notice) {
+            // The switch gave up with its notice and KAPAT, no page shown. A close kept
+            // through the wait ends the program now; ÇIKIŞ was refused, and the close
+            // given now ends it.
+            QVERIFY(!live.isVisible() && !times.isVisible());
+            QVERIFY(form2(ctx).isVisible() && form2(ctx).Command4->isVisible());
+            QCOMPARE(ctx.flags.TransferFailed, 1);
+            QVERIFY(ctx.jobs.JobCode != JobPetrolSwitch);
+            QVERIFY(second == WindowClose ? programEnds() : closeEndsTheProgram(form));
+            // On the line only the stream's request, repeated, then the program's stop.
+            QStringList sent = rig.received();
+            QVERIFY(sent.size() >= 3);
+            QCOMPARE(sent.takeLast(), QStringLiteral("AA 37 00"));
+            QCOMPARE(sent.filter(QStringLiteral("AA 37 02")), sent);
+            return;
+        }
+
+        // One page shows, fed by the long stream, and its own exit takes the ECU back:
+        // on petrol, every cylinder back on it, the stream stopped.
+        QPushButton *exit = outcome == LivePageShown ? live.Command58 : times.Command56;
+        QCOMPARE(live.isVisible(), outcome == LivePageShown);
+        QCOMPARE(times.isVisible(), outcome == TimesPageShown);
+        QCOMPARE(ctx.link.RequestMode, int(ModeLiveStream));
+        QCOMPARE(ctx.jobs.JobCode, int(JobNone));
+        QVERIFY2(liveStreamRuns(rig), "the page's stream");
+        rig.sim.clearLog();
+        press(exit);
+        QVERIFY(!live.isVisible() && !times.isVisible());
+        QVERIFY2(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 10000), "the stream's stop");
+        QVERIFY(rig.settle());
+        QStringList sent = rig.receivedOnce();
+        sent.removeAll(QStringLiteral("AA 37 02"));  // a busy machine's watchdog
+        const QStringList exitCommands = outcome == LivePageShown
+                                             ? QStringList{"16 16 0F", "21 21 0A", "AA 37 00"}
+                                             : QStringList{"AA 37 00"};
+        QCOMPARE(sent, exitCommands);
+        QCOMPARE(ctx.jobs.LiveExitPending, 0);
+        QVERIFY(rig.ecu().live.fuelState & 0x20);
+        QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
+    }
+
+    // A press refused while a click waits stays refused when its release comes after
+    // the wait: the main picture, which opens the About window on its release, opens
+    // nothing. TESHIS waits here for the search to find the adapter plugged in again.
+    void aPressRefusedInAWaitIsNoClickAfterIt() {
+        LinkRig rig;
+        rig.sim.unplug();
+        Form1 &form = *rig.form;
+        form.show();
+        bool pressed = false;
+        QTimer pressDuringTheWait;
+        pressDuringTheWait.setInterval(1);
+        QObject::connect(&pressDuringTheWait, &QTimer::timeout, [&] {
+            if (form.cursor().shape() != Qt::BusyCursor)
+                return;
+            pressDuringTheWait.stop();
+            QTest::mousePress(form.Picture6, Qt::LeftButton);
+            pressed = true;
+            rig.sim.plugIn();
+        });
+        pressDuringTheWait.start();
+        press(form.Command3);
+        QVERIFY2(pressed, "never came: the busy look while TESHIS waited");
+        QCOMPARE(rig.ctx().link.EcuConnected, 1);
+        QTest::mouseRelease(form.Picture6, Qt::LeftButton);
+        QVERIFY(!form.page<Form3>().isVisible());
+    }
+
+    // The port search waits until an ECU answers, however long: it offers the program's
+    // end, so ÇIKIŞ or the window's close ends the program there.
+    void theProgramEndsDuringThePortSearch_data() {
+        QTest::addColumn<bool>("viaClose");
+        QTest::newRow("ÇIKIŞ") << false;
+        QTest::newRow("the window's close") << true;
+    }
+    void theProgramEndsDuringThePortSearch() {
+        QFETCH(bool, viaClose);
+        LinkRig rig;
+        rig.sim.unplug();
+        rig.form->show();
+        QTimer::singleShot(testclock::wallMs(1500), [&] {
+            if (viaClose)
+                rig.form->close();
+            else
+                press(rig.form->Command5);
+        });
+        bool ended = false;
+        try {
+            press(rig.form->Command3);
+        } catch (const Ended &) {
+            ended = true;
+        }
+        QVERIFY(ended);
+        QCOMPARE(rig.ctx().link.EcuConnected, 0);
+    }
+
+    // SAVE pressed twice 30 ms apart: the blocks go to the ECU once.
+    void saveDoubleClickedWritesOnce() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        UserFilesPage &page = rig.form->page<UserFilesPage>();
+        press(rig.form->Command1);
+        press(menu(ctx).button("Command48"));
+        QVERIFY(page.isVisible() && page.Command25->isEnabled());
+        page.Combo1->setEditText(QStringLiteral("Fiat"));
+        page.Combo2->setEditText(QStringLiteral("Doblo"));
+        page.Combo10->setEditText(QStringLiteral("2010"));
+        page.Combo3->setEditText(QStringLiteral("34 XY 77"));
+        rig.sim.clearLog();
+        bool pressed = false;
+        QTimer::singleShot(testclock::wallMs(30), [&] {
+            press(page.Command25);
+            pressed = true;
+        });
+        press(page.Command25);
+        QVERIFY(pressed);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(page.Label7->text(), QStringLiteral("T39"));
+        QVERIFY(rig.settle());
+        const QStringList sent = rig.received();
+        QCOMPARE(sent.filter(QStringLiteral("46 42 02")).size(), 1);
+        QCOMPARE(sent.filter(QStringLiteral("46 58 02")).size(), 1);
+    }
+
+    // The window closed on the live page after BENZİN → GAZ: the program's end takes the
+    // ECU back as the page's ÇIKIŞ does, then ends; an ECU that falls silent first gets
+    // the same commands written straight after the sequence's bound.
+    void closedOnGasOnTheLivePage_data() {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("frames flowing") << false;
+        QTest::newRow("the ECU silent") << true;
+    }
+    void closedOnGasOnTheLivePage() {
+        QFETCH(bool, silent);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        Frame12 &live = rig.form->page<Frame12>();
+        press(rig.form->Command3);
+        press(menu(ctx).button("Command16"));
+        QVERIFY2(live.isVisible() && liveStreamRuns(rig), "the live page and its stream");
+        press(live.Command54);
+        QVERIFY2(rig.sim.waitUntil([&] { return !(rig.ecu().live.fuelState & 0x20) && ctx.jobs.JobCode == JobNone; },
+                                   10000),
+                 "the ECU on gas");
+        if (silent)
+            rig.ecu().silence(600000, rig.sim.nowMs());
+        rig.sim.clearLog();
+        QVERIFY(closeEndsTheProgram(*rig.form));
+        QVERIFY(rig.ecuHasReadAll());
+        QStringList sent = rig.receivedOnce();
+        sent.removeAll(QStringLiteral("AA 37 02"));
+        QCOMPARE(sent.mid(0, 3), (QStringList{"16 16 0F", "21 21 0A", "AA 37 00"}));
+        QVERIFY(rig.ecu().live.fuelState & 0x20);
+        QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
+        QVERIFY(rig.settle());  // the stream stopped
+    }
+
+    // The window closed at page 5 of a program load: the load goes on to its end, the
+    // image whole in the ECU and verified, and then the program ends.
+    void closeDuringAProgramLoadWaitsForIt() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.ecu().setVersionCode(41);
+        const QString path = rig.root.systemFile(QStringLiteral("TK tip/v41.vq41"));
+        const QByteArray image = writeImageFile(path);
+        platform::setFileAnswerer([path](const platform::FileRequest &) { return path; });
+        rig.form->show();
+        rig.sim.clearLog();
+        bool closed = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!closed && rig.ecu().imagePagesReceived() >= 5) {
+                closed = true;
+                rig.form->close();
+            }
+        });
+        watch.start(1);
+        press(rig.form->Command4);
+        press(menu(ctx).button("Command20"));
+        QVERIFY2(closed, "the close came after the pages");
+        QVERIFY2(programEnds(60000), "never came: the program's end after the load");
+        QVERIFY(rig.ecuHasReadAll());
+        QCOMPARE(rig.ecu().image, image);
+        const QStringList sent = rig.receivedOnce();
+        const qsizetype done = sent.indexOf(QStringLiteral("E9 E9 E9"));
+        QVERIFY2(done >= 0, "the ECU was told the image arrived whole");
+        QCOMPARE(sent.mid(done), (QStringList{"E9 E9 E9", "AA 37 00"}));
+    }
+};
+
+int main(int argc, char **argv) {
+    // The program's end is watched by the exception it throws here; Qt's own event
+    // loop lets it through from the posted event that carries a kept close.
+    qputenv("QT_NO_GLIB", "1");
+    QApplication app(argc, argv);
+    TestOneClickE2E test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_oneclick_e2e.moc"
