@@ -447,6 +447,34 @@ private slots:
         QCOMPARE(held(cars.rig.ecu()), cars.editedA());
     }
 
+    // The wizard alike: an edit at step 2, İLERİ with the write lost goes back to step
+    // 2; with the ECU answering again İLERİ writes the edit, asking nothing, and goes on.
+    void wizardWriteIsRetriedWithoutAQuestion() {
+        TwoCars cars(Swap::SamePort, 62);
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        form1(ctx).show();
+        menu(ctx).button("Command6")->show();
+        menu(ctx).button("Command6")->click();
+        Frame1 &panel = ctx.pages.get<Frame1>();
+        panel.Command68[0]->click();
+        ctx.pages.get<Frame32>().Command70[0]->click();
+        const float minGasTime = ctx.blocks.DataBlock[16];
+        QVERIFY(minGasTime != float(cars.settingsA.data[16]));
+
+        loseWriteAtItsStart(cars.rig, false);
+        panel.Command68[0]->click();
+        QCOMPARE(ctx.pages.get<SetupWizard>().steps().step(), 2);
+        QCOMPARE(held(cars.rig.ecu()), cars.settingsA);
+
+        answerAgain(cars.rig);
+        form2(ctx).hideAndEnableMain();
+        panel.Command68[0]->click();
+        QCOMPARE(cars.asked, QStringList());
+        QCOMPARE(ctx.pages.get<SetupWizard>().steps().step(), 3);
+        QCOMPARE(cars.rig.ecu().data[16], int(minGasTime));
+    }
+
     // Edits on A meet B of the other block size: every SAVE stores A's settings in a
     // file of A's size and asks; with A back the edit is written into it.
     void aCopyKeepsTheSizeOfItsEcu_data() {
