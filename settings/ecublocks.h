@@ -38,8 +38,9 @@ struct EcuBlocks {
 
     int SettingsChanged = 0;
     // The fitter kept his edits when another ECU, or other settings, answered: they
-    // stand, for the ECU they were read from, until he drops them or they are written
-    // into it. Meanwhile every opener and write first learns which ECU answers.
+    // stand, for the ECU they were read from, until he drops them, they are written
+    // into it, or it answers an opener again (they are then changes like any other).
+    // Meanwhile every opener and write first learns which ECU answers.
     int EditsKept = 0;
     int SemiNoticeShown = 0;   // the first good read of the run has passed its notice step
 

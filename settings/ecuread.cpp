@@ -127,6 +127,16 @@ bool quickLookMatches(Context &ctx) {
     return compareDataWithOrigin(origin, answering, gasPairWords(ctx.blocks)) == EcuMatch::Same;
 }
 
+// Edits kept while another ECU answered meet their own ECU again: from here they are
+// unsaved changes like any other, which the page exits offer to save and a page opened
+// after leaving them unsaved reads over.
+void editsBackWithTheirEcu(Context &ctx) {
+    if (ctx.blocks.EditsKept == 0)
+        return;
+    ctx.blocks.EditsKept = 0;
+    ctx.blocks.SettingsChanged = 1;
+}
+
 // The page in view shows the settings that replaced the working copy.
 void showReplacedSettings(Context &ctx) {
     tkonvert(ctx);
@@ -189,6 +199,7 @@ SettingsRead readSettings(Context &ctx) {
             // Their own ECU: the edits stand, with the fault words it holds now.
             for (int w = 7; w <= 10; ++w)
                 ctx.blocks.DataBlock[w] = float(ctx.link.DataReadA[w]);
+            editsBackWithTheirEcu(ctx);
             ctx.link.EcuSettingsRead = 1;
             return SettingsRead::ReadNow;
         case EcuCheck::ThisEcuRead:
@@ -218,6 +229,7 @@ SettingsRead readSettingsUnlessRead(Context &ctx, PetrolSwitch petrol) {
             return SettingsRead::Failed;
         switch (learnWhetherSameEcu(ctx)) {
         case EcuCheck::Same:
+            editsBackWithTheirEcu(ctx);
             ctx.link.EcuSettingsRead = 1;
             return SettingsRead::AlreadyRead;
         case EcuCheck::EditsKept:

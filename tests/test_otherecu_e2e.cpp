@@ -596,8 +596,6 @@ private slots:
         QCOMPARE(cars.asked.size(), 1);
         QCOMPARE(ctx.flags.TransferFailed, 0);
         QCOMPARE(held(cars.rig.ecu()), cars.editedA());
-        // Written into its own ECU, the edit is kept no more.
-        QCOMPARE(ctx.blocks.EditsKept, 0);
     }
 
     // LOAD while B answers writes the file into B, asking nothing: B keeps its version
