@@ -95,8 +95,8 @@ void ecuyaz(Context &ctx, EcuIdentity identity) {
         return;
     }
     // The bit-0 rule, then what is to be sent, refused whole when any element cannot
-    // go as the frame requires or the data words were never filled for this block size
-    // (the ECU of the working copy has this size: no read or LOAD filled them).
+    // go as the frame requires or the copy holds fewer words than this ECU's block (no
+    // read or LOAD of this size filled them).
     applyBitZeroRule(blocks);
     const int words = dataWordCount(link.ExtendedDataBlock);
     if (blocks.WordsKnown < words) {
