@@ -556,16 +556,21 @@ private slots:
         QCOMPARE(held(cars.b.engine()).config, expected.config);
     }
 
-    // The fitter keeps his edit when B answers and leaves the save page unsaved: the
-    // fuel level page opened again asks again while B answers and shows his edit;
-    // with A back it shows the edit unasked, and its exit's SAVE writes it into A.
+    // The fitter keeps his edit when B answers and leaves the save page unsaved. A page
+    // opened again asks again while B answers: the fuel level page shows his edit, the
+    // automatic calibration (which would send B a gas pair) stays closed. With A back
+    // either shows the edit unasked, and the fuel level page's exit SAVE writes it into A.
     void keptEditsOutliveThePage_data() {
         QTest::addColumn<bool>("aBack");
-        QTest::newRow("B answers") << false;
-        QTest::newRow("A back") << true;
+        QTest::addColumn<bool>("calibration");
+        QTest::newRow("fuel level, B answers") << false << false;
+        QTest::newRow("fuel level, A back") << true << false;
+        QTest::newRow("automatic calibration, B answers") << false << true;
+        QTest::newRow("automatic calibration, A back") << true << true;
     }
     void keptEditsOutliveThePage() {
         QFETCH(bool, aBack);
+        QFETCH(bool, calibration);
         TwoCars cars(Swap::OtherPort, 45);
         QVERIFY(cars.rig.connect());
         Context &ctx = cars.ctx();
@@ -580,13 +585,23 @@ private slots:
         if (aBack)
             QVERIFY(cars.swapBackToA());
 
-        form1(ctx).Command12->click();
-        menu(ctx).button("Command14")->click();
+        QWidget *page = nullptr;
+        if (calibration) {
+            ctx.pages.open(QStringLiteral("AutoCalibration"));
+            page = &ctx.pages.get<AutoCalibrationPage>();
+        } else {
+            form1(ctx).Command12->click();
+            menu(ctx).button("Command14")->click();
+            page = &ctx.pages.get<Frame9>();
+        }
         QCOMPARE(cars.asked.size(), aBack ? 1 : 2);
-        QVERIFY(ctx.pages.get<Frame9>().isVisibleTo(&form1(ctx)));
+        QCOMPARE(page->isVisibleTo(&form1(ctx)), aBack || !calibration);
         QCOMPARE(ctx.blocks.ConfigBlock[7], 201.0f);
         QCOMPARE(ctx.blocks.VersionCode, 62);
         QCOMPARE(cars.writesToTheOther(), QStringList());
+        QCOMPARE(cars.b.engine().gasWrites.multiplierCount, 0);
+        if (calibration)
+            return;
 
         ctx.pages.get<Frame1>().Command23->click();
         QVERIFY(files.isVisibleTo(&form1(ctx)));
