@@ -71,6 +71,21 @@ void datal(LinkContext &ctx) {
         ctx.flags.TransferFailed = 1;
 }
 
+void dataCopyOnce(LinkContext &ctx) {
+    LinkState &link = ctx.link;
+    awaitSequenceEnd(ctx);
+    link.RequestMode = ModeDataRead;
+    link.DataPass = 0;
+    ctx.flags.TransferFailed = 0;
+    const int length = link.ExtendedDataBlock == 1 ? ExtendedDataReplyLength : DataReplyLength;
+    if (!requestCopy(ctx, ModeDataRead, length, cmd::DataBlockRead, link.DataPass, 0)) {
+        ctx.flags.TransferFailed = 1;
+        return;
+    }
+    restAfterCopy(ctx);
+    link.DataPass = 0;
+}
+
 void confal(LinkContext &ctx) {
     LinkState &link = ctx.link;
     awaitSequenceEnd(ctx);

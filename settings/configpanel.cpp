@@ -89,8 +89,9 @@ void Frame1::leave() {
     hide();
     for (ConfigPage *page : pages_)
         page->hide();
-    // Unsaved edits: the user files page opens in save mode instead of the menu.
-    if (ctx.blocks.SettingsChanged == 1) {
+    // Unsaved edits, or edits kept for their own ECU: the user files page opens in
+    // save mode instead of the menu.
+    if (ctx.blocks.SettingsChanged == 1 || ctx.blocks.EditsKept == 1) {
         ctx.blocks.SettingsChanged = 0;
         ctx.pages.open(QStringLiteral("UserFilesSave"));
         return;

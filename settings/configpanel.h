@@ -22,6 +22,9 @@ public:
     virtual bool streamsLiveFrames() const { return false; }
     // What the page lets go of when the panel is left (before the pages hide).
     virtual void panelLeft() {}
+    // The working copy was replaced while the page shows (the fitter dropped his edits
+    // for the settings of the ECU that answers): the page shows what it now holds.
+    virtual void settingsReplaced() {}
 };
 
 // The configuration panel: the pages of the YAPILANDIRMA menu side by side, and the exit

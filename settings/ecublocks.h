@@ -25,8 +25,9 @@ struct EcuBlocks {
     float MapSensorGainRaw = 0, MapSensorOffsetRaw = 0;
     float RefGasTime = 0, RefGasTimeB = 0;
 
-    // Data words that hold a whole set of settings: 0 until a good read or a LOAD
-    // filled both blocks, then 22 or 50. No write sends words it does not know.
+    // The size of the copy: the data words of the ECU it came from, 22 or 50; 0 until a
+    // good read or a LOAD filled both blocks. SAVE stores as many, and no write sends
+    // words it does not know.
     int WordsKnown = 0;
 
     // Injectors firing in groups or three cylinders, as the vehicle page and the
@@ -36,6 +37,11 @@ struct EcuBlocks {
     int SemiGroupMode = 0;
 
     int SettingsChanged = 0;
+    // The fitter kept his edits when another ECU, or other settings, answered: they
+    // stand, for the ECU they were read from, until he drops them, they are written
+    // into it, or it answers an opener again (they are then changes like any other).
+    // Meanwhile every opener and write first learns which ECU answers.
+    int EditsKept = 0;
     int SemiNoticeShown = 0;   // the first good read of the run has passed its notice step
 
     // The ECU these blocks were read from, as it was read or last written.

@@ -4,6 +4,12 @@
 namespace {
 constexpr int VersionWord = 14, GasMultiplierWord = 3, GasOffsetWord = 4;
 bool isFaultWord(int w) { return w >= 7 && w <= 10; }
+
+// Whether element i of the answering block is one the ECU of the origin may hold.
+template <std::size_t N>
+bool mayHold(const std::array<int, N> &read, const std::optional<std::array<int, N>> &sent, int i, int value) {
+    return value == read[i] || (sent && value == (*sent)[i]);
+}
 }  // namespace
 
 EcuOrigin readCopies(int words, const std::array<int, 75> &config, const std::array<int, 50> &data) {
@@ -18,26 +24,54 @@ EcuOrigin readCopies(int words, const std::array<int, 75> &config, const std::ar
 void noteSent(EcuOrigin &origin, const WholeBlocks &sent) {
     if (!origin.known())
         return;  // no ECU was read: what it holds is learnt from the read-back
-    origin.config = sent.positions;
-    origin.words = int(sent.words.size());
-    for (int w = 0; w < origin.words; ++w)
+    origin.sentConfig = sent.positions;
+    std::array<int, 50> data = origin.data;
+    for (int w = 0; w < int(sent.words.size()) && w < origin.words; ++w)
         if (w != VersionWord && !isFaultWord(w))
-            origin.data[w] = sent.words[w];
+            data[w] = sent.words[w];
+    origin.sentData = data;
 }
 
-EcuMatch compareWithOrigin(const EcuOrigin &origin, const EcuOrigin &answering, std::array<std::int64_t, 2> gasWords) {
+void noteDataReadBack(EcuOrigin &origin, const std::array<int, 50> &data) {
+    if (!origin.known())
+        return;
+    for (int w = 0; w < origin.words; ++w)
+        origin.data[w] = data[w];
+    origin.sentData.reset();
+}
+
+void noteConfigReadBack(EcuOrigin &origin, const std::array<int, 75> &config) {
+    if (!origin.known())
+        return;
+    origin.config = config;
+    origin.sentConfig.reset();
+}
+
+EcuMatch compareDataWithOrigin(const EcuOrigin &origin, const EcuOrigin &answering,
+                               std::array<std::int64_t, 2> gasWords) {
     if (answering.versionCode() != origin.versionCode())
         return EcuMatch::OtherVersion;
-    if (answering.words != origin.words || answering.config != origin.config)
+    if (answering.words != origin.words)
         return EcuMatch::OtherSettings;
     for (int w = 0; w < origin.words; ++w) {
-        if (isFaultWord(w) || answering.data[w] == origin.data[w])
+        const int value = answering.data[w];
+        if (isFaultWord(w) || mayHold(origin.data, origin.sentData, w, value))
             continue;
-        if (w == GasMultiplierWord && answering.data[w] == gasWords[0])
+        if (w == GasMultiplierWord && value == gasWords[0])
             continue;
-        if (w == GasOffsetWord && answering.data[w] == gasWords[1])
+        if (w == GasOffsetWord && value == gasWords[1])
             continue;
         return EcuMatch::OtherSettings;
     }
+    return EcuMatch::Same;
+}
+
+EcuMatch compareWithOrigin(const EcuOrigin &origin, const EcuOrigin &answering, std::array<std::int64_t, 2> gasWords) {
+    const EcuMatch data = compareDataWithOrigin(origin, answering, gasWords);
+    if (data != EcuMatch::Same)
+        return data;
+    for (int n = 0; n < 75; ++n)
+        if (!mayHold(origin.config, origin.sentConfig, n, answering.config[n]))
+            return EcuMatch::OtherSettings;
     return EcuMatch::Same;
 }

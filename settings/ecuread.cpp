@@ -6,6 +6,7 @@
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/wait.h"
+#include "settings/configpanel.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuorigin.h"
 #include "settings/ecuversion.h"
@@ -63,6 +64,7 @@ void takeOverReadBlocks(Context &ctx) {
         blocks.ConfigBlock[i] = float(link.ConfigReadA[i]);
     blocks.WordsKnown = words;
     blocks.Origin = readCopies(words, link.ConfigReadA, link.DataReadA);
+    blocks.EditsKept = 0;
     link.EcuMayHaveChanged = 0;
     platform::doEvents();
     ctx.timers[Timer20ProgressAnimation].setEnabled(false);
@@ -86,7 +88,12 @@ void takeOverReadBlocks(Context &ctx) {
     }
 }
 
-QString versionShown(int code) { return versionText(code).value_or(QString::number(code)); }
+// Codes of one version text (41 and 42 both read "1.09") are other programs: the code
+// goes with the text.
+QString versionShown(int code) {
+    const auto text = versionText(code);
+    return text ? QStringLiteral("%1 (%2)").arg(*text).arg(code) : QString::number(code);
+}
 
 // What the fitter is told when another ECU, or other settings, answer: what stands and
 // his choice. OK drops the edits for this ECU's settings.
@@ -102,6 +109,42 @@ bool dropEditsForThisEcu(Context &ctx, EcuMatch match, int versionNow) {
                                 platform::Icon::Exclamation) == platform::Answer::Ok;
 }
 
+// One copy of the data block, compared with the origin's: the car's calibration words
+// tell another car. A copy that differs, or none, proves nothing by itself (the line
+// may have garbled it): the whole read decides.
+bool quickLookMatches(Context &ctx) {
+    const EcuOrigin &origin = ctx.blocks.Origin;
+    if (wordsRead(ctx) != origin.words)
+        return false;  // the petrol switch found a block of the other size
+    readingView(ctx);
+    dataCopyOnce(ctx);
+    ctx.timers[Timer20ProgressAnimation].setEnabled(false);
+    ctx.progress.hideAndEnableMain();
+    if (ctx.flags.TransferFailed == 1)
+        return false;
+    EcuOrigin answering = origin;
+    answering.data = ctx.link.DataReadA;
+    return compareDataWithOrigin(origin, answering, gasPairWords(ctx.blocks)) == EcuMatch::Same;
+}
+
+// Edits kept while another ECU answered meet their own ECU again: from here they are
+// unsaved changes like any other, which the page exits offer to save and a page opened
+// after leaving them unsaved reads over.
+void editsBackWithTheirEcu(Context &ctx) {
+    if (ctx.blocks.EditsKept == 0)
+        return;
+    ctx.blocks.EditsKept = 0;
+    ctx.blocks.SettingsChanged = 1;
+}
+
+// The page in view shows the settings that replaced the working copy.
+void showReplacedSettings(Context &ctx) {
+    tkonvert(ctx);
+    for (QWidget *widget : ctx.pages.all())
+        if (auto *page = dynamic_cast<ConfigPage *>(widget); page && !page->isHidden())
+            page->settingsReplaced();
+}
+
 }  // namespace
 
 void ecuoku(Context &ctx) {
@@ -110,10 +153,14 @@ void ecuoku(Context &ctx) {
         takeOverReadBlocks(ctx);
 }
 
-EcuCheck learnWhetherSameEcu(Context &ctx) {
-    // Nothing may have changed, or nothing was read that edits could belong to.
-    if (ctx.link.EcuMayHaveChanged == 0 || !ctx.blocks.Origin.known())
+EcuCheck learnWhetherSameEcu(Context &ctx, Look look) {
+    // Nothing was read that edits could belong to.
+    if (!ctx.blocks.Origin.known())
         return EcuCheck::Same;
+    if (ctx.link.EcuMayHaveChanged == 0) {
+        if (look == Look::AfterSilence || (look == Look::BeforeWrite && quickLookMatches(ctx)))
+            return EcuCheck::Same;
+    }
     readingView(ctx);
     if (!readBothBlocks(ctx))
         return EcuCheck::Failed;
@@ -130,17 +177,38 @@ EcuCheck learnWhetherSameEcu(Context &ctx) {
     // edits belong to answers.
     ctx.timers[Timer20ProgressAnimation].setEnabled(false);
     ctx.progress.hideAndEnableMain();
-    if (!dropEditsForThisEcu(ctx, match, answering.versionCode()))
+    if (!dropEditsForThisEcu(ctx, match, answering.versionCode())) {
+        ctx.blocks.EditsKept = 1;
         return EcuCheck::EditsKept;
+    }
     takeOverReadBlocks(ctx);
     ctx.blocks.SettingsChanged = 0;
     ctx.link.EcuSettingsRead = 1;
+    // Every page works on this ECU's settings from here: the option flags are its own,
+    // and the page in view shows them.
+    showReplacedSettings(ctx);
     return EcuCheck::ThisEcuRead;
 }
 
 SettingsRead readSettings(Context &ctx) {
     if (!benzkontrol(ctx))
         return SettingsRead::Failed;
+    if (ctx.blocks.EditsKept == 1) {
+        switch (learnWhetherSameEcu(ctx, Look::Fully)) {
+        case EcuCheck::Same:
+            // Their own ECU: the edits stand, with the fault words it holds now.
+            for (int w = 7; w <= 10; ++w)
+                ctx.blocks.DataBlock[w] = float(ctx.link.DataReadA[w]);
+            editsBackWithTheirEcu(ctx);
+            ctx.link.EcuSettingsRead = 1;
+            return SettingsRead::ReadNow;
+        case EcuCheck::ThisEcuRead:
+            return SettingsRead::ReadNow;
+        case EcuCheck::EditsKept:
+        case EcuCheck::Failed:
+            return SettingsRead::Failed;
+        }
+    }
     ecuoku(ctx);
     if (ctx.flags.TransferFailed == 1)
         return SettingsRead::Failed;
@@ -153,12 +221,15 @@ SettingsRead readSettingsUnlessRead(Context &ctx, PetrolSwitch petrol) {
     // the fitter has changed and not yet saved stand as they are: a read would put the
     // ECU's old values over his edits, and a later save would write them without. They
     // stand for the ECU they were read from: when another may answer now, the opener
-    // first learns which, and the fitter chooses when it is another.
-    if (ctx.blocks.SettingsChanged == 1 && ctx.link.EcuMayHaveChanged == 1 && ctx.blocks.Origin.known()) {
+    // first learns which, and the fitter chooses when it is another. Edits he kept so
+    // stand the same way after the page that held them was left.
+    const bool editsHeld = ctx.blocks.SettingsChanged == 1 || ctx.blocks.EditsKept == 1;
+    if (editsHeld && ctx.link.EcuMayHaveChanged == 1 && ctx.blocks.Origin.known()) {
         if (petrol == PetrolSwitch::WhenReading && !benzkontrol(ctx))
             return SettingsRead::Failed;
         switch (learnWhetherSameEcu(ctx)) {
         case EcuCheck::Same:
+            editsBackWithTheirEcu(ctx);
             ctx.link.EcuSettingsRead = 1;
             return SettingsRead::AlreadyRead;
         case EcuCheck::EditsKept:
@@ -169,7 +240,7 @@ SettingsRead readSettingsUnlessRead(Context &ctx, PetrolSwitch petrol) {
             return SettingsRead::Failed;
         }
     }
-    if ((ctx.link.EcuSettingsRead == 1 && ctx.link.EcuMayHaveChanged == 0) || ctx.blocks.SettingsChanged == 1)
+    if ((ctx.link.EcuSettingsRead == 1 && ctx.link.EcuMayHaveChanged == 0) || editsHeld)
         return SettingsRead::AlreadyRead;
     if (petrol == PetrolSwitch::WhenReading && !benzkontrol(ctx))
         return SettingsRead::Failed;
@@ -178,4 +249,11 @@ SettingsRead readSettingsUnlessRead(Context &ctx, PetrolSwitch petrol) {
         return SettingsRead::Failed;
     ctx.link.EcuSettingsRead = 1;
     return SettingsRead::ReadNow;
+}
+
+bool takeEcuAtHand(Context &ctx) {
+    if (ctx.blocks.Origin.known() && ctx.link.EcuMayHaveChanged == 0 && quickLookMatches(ctx))
+        return true;
+    ecuoku(ctx);
+    return ctx.flags.TransferFailed == 0;
 }

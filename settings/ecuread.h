@@ -10,17 +10,27 @@ struct Context;
 // fitter closes it. It neither switches the ECU to petrol nor touches EcuSettingsRead.
 void ecuoku(Context &ctx);
 
-// Before the working blocks go to the ECU, or edits are shown as its settings, once
-// another ECU may answer (a new search, a silence): whether the one that answers holds
-// the blocks they were read from. Reads both blocks without touching the working copy
-// when it must learn; nothing when nothing may have changed or nothing was read.
+// How closely the tool looks at the ECU that answers before it takes it for the one
+// the working copy was read from.
+enum class Look {
+    AfterSilence,  // only once another may answer (a new search, a silence)
+    BeforeWrite,   // besides, one copy of the data block when nothing says so: a cable
+                   // moved while nothing streamed shows in the car's own words
+    Fully,         // both blocks read whatever the marks say
+};
+
+// Before the working blocks go to the ECU, or edits are shown as its settings: whether
+// the one that answers holds the blocks they were read from. Reads without touching the
+// working copy; nothing when nothing was read. Another ECU, or other settings, get
+// nothing until the fitter chooses: his edits kept (they go to no ECU) or dropped for
+// this ECU's settings, which every page then shows.
 enum class EcuCheck {
     Same,         // the same blocks: the edits belong to this ECU
     EditsKept,    // another ECU or other settings; the fitter keeps his edits, which go to no ECU
     ThisEcuRead,  // another ECU or other settings; the fitter dropped his edits and it was read
     Failed,       // the read failed: its notice is up
 };
-EcuCheck learnWhetherSameEcu(Context &ctx);
+EcuCheck learnWhetherSameEcu(Context &ctx, Look look = Look::AfterSilence);
 
 // How a page opener's read of the ECU settings went.
 enum class SettingsRead {
@@ -43,5 +53,12 @@ enum class PetrolSwitch {
 SettingsRead readSettingsUnlessRead(Context &ctx, PetrolSwitch petrol = PetrolSwitch::WhenReading);
 
 // The same read whatever the mark says (the fault window reads the fault words the
-// ECU holds now).
+// ECU holds now). Edits kept for their own ECU are not read over: when it answers they
+// stand with its fault words; when another answers the fitter chooses, and kept again
+// they open nothing on it (Failed, with no notice: the question said why).
 SettingsRead readSettings(Context &ctx);
+
+// LOAD's target: the ECU that answers becomes the one the working copy belongs to, with
+// no question: its blocks are read unless a quick look shows it is the copy's own ECU.
+// false when the read failed (its notice is up).
+bool takeEcuAtHand(Context &ctx);

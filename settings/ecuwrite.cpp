@@ -82,38 +82,42 @@ void sendSettingsBlocks(Context &ctx, const WholeBlocks &blocks) {
     ctx.flags.WriteStep = 0;
 }
 
-void ecuyaz(Context &ctx) {
+void ecuyaz(Context &ctx, EcuIdentity identity) {
     EcuBlocks &blocks = ctx.blocks;
     LinkState &link = ctx.link;
     const auto &text = ctx.texts.LangText;
 
-    // The bit-0 rule, then what is to be sent, refused whole when any element cannot
-    // go as the frame requires or the data words were never filled for this block size.
-    applyBitZeroRule(blocks);
-    const int words = dataWordCount(link.ExtendedDataBlock);
-    if (blocks.WordsKnown < words) {
-        refusalNotice(ctx, ui::Msg::NothingSent, ui::Msg::BlocksNotFilled);
-        return;
-    }
-    if (!wholeBlocks(blocks, words)) {
-        refusalNotice(ctx, ui::Msg::NothingSent, ui::Msg::ValueOutOfRange);
-        return;
-    }
-    // The blocks go only into the ECU they were read from: when another may answer
-    // now, the tool learns which first, and writes nothing into another.
-    if (learnWhetherSameEcu(ctx) != EcuCheck::Same) {
+    // The blocks go only into the ECU they were read from: the tool learns first
+    // whether it answers (a cable moved while nothing streamed included), and writes
+    // nothing into another. Learnt by the caller for a write into the ECU at hand.
+    if (identity == EcuIdentity::ToLearn && learnWhetherSameEcu(ctx, Look::BeforeWrite) != EcuCheck::Same) {
         ctx.flags.TransferFailed = 1;
         return;
     }
+    // The bit-0 rule, then what is to be sent, refused whole when any element cannot
+    // go as the frame requires or the copy holds fewer words than this ECU's block (no
+    // read or LOAD of this size filled them).
+    applyBitZeroRule(blocks);
+    const int words = dataWordCount(link.ExtendedDataBlock);
+    if (blocks.WordsKnown < words) {
+        refusalNotice(ctx, ui::Msg::NothingSent,
+                      blocks.WordsKnown == 0 ? ui::Msg::BlocksNotFilled : ui::Msg::BlockOfOtherSize);
+        return;
+    }
     const auto whole = wholeBlocks(blocks, words);
+    if (!whole) {
+        refusalNotice(ctx, ui::Msg::NothingSent, ui::Msg::ValueOutOfRange);
+        return;
+    }
 
     // Busy view.
     ctx.progress.showBusy(text[49]);
     ctx.timers[Timer20ProgressAnimation].setInterval(60);
     ctx.timers[Timer20ProgressAnimation].setEnabled(true);
 
-    sendSettingsBlocks(ctx, *whole);
+    // Until a read-back shows what the ECU took, it may hold what went out, or part.
     noteSent(blocks.Origin, *whole);
+    sendSettingsBlocks(ctx, *whole);
 
     // Read-back view.
     ctx.progress.hideAndEnableMain();
@@ -136,10 +140,9 @@ void ecuyaz(Context &ctx) {
     }
     // The version and the fault words are the ECU's own: the working copy takes them
     // over, so the tool never holds a version the ECU does not have.
-    for (const int w : {7, 8, 9, 10, 14}) {
+    for (const int w : {7, 8, 9, 10, 14})
         blocks.DataBlock[w] = float(link.DataReadA[w]);
-        blocks.Origin.data[w] = link.DataReadA[w];
-    }
+    noteDataReadBack(blocks.Origin, link.DataReadA);
     if (blocks.VersionCode != link.DataReadA[14]) {
         blocks.VersionCode = link.DataReadA[14];
         blocks.SemiEcu = isSemiVersion(blocks.VersionCode) ? 1 : 0;
@@ -156,13 +159,17 @@ void ecuyaz(Context &ctx) {
         failureNotice(ctx);
         return;
     }
+    noteConfigReadBack(blocks.Origin, link.ConfigReadA);
     for (int n = 0; n < 75; ++n)
         if (link.ConfigReadA[n] != whole->positions[n]) {
             failureNotice(ctx);
             return;
         }
-    // The ECU holds what was sent: the working copy belongs to it.
+    // The ECU holds what was sent: the working copy belongs to it, edits kept for it
+    // included.
     blocks.Origin = readCopies(words, link.ConfigReadA, link.DataReadA);
+    blocks.WordsKnown = words;
+    blocks.EditsKept = 0;
     link.EcuMayHaveChanged = 0;
     platform::doEvents();
     ctx.timers[Timer20ProgressAnimation].setEnabled(false);

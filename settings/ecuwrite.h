@@ -4,16 +4,24 @@
 
 struct Context;
 
+// Whether the write first learns that the ECU answering is the one the working copy
+// was read from.
+enum class EcuIdentity {
+    ToLearn,  // the blocks belong to the ECU they were read from
+    Learnt,   // the caller has made the ECU that answers the copy's own (LOAD)
+};
+
 // Writes both working blocks to the ECU and proves the write by reading both back.
 // Outcome in TransferFailed: 0 written and read back equal (the status line of the user
 // files page says so and SAVE and LOAD are disabled); 1 refused or failed, with the
-// failure notice up. Blocks that no read or LOAD filled, or whose positions or words
-// cannot be sent as bytes and words, are refused before anything is sent, with the
-// refusal notice. When another ECU may answer, nothing is sent before the tool has
-// learnt that it holds the blocks the working copy was read from (learnWhetherSameEcu);
-// into another ECU nothing is sent at all. The ECU's version and fault words read back
-// replace the working copy's.
-void ecuyaz(Context &ctx);
+// failure notice up. Nothing is sent before the tool has learnt that the ECU answering
+// holds the blocks the working copy was read from (learnWhetherSameEcu, a quick look at
+// its data block when nothing says another may answer); into another ECU nothing is sent
+// at all. Blocks that no read or LOAD filled, or whose positions or words cannot be sent
+// as bytes and words, are refused before anything is sent, with the refusal notice. The
+// ECU's version and fault words read back replace the working copy's; what the
+// read-back shows is what the ECU holds, whether or not the write counts.
+void ecuyaz(Context &ctx, EcuIdentity identity = EcuIdentity::ToLearn);
 
 // The notice of a save or write refused before anything went out: what was not done
 // and why, under KAPAT; TransferFailed is 1. The cable advice of a silent ECU has no

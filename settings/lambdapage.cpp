@@ -155,17 +155,32 @@ bool LambdaPage::lamba() {
     platform::waitUntil("UnsolicitedBusy", [&] { return ctx.link.UnsolicitedBusy != 1; });
     postJob(ctx, JobNone);
     startLiveStream(ctx);
-    // Set from code, which no user handler sees.
-    Option12[ctx.blocks.OptionFlags2[RpmSignalConnectedFlag] != 0 ? 1 : 0]->setChecked(true);
-    state_.LambdaOption = lambdaOptionOf(ctx.blocks);
-    Option8[state_.LambdaOption]->setChecked(true);
-    setMapGroupEnabled(state_.LambdaOption == LambdaOem);
+    showOptions();
     platform::doEvents();
     // The page opens with its way out: only choosing OEM holds the fitter here.
     Frame1 &panel = ctx.pages.get<Frame1>();
     panel.setExitsEnabled(true);
     panel.showPage(*this);
     return true;
+}
+
+// Set from code, which no user handler sees.
+void LambdaPage::showOptions() {
+    Option12[ctx.blocks.OptionFlags2[RpmSignalConnectedFlag] != 0 ? 1 : 0]->setChecked(true);
+    state_.LambdaOption = lambdaOptionOf(ctx.blocks);
+    Option8[state_.LambdaOption]->setChecked(true);
+    setMapGroupEnabled(state_.LambdaOption == LambdaOem);
+}
+
+// Another ECU's settings in place of the ones shown: its options, and a calibration
+// begun for the other car starts afresh. The page holds the fitter only as its own
+// OEM choice would.
+void LambdaPage::settingsReplaced() {
+    state_.MapCalStep = 0;
+    Command37->setText(ctx.texts.CalibrateCaption);
+    Label15[0]->hide();
+    showOptions();
+    ctx.pages.get<Frame1>().setExitsEnabled(true);
 }
 
 void LambdaPage::showAgain() {
@@ -256,7 +271,9 @@ void LambdaPage::firstPress() {
     ctx.blocks.DataBlock[6] = NeutralMapOffsetRaw;
     ecuyaz(ctx);
     restartStream();
-    Command37->setEnabled(true);
+    // Another ECU's settings taken in place of the written ones leave no OEM mode to
+    // calibrate, when that ECU has none.
+    Command37->setEnabled(state_.LambdaOption == LambdaOem);
     // A failed write keeps its notice; the calibration cannot go on from there.
     if (ctx.flags.TransferFailed == 1)
         return;

@@ -21,6 +21,7 @@ public:
     void panelLeft() override;
     void addDecodeInputs(LiveDecodeInputs &inputs) const override;
     void settingsRead() override;
+    void settingsReplaced() override;
 
     // lamba; false when the page could not open (the petrol switch's or the read's
     // notice is up).
@@ -42,6 +43,7 @@ public:
 
 private:
     void showLiveTexts();
+    void showOptions();
     void chooseLambda(int index);
     void setMapGroupEnabled(bool enabled);
     // The MAP sensor calibration's three presses (Command37).

@@ -4,13 +4,13 @@
 #include "settings/numberfile.h"
 #include <algorithm>
 
-SaveOutcome saveSettingsFile(EcuBlocks &blocks, int extendedDataBlock, const UserFileNames &names,
-                             platform::WriteError *why) {
-    if (blocks.WordsKnown < dataWordCount(extendedDataBlock))
+SaveOutcome saveSettingsFile(EcuBlocks &blocks, const UserFileNames &names, platform::WriteError *why) {
+    if (blocks.WordsKnown == 0)
         return SaveOutcome::NotRead;
+    const int extendedDataBlock = blocks.WordsKnown == dataWordCount(1) ? 1 : 0;
     EcuBlocks saved = blocks;
     prepareBlocksForSave(saved);
-    if (!wholeBlocks(saved, dataWordCount(extendedDataBlock)))
+    if (!wholeBlocks(saved, blocks.WordsKnown))
         return SaveOutcome::Unwritable;
     const auto folder = makeLevelFolders(names, why);
     if (!folder)
@@ -22,19 +22,29 @@ SaveOutcome saveSettingsFile(EcuBlocks &blocks, int extendedDataBlock, const Use
     return SaveOutcome::Saved;
 }
 
-LoadOutcome loadSettingsFile(EcuBlocks &blocks, int semiEcu, const UserFileNames &names) {
+LoadedFile readSettingsFile(int semiEcu, const UserFileNames &names) {
     const QString folder = userFilesFolder({names.level1, names.level2, names.level3});
     const QString path = loadFilePath(folder, names.file, semiEcu);
     // A link planted in the tree is not followed out of the root.
     if (!platform::insideRoot(path))
-        return LoadOutcome::Missing;
+        return {LoadOutcome::Missing, {}};
     const auto fields = readFields(path);
     if (!fields)
-        return LoadOutcome::Missing;
+        return {LoadOutcome::Missing, {}};
     const auto check = checkSettingsFile(*fields);
     if (!check.content)
-        return LoadOutcome::Unsound;
-    takeOverSettingsFile(blocks, *check.content);
-    blocks.WordsKnown = std::max(blocks.WordsKnown, check.content->wordCount);
-    return LoadOutcome::Loaded;
+        return {LoadOutcome::Unsound, {}};
+    return {LoadOutcome::Loaded, *check.content};
+}
+
+void takeOverLoadedFile(EcuBlocks &blocks, const SettingsFileContent &content) {
+    takeOverSettingsFile(blocks, content);
+    blocks.WordsKnown = std::max(blocks.WordsKnown, content.wordCount);
+}
+
+LoadOutcome loadSettingsFile(EcuBlocks &blocks, int semiEcu, const UserFileNames &names) {
+    const LoadedFile file = readSettingsFile(semiEcu, names);
+    if (file.content)
+        takeOverLoadedFile(blocks, *file.content);
+    return file.outcome;
 }

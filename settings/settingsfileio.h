@@ -2,6 +2,7 @@
 #include "platform/files.h"
 #include "settings/settingsfile.h"
 #include "settings/userfiles.h"
+#include <optional>
 
 struct EcuBlocks;
 
@@ -17,14 +18,22 @@ enum class SaveOutcome {
 
 // Encodes the working values, clears the fault words and applies the bit-0 rule on a
 // copy of the blocks, checks it, makes the folders and writes the file; only then do
-// the blocks take the encoded values. A file that could not be written is left as it
-// was; why a folder or the file could not be written goes to *why when asked. The
-// names must be acceptable.
-SaveOutcome saveSettingsFile(EcuBlocks &blocks, int extendedDataBlock, const UserFileNames &names,
-                             platform::WriteError *why = nullptr);
+// the blocks take the encoded values. The file holds as many data words as the ECU the
+// copy came from (WordsKnown), whichever ECU answers now. A file that could not be
+// written is left as it was; why a folder or the file could not be written goes to
+// *why when asked. The names must be acceptable.
+SaveOutcome saveSettingsFile(EcuBlocks &blocks, const UserFileNames &names, platform::WriteError *why = nullptr);
 
 enum class LoadOutcome { Loaded, Missing, Unsound };
 
-// Reads and checks the whole file first; the blocks change only when it is sound.
-// The names must be acceptable.
+struct LoadedFile {
+    LoadOutcome outcome = LoadOutcome::Missing;
+    std::optional<SettingsFileContent> content;  // when Loaded
+};
+// Reads and checks the whole file; nothing changes. The names must be acceptable.
+LoadedFile readSettingsFile(int semiEcu, const UserFileNames &names);
+// The file's blocks over the working copy; a copy of no known size takes the file's.
+void takeOverLoadedFile(EcuBlocks &blocks, const SettingsFileContent &content);
+
+// Both: the blocks change only when the file is sound.
 LoadOutcome loadSettingsFile(EcuBlocks &blocks, int semiEcu, const UserFileNames &names);

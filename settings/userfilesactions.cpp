@@ -73,7 +73,7 @@ void UserFilesPage::saveClicked() {
     const UserFileNames names = takeNames();
     const auto &text = ctx.texts.LangText;
     platform::WriteError why = platform::WriteError::None;
-    const SaveOutcome outcome = saveSettingsFile(ctx.blocks, ctx.link.ExtendedDataBlock, names, &why);
+    const SaveOutcome outcome = saveSettingsFile(ctx.blocks, names, &why);
     switch (outcome) {
     case SaveOutcome::Saved:
         break;
@@ -125,7 +125,8 @@ void UserFilesPage::loadClicked() {
     const UserFileNames names = takeNames();
     const QString path = loadFilePath(userFilesFolder({names.level1, names.level2, names.level3}),
                                       names.file, ctx.blocks.SemiEcu);
-    switch (loadSettingsFile(ctx.blocks, ctx.blocks.SemiEcu, names)) {
+    const LoadedFile file = readSettingsFile(ctx.blocks.SemiEcu, names);
+    switch (file.outcome) {
     case LoadOutcome::Loaded:
         break;
     case LoadOutcome::Missing:
@@ -136,19 +137,27 @@ void UserFilesPage::loadClicked() {
         return;
     }
     platform::doEvents();
-    if (benzkontrol(ctx)) {
+    // The file goes into the ECU that answers, whichever it is: the working copy becomes
+    // that ECU's first, so what the file does not carry (its version and fault words, a
+    // 50-word block's enrichment under a 112-line file) stays the ECU's own. The blocks
+    // take the file whatever the ECU does.
+    const bool atHand = benzkontrol(ctx) && takeEcuAtHand(ctx);
+    takeOverLoadedFile(ctx.blocks, *file.content);
+    if (atHand) {
+        ctx.blocks.WordsKnown = ctx.blocks.Origin.words;
+        ctx.blocks.EditsKept = 0;
         platform::doEvents();
-        ecuyaz(ctx);
+        ecuyaz(ctx, EcuIdentity::Learnt);
     }
-    if (ctx.flags.TransferFailed == 1)
+    if (!atHand || ctx.flags.TransferFailed == 1)
         Label7->setText(ctx.texts.LangText[12]);
 }
 
-// PROGRAMLAMA, ECU to file: read every time, the mark left alone. The page opens also
-// when the switch or the read failed, under their failure notice.
+// PROGRAMLAMA, ECU to file: read every time, edits kept for their own ECU not read
+// over. The page opens also when the switch or the read failed, under their failure
+// notice, or with the kept edits.
 void UserFilesPage::ecuToFile() {
-    if (benzkontrol(ctx))
-        ecuoku(ctx);
+    readSettings(ctx);
     menukapat(ctx);
     dosyaac();
     Command26->setEnabled(false);
@@ -157,10 +166,9 @@ void UserFilesPage::ecuToFile() {
 
 // PROGRAMLAMA, file to ECU. The petrol switch comes first here too: it tells the block
 // size, and a read that assumed the short block would leave the enrichment words
-// unknown for the write that follows a LOAD.
+// unknown for the write that follows a LOAD. Kept edits as for ECU to file.
 void UserFilesPage::fileToEcu() {
-    if (benzkontrol(ctx))
-        ecuoku(ctx);
+    readSettings(ctx);
     menukapat(ctx);
     Command25->setEnabled(false);
     Command26->setEnabled(true);

@@ -1,3 +1,4 @@
+#include "settings/blockwrite.h"
 #include "settings/ecublocks.h"
 #include <QTest>
 
@@ -176,23 +177,28 @@ private slots:
         QTest::addColumn<int>("value");
         QTest::addColumn<int>("position");  // a position changed, -1 none
         QTest::addColumn<int>("words");     // the block size answering
+        QTest::addColumn<bool>("sent");     // the change was sent to the origin's ECU since
         QTest::addColumn<int>("match");
-        QTest::newRow("same") << -1 << 0 << -1 << 50 << int(EcuMatch::Same);
-        QTest::newRow("a fault word") << 9 << 4 << -1 << 50 << int(EcuMatch::Same);
-        QTest::newRow("another version") << 14 << 45 << -1 << 50 << int(EcuMatch::OtherVersion);
-        QTest::newRow("a position") << -1 << 0 << 23 << 50 << int(EcuMatch::OtherSettings);
-        QTest::newRow("a word") << 12 << 9 << -1 << 50 << int(EcuMatch::OtherSettings);
-        QTest::newRow("an enrichment word") << 40 << 9 << -1 << 50 << int(EcuMatch::OtherSettings);
-        QTest::newRow("the short block") << -1 << 0 << -1 << 22 << int(EcuMatch::OtherSettings);
-        QTest::newRow("the multiplier the pages sent") << 3 << 18022 << -1 << 50 << int(EcuMatch::Same);
-        QTest::newRow("the offset the pages sent") << 4 << 65036 << -1 << 50 << int(EcuMatch::Same);
-        QTest::newRow("a multiplier nobody sent") << 3 << 18023 << -1 << 50 << int(EcuMatch::OtherSettings);
+        QTest::newRow("same") << -1 << 0 << -1 << 50 << false << int(EcuMatch::Same);
+        QTest::newRow("a fault word") << 9 << 4 << -1 << 50 << false << int(EcuMatch::Same);
+        QTest::newRow("another version") << 14 << 45 << -1 << 50 << false << int(EcuMatch::OtherVersion);
+        QTest::newRow("a position") << -1 << 0 << 23 << 50 << false << int(EcuMatch::OtherSettings);
+        QTest::newRow("a word") << 12 << 9 << -1 << 50 << false << int(EcuMatch::OtherSettings);
+        QTest::newRow("an enrichment word") << 40 << 9 << -1 << 50 << false << int(EcuMatch::OtherSettings);
+        QTest::newRow("the short block") << -1 << 0 << -1 << 22 << false << int(EcuMatch::OtherSettings);
+        QTest::newRow("the multiplier the pages sent") << 3 << 18022 << -1 << 50 << false << int(EcuMatch::Same);
+        QTest::newRow("the offset the pages sent") << 4 << 65036 << -1 << 50 << false << int(EcuMatch::Same);
+        QTest::newRow("a multiplier nobody sent") << 3 << 18023 << -1 << 50 << false << int(EcuMatch::OtherSettings);
+        // A write the line lost on the way: the ECU may hold what went out, or part.
+        QTest::newRow("a word sent since") << 12 << 9 << -1 << 50 << true << int(EcuMatch::Same);
+        QTest::newRow("a position sent since") << -1 << 0 << 23 << 50 << true << int(EcuMatch::Same);
     }
     void otherEcuIsKnownByItsBlocks() {
         QFETCH(int, word);
         QFETCH(int, value);
         QFETCH(int, position);
         QFETCH(int, words);
+        QFETCH(bool, sent);
         QFETCH(int, match);
         std::array<int, 75> config{};
         std::array<int, 50> data{};
@@ -201,11 +207,13 @@ private slots:
         for (int w = 0; w < 50; ++w)
             data[w] = (w * 2477 + 300) % 65536;
         data[14] = 62;
-        const EcuOrigin origin = readCopies(50, config, data);
+        EcuOrigin origin = readCopies(50, config, data);
         if (word >= 0)
             data[word] = value;
         if (position >= 0)
             config[position] += 1;
+        if (sent)
+            noteSent(origin, WholeBlocks{config, std::vector<int>(data.begin(), data.end())});
         // The working pair moved on: multiplier 1.1, offset -0.25 ms.
         EcuBlocks working;
         working.GasMultiplier = 1.1f;

@@ -19,7 +19,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QRegularExpression>
 #include <QTest>
+#include <memory>
 
 // Edits meet another ECU than the one they were read from: a second ECU on another
 // port found after the first was unplugged, or other settings in the ECU on the same
@@ -30,6 +32,7 @@ namespace {
 struct EcuSettings {
     std::array<int, ecusim::Engine::ConfigSize> config{};
     std::array<int, ecusim::Engine::DataWords> data{};
+    bool operator==(const EcuSettings &) const = default;
 };
 
 // Settings every configuration page can show (a 1.10 ECU's, which no bit-0 rule
@@ -92,15 +95,33 @@ struct TwoCars {
     ecusim::Engine &other() { return swap == Swap::OtherPort ? b.engine() : rig.ecu(); }
     ecusim::PtySim &otherSim() { return swap == Swap::OtherPort ? b : rig.sim; }
 
-    // What the fitter is asked: which ECU answers, and his choice.
+    // What the fitter is asked: which ECU answers, and his choice. A version is named
+    // by its text and its code.
     QString question() {
         const int language = ctx().texts.LangIndex;
-        const int versionB = settingsB.data[14];
-        const QString headline = versionB == settingsA.data[14]
+        const int versionB = settingsB.data[14], versionA = settingsA.data[14];
+        const auto named = [](int code) { return QStringLiteral("%1 (%2)").arg(*versionText(code)).arg(code); };
+        const QString headline = versionB == versionA
                                      ? ui::text(ui::Msg::OtherSettingsAnswer, language)
-                                     : ui::text(ui::Msg::OtherEcuAnswers, language)
-                                           .arg(*versionText(versionB), *versionText(settingsA.data[14]));
+                                     : ui::text(ui::Msg::OtherEcuAnswers, language).arg(named(versionB), named(versionA));
         return headline + QLatin1Char('\n') + ui::text(ui::Msg::KeepOrReadThisEcu, language);
+    }
+    // A's settings with the fuel level edit.
+    EcuSettings editedA() const {
+        EcuSettings edited = settingsA;
+        edited.config[7] = 201;
+        return edited;
+    }
+    // Car A with other settings of its own, before the link is made.
+    void setA(const EcuSettings &settings, bool extended) {
+        settingsA = settings;
+        install(rig.ecu(), settingsA);
+        rig.ecu().extended = extended;
+    }
+    void setB(const EcuSettings &settings, bool extended) {
+        settingsB = settings;
+        install(b.engine(), settingsB);
+        b.engine().extended = extended;
     }
 
     // A's place taken by B. On the same port the ECU is silent long enough for the
@@ -160,6 +181,11 @@ struct TwoCars {
         return writes;
     }
 
+    // The block reads and writes the ECU on A's port received since the log was cleared.
+    QStringList blockMessagesToA() {
+        return rig.received().filter(QRegularExpression(QStringLiteral("^(46|AA 58|AA 42)")));
+    }
+
     // SAVE on the User files page under fixed names.
     void save() {
         ctx().pages.get<UserFilesPage>().Command25->setEnabled(true);
@@ -178,6 +204,34 @@ void editFuelLevel(Context &ctx) {
     page.Option3[0]->setChecked(true);
     page.Command42[0]->click();
 }
+
+// The fuel level edit, then the panel's exit to the save page.
+void editAndLeave(Context &ctx) {
+    editFuelLevel(ctx);
+    ctx.pages.get<Frame1>().Command23->click();
+}
+
+// The next block write is lost on the line: from its first message on, the ECU hears
+// nothing of it when `heard` is false (else it stores it), and answers no request,
+// until answerAgain().
+void loseWriteAtItsStart(LinkRig &rig, bool heard) {
+    auto written = std::make_shared<QByteArray>();
+    rig.writeWatcher = [&rig, heard, written](int byte) {
+        written->append(char(byte));
+        if (written->endsWith(QByteArray::fromHex("464202"))) {
+            rig.ecu().faults.noReply = -1;
+            rig.ecu().faults.writesLost = heard ? 0 : -1;
+        }
+    };
+}
+void answerAgain(LinkRig &rig) {
+    rig.writeWatcher = nullptr;
+    rig.ecu().faults.noReply = 0;
+    rig.ecu().faults.writesLost = 0;
+}
+
+// The lines of a settings file: 112, or 140 with the enrichment words.
+int linesOf(const std::optional<QStringList> &file) { return file ? int(file->size()) : 0; }
 
 // The wizard's first three steps on A: the blocks written at step 3, then one edit on
 // the lambda page.
@@ -356,6 +410,286 @@ private slots:
         QCOMPARE(ctx.blocks.ConfigBlock[73], 250.0f);
         QCOMPARE(vehicle.HScroll5->value(), 250);
         QCOMPARE(ctx.blocks.SettingsChanged, 0);
+    }
+
+    // A SAVE whose write the line loses (the ECU hears nothing of it, or takes it and
+    // then falls silent) fails with its notice; once the same ECU answers, KAPAT and
+    // SAVE again write the edit without a question: what the ECU holds was learnt by
+    // reading it, not by sending to it.
+    void failedWriteIsRetriedWithoutAQuestion_data() {
+        QTest::addColumn<bool>("heard");
+        QTest::newRow("nothing reached the ECU") << false;
+        QTest::newRow("taken, the read-back unanswered") << true;
+    }
+    void failedWriteIsRetriedWithoutAQuestion() {
+        QFETCH(bool, heard);
+        TwoCars cars(Swap::SamePort, 62);
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        editAndLeave(ctx);
+        UserFilesPage &files = ctx.pages.get<UserFilesPage>();
+        loseWriteAtItsStart(cars.rig, heard);
+        cars.save();
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        QCOMPARE(files.Label7->text(), QStringLiteral("T11"));
+        QCOMPARE(cars.rig.ecu().config[7], heard ? 201 : cars.settingsA.config[7]);
+
+        answerAgain(cars.rig);
+        form2(ctx).hideAndEnableMain();
+        cars.rig.sim.clearLog();
+        cars.save();
+        QCOMPARE(cars.asked, QStringList());
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(files.Label7->text(), QStringLiteral("T39"));
+        // The silence had the ECU read before the write, which went as the first did.
+        QCOMPARE(cars.blockMessagesToA(), (QStringList{"AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02", "46 42 02",
+                                                       "46 58 02", "AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02"}));
+        QCOMPARE(held(cars.rig.ecu()), cars.editedA());
+    }
+
+    // The wizard alike: an edit at step 2, İLERİ with the write lost goes back to step
+    // 2; with the ECU answering again İLERİ writes the edit, asking nothing, and goes on.
+    void wizardWriteIsRetriedWithoutAQuestion() {
+        TwoCars cars(Swap::SamePort, 62);
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        form1(ctx).show();
+        menu(ctx).button("Command6")->show();
+        menu(ctx).button("Command6")->click();
+        Frame1 &panel = ctx.pages.get<Frame1>();
+        panel.Command68[0]->click();
+        ctx.pages.get<Frame32>().Command70[0]->click();
+        const float minGasTime = ctx.blocks.DataBlock[16];
+        QVERIFY(minGasTime != float(cars.settingsA.data[16]));
+
+        loseWriteAtItsStart(cars.rig, false);
+        panel.Command68[0]->click();
+        QCOMPARE(ctx.pages.get<SetupWizard>().steps().step(), 2);
+        QCOMPARE(held(cars.rig.ecu()), cars.settingsA);
+
+        answerAgain(cars.rig);
+        form2(ctx).hideAndEnableMain();
+        panel.Command68[0]->click();
+        QCOMPARE(cars.asked, QStringList());
+        QCOMPARE(ctx.pages.get<SetupWizard>().steps().step(), 3);
+        QCOMPARE(cars.rig.ecu().data[16], int(minGasTime));
+    }
+
+    // Edits on A meet B of the other block size: every SAVE stores A's settings in a
+    // file of A's size and asks; with A back the edit is written into it.
+    void aCopyKeepsTheSizeOfItsEcu_data() {
+        QTest::addColumn<bool>("extendedA");
+        QTest::newRow("A 22 words, B 50") << false;
+        QTest::newRow("A 50 words, B 22") << true;
+    }
+    void aCopyKeepsTheSizeOfItsEcu() {
+        QFETCH(bool, extendedA);
+        TwoCars cars(Swap::OtherPort, 62);
+        cars.settingsA.data[30] = 23456;  // an enrichment word, A's when it has them
+        cars.setA(cars.settingsA, extendedA);
+        cars.setB(cars.settingsB, !extendedA);
+        const int linesA = extendedA ? 140 : 112;
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        editFuelLevel(ctx);
+        QVERIFY(cars.swapToB());
+        ctx.pages.get<Frame1>().Command23->click();
+        UserFilesPage &files = ctx.pages.get<UserFilesPage>();
+        for (int save = 1; save <= 2; ++save) {
+            cars.save();
+            QCOMPARE(cars.asked, QStringList(save, cars.question()));
+            QCOMPARE(files.Label7->text(), QStringLiteral("T11"));
+            QCOMPARE(linesOf(cars.savedFile(QStringLiteral(".clb"))), linesA);
+            form2(ctx).hideAndEnableMain();
+        }
+        QCOMPARE(cars.writesToTheOther(), QStringList());
+        QCOMPARE(held(cars.b.engine()), cars.settingsB);
+
+        QVERIFY(cars.swapBackToA());
+        cars.save();
+        QCOMPARE(cars.asked.size(), 2);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(files.Label7->text(), QStringLiteral("T39"));
+        const auto file = cars.savedFile(QStringLiteral(".clb"));
+        QCOMPARE(linesOf(file), linesA);
+        if (extendedA)
+            QCOMPARE(file->at(112 + 30 - 22), QStringLiteral("23456"));
+        QCOMPARE(held(cars.rig.ecu()), cars.editedA());
+    }
+
+    // OEM chosen on A's lambda page; B answers at the MAP sensor calibration and the
+    // fitter takes B's settings: the page shows B's options, and the option chosen
+    // next is written into B over B's own option bytes.
+    void okShowsAndWritesTheOtherEcusOptions() {
+        TwoCars cars(Swap::OtherPort, 62);
+        cars.settingsB.config[OptionByteA] = 85;
+        cars.settingsB.config[OptionByteB] = 10;
+        cars.settingsB.config[OptionByteC] = 1;
+        cars.setB(cars.settingsB, false);
+        cars.choice = platform::Answer::Ok;
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        form1(ctx).show();
+        ctx.pages.open("Lambda");
+        LambdaPage &page = ctx.pages.get<LambdaPage>();
+        page.Option8[2]->click();  // OEM
+        QVERIFY(cars.swapToB());
+        page.Command37->click();
+
+        QCOMPARE(cars.asked, QStringList{cars.question()});
+        QCOMPARE(cars.writesToTheOther(), QStringList());
+        QVERIFY(page.isVisibleTo(&form1(ctx)));
+        QVERIFY(page.Option8[0]->isChecked());   // B: no lambda sensor
+        QVERIFY(page.Option12[0]->isChecked());  // nor RPM signal
+        QVERIFY(!page.Command37->isEnabled());
+        QVERIFY(ctx.pages.get<Frame1>().Command23->isEnabled());
+        QCOMPARE(ctx.blocks.OptionFlags[15], 0);
+        QCOMPARE(ctx.blocks.OptionFlags2[0], 1);
+
+        page.Option8[1]->click();  // a lambda sensor connected
+        ctx.pages.get<Frame1>().Command23->click();
+        cars.save();
+        QCOMPARE(cars.asked.size(), 1);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        EcuSettings expected = cars.settingsB;
+        expected.config[OptionByteA] = 85 | 2;
+        QCOMPARE(held(cars.b.engine()).config, expected.config);
+    }
+
+    // The fitter keeps his edit when B answers and leaves the save page unsaved. A page
+    // opened again asks again while B answers: the fuel level page shows his edit, the
+    // automatic calibration (which would send B a gas pair) stays closed. With A back
+    // either shows the edit unasked, and the fuel level page's exit SAVE writes it into A.
+    void keptEditsOutliveThePage_data() {
+        QTest::addColumn<bool>("aBack");
+        QTest::addColumn<bool>("calibration");
+        QTest::newRow("fuel level, B answers") << false << false;
+        QTest::newRow("fuel level, A back") << true << false;
+        QTest::newRow("automatic calibration, B answers") << false << true;
+        QTest::newRow("automatic calibration, A back") << true << true;
+    }
+    void keptEditsOutliveThePage() {
+        QFETCH(bool, aBack);
+        QFETCH(bool, calibration);
+        TwoCars cars(Swap::OtherPort, 45);
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        editFuelLevel(ctx);
+        QVERIFY(cars.swapToB());
+        ctx.pages.get<Frame1>().Command23->click();
+        cars.save();
+        QCOMPARE(cars.asked.size(), 1);
+        form2(ctx).hideAndEnableMain();
+        UserFilesPage &files = ctx.pages.get<UserFilesPage>();
+        files.Command27->click();
+        if (aBack)
+            QVERIFY(cars.swapBackToA());
+
+        QWidget *page = nullptr;
+        if (calibration) {
+            ctx.pages.open(QStringLiteral("AutoCalibration"));
+            page = &ctx.pages.get<AutoCalibrationPage>();
+        } else {
+            form1(ctx).Command12->click();
+            menu(ctx).button("Command14")->click();
+            page = &ctx.pages.get<Frame9>();
+        }
+        QCOMPARE(cars.asked.size(), aBack ? 1 : 2);
+        QCOMPARE(page->isVisibleTo(&form1(ctx)), aBack || !calibration);
+        QCOMPARE(ctx.blocks.ConfigBlock[7], 201.0f);
+        QCOMPARE(ctx.blocks.VersionCode, 62);
+        QCOMPARE(cars.writesToTheOther(), QStringList());
+        QCOMPARE(cars.b.engine().gasWrites.multiplierCount, 0);
+        if (calibration)
+            return;
+
+        ctx.pages.get<Frame1>().Command23->click();
+        QVERIFY(files.isVisibleTo(&form1(ctx)));
+        if (!aBack)
+            return;
+        cars.save();
+        QCOMPARE(cars.asked.size(), 1);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(held(cars.rig.ecu()), cars.editedA());
+    }
+
+    // LOAD while B answers writes the file into B, asking nothing: B keeps its version
+    // and the enrichment words a 112-line file does not carry.
+    void loadWritesIntoTheEcuAtHand() {
+        TwoCars cars(Swap::OtherPort, 62);
+        cars.settingsB.data[30] = 34567;
+        cars.setB(cars.settingsB, true);
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        UserFilesPage &files = ctx.pages.get<UserFilesPage>();
+        menu(ctx).button("Command48")->show();
+        menu(ctx).button("Command48")->click();
+        cars.save();
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        files.Command27->click();
+        editFuelLevel(ctx);  // an edit the file replaces
+        ctx.pages.get<Frame1>().Command23->click();
+        QVERIFY(cars.swapToB());
+
+        files.Command26->setEnabled(true);
+        files.Command26->click();
+        QCOMPARE(cars.asked, QStringList());
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(files.Label7->text(), QStringLiteral("T39"));
+        QCOMPARE(cars.writesToTheOther(), (QStringList{"46 42 02", "46 58 02"}));
+        EcuSettings expected = cars.settingsA;
+        expected.data[14] = cars.settingsB.data[14];
+        expected.data[30] = 34567;
+        QCOMPARE(held(cars.b.engine()), expected);
+        QCOMPARE(ctx.blocks.WordsKnown, 50);
+        QCOMPARE(ctx.blocks.SettingsChanged, 0);
+    }
+
+    // A read, the save page open and nothing streaming; the cable moved to another car
+    // (or left on A). SAVE writes into A only: another car gets nothing and the fitter
+    // is asked, naming versions that share a text by their codes.
+    void aCarSwappedWhileNothingStreams_data() {
+        QTest::addColumn<int>("versionB");
+        QTest::addColumn<bool>("extendedB");
+        QTest::addColumn<int>("car");
+        QTest::newRow("semi 45 with 22 words") << 45 << false << 2;
+        QTest::newRow("code 42 with 50 words") << 42 << true << 2;
+        QTest::newRow("code 41, other blocks") << 41 << true << 2;
+        QTest::newRow("A itself") << 41 << true << 1;
+    }
+    void aCarSwappedWhileNothingStreams() {
+        QFETCH(int, versionB);
+        QFETCH(bool, extendedB);
+        QFETCH(int, car);
+        TwoCars cars(Swap::SamePort, versionB);
+        cars.setA(carSettings(41, 1), true);
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        menu(ctx).button("Command48")->show();
+        menu(ctx).button("Command48")->click();
+        QCOMPARE(form1(ctx).Label33[3]->text(), QStringLiteral("1.09"));
+        cars.settingsB = carSettings(versionB, car);
+        install(cars.rig.ecu(), cars.settingsB);
+        cars.rig.ecu().extended = extendedB;
+        cars.rig.sim.clearLog();
+        cars.save();
+
+        if (car == 1) {
+            QCOMPARE(cars.asked, QStringList());
+            QCOMPARE(ctx.flags.TransferFailed, 0);
+            QCOMPARE(cars.blockMessagesToA(), (QStringList{"AA 58 02", "46 42 02", "46 58 02", "AA 58 02",
+                                                           "AA 58 02", "AA 42 02", "AA 42 02"}));
+            return;
+        }
+        QCOMPARE(cars.asked, QStringList{cars.question()});
+        if (versionB == 42)
+            QVERIFY(cars.asked[0].contains(QStringLiteral("1.09 (42)")) &&
+                    cars.asked[0].contains(QStringLiteral("1.09 (41)")));
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        QCOMPARE(cars.writesToTheOther(), QStringList());
+        QCOMPARE(held(cars.rig.ecu()), cars.settingsB);
+        QCOMPARE(form1(ctx).Label33[3]->text(), QStringLiteral("1.09"));
+        QCOMPARE(ctx.blocks.VersionCode, 41);
     }
 };
 

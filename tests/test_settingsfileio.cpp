@@ -56,10 +56,10 @@ private slots:
         QFETCH(int, extended);
         QFETCH(int, semi);
         TempRoot root;
-        EcuBlocks blocks = readBlocks(50);
+        EcuBlocks blocks = readBlocks(extended ? 50 : 22);
         blocks.SemiEcu = semi;
         blocks.RefOffset = -0.5f;
-        QCOMPARE(saveSettingsFile(blocks, extended, Names), SaveOutcome::Saved);
+        QCOMPARE(saveSettingsFile(blocks, Names), SaveOutcome::Saved);
         QCOMPARE(blocks.DataBlock[1], 64536.0f);  // SAVE keeps the encoded words
         QCOMPARE(blocks.DataBlock[7], 0.0f);
         QFETCH(QString, file);
@@ -81,22 +81,19 @@ private slots:
 
     void saveRefusesBlocksItCannotStore_data() {
         QTest::addColumn<int>("wordsKnown");
-        QTest::addColumn<int>("extended");
         QTest::addColumn<float>("multiplier");
         QTest::addColumn<int>("outcome");
-        QTest::newRow("never read") << 0 << 0 << 1.0f << int(SaveOutcome::NotRead);
-        QTest::newRow("extended words unknown") << 22 << 1 << 1.0f << int(SaveOutcome::NotRead);
-        QTest::newRow("multiplier beyond a word") << 22 << 0 << 4.0f << int(SaveOutcome::Unwritable);
+        QTest::newRow("never read") << 0 << 1.0f << int(SaveOutcome::NotRead);
+        QTest::newRow("multiplier beyond a word") << 22 << 4.0f << int(SaveOutcome::Unwritable);
     }
     void saveRefusesBlocksItCannotStore() {
         QFETCH(int, wordsKnown);
-        QFETCH(int, extended);
         QFETCH(float, multiplier);
         TempRoot root;
         EcuBlocks blocks = readBlocks(wordsKnown);
         blocks.GasMultiplier = multiplier;
         const EcuBlocks before = blocks;
-        QTEST(int(saveSettingsFile(blocks, extended, Names)), "outcome");
+        QTEST(int(saveSettingsFile(blocks, Names)), "outcome");
         QVERIFY(sameBlocks(blocks, before));
         QVERIFY(folderEntries(userFilesFolder()).isEmpty());
     }
@@ -105,11 +102,11 @@ private slots:
         TempRoot root;
         EcuBlocks blocks = readBlocks(22);
         QFile(userFilesFolder() + QStringLiteral("/Opel")).open(QIODevice::WriteOnly);
-        QCOMPARE(saveSettingsFile(blocks, 0, Names), SaveOutcome::NoFolder);
+        QCOMPARE(saveSettingsFile(blocks, Names), SaveOutcome::NoFolder);
         QFile::remove(userFilesFolder() + QStringLiteral("/Opel"));
         QDir().mkpath(settingsFile(QStringLiteral("34 ABC 12.clb")));  // a folder in the way
         const EcuBlocks before = blocks;
-        QCOMPARE(saveSettingsFile(blocks, 0, Names), SaveOutcome::NotWritten);
+        QCOMPARE(saveSettingsFile(blocks, Names), SaveOutcome::NotWritten);
         QVERIFY(sameBlocks(blocks, before));
     }
 

@@ -70,6 +70,8 @@ constexpr Entry Table[] = {
     {Msg::NothingSent, "ECU'ya hiçbir şey gönderilmedi.", "Nothing was sent to the ECU."},
     {Msg::BlocksNotFilled, "Ayarlar henüz ne ECU'dan okundu ne de bir dosyadan yüklendi.",
      "No ECU read and no settings file has filled the settings yet."},
+    {Msg::BlockOfOtherSize, "Ayarlar, veri bloğu bu ECU'nunkinden kısa olan bir ECU'dan ya da dosyadan geliyor.",
+     "The settings come from an ECU or a file whose data block is shorter than this ECU's."},
     {Msg::ValueOutOfRange, "Bir ayar, ECU'nun kabul ettiği aralığın dışında.",
      "A setting is outside the range the ECU accepts."},
 

@@ -49,6 +49,7 @@ enum class Msg {
     NothingSavedOrSent,
     NothingSent,
     BlocksNotFilled,
+    BlockOfOtherSize,
     ValueOutOfRange,
 
     // Type images.

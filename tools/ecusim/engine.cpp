@@ -256,6 +256,11 @@ bool Engine::consume(int &count) {
 }
 
 void Engine::storePayload() {
+    if (payload_ != Payload::Image && payload_ != Payload::None && consume(faults.writesLost)) {
+        payload_ = Payload::None;
+        payloadBytes_.clear();
+        return;
+    }
     switch (payload_) {
     case Payload::ConfigFrame:
         // A frame that does not start with the block's reply code is not a block.

@@ -111,6 +111,9 @@ struct Faults {
     bool noise = false;
     int bootloader = 0;            // AA 37 02 answered with echo + FF, padded to 43 bytes
     int framesAfterStop = 0;       // frames still sent after each stop; -1: stops are ignored
+    int writesLost = 0;            // block writes heard (and logged) but not stored, as by
+                                   // an ECU that falls silent: the config frame and the data
+                                   // words count one each
     bool readbackLastByteDiffers = false;
     bool readbackBurst = false;    // the read-back comes in one burst, not at line speed
 };
