@@ -11,8 +11,10 @@ void writeCommand(LinkContext &ctx, const Command &command) {
         ctx.link.StreamStopped = 0;
     else if (command == cmd::LiveStreamStop || command == cmd::CalibrationStreamStop)
         ctx.link.StreamStopped = 1;
+    QByteArray bytes;
     for (int byte : command)
-        ctx.port.writeByte(byte);
+        bytes.append(char(quint8(byte)));
+    ctx.port.write(bytes);
 }
 
 void sendRequest(LinkContext &ctx, int requestMode, int expectedLength, const Command &request) {

@@ -30,5 +30,5 @@ void emptyInputBetweenFrames(LinkContext &ctx);
 // again 50 ms later for an ECU that missed the first, then another 50 ms.
 void startLiveStream(LinkContext &ctx);
 
-// The three bytes, one write each.
+// The three bytes in one write.
 void writeCommand(LinkContext &ctx, const Command &command);

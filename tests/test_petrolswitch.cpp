@@ -60,9 +60,13 @@ private slots:
         rig.ecu().extended = true;
         FrameClock clock(rig);
         clock.restart();
+        rig.writes.clear();
         benzkontrol(rig.ctx());
         // A busy machine may repeat the request (Timer25) before the first frame is in.
         QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "16 16 0F", "AA 37 00"}));
+        // Each command left in one write: none can be parted on a busy machine.
+        for (const QByteArray &written : std::as_const(rig.writes))
+            QCOMPARE(written.size(), qsizetype(3));
         // The stop goes out on a later frame than the force to petrol, told by the frame
         // that ran each: a busy machine's ECU may read both at once.
         const auto frameThatSent = [&](const QString &text) {
