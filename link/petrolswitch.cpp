@@ -19,22 +19,27 @@ bool waitHeard(LinkContext &ctx, const char *name, const std::function<bool()> &
     return done();
 }
 
+bool gaveUp(LinkContext &ctx) {
+    endSilentPetrolSwitch(ctx);
+    return false;
+}
+
+}  // namespace
+
 // Nothing heard: the switch ends as a failed read does. Nothing goes on asking, and a
 // stream that a late answer starts is stopped on its first frame; no stream is asked
 // for meanwhile, so nothing waits for that stop.
-bool gaveUp(LinkContext &ctx) {
+void endSilentPetrolSwitch(LinkContext &ctx) {
     ctx.timers[Timer25PetrolSwitchRepeat].setEnabled(false);
     ctx.timers[Timer21Watchdog].setEnabled(false);
     ctx.link.StreamStopped = 1;
     ctx.jobs.JobCode = JobLiveStop;
     ctx.jobs.PetrolRequestSent = 0;
+    ctx.flags.PetrolSwitchSilent = 1;
     ctx.flags.TransferFailed = 1;
     ctx.link.EcuMayHaveChanged = 1;
     ctx.progress.showNotice(ctx.lang[46], ctx.lang[47], ctx.lang[48]);
-    return false;
 }
-
-}  // namespace
 
 bool benzkontrol(LinkContext &ctx) {
     // The port was lost since it was found: search again first. A search that is
@@ -42,7 +47,10 @@ bool benzkontrol(LinkContext &ctx) {
     if (ctx.link.EcuConnected == 0 && (!awaitPortSearch(ctx) || ctx.link.EcuConnected == 0))
         return false;
     // A sequence under way (a page's exit chain) ends before the switch begins.
-    awaitSequenceEnd(ctx);
+    if (!awaitSequenceEnd(ctx)) {
+        ctx.flags.TransferFailed = 1;  // the program load holds the line
+        return false;
+    }
     // The silence timer runs from here; every frame of the switch starts it afresh
     // (job 21), and job 22 stops it.
     ctx.flags.PetrolSwitchDone = 0;

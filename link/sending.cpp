@@ -48,11 +48,12 @@ void sendSettled(LinkContext &ctx, const Command &command) {
 }
 
 namespace {
-// The 50 ms one-shot wait on Timer26.
+// The 50 ms one-shot wait on Timer26, bounded by its own 50 ms.
 void wait50ms(LinkContext &ctx) {
     ctx.flags.DelayDone = 0;
     ctx.timers[Timer26ShortPause].setEnabled(true);
-    platform::waitUntil("Delay50ms", [&] { return ctx.flags.DelayDone != 0; });
+    platform::waitUntilWithin("Delay50ms", ctx.timers[Timer26ShortPause].interval(),
+                              [&] { return ctx.flags.DelayDone != 0; });
 }
 }  // namespace
 

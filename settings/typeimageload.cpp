@@ -33,8 +33,10 @@ void startPacing(Context &ctx) {
     ctx.flags.PacingBusy = 1;
     ctx.timers[Timer22ImagePacing].setEnabled(true);
 }
+// Bounded by the pacing itself, whatever a handler that ran meanwhile did with Timer22.
 void endPacing(Context &ctx) {
-    platform::waitUntil("ImagePacing", [&] { return ctx.flags.PacingBusy == 0; });
+    platform::waitUntilWithin("ImagePacing", ctx.timers[Timer22ImagePacing].interval(),
+                              [&] { return ctx.flags.PacingBusy == 0; });
 }
 
 // A paced pause of its own: Timer22 stopped, re-timed, started and waited for.
@@ -50,7 +52,7 @@ void pauseOnTimer9(Context &ctx, int ms) {
     ctx.flags.ReplyTimedOut = 0;
     ctx.timers[Timer9ReplyTimeout].setInterval(ms);
     ctx.timers[Timer9ReplyTimeout].setEnabled(true);
-    platform::waitUntil("ImagePause", [&] { return ctx.flags.ReplyTimedOut != 0; });
+    platform::waitUntilWithin("ImagePause", ms, [&] { return ctx.flags.ReplyTimedOut != 0; });
     ctx.timers[Timer9ReplyTimeout].setInterval(1500);
 }
 
@@ -82,7 +84,7 @@ bool sendTypeImage(Context &ctx, const std::vector<typeimage::Page> &pages) {
     if (!sent.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     // From the first A3 on, the ECU hears nothing but the image.
-    holdLine(ctx, true);
+    holdLine(ctx, true, LineHolder::Pages);
     ctx.timers[Timer22ImagePacing].setInterval(2000);
     ctx.flags.PacingBusy = 1;
     writeCommand(ctx, cmd::TypeImageStart);

@@ -4,6 +4,7 @@
 #include "link/petrolswitch.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "link/timerbank.h"
 #include "settings/ecuread.h"
 #include "support/frameclock.h"
@@ -142,6 +143,30 @@ private slots:
         QVERIFY(benzkontrol(ctx));
         QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "AA 37 00"}));
         QVERIFY(frameOf(rig, "AA 37 02") >= 6);  // after the late frames
+    }
+
+    // A click's wait under a petrol switch that hears nothing (the second of two
+    // openers, the ignition off) ends by the switch's own silence, as the switch does:
+    // the failure notice, nothing left asking for the stream, no sequence running.
+    void aWaitOverASilentSwitchEndsWithIt() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.ecu().faults.noReply = -1;
+        bool secondEnded = false;
+        QTimer::singleShot(testclock::wallMs(1500), [&] {
+            postJob(ctx, JobNone);  // the injection times page's opener
+            secondEnded = true;
+        });
+        QVERIFY(!benzkontrol(ctx));
+        QVERIFY(secondEnded);
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        QCOMPARE(form2(ctx).Label1->text(), QStringLiteral("T46"));
+        QCOMPARE(runningSequence(ctx), LineSequence::None);
+        QVERIFY(!ctx.timers[Timer25PetrolSwitchRepeat].enabled());
+        rig.sim.clearLog();
+        QTest::qWait(testclock::wallMs(1500));
+        QCOMPARE(rig.received(), QStringList{});
     }
 
     void aRefusedFrameIsPassedOver() {
