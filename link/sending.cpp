@@ -7,10 +7,15 @@
 #include "platform/wait.h"
 
 void writeCommand(LinkContext &ctx, const Command &command) {
+    LinkState &link = ctx.link;
+    // A stop ends the stream it names. The long stream's stop written while the short
+    // stream is asked for leaves the short stream's sequence (a calibration exit)
+    // running, as its frames will show.
     if (command == cmd::LiveStreamStart || command == cmd::CalibrationStreamStart)
-        ctx.link.StreamStopped = 0;
-    else if (command == cmd::LiveStreamStop || command == cmd::CalibrationStreamStop)
-        ctx.link.StreamStopped = 1;
+        link.StreamStopped = 0;
+    else if ((command == cmd::LiveStreamStop && link.RequestMode != ModeCalibrationStream) ||
+             (command == cmd::CalibrationStreamStop && link.RequestMode != ModeLiveStream))
+        link.StreamStopped = 1;
     QByteArray bytes;
     for (int byte : command)
         bytes.append(char(quint8(byte)));

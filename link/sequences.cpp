@@ -163,6 +163,13 @@ void postJob(LinkContext &ctx, int code) {
     ctx.jobs.JobCode = code;
 }
 
+bool sendLineCommand(LinkContext &ctx, const Command &command) {
+    if (!awaitSequenceEnd(ctx))
+        return false;
+    writeCommand(ctx, command);
+    return true;
+}
+
 void endEverySequence(LinkContext &ctx) {
     JobState &jobs = ctx.jobs;
     jobs.JobCode = JobNone;

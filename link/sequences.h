@@ -56,6 +56,13 @@ void postJob(LinkContext &ctx, int code);
 // written then.
 bool awaitSequenceEnd(LinkContext &ctx);
 
+// A command outside the frame engine's jobs that stops a stream or changes fuel or
+// channel mode (a page's leave, the flow test's channels, a calibration page's
+// channel mode): the sequence under way ends first, for the command would cut it short,
+// then the command goes out. false, with nothing written, when the program load holds
+// the line.
+bool sendLineCommand(LinkContext &ctx, const Command &command);
+
 // The link was lost, or a search for the ECU begins: no sequence goes on and nothing is
 // left posted, here or in the layers above (each registers what it drops), so the page
 // opened on the ECU found next starts from nothing pending.
