@@ -163,6 +163,13 @@ void postJob(LinkContext &ctx, int code) {
     ctx.jobs.JobCode = code;
 }
 
+bool takeOverStreamStop(LinkContext &ctx, int code) {
+    if (runningSequence(ctx) != LineSequence::LiveStop)
+        return false;
+    ctx.jobs.JobCode = code;
+    return true;
+}
+
 bool sendLineCommand(LinkContext &ctx, const Command &command) {
     if (!awaitSequenceEnd(ctx))
         return false;

@@ -56,6 +56,12 @@ void postJob(LinkContext &ctx, int code);
 // written then.
 bool awaitSequenceEnd(LinkContext &ctx);
 
+// A stop of the long stream still waiting for its frame (job 23 or 27) is pointless when
+// the stream is asked for again at once: code takes its place, and true. Otherwise
+// nothing changes. For the poster that sends the stream's request right after (the
+// petrol switch).
+bool takeOverStreamStop(LinkContext &ctx, int code);
+
 // A command outside the frame engine's jobs that stops a stream or changes fuel or
 // channel mode (a page's leave, the flow test's channels, a calibration page's
 // channel mode): the sequence under way ends first, for the command would cut it short,

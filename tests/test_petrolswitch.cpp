@@ -2,6 +2,7 @@
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/petrolswitch.h"
+#include "link/portsearch.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/sequences.h"
@@ -143,6 +144,24 @@ private slots:
         QVERIFY(benzkontrol(ctx));
         QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "AA 37 00"}));
         QVERIFY(frameOf(rig, "AA 37 02") >= 6);  // after the late frames
+    }
+
+    // The search's stop still waiting for its frame (an ECU that answered the probe and
+    // is late with the next frame) when the switch starts: the switch's request asks for
+    // the stream again, so the stop never goes out ahead of it; the switch's own stop
+    // ends the stream.
+    void theSearchsStopIsTakenOverByTheSwitch() {
+        LinkRig rig;
+        rig.ecu().faults.quietAfterFirstFrameMs = 4000;
+        Context &ctx = rig.ctx();
+        QVERIFY(awaitPortSearch(ctx));
+        QCOMPARE(ctx.link.EcuConnected, 1);
+        QCOMPARE(ctx.jobs.JobCode, int(JobLiveStop));
+        QVERIFY(benzkontrol(ctx));
+        // The probe's request and the switch's (with its repeats), then the switch's stop.
+        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "AA 37 00"}));
+        QCOMPARE(ctx.jobs.JobCode, int(JobNone));
+        QVERIFY(rig.settle());
     }
 
     // A click's wait under a petrol switch that hears nothing (the second of two

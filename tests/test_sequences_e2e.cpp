@@ -336,8 +336,10 @@ private slots:
             QVERIFY(openRoadPage(rig));
             QCOMPARE(ctx.jobs.JobCode, int(JobRoadRecord));
             const QStringList sent = rig.receivedOnce();
-            // The search's probe, then the opener's own: nothing of the exit that could not go.
-            QCOMPARE(sent.mid(0, 3), (QStringList{"AA 37 02", "AA 37 00", "AA 37 02"}));
+            // The search's probe, then the opener's own (whose switch takes over the probe's
+            // stop when that still waits for its frame): nothing of the exit that could
+            // not go.
+            QCOMPARE(sent.mid(0, 2), (QStringList{"AA 37 02", "AA 37 00"}));
             QCOMPARE(sent.filter(QStringLiteral("21 21 0A")), QStringList{});
             QCOMPARE(sent.filter(QStringLiteral("AA 4D 00")), QStringList{});
         }
