@@ -246,10 +246,11 @@ void AutoCalibrationPage::otomayar() {
     frame11_->Command63->show();
     frame11_->frame25->Check9[0]->hide();
     frame11_->frame25->Check9[1]->hide();
-    // The ECU into channel mode, reception muted across the 500 ms it takes.
-    ctx.link.ReceiveMuted = 1;
+    // The ECU into channel mode through the line's owner, reception muted across the
+    // 500 ms it takes.
     ctx.flags.DelayDone = 0;
-    writeCommand(ctx, cmd::ChannelModeEnter);
+    sendLineCommand(ctx, cmd::ChannelModeEnter);
+    ctx.link.ReceiveMuted = 1;
     ctx.timers[Timer12Pause].setEnabled(true);
     platform::waitUntil("ChannelModePause", [this] { return ctx.flags.DelayDone != 0; });
     ctx.link.ReceiveMuted = 0;

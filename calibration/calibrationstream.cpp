@@ -9,9 +9,11 @@
 #include "ui/context.h"
 
 void startCalibrationStream(Context &ctx) {
-    ctx.link.ReceiveMuted = 1;
+    // Into channel mode through the line's owner; reception muted across the 500 ms it
+    // takes.
     ctx.flags.DelayDone = 0;
-    writeCommand(ctx, cmd::ChannelModeEnter);
+    sendLineCommand(ctx, cmd::ChannelModeEnter);
+    ctx.link.ReceiveMuted = 1;
     ctx.timers[Timer12Pause].setEnabled(true);
     platform::waitUntil("ChannelModePause", [&] { return ctx.flags.DelayDone != 0; });
     ctx.link.ReceiveMuted = 0;

@@ -11,13 +11,16 @@
 namespace {
 
 // Sends the request and waits while the pass counter stays at `pass`; false when
-// Timer9 ran out first.
+// Timer9 ran out first. The wait is bounded by the time-out itself, whatever a handler
+// that ran meanwhile did with Timer9.
 bool requestCopy(LinkContext &ctx, int mode, int expectedLength, const Command &request,
                  const int &passCounter, int pass) {
     sendRequest(ctx, mode, expectedLength, request);
     ctx.flags.ReplyTimedOut = 0;
-    ctx.timers[Timer9ReplyTimeout].setEnabled(true);
-    platform::waitUntil("BlockCopy", [&] { return passCounter != pass || ctx.flags.ReplyTimedOut == 1; });
+    platform::Timer &timeout = ctx.timers[Timer9ReplyTimeout];
+    timeout.setEnabled(true);
+    platform::waitUntilWithin("BlockCopy", timeout.interval(),
+                              [&] { return passCounter != pass || ctx.flags.ReplyTimedOut == 1; });
     return passCounter != pass;
 }
 
@@ -27,7 +30,8 @@ void restAfterCopy(LinkContext &ctx) {
     ctx.timers[Timer9ReplyTimeout].setEnabled(false);
     ctx.flags.DelayDone = 0;
     ctx.timers[Timer12Pause].setEnabled(true);
-    platform::waitUntil("BlockReadPause", [&] { return ctx.flags.DelayDone != 0; });
+    platform::waitUntilWithin("BlockReadPause", ctx.timers[Timer12Pause].interval(),
+                              [&] { return ctx.flags.DelayDone != 0; });
 }
 
 // Compares the copies element by element, letting events run after each equal pair.
@@ -45,8 +49,12 @@ bool copiesEqual(const std::array<int, N> &a, const std::array<int, N> &b, int c
 
 void datal(LinkContext &ctx) {
     LinkState &link = ctx.link;
-    // The read would end the stream under a sequence still under way.
-    awaitSequenceEnd(ctx);
+    // The read would end the stream under a sequence still under way, and may not
+    // write into a program load.
+    if (!awaitSequenceEnd(ctx)) {
+        ctx.flags.TransferFailed = 1;
+        return;
+    }
     link.RequestMode = ModeDataRead;
     link.DataPass = 0;
     ctx.progress.setBarValue(0);
@@ -88,7 +96,10 @@ void dataCopyOnce(LinkContext &ctx) {
 
 void confal(LinkContext &ctx) {
     LinkState &link = ctx.link;
-    awaitSequenceEnd(ctx);
+    if (!awaitSequenceEnd(ctx)) {
+        ctx.flags.TransferFailed = 1;
+        return;
+    }
     link.RequestMode = ModeConfigRead;
     link.ConfigPass = 0;
     // A call after a failed try is a retry: the bar goes back to where the first try

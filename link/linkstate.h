@@ -46,7 +46,7 @@ struct LinkState {
     // What was asked while a search ran, to be done once it has found the port.
     std::vector<std::function<void()>> AfterSearch;
     int StreamStopped = 1;     // the last stream command sent was a stop, or no stream is asked for
-    int LineHeld = 0;          // the program load holds the line (link/sequences.h)
+    int LineHeld = 0;          // the program load holds the line: 1 its read-back, 2 its pages (link/sequences.h)
     int ProgressMark = 0;      // Form2's bar when a configuration read starts afresh
 };
 

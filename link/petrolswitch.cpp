@@ -19,30 +19,42 @@ bool waitHeard(LinkContext &ctx, const char *name, const std::function<bool()> &
     return done();
 }
 
+bool gaveUp(LinkContext &ctx) {
+    endSilentPetrolSwitch(ctx);
+    return false;
+}
+
+}  // namespace
+
 // Nothing heard: the switch ends as a failed read does. Nothing goes on asking, and a
 // stream that a late answer starts is stopped on its first frame; no stream is asked
 // for meanwhile, so nothing waits for that stop.
-bool gaveUp(LinkContext &ctx) {
+void endSilentPetrolSwitch(LinkContext &ctx) {
     ctx.timers[Timer25PetrolSwitchRepeat].setEnabled(false);
     ctx.timers[Timer21Watchdog].setEnabled(false);
     ctx.link.StreamStopped = 1;
     ctx.jobs.JobCode = JobLiveStop;
     ctx.jobs.PetrolRequestSent = 0;
+    ctx.flags.PetrolSwitchSilent = 1;
     ctx.flags.TransferFailed = 1;
     ctx.link.EcuMayHaveChanged = 1;
     ctx.progress.showNotice(ctx.lang[46], ctx.lang[47], ctx.lang[48]);
-    return false;
 }
-
-}  // namespace
 
 bool benzkontrol(LinkContext &ctx) {
     // The port was lost since it was found: search again first. A search that is
     // running already is not waited on from here; nothing is sent and the caller stops.
     if (ctx.link.EcuConnected == 0 && (!awaitPortSearch(ctx) || ctx.link.EcuConnected == 0))
         return false;
-    // A sequence under way (a page's exit chain) ends before the switch begins.
-    awaitSequenceEnd(ctx);
+    // A stop of the stream still waiting for its frame (the search's) is pointless: the
+    // switch's own request below asks for the stream again, and the switch takes the
+    // stop's place. Any other sequence under way (a page's exit chain) ends before the
+    // switch begins.
+    const bool tookOverStop = takeOverStreamStop(ctx, JobPetrolSwitch);
+    if (!tookOverStop && !awaitSequenceEnd(ctx)) {
+        ctx.flags.TransferFailed = 1;  // the program load holds the line
+        return false;
+    }
     // The silence timer runs from here; every frame of the switch starts it afresh
     // (job 21), and job 22 stops it.
     ctx.flags.PetrolSwitchDone = 0;
@@ -52,15 +64,17 @@ bool benzkontrol(LinkContext &ctx) {
     // Should the switch show its prompt, the progress window has no buttons or bar.
     ctx.progress.hidePromptButtons();
     ctx.progress.setBarShown(false);
-    // Late input of a stream that is still stopping goes through first. The stream
-    // mode is set only afterwards, together with the job: set before, a late frame would
-    // run whatever job was left posted (23 stops the stream and sets mode 0, and the
-    // request below would then go unheard for ever).
-    if (!waitHeard(ctx, "UnsolicitedQuiet", [&] { return ctx.link.UnsolicitedBusy != 1; }))
-        return gaveUp(ctx);
-    // The stream's frames run the switch: an ECU on gas is asked over to petrol, then
-    // the stream is stopped.
-    postJob(ctx, JobPetrolSwitch);
+    if (!tookOverStop) {
+        // Late input of a stream that is still stopping goes through first. The stream
+        // mode is set only afterwards, together with the job: set before, a late frame
+        // would run whatever job was left posted (23 stops the stream and sets mode 0,
+        // and the request below would then go unheard for ever).
+        if (!waitHeard(ctx, "UnsolicitedQuiet", [&] { return ctx.link.UnsolicitedBusy != 1; }))
+            return gaveUp(ctx);
+        // The stream's frames run the switch: an ECU on gas is asked over to petrol,
+        // then the stream is stopped.
+        postJob(ctx, JobPetrolSwitch);
+    }
     sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
     // The request goes again every 700 ms until a frame has been handled.
     ctx.timers[Timer25PetrolSwitchRepeat].setEnabled(true);

@@ -12,4 +12,8 @@ struct LinkContext;
 // the search it searches again first, and returns false when no search could start.
 bool benzkontrol(LinkContext &ctx);
 
+// The switch heard nothing for 10 s: its failure notice, TransferFailed = 1, no stream
+// asked for and nothing left asking. Also for a waiter the silent switch runs under.
+void endSilentPetrolSwitch(LinkContext &ctx);
+
 void installPetrolSwitch(LinkContext &ctx);

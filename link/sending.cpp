@@ -7,12 +7,19 @@
 #include "platform/wait.h"
 
 void writeCommand(LinkContext &ctx, const Command &command) {
+    LinkState &link = ctx.link;
+    // A stop ends the stream it names. The long stream's stop written while the short
+    // stream is asked for leaves the short stream's sequence (a calibration exit)
+    // running, as its frames will show.
     if (command == cmd::LiveStreamStart || command == cmd::CalibrationStreamStart)
-        ctx.link.StreamStopped = 0;
-    else if (command == cmd::LiveStreamStop || command == cmd::CalibrationStreamStop)
-        ctx.link.StreamStopped = 1;
+        link.StreamStopped = 0;
+    else if ((command == cmd::LiveStreamStop && link.RequestMode != ModeCalibrationStream) ||
+             (command == cmd::CalibrationStreamStop && link.RequestMode != ModeLiveStream))
+        link.StreamStopped = 1;
+    QByteArray bytes;
     for (int byte : command)
-        ctx.port.writeByte(byte);
+        bytes.append(char(quint8(byte)));
+    ctx.port.write(bytes);
 }
 
 void sendRequest(LinkContext &ctx, int requestMode, int expectedLength, const Command &request) {
@@ -46,11 +53,12 @@ void sendSettled(LinkContext &ctx, const Command &command) {
 }
 
 namespace {
-// The 50 ms one-shot wait on Timer26.
+// The 50 ms one-shot wait on Timer26, bounded by its own 50 ms.
 void wait50ms(LinkContext &ctx) {
     ctx.flags.DelayDone = 0;
     ctx.timers[Timer26ShortPause].setEnabled(true);
-    platform::waitUntil("Delay50ms", [&] { return ctx.flags.DelayDone != 0; });
+    platform::waitUntilWithin("Delay50ms", ctx.timers[Timer26ShortPause].interval(),
+                              [&] { return ctx.flags.DelayDone != 0; });
 }
 }  // namespace
 

@@ -30,5 +30,6 @@ void emptyInputBetweenFrames(LinkContext &ctx);
 // again 50 ms later for an ECU that missed the first, then another 50 ms.
 void startLiveStream(LinkContext &ctx);
 
-// The three bytes, one write each.
+// The three bytes in one write. Only the line's owner (link/sequences.h) and the frame
+// engine's jobs write a command that stops a stream or changes fuel or channel mode.
 void writeCommand(LinkContext &ctx, const Command &command);

@@ -3,6 +3,7 @@
 #include "link/jobcodes.h"
 #include "link/linkcontext.h"
 #include "link/linkstate.h"
+#include "link/petrolswitch.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace {
+
+// LinkState::LineHeld while the load's click sends the pages.
+constexpr int LinePagesHeld = 2;
 
 struct SequenceJob {
     int job;
@@ -104,7 +108,7 @@ void endWithoutFrames(LinkContext &ctx) {
 }  // namespace
 
 LineSequence runningSequence(const LinkContext &ctx) {
-    if (ctx.link.LineHeld == 1)
+    if (lineHeld(ctx))
         return LineSequence::ProgramLoad;
     const JobState &jobs = ctx.jobs;
     for (const SequenceJob &entry : SequenceJobs) {
@@ -121,21 +125,56 @@ LineSequence runningSequence(const LinkContext &ctx) {
     return LineSequence::None;
 }
 
-void awaitSequenceEnd(LinkContext &ctx) {
+bool awaitSequenceEnd(LinkContext &ctx) {
     // A click handled meanwhile may start or take over a sequence (a page's stop over
-    // its fuel switch): the wait goes on until none runs.
+    // its fuel switch): the wait goes on until none runs. Each sequence's wait ends by
+    // its own bound.
     for (LineSequence running = runningSequence(ctx); running != LineSequence::None; running = runningSequence(ctx)) {
         const auto ended = [&] { return runningSequence(ctx) != running; };
-        if (running == LineSequence::PetrolSwitch || running == LineSequence::ProgramLoad)
-            platform::waitUntil("SequenceEnd", ended);
-        else if (!platform::waitUntilWithin("SequenceEnd", SequenceEndMs, ended))
-            endWithoutFrames(ctx);
+        switch (running) {
+        case LineSequence::ProgramLoad:
+            // While the pages go, a waiter runs inside one of the load's own waits and
+            // would never see them end.
+            if (ctx.link.LineHeld == LinePagesHeld ||
+                !platform::waitUntilWithin("ProgramLoadEnd", ProgramLoadHoldMs, ended))
+                return false;
+            break;
+        case LineSequence::PetrolSwitch: {
+            // As long as frames come; its silence ends it here as in the switch itself,
+            // which may be waiting under this wait.
+            const platform::Timer &silence = ctx.timers[Timer27PetrolSwitchSilence];
+            const auto silent = [&] { return ctx.flags.PetrolSwitchSilent != 0 || !silence.enabled(); };
+            platform::waitUntil("PetrolSwitchEnd", [&] { return ended() || silent(); });
+            if (!ended())
+                endSilentPetrolSwitch(ctx);
+            break;
+        }
+        default:
+            if (!platform::waitUntilWithin("SequenceEnd", SequenceEndMs, ended))
+                endWithoutFrames(ctx);
+            break;
+        }
     }
+    return true;
 }
 
 void postJob(LinkContext &ctx, int code) {
     awaitSequenceEnd(ctx);
     ctx.jobs.JobCode = code;
+}
+
+bool takeOverStreamStop(LinkContext &ctx, int code) {
+    if (runningSequence(ctx) != LineSequence::LiveStop)
+        return false;
+    ctx.jobs.JobCode = code;
+    return true;
+}
+
+bool sendLineCommand(LinkContext &ctx, const Command &command) {
+    if (!awaitSequenceEnd(ctx))
+        return false;
+    writeCommand(ctx, command);
+    return true;
 }
 
 void endEverySequence(LinkContext &ctx) {
@@ -152,6 +191,8 @@ void whenSequencesEnd(LinkContext &ctx, std::function<void()> drop) {
     ctx.sequenceLeftovers.push_back(std::move(drop));
 }
 
-void holdLine(LinkContext &ctx, bool held) { ctx.link.LineHeld = held ? 1 : 0; }
+void holdLine(LinkContext &ctx, bool held, LineHolder holder) {
+    ctx.link.LineHeld = !held ? 0 : holder == LineHolder::Pages ? LinePagesHeld : 1;
+}
 
-bool lineHeld(const LinkContext &ctx) { return ctx.link.LineHeld == 1; }
+bool lineHeld(const LinkContext &ctx) { return ctx.link.LineHeld != 0; }

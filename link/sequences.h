@@ -36,17 +36,38 @@ LineSequence runningSequence(const LinkContext &ctx);
 // How long a job posted over a sequence waits for the sequence's frames to end it.
 inline constexpr int SequenceEndMs = 3000;
 
+// The longest the program load's read-back holds the line: it ends by its own limit
+// (60 s).
+inline constexpr int ProgramLoadHoldMs = 90000;
+
 // A click or a page's opener posts its job: the sequence under way ends first. The post
 // waits for the sequence's frames, at most SequenceEndMs; an ECU that sent none by then
 // has the rest written straight away (what takes it back to petrol, out of channel mode
-// and stops its stream), and the sequence's jobs are dropped. The petrol switch and the
-// program load are waited for to their end: each bounds its own waits. Never inside a
-// frame or a tick, which may not wait: the sequences' own jobs set JobCode themselves.
+// and stops its stream), and the sequence's jobs are dropped. The petrol switch is
+// waited for while its frames come (the fitter may be turning its switch) and ends as
+// the switch does after its silence; the program load's read-back is waited for at most
+// ProgramLoadHoldMs, its pages not at all. Never inside a frame or a tick, which may not wait: the sequences'
+// own jobs set JobCode themselves.
 void postJob(LinkContext &ctx, int code);
 
 // postJob's wait alone, for a click that starts an exchange without a job of its own (a
-// block read, a stage started from its button).
-void awaitSequenceEnd(LinkContext &ctx);
+// block read, a stage started from its button). false when the program load still
+// holds the line (the waiter runs inside one of the load's own waits): nothing may be
+// written then.
+bool awaitSequenceEnd(LinkContext &ctx);
+
+// A stop of the long stream still waiting for its frame (job 23 or 27) is pointless when
+// the stream is asked for again at once: code takes its place, and true. Otherwise
+// nothing changes. For the poster that sends the stream's request right after (the
+// petrol switch).
+bool takeOverStreamStop(LinkContext &ctx, int code);
+
+// A command outside the frame engine's jobs that stops a stream or changes fuel or
+// channel mode (a page's leave, the flow test's channels, a calibration page's
+// channel mode): the sequence under way ends first, for the command would cut it short,
+// then the command goes out. false, with nothing written, when the program load holds
+// the line.
+bool sendLineCommand(LinkContext &ctx, const Command &command);
 
 // The link was lost, or a search for the ECU begins: no sequence goes on and nothing is
 // left posted, here or in the layers above (each registers what it drops), so the page
@@ -55,6 +76,9 @@ void endEverySequence(LinkContext &ctx);
 void whenSequencesEnd(LinkContext &ctx, std::function<void()> drop);
 
 // The program load holds the line from its first page to the read-back's end: nothing
-// but the load writes to it or empties its input (no watchdog, no keep-alive).
-void holdLine(LinkContext &ctx, bool held);
+// but the load writes to it or empties its input (no watchdog, no keep-alive). Its pages
+// go from its own click, so every other handler then runs inside one of the load's
+// waits; the read-back runs from the receive event.
+enum class LineHolder { Readback, Pages };
+void holdLine(LinkContext &ctx, bool held, LineHolder holder = LineHolder::Readback);
 bool lineHeld(const LinkContext &ctx);

@@ -111,17 +111,18 @@ int SerialPort::peekByte() const {
     return quint8(c);
 }
 
-void SerialPort::writeByte(int value) {
-    if (!port_->isOpen())
+void SerialPort::write(const QByteArray &bytes) {
+    if (!port_->isOpen() || bytes.isEmpty())
         return;
-    const char c = char(quint8(value));
-    port_->write(&c, 1);
+    port_->write(bytes);
     // Out to the device now, not once the handler that wrote it returns to the event
     // loop: a wait that follows a command counts from the wire.
     port_->flush();
     if (writeObserver_)
-        writeObserver_(quint8(value));
+        writeObserver_(bytes);
 }
+
+void SerialPort::writeByte(int value) { write(QByteArray(1, char(quint8(value)))); }
 
 void SerialPort::flushOutput() {
     if (port_->isOpen())
@@ -140,7 +141,7 @@ void SerialPort::resumeReading() {
 
 void SerialPort::setReceiveHandler(std::function<void()> handler) { handler_ = std::move(handler); }
 
-void SerialPort::setWriteObserver(std::function<void(int)> observer) {
+void SerialPort::setWriteObserver(std::function<void(const QByteArray &)> observer) {
     writeObserver_ = std::move(observer);
 }
 

@@ -7,8 +7,7 @@ class QSerialPort;
 
 namespace platform {
 
-// The serial port of the main window: one port at 9600 baud, 8N1, one byte per read
-// and per write. The receive handler never runs inside itself: input that arrives
+// The serial port of the main window: one port at 9600 baud, 8N1, one byte per read. The receive handler never runs inside itself: input that arrives
 // while it runs raises it again right after it returns.
 class SerialPort : public QObject {
     Q_OBJECT
@@ -28,12 +27,15 @@ public:
     int bytesWaiting() const;
     int readByte();             // -1 when nothing waits
     int peekByte() const;       // the next byte without taking it; -1 when none
-    void writeByte(int value);  // value 0..255, out to the device at once
+    // Out to the device at once, all the bytes in one write: an ECU drops a command
+    // whose bytes come too far apart, and a busy machine could part them.
+    void write(const QByteArray &bytes);
+    void writeByte(int value);  // value 0..255, as write() of that one byte
     void flushOutput();         // blocks briefly until written (program end)
 
     void setReceiveHandler(std::function<void()> handler);
-    // Test hook: sees every byte as it is written.
-    void setWriteObserver(std::function<void(int byte)> observer);
+    // Test hook: sees every write with its bytes.
+    void setWriteObserver(std::function<void(const QByteArray &bytes)> observer);
 
 signals:
     // The device went away (adapter unplugged, pseudo-terminal closed).
@@ -46,7 +48,7 @@ private:
     int number_ = 0;
     QString deniedDevice_;
     std::function<void()> handler_;
-    std::function<void(int)> writeObserver_;
+    std::function<void(const QByteArray &)> writeObserver_;
     bool inHandler_ = false;
     bool reraisePosted_ = false;
     quint64 reads_ = 0;

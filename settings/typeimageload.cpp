@@ -33,8 +33,10 @@ void startPacing(Context &ctx) {
     ctx.flags.PacingBusy = 1;
     ctx.timers[Timer22ImagePacing].setEnabled(true);
 }
+// Bounded by the pacing itself, whatever a handler that ran meanwhile did with Timer22.
 void endPacing(Context &ctx) {
-    platform::waitUntil("ImagePacing", [&] { return ctx.flags.PacingBusy == 0; });
+    platform::waitUntilWithin("ImagePacing", ctx.timers[Timer22ImagePacing].interval(),
+                              [&] { return ctx.flags.PacingBusy == 0; });
 }
 
 // A paced pause of its own: Timer22 stopped, re-timed, started and waited for.
@@ -50,7 +52,7 @@ void pauseOnTimer9(Context &ctx, int ms) {
     ctx.flags.ReplyTimedOut = 0;
     ctx.timers[Timer9ReplyTimeout].setInterval(ms);
     ctx.timers[Timer9ReplyTimeout].setEnabled(true);
-    platform::waitUntil("ImagePause", [&] { return ctx.flags.ReplyTimedOut != 0; });
+    platform::waitUntilWithin("ImagePause", ms, [&] { return ctx.flags.ReplyTimedOut != 0; });
     ctx.timers[Timer9ReplyTimeout].setInterval(1500);
 }
 
@@ -61,6 +63,13 @@ void eventsTimes(int n) {
 
 // One of our own messages in the chosen language.
 QString own(const Context &ctx, ui::Msg message) { return ui::text(message, ctx.texts.LangIndex); }
+
+// The link lost during the load: the fitter is told how far it got, and KAPAT lets him
+// on.
+void noticeLinkLost(Context &ctx, int pagesSent) {
+    ctx.progress.showNotice(ctx.texts.LangText[12],
+                            own(ctx, ui::Msg::ImageCutShort).arg(pagesSent).arg(typeimage::Pages), QString());
+}
 
 QString problemText(const Context &ctx, const QString &file, typeimage::Problem problem, int field) {
     switch (problem) {
@@ -77,12 +86,21 @@ QString problemText(const Context &ctx, const QString &file, typeimage::Problem 
 }
 }  // namespace
 
-bool sendTypeImage(Context &ctx, const std::vector<typeimage::Page> &pages) {
+ImageSending sendTypeImage(Context &ctx, const std::vector<typeimage::Page> &pages) {
     QFile sent(sentScratchPath());
     if (!sent.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+        return {ImageSending::NoScratchFile, 0};
+    // The adapter pulled: nothing more goes to a port that is gone, and the line is free
+    // for the search that finds the ECU again.
+    const auto linkLost = [&] { return ctx.link.EcuConnected == 0 || !ctx.port.isOpen(); };
+    const auto cutShort = [&](int pagesSent) {
+        ctx.timers[Timer22ImagePacing].setEnabled(false);
+        ctx.flags.PacingBusy = 0;
+        holdLine(ctx, false);
+        return ImageSending{ImageSending::LinkLost, pagesSent};
+    };
     // From the first A3 on, the ECU hears nothing but the image.
-    holdLine(ctx, true);
+    holdLine(ctx, true, LineHolder::Pages);
     ctx.timers[Timer22ImagePacing].setInterval(2000);
     ctx.flags.PacingBusy = 1;
     writeCommand(ctx, cmd::TypeImageStart);
@@ -92,6 +110,8 @@ bool sendTypeImage(Context &ctx, const std::vector<typeimage::Page> &pages) {
 
     ctx.timers[Timer22ImagePacing].setInterval(650);
     for (size_t p = 0; p < pages.size(); ++p) {
+        if (linkLost())
+            return cutShort(int(p));
         startPacing(ctx);
         for (int byte : pages[p]) {
             ctx.port.writeByte(byte);
@@ -108,8 +128,10 @@ bool sendTypeImage(Context &ctx, const std::vector<typeimage::Page> &pages) {
     ctx.progress.setBarValue(0);
     pacedPause(ctx, 1000);
     ctx.progress.setBarValue(0);
+    if (linkLost())
+        return cutShort(int(pages.size()));
     holdLine(ctx, false);
-    return true;
+    return {ImageSending::Sent, int(pages.size())};
 }
 
 std::optional<std::vector<int>> scratchValues(const QString &hostPath) {
@@ -187,14 +209,27 @@ void typeImageClicked(Context &ctx) {
     link.EcuSettingsRead = 0;
     link.ReceiveMuted = 1;
     progress.showBusy(text[49]);
-    if (!sendTypeImage(ctx, image.pages)) {
+    const ImageSending sending = sendTypeImage(ctx, image.pages);
+    switch (sending.outcome) {
+    case ImageSending::Sent:
+        break;
+    case ImageSending::NoScratchFile:
         link.ReceiveMuted = 0;
         progress.hideAndEnableMain();
         platform::messageBox(own(ctx, ui::Msg::ScratchNotMade).arg(QDir::toNativeSeparators(sentScratchPath())));
         return;
+    case ImageSending::LinkLost:
+        link.ReceiveMuted = 0;
+        noticeLinkLost(ctx, sending.pages);
+        return;
     }
-    // An ECU silent now cannot be verified: the switch's failure notice says so.
+    // An ECU silent now cannot be verified: the switch's failure notice says so. One
+    // that is gone is not searched for from inside the load.
     link.ReceiveMuted = 0;
+    if (link.EcuConnected == 0) {
+        noticeLinkLost(ctx, sending.pages);
+        return;
+    }
     if (!benzkontrol(ctx))
         return;
     link.ReceiveMuted = 1;
@@ -244,6 +279,10 @@ void dakont(Context &ctx) {
     pacedPause(ctx, 2000);
     link.ReceiveMuted = 0;
     ctx.port.clearInput();
+    if (link.EcuConnected == 0) {
+        noticeLinkLost(ctx, typeimage::Pages);
+        return;
+    }
     if (!benzkontrol(ctx))
         return;
     link.ReceiveMuted = 1;

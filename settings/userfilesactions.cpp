@@ -2,7 +2,7 @@
 #include "link/linkstate.h"
 #include "link/petrolswitch.h"
 #include "link/screen.h"
-#include "link/sending.h"
+#include "link/sequences.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
@@ -175,13 +175,16 @@ void UserFilesPage::fileToEcu() {
     dosyaac();
 }
 
-// ÇIKIŞ of the page.
+// ÇIKIŞ of the page. Its stops go through the line's owner: the exit chain of the
+// calibration page that opened this one (back to petrol, out of channel mode) runs to
+// its end first, which a stop written beside it would cut.
 void UserFilesPage::leave() {
     for (int i = 0; i < 2; ++i) {
-        writeCommand(ctx, cmd::LiveStreamStop);
+        sendLineCommand(ctx, cmd::LiveStreamStop);
         ctx.flags.DelayDone = 0;
         ctx.timers[Timer26ShortPause].setEnabled(true);
-        platform::waitUntil("Delay50ms", [&] { return ctx.flags.DelayDone != 0; });
+        platform::waitUntilWithin("Delay50ms", ctx.timers[Timer26ShortPause].interval(),
+                                  [&] { return ctx.flags.DelayDone != 0; });
     }
     menuac(ctx);
     hide();

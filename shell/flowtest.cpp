@@ -56,7 +56,7 @@ void TestPanel::cylinderClicked(int i) {
     if (!pairMode(ctx)) {
         const bool toGas = !CylinderOnGas[i];
         waitWhileUnsolicited();
-        writeCommand(ctx, cmd::ChannelCommand(toGas ? CylinderSelect[i] : channel::RestoreAll));
+        sendLineCommand(ctx, cmd::ChannelCommand(toGas ? CylinderSelect[i] : channel::RestoreAll));
         showCylinder(i, toGas);
         for (int other = 0; other < 4; ++other)
             if (other != i)
@@ -86,7 +86,7 @@ void TestPanel::restoreCylinders() {
         return;
     SequenceRunning = true;
     if (!pairMode(ctx)) {
-        writeCommand(ctx, cmd::ChannelRestoreAll);
+        sendLineCommand(ctx, cmd::ChannelRestoreAll);
     } else {
         for (const CylinderPair &pair : CylinderPairs)
             if (CylinderOnGas[pair.firstButton])

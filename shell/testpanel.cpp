@@ -1,6 +1,7 @@
 #include "shell/testpanel.h"
 #include "link/linkstate.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "link/timerbank.h"
 #include "platform/programend.h"
 #include "platform/serialport.h"
@@ -98,7 +99,7 @@ void TestPanel::run(const Sequence &steps) {
     for (const SequenceStep &step : steps) {
         if (step.flushBefore)
             ctx.port.clearInput();
-        writeCommand(ctx, step.command);
+        sendLineCommand(ctx, step.command);
         if (step.waitAfter)
             timedWait();
     }
@@ -116,7 +117,7 @@ void TestPanel::exitClicked() {
         // Cylinders left on gas go back to petrol before the channel mode ends, so the
         // ECU never keeps a cylinder on gas after the test.
         restoreCylinders();
-        writeCommand(ctx, cmd::ChannelModeLeave);
+        sendLineCommand(ctx, cmd::ChannelModeLeave);
         FlowTestActive = 0;
     }
 }

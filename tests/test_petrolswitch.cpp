@@ -2,8 +2,10 @@
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/petrolswitch.h"
+#include "link/portsearch.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
+#include "link/sequences.h"
 #include "link/timerbank.h"
 #include "settings/ecuread.h"
 #include "support/frameclock.h"
@@ -60,9 +62,13 @@ private slots:
         rig.ecu().extended = true;
         FrameClock clock(rig);
         clock.restart();
+        rig.writes.clear();
         benzkontrol(rig.ctx());
         // A busy machine may repeat the request (Timer25) before the first frame is in.
         QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "16 16 0F", "AA 37 00"}));
+        // Each command left in one write: none can be parted on a busy machine.
+        for (const QByteArray &written : std::as_const(rig.writes))
+            QCOMPARE(written.size(), qsizetype(3));
         // The stop goes out on a later frame than the force to petrol, told by the frame
         // that ran each: a busy machine's ECU may read both at once.
         const auto frameThatSent = [&](const QString &text) {
@@ -138,6 +144,48 @@ private slots:
         QVERIFY(benzkontrol(ctx));
         QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "AA 37 00"}));
         QVERIFY(frameOf(rig, "AA 37 02") >= 6);  // after the late frames
+    }
+
+    // The search's stop still waiting for its frame (an ECU that answered the probe and
+    // is late with the next frame) when the switch starts: the switch's request asks for
+    // the stream again, so the stop never goes out ahead of it; the switch's own stop
+    // ends the stream.
+    void theSearchsStopIsTakenOverByTheSwitch() {
+        LinkRig rig;
+        rig.ecu().faults.quietAfterFirstFrameMs = 4000;
+        Context &ctx = rig.ctx();
+        QVERIFY(awaitPortSearch(ctx));
+        QCOMPARE(ctx.link.EcuConnected, 1);
+        QCOMPARE(ctx.jobs.JobCode, int(JobLiveStop));
+        QVERIFY(benzkontrol(ctx));
+        // The probe's request and the switch's (with its repeats), then the switch's stop.
+        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "AA 37 00"}));
+        QCOMPARE(ctx.jobs.JobCode, int(JobNone));
+        QVERIFY(rig.settle());
+    }
+
+    // A click's wait under a petrol switch that hears nothing (the second of two
+    // openers, the ignition off) ends by the switch's own silence, as the switch does:
+    // the failure notice, nothing left asking for the stream, no sequence running.
+    void aWaitOverASilentSwitchEndsWithIt() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.ecu().faults.noReply = -1;
+        bool secondEnded = false;
+        QTimer::singleShot(testclock::wallMs(1500), [&] {
+            postJob(ctx, JobNone);  // the injection times page's opener
+            secondEnded = true;
+        });
+        QVERIFY(!benzkontrol(ctx));
+        QVERIFY(secondEnded);
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        QCOMPARE(form2(ctx).Label1->text(), QStringLiteral("T46"));
+        QCOMPARE(runningSequence(ctx), LineSequence::None);
+        QVERIFY(!ctx.timers[Timer25PetrolSwitchRepeat].enabled());
+        rig.sim.clearLog();
+        QTest::qWait(testclock::wallMs(1500));
+        QCOMPARE(rig.received(), QStringList{});
     }
 
     void aRefusedFrameIsPassedOver() {

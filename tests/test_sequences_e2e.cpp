@@ -16,6 +16,7 @@
 #include "support/windows.h"
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 // The command sequences that take many frames (a page's exit chain, the live page's fuel
 // switch) against the simulated ECU, with a job posted over them by the next click, and
@@ -191,6 +192,48 @@ private slots:
         }
     }
 
+    // The user files page that the road page's ÇIK opened, left by its ÇIKIŞ while the
+    // exit chain still waits for its frames (the ECU a second late): at once, or 60 ms
+    // into the wait of a SAVE pressed before it. The page's stops wait for the chain, so
+    // the ECU gets the whole of it first and ends on petrol, out of channel mode, with
+    // no stream.
+    void theSavePageLeftUnderTheExitChain_data() {
+        QTest::addColumn<bool>("duringSave");
+        QTest::newRow("ÇIKIŞ at once") << false;
+        QTest::newRow("ÇIKIŞ while SAVE waits") << true;
+    }
+    void theSavePageLeftUnderTheExitChain() {
+        QFETCH(bool, duringSave);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        QVERIFY2(openPageOf(rig, RoadPageExit), "the page and its stream");
+        // In channel mode since the page opened, the engine on gas.
+        QVERIFY(rig.ecu().channels.mode);
+        rig.ecu().live.fuelState &= ~0x20;
+        rig.sim.clearLog();
+        rig.ecu().silence(1000, rig.sim.nowMs());
+        rig.form->page<Frame13>().Command66->click();
+        UserFilesPage &files = rig.form->page<UserFilesPage>();
+        QVERIFY(files.isVisible());
+        const auto leave = [&] { QTest::mouseClick(files.Command27, Qt::LeftButton); };
+        if (duringSave) {
+            QTimer::singleShot(testclock::wallMs(60), leave);
+            saveUnderFixedNames(ctx);
+        } else {
+            leave();
+        }
+        QVERIFY2(rig.sim.waitUntil([&] { return receivedCommands(rig).contains(QStringLiteral("AA 37 00")); }, 20000),
+                 "never came: the page's stop");
+        QVERIFY(rig.settle());
+        const QStringList sent = receivedCommands(rig);
+        QCOMPARE(sent.mid(0, 4), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
+        QVERIFY(!rig.ecu().channels.mode);
+        QVERIFY((rig.ecu().live.fuelState & 0x20) != 0);
+        QVERIFY(!rig.ecu().busy());
+    }
+
     // A page's stop ends what the page left waiting: the fuel button's switch to gas,
     // pressed just before ÇIKIŞ, is dropped, for the exit puts every cylinder back on
     // petrol; the ECU never goes on gas.
@@ -327,8 +370,10 @@ private slots:
             QVERIFY(openRoadPage(rig));
             QCOMPARE(ctx.jobs.JobCode, int(JobRoadRecord));
             const QStringList sent = rig.receivedOnce();
-            // The search's probe, then the opener's own: nothing of the exit that could not go.
-            QCOMPARE(sent.mid(0, 3), (QStringList{"AA 37 02", "AA 37 00", "AA 37 02"}));
+            // The search's probe, then the opener's own (whose switch takes over the probe's
+            // stop when that still waits for its frame): nothing of the exit that could
+            // not go.
+            QCOMPARE(sent.mid(0, 2), (QStringList{"AA 37 02", "AA 37 00"}));
             QCOMPARE(sent.filter(QStringLiteral("21 21 0A")), QStringList{});
             QCOMPARE(sent.filter(QStringLiteral("AA 4D 00")), QStringList{});
         }

@@ -45,8 +45,9 @@ struct Rig {
     explicit Rig(int versionCode) {
         root.mapPorts({{3, sim.slavePath()}});
         form = std::make_unique<Form1>();
-        ctx().port.setWriteObserver([this](int) {
-            if (++written % 3 != 0)
+        ctx().port.setWriteObserver([this](const QByteArray &bytes) {
+            written += int(bytes.size());
+            if (written % 3 != 0)
                 return;
             sentAt << sim.nowMs();
             if (afterFirstMessage) {

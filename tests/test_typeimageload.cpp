@@ -1,5 +1,7 @@
 #include "calibration/form2.h"
 #include "link/linkstate.h"
+#include "link/petrolswitch.h"
+#include "link/sequences.h"
 #include "platform/dialogs.h"
 #include "settings/ecublocks.h"
 #include "settings/numberfile.h"
@@ -8,11 +10,13 @@
 #include "support/imagefile.h"
 #include "support/linkrig.h"
 #include "support/windows.h"
+#include "ui/messages.h"
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 QStringList messages;
@@ -149,6 +153,50 @@ private slots:
         QCOMPARE(ctx.link.ReceiveMuted, 0);
         form2(ctx).Command4->click();
         QVERIFY(form1(ctx).isEnabled());
+    }
+
+    // The adapter pulled at the fifth page: nothing more is sent, the fitter is told how
+    // far the load got and goes on with KAPAT to a usable main window, and the line is
+    // free: once the adapter is back the ECU is found and switched as ever.
+    void adapterPulledDuringThePages() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        QTimer puller;
+        puller.setInterval(2);
+        connect(&puller, &QTimer::timeout, [&] {
+            if (rig.ecu().imagePagesReceived() < 5)
+                return;
+            rig.sim.unplug();
+            puller.stop();
+        });
+        puller.start();
+        loadVersion41Image(rig);
+        QVERIFY(!puller.isActive());
+        // The pages sent before the pull, and none after it.
+        const auto sent = scratchValues(sentScratchPath());
+        QVERIFY(sent);
+        const int pages = int(sent->size()) / typeimage::PageBytes;
+        QCOMPARE(int(sent->size()), pages * typeimage::PageBytes);
+        QVERIFY2(pages >= 5 && pages <= 7, qPrintable(QString::number(pages)));
+        Form2 &window = form2(ctx);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.Label1->text(), QStringLiteral("T12"));
+        QCOMPARE(window.Label2[0]->text(),
+                 ui::text(ui::Msg::ImageCutShort, ctx.texts.LangIndex).arg(pages).arg(typeimage::Pages));
+        QVERIFY(window.Command4->isVisibleTo(&window));
+        QVERIFY(!form1(ctx).isEnabled());
+        QTest::mouseClick(window.Command4, Qt::LeftButton);
+        QVERIFY(form1(ctx).isEnabled());
+        QVERIFY(!lineHeld(ctx));
+        QCOMPARE(ctx.link.ReceiveMuted, 0);
+        QCOMPARE(ctx.link.ImageReadback, 0);
+
+        QVERIFY2(rig.sim.plugIn(), qPrintable(rig.sim.errorString()));
+        QVERIFY(rig.connect());
+        rig.sim.clearLog();
+        QVERIFY(benzkontrol(ctx));
+        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "AA 37 00"}));
     }
 
     void unsoundImageSendsNothing() {

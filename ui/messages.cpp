@@ -88,6 +88,11 @@ constexpr Entry Table[] = {
      "%1\nField %2 is not a byte value 0..255; nothing was sent."},
     {Msg::ScratchNotMade, "%1\nAra dosya oluşturulamıyor; hiçbir şey gönderilmedi.",
      "%1\nThe scratch file cannot be made; nothing was sent."},
+    {Msg::ImageCutShort,
+     "ECU ile bağlantı kesildi: %2 sayfanın %1 tanesi gönderildi; ECU'daki program eksik ya da doğrulanmadı. "
+     "Kabloyu kontrol edin, sonra tip dosyasını yeniden yükleyin.",
+     "The link to the ECU was lost: %1 of %2 pages went out; the ECU's program is incomplete or unverified. "
+     "Check the cable, then load the type image again."},
 
     {Msg::CustomInjectorUnreadable,
      "%1\nEnjektör dosyası yok ya da 0..255 ve 0..65535 aralığında 13 tam sayı içermiyor; değerler değişmedi.",

@@ -59,6 +59,7 @@ enum class Msg {
     ImageNotANumber,      // %1 the file, %2 the field
     ImageNotAByte,        // %1 the file, %2 the field
     ScratchNotMade,       // %1 the file
+    ImageCutShort,        // %1 the pages that went out, %2 the pages of an image
 
     // The injector characteristic window.
     CustomInjectorUnreadable,  // %1 the file

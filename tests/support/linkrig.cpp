@@ -20,10 +20,12 @@ LinkRig::LinkRig(int comPort) {
         device = sim.slavePath();
     root.mapPorts({{comPort, device}});
     form = std::make_unique<Form1>();
-    ctx().port.setWriteObserver([this](int byte) {
-        ++written_;
+    ctx().port.setWriteObserver([this](const QByteArray &bytes) {
+        written_ += bytes.size();
+        writes << bytes;
         if (writeWatcher)
-            writeWatcher(byte);
+            for (const char byte : bytes)
+                writeWatcher(quint8(byte));
     });
     for (int i = 0; i < 84; ++i)
         ctx().texts.LangText[i] = QStringLiteral("T%1").arg(i);

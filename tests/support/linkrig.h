@@ -32,6 +32,8 @@ public:
 
     // Sees every byte the tool writes (a test's own watch of the line).
     std::function<void(int byte)> writeWatcher;
+    // Every write the tool made, each with its bytes, as the port took it.
+    QList<QByteArray> writes;
 
     TempRoot root;
     ecusim::PtySim sim;

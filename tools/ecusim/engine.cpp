@@ -2,6 +2,7 @@
 #include "tools/ecusim/encoding.h"
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ecusim {
 
@@ -107,6 +108,7 @@ void Engine::handle(const Message &m) {
         answer(m, {});
         stream_ = m == LiveStart ? Stream::Long : Stream::Short;
         stopFramesLeft_ = 0;
+        streamFrames_ = 0;
         return;
     }
     if (m == LiveStop || m == CalStop) {
@@ -371,6 +373,8 @@ QByteArray Engine::take(int maxBytes, qint64 nowMs) {
             frame[19] = char(0x54);
         out_.append(frame);
         frameEnds_.append(outSent_ + out_.size());
+        if (++streamFrames_ == 1 && faults.quietAfterFirstFrameMs > 0)
+            quietUntil_ = nowMs + std::exchange(faults.quietAfterFirstFrameMs, 0);
         if (stopFramesLeft_ != 0 && consume(stopFramesLeft_) && stopFramesLeft_ == 0)
             stream_ = Stream::None;
     }

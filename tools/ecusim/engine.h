@@ -116,6 +116,9 @@ struct Faults {
                                    // words count one each
     bool readbackLastByteDiffers = false;
     bool readbackBurst = false;    // the read-back comes in one burst, not at line speed
+    // The next stream falls quiet for this many ms after its first frame: an ECU that
+    // answers a request at once and is late with the rest. Once, then 0.
+    int quietAfterFirstFrameMs = 0;
 };
 
 class Engine {
@@ -176,6 +179,7 @@ private:
 
     Stream stream_ = Stream::None;
     int stopFramesLeft_ = 0;       // frames-after-stop still to send
+    int streamFrames_ = 0;         // frames of the running stream made so far
     qint64 quietUntil_ = 0;
     QByteArray out_;
     qint64 outSent_ = 0;           // bytes taken so far, all time
