@@ -10,6 +10,7 @@
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
+#include "platform/waitgate.h"
 
 namespace {
 
@@ -82,8 +83,16 @@ bool benzkontrol(LinkContext &ctx) {
         return gaveUp(ctx);
     ctx.timers[Timer25PetrolSwitchRepeat].setEnabled(false);
     // 500 ms after job 22 stopped the stream.
-    if (!waitHeard(ctx, "PetrolSwitchStreamStopped", [&] { return ctx.flags.DelayDone != 0; }))
+    const auto stopped = [&] { return ctx.flags.DelayDone != 0; };
+    if (!waitHeard(ctx, "PetrolSwitchStreamStopped", [&] { return stopped() || ctx.jobs.PetrolRequestSent != 0; }))
         return gaveUp(ctx);
+    if (!stopped()) {
+        // The prompt asks the fitter to turn the car's switch to petrol: the wait is his,
+        // and may last. He can still end the program, as during a search.
+        const platform::ProgramEndOffered endOffered;
+        if (!waitHeard(ctx, "PetrolSwitchTurned", stopped))
+            return gaveUp(ctx);
+    }
     return true;
 }
 

@@ -281,6 +281,10 @@ void Form1::exitProgram() {
     platform::Timer limit(QStringLiteral("ProgramEndLimit"), ProgramEndMs);
     limit.setTick([] { platform::endProgram(0); });
     limit.setEnabled(true);
+    // A petrol switch whose prompt waits for the fitter to turn the car's switch has
+    // nothing left to wait for: the stream's stop below ends it.
+    if (ctx_.jobs.PetrolRequestSent != 0)
+        endEverySequence(ctx_);
     if (!leaveCalibration())
         return;
     // The live pages leave as their ÇIKIŞ does: the live data page takes the ECU back to

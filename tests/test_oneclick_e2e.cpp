@@ -276,6 +276,42 @@ private slots:
         QCOMPARE(rig.ctx().link.EcuConnected, 0);
     }
 
+    // The petrol switch's prompt asks the fitter to turn the car's switch to petrol, a
+    // wait that lasts as long as he leaves it on gas: the window's close ends the program
+    // there, the prompt's switch dropped and the stream stopped.
+    void theProgramEndsWhileThePromptAsksForTheSwitch() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        rig.ecu().live.ecuState = 0x0006;  // the car's switch on gas
+        press(rig.form->Command3);
+        rig.sim.clearLog();
+        bool prompted = false;
+        QTimer fitter;
+        fitter.setInterval(2);
+        QObject::connect(&fitter, &QTimer::timeout, [&] {
+            if (!form2(ctx).isVisible() || form2(ctx).Label1->text() != QLatin1String("T24"))
+                return;
+            fitter.stop();
+            prompted = true;
+            rig.form->close();
+        });
+        fitter.start();
+        bool ended = false;
+        try {
+            press(menu(ctx).button("Command16"));
+        } catch (const Ended &) {
+            ended = true;
+        }
+        QVERIFY2(prompted, "the prompt to turn the switch");
+        QVERIFY(ended || programEnds());
+        // Ended by the program's own exit, not by its bound, which stops nothing.
+        QVERIFY(rig.ecuHasReadAll());
+        QCOMPARE(rig.receivedOnce().last(), QStringLiteral("AA 37 00"));
+        QVERIFY(!rig.form->page<Frame12>().isVisible());
+    }
+
     // SAVE pressed twice 30 ms apart: the blocks go to the ECU once.
     void saveDoubleClickedWritesOnce() {
         LinkRig rig;
