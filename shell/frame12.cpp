@@ -285,13 +285,17 @@ void Frame12::open() {
         return;
     ctx.jobs.KeepAliveCount = 0;
     tkonvert(ctx.blocks);
-    // A switch the last visit left greyed is long over, and what the boxes showed then
-    // may have come from another connection: the page's first frame fills them.
+    // A switch the last visit left greyed is long over, and what the boxes and graphs
+    // showed then may have come from another connection: the page's first frame fills
+    // them.
     Command54->setEnabled(true);
     for (const auto &[box, control] : Text6.items()) {
         setBoxText(control, QString());
         setBackColour(control, colours::Black);
     }
+    restartTraces(graphs);
+    for (int pane = 1; pane <= 4; ++pane)
+        panePicture(pane)->clear();
     // The page takes the window in place of the menus.
     show();
     menukapat(ctx);

@@ -89,3 +89,8 @@ GraphStep advanceGraphs(GraphPaneState &s, const std::array<std::optional<int>, 
     }
     return step;
 }
+
+void restartTraces(GraphPaneState &s) {
+    s.GraphX = 3;
+    s.PanePrevValid.fill(0);
+}

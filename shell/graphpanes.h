@@ -48,3 +48,8 @@ struct GraphStep {
 // A channel with no value this frame draws nothing, and its trace starts afresh from
 // its next value: a gap, not a line across it.
 GraphStep advanceGraphs(GraphPaneState &state, const std::array<std::optional<int>, 11> &graphY);
+
+// The page opened again: every trace starts afresh from the left edge with the page's
+// next frame, no line drawn from a point of an earlier visit. The panes keep their
+// channels.
+void restartTraces(GraphPaneState &state);

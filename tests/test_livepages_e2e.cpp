@@ -17,6 +17,7 @@
 #include "support/linkrig.h"
 #include "support/testclock.h"
 #include "support/windows.h"
+#include "ui/picturebox.h"
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -218,6 +219,36 @@ private slots:
         QCOMPARE(clock.sent(), (QStringList{"16 16 0F@1", "21 21 0A@2", "AA 37 00@3"}));
         QVERIFY(ecuReceived(rig, {"16 16 0F", "21 21 0A", "AA 37 00"}));
         QCOMPARE(rig.ctx().jobs.LiveExitPending, 0);
+    }
+
+    // The live data page opened again shows no trace of its last visit: the graphs
+    // start afresh from the left edge with the page's first frame.
+    void graphsStartAfreshOnReopening() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        Frame12 &page = rig.form->page<Frame12>();
+        rig.form->show();
+        QVERIFY(openLiveDataPage(rig));
+        page.valueBoxDoubleClicked(0);
+        QCOMPARE(page.graphs.PaneInUse[1], 1);
+        QVERIFY2(rig.sim.waitUntil([&] { return page.graphs.GraphX >= 80; }, 10000), "a trace across the pane");
+        const auto traced = [&](int fromX, int toX) {
+            const QImage image = page.panePicture(1)->image();
+            for (int x = fromX; x < toX; ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (image.pixelColor(x, y) == Frame12::paneColour(1))
+                        return true;
+            return false;
+        };
+        QVERIFY(traced(50, 70));
+        page.Command58->click();
+        QVERIFY2(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 5000), "the stream's stop");
+        QVERIFY(openLiveDataPage(rig));
+        // The opener has returned: only the frames it let through have drawn since.
+        QVERIFY2(page.graphs.GraphX < 50, qPrintable(QString::number(page.graphs.GraphX)));
+        QVERIFY(!traced(50, 70));
+        QCOMPARE(page.graphs.PaneInUse[1], 1);  // the pane keeps its channel
     }
 
     // KAYDET pressed while the rest of a garbled frame's stream is thrown away: the log
