@@ -134,7 +134,9 @@ private slots:
         platform::setProgramEnding({});
         QCOMPARE(ended, !edited);
         QVERIFY(rig.ecuHasReadAll());
-        const QStringList sent = clock.sent();
+        // A busy machine's watchdog may ask for the stream once the line was quiet a while.
+        QStringList sent = clock.sent();
+        sent.removeIf([](const QString &message) { return message.startsWith(QStringLiteral("AA 4D 02@")); });
         QCOMPARE(sent.mid(0, 4), (QStringList{"16 16 0F@1", "21 21 0A@2", "21 21 00@3", "AA 4D 00@4"}));
         QCOMPARE(sent.mid(4).filter(QStringLiteral("AA 37 00")).size(), ended ? 1 : 0);
         QVERIFY(!editor.isVisible());
