@@ -293,10 +293,9 @@ void Form1::exitProgram() {
         live.leave();
     if (Frame4 &times = page<Frame4>(); times.isVisible())
         times.leave();
-    // A page's exit still going out ends before the tool does.
-    awaitSequenceEnd(ctx_);
+    // A page's exit still going out ends before the tool's own stop.
     if (port_.isOpen()) {
-        writeCommand(ctx_, cmd::LiveStreamStop);
+        sendLineCommand(ctx_, cmd::LiveStreamStop);
         timers_[Timer21Watchdog].setEnabled(false);
     }
     platform::endProgram(0);
