@@ -81,7 +81,10 @@ void datal(LinkContext &ctx) {
 
 void dataCopyOnce(LinkContext &ctx) {
     LinkState &link = ctx.link;
-    awaitSequenceEnd(ctx);
+    if (!awaitSequenceEnd(ctx)) {
+        ctx.flags.TransferFailed = 1;
+        return;
+    }
     link.RequestMode = ModeDataRead;
     link.DataPass = 0;
     ctx.flags.TransferFailed = 0;

@@ -46,8 +46,8 @@ inline constexpr int ProgramLoadHoldMs = 90000;
 // and stops its stream), and the sequence's jobs are dropped. The petrol switch is
 // waited for while its frames come (the fitter may be turning its switch) and ends as
 // the switch does after its silence; the program load's read-back is waited for at most
-// ProgramLoadHoldMs, its pages not at all. Never inside a frame or a tick, which may not wait: the sequences'
-// own jobs set JobCode themselves.
+// ProgramLoadHoldMs, its pages not at all. Never inside a frame or a tick, which may not
+// wait: the sequences' own jobs set JobCode themselves.
 void postJob(LinkContext &ctx, int code);
 
 // postJob's wait alone, for a click that starts an exchange without a job of its own (a

@@ -7,8 +7,9 @@ class QSerialPort;
 
 namespace platform {
 
-// The serial port of the main window: one port at 9600 baud, 8N1, one byte per read. The receive handler never runs inside itself: input that arrives
-// while it runs raises it again right after it returns.
+// The serial port of the main window: one port at 9600 baud, 8N1, one byte per read.
+// The receive handler never runs inside itself: input that arrives while it runs raises
+// it again right after it returns.
 class SerialPort : public QObject {
     Q_OBJECT
 public:
