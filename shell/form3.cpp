@@ -3,8 +3,10 @@
 #include "ui/colours.h"
 #include "ui/context.h"
 #include "ui/controls.h"
+#include "ui/messages.h"
 #include "ui/pages.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,9 +24,11 @@ Form3::Form3(Context &ctx) : Page(ctx, QStringLiteral("Form3"), Kind::Window) {
     Picture2->setStyleSheet(
         QStringLiteral("font-size: 16pt; font-weight: bold; color: %1;").arg(colours::Green.name()));
     Label2 = named<QLabel>("Label2", QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
-    Label3 = named<QLabel>("Label3", QStringLiteral("Sıralı gaz enjeksiyonu servis programı"));
-    Label4 = named<QLabel>("Label4", QStringLiteral("Yazılım sürümü 1.10a"));
-    Label5 = named<QLabel>("Label5", QStringLiteral("Teknik destek: yetkili VELNOR servisiniz"));
+    // The lines under the name are the tool's own: they take the fitter's language when
+    // the window opens, since the language is known only once start-up has read it.
+    Label3 = named<QLabel>("Label3");
+    Label4 = named<QLabel>("Label4");
+    Label5 = named<QLabel>("Label5");
     for (QLabel *label : {Picture1, Picture2, Label2, Label3, Label4, Label5}) {
         label->setAlignment(Qt::AlignCenter);
         layout->addWidget(label);
@@ -35,7 +39,13 @@ Form3::Form3(Context &ctx) : Page(ctx, QStringLiteral("Form3"), Kind::Window) {
 }
 
 void Form3::install() {
-    ctx.pages.addOpener(QStringLiteral("About"), [this] { show(); });
+    ctx.pages.addOpener(QStringLiteral("About"), [this] {
+        const int language = ctx.texts.LangIndex;
+        Label3->setText(ui::text(ui::Msg::AboutProgram, language));
+        Label4->setText(ui::text(ui::Msg::AboutVersion, language).arg(SoftwareVersion));
+        Label5->setText(ui::text(ui::Msg::AboutSupport, language));
+        show();
+    });
     connect(Command1, &QPushButton::clicked, this, [this] {
         hide();
         ctx.screen.mainWindow().setEnabled(true);

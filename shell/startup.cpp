@@ -70,7 +70,7 @@ bool loadStep(Form1 &form1) {
 
     // Starting values of the owners that exist on this screen; the pages' own
     // state starts at its owners' initial values when those pages are built.
-    form1.Label33[2]->setText(QStringLiteral("1.10a"));
+    form1.Label33[2]->setText(SoftwareVersion);
     ctx.link.EcuSettingsRead = 0;
     ctx.link.UnsolicitedBusy = 0;
     ctx.link.BootloaderSeen = 0;

@@ -26,6 +26,8 @@ class ToolsTest : public QObject {
     Q_OBJECT
 private slots:
     void aboutWindow();
+    void aboutWindowSpeaksTheFittersLanguage_data();
+    void aboutWindowSpeaksTheFittersLanguage();
     void helpIsOpenedAsItsOwnProgram();
     void helpButtonFollowsIndicator_data();
     void helpButtonFollowsIndicator();
@@ -45,6 +47,29 @@ void ToolsTest::aboutWindow() {
     form.page<Form3>().Command1->click();
     QVERIFY(!form.page<Form3>().isVisible());
     QVERIFY(form.isEnabled());
+}
+
+void ToolsTest::aboutWindowSpeaksTheFittersLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("Turkish") << 0
+                             << QStringList{"Sıralı gaz enjeksiyonu servis programı", "Yazılım sürümü 1.10a",
+                                            "Teknik destek: yetkili VELNOR servisiniz"};
+    QTest::newRow("English") << 1
+                             << QStringList{"Sequential gas injection service program", "Software version 1.10a",
+                                            "Technical support: your authorised VELNOR service"};
+}
+
+void ToolsTest::aboutWindowSpeaksTheFittersLanguage() {
+    QFETCH(int, language);
+    QFETCH(QStringList, lines);
+    TempRoot root;
+    Form1 form;
+    form.context().texts.LangIndex = language;
+    form.show();
+    QTest::mouseClick(form.Picture6, Qt::LeftButton);
+    const Form3 &about = form.page<Form3>();
+    QCOMPARE((QStringList{about.Label3->text(), about.Label4->text(), about.Label5->text()}), lines);
 }
 
 void ToolsTest::helpIsOpenedAsItsOwnProgram() {

@@ -146,6 +146,10 @@ constexpr Entry Table[] = {
     {Msg::LogStopped, "%1\nKayıt dosyası yazılamadı: %2. Kayıt durdu; önceki satırlar dosyada eksiksiz duruyor.",
      "%1\nThe log file cannot be written: %2. Logging has stopped; the lines before are whole in the file."},
     {Msg::NoFolder, "klasör yok", "the folder does not exist"},
+
+    {Msg::AboutProgram, "Sıralı gaz enjeksiyonu servis programı", "Sequential gas injection service program"},
+    {Msg::AboutVersion, "Yazılım sürümü %1", "Software version %1"},
+    {Msg::AboutSupport, "Teknik destek: yetkili VELNOR servisiniz", "Technical support: your authorised VELNOR service"},
 };
 
 // Rows stand in the order of the messages, so a message finds its row by number.
@@ -153,7 +157,7 @@ constexpr bool inOrder() {
     for (size_t i = 0; i < std::size(Table); ++i)
         if (Table[i].message != Msg(i))
             return false;
-    return std::size(Table) == size_t(Msg::NoFolder) + 1;
+    return std::size(Table) == size_t(Msg::AboutSupport) + 1;
 }
 static_assert(inOrder(), "one row per message, in the order of Msg");
 

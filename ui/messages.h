@@ -88,6 +88,11 @@ enum class Msg {
     LogStopped,           // %1 the file, %2 why
     // Why a file could not be written: its folder is not there.
     NoFolder,
+
+    // The About window's lines under the product's name.
+    AboutProgram,
+    AboutVersion,         // %1 the software version
+    AboutSupport,
 };
 
 // The message in the language at position langIndex of the language list.

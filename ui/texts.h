@@ -5,6 +5,9 @@
 #include <array>
 #include <optional>
 
+// The tool's own version, shown on the main window and in the About window.
+inline const QString SoftwareVersion = QStringLiteral("1.10a");
+
 // What start-up reads from the language list, the language choice, the help indicator,
 // the language file and the fault text file: owned by the main window, shown everywhere.
 struct LanguageTexts {
