@@ -39,6 +39,9 @@ void kombul(LinkContext &ctx) {
             ctx.status.showStatus(StatusTone::Connected, link.PortLabel);
             link.EcuConnected = 1;
             ctx.timers[Timer19PortSearch].setEnabled(false);
+            // A page left while the port was gone may have left this ECU on gas or in
+            // channel mode: that is undone before anything else is asked of it.
+            sendPetrolReturnIfDue(ctx);
             for (std::function<void()> &work : std::exchange(link.AfterSearch, {}))
                 platform::later(&ctx.port, std::move(work));
             return;
@@ -127,6 +130,8 @@ void installPortSearch(LinkContext &ctx) {
             ctx.link.ProbeAnswer = 2;
     });
 }
+
+bool linkLost(const LinkContext &ctx) { return ctx.link.EcuConnected == 0 || !ctx.port.isOpen(); }
 
 void afterPortSearch(LinkContext &ctx, std::function<void()> work) {
     ctx.link.AfterSearch.push_back(std::move(work));
