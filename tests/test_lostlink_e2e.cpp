@@ -1,5 +1,6 @@
 #include "link/linkstate.h"
 #include "link/timerbank.h"
+#include "shell/frame12.h"
 #include "shell/testpanel.h"
 #include "support/linkrig.h"
 #include "support/messages.h"
@@ -150,6 +151,48 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QCOMPARE(panel.Command64[i]->text(), QStringLiteral("T20"));
         QVERIFY(panel.Command46->isEnabled());
+    }
+
+    // The live data page after GAZ, the adapter pulled, ÇIKIŞ: the page closes saying
+    // that the ECU could not be told to return to petrol, and the search that finds it
+    // again takes it back first. Taken back to petrol on the page before the pull, the
+    // exit has nothing to tell and the search nothing to undo.
+    void liveDataPageWithTheLinkLost_data() {
+        QTest::addColumn<bool>("leftOnGas");
+        QTest::newRow("on gas") << true;
+        QTest::newRow("back on petrol") << false;
+    }
+    void liveDataPageWithTheLinkLost() {
+        QFETCH(bool, leftOnGas);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        openFromDiagnostics(rig, "Command16");
+        Frame12 &page = rig.form->page<Frame12>();
+        QVERIFY(page.isVisible());
+        QVERIFY2(rig.sim.waitUntil([&] { return rig.ecu().framesSent() > 2; }), "the page's frames");
+        press(page.Command54);
+        QVERIFY2(rig.sim.waitUntil([&] { return !page.FuelButtonOnPetrol && page.Command54->isEnabled(); }),
+                 "the page on gas");
+        if (!leftOnGas) {
+            press(page.Command54);
+            QVERIFY2(rig.sim.waitUntil([&] { return page.FuelButtonOnPetrol && ctx.jobs.JobCode == 0; }),
+                     "the page back on petrol");
+        }
+
+        QVERIFY2(pullAdapter(rig), "the link lost");
+        Messages messages;
+        press(page.Command58);
+        QVERIFY(!page.isVisible());
+        QCOMPARE(messages.texts, leftOnGas ? QStringList{text(rig, ui::Msg::PetrolNotTold)} : QStringList{});
+
+        const QStringList probeAlone{"AA 37 02", "AA 37 00"};
+        QCOMPARE(searchedAgain(rig), leftOnGas ? ProbeThenReturnToPetrol : probeAlone);
+        QVERIFY((rig.ecu().live.fuelState & 0x20) != 0);
+        QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
+        if (leftOnGas)
+            QVERIFY(!rig.ecu().channels.mode);
     }
 };
 
