@@ -11,14 +11,13 @@
 #include "link/sending.h"
 #include "link/shortdecode.h"
 #include "link/timerbank.h"
-#include "platform/dialogs.h"
 #include "platform/fault.h"
 #include "platform/numbers.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/setupwizard.h"
 #include "ui/context.h"
-#include "ui/messages.h"
+#include "ui/petrolnottold.h"
 #include "ui/pages.h"
 #include "ui/screen.h"
 #include "ui/texts.h"
@@ -226,8 +225,7 @@ void Frame11::leave() {
         ctx.pages.open(QStringLiteral("UserFilesSave"));
     }
     if (linkLost)
-        platform::messageBox(ui::text(ui::Msg::PetrolNotTold, ctx.texts.LangIndex), platform::Buttons::Ok, {},
-                             platform::Icon::Exclamation);
+        tellPetrolNotTold(ctx);
 }
 
 // The calibration frame up to its jobs.

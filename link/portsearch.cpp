@@ -15,6 +15,11 @@
 namespace {
 
 constexpr int LastPort = 18;
+// Timer19: the first tick of a search, then one cycle every 7 s, or every second while
+// no COM18 can be opened.
+constexpr int FirstTickMs = 100;
+constexpr int CycleMs = 7000;
+constexpr int NoLastPortRetryMs = 1000;
 
 // kombul1 .. kombul18: the probe of port N, which hands on to port N + 1. Any fault
 // from the open to the end (no such port, in use, gone during the probe) passes the
@@ -34,6 +39,9 @@ void kombul(LinkContext &ctx) {
             ctx.status.showStatus(StatusTone::Connected, link.PortLabel);
             link.EcuConnected = 1;
             ctx.timers[Timer19PortSearch].setEnabled(false);
+            // A page left while the port was gone may have left this ECU on gas or in
+            // channel mode: that is undone before anything else is asked of it.
+            sendPetrolReturnIfDue(ctx);
             for (std::function<void()> &work : std::exchange(link.AfterSearch, {}))
                 platform::later(&ctx.port, std::move(work));
             return;
@@ -52,7 +60,7 @@ void kombul(LinkContext &ctx) {
         ctx.status.showSearchFailed(ctx.lang[link.PortOpenedInCycle == 1 ? 52 : 53], link.DeniedDevices);
         platform::Timer &cycle = ctx.timers[Timer19PortSearch];
         cycle.setEnabled(false);
-        cycle.setInterval(1000);
+        cycle.setInterval(NoLastPortRetryMs);
         cycle.setEnabled(true);
     }
 }
@@ -69,7 +77,7 @@ void searchCycle(LinkContext &ctx) {
     ctx.link.EcuMayHaveChanged = 1;
     ctx.link.DeniedDevices.clear();
     ctx.link.PortOpenedInCycle = 0;
-    ctx.timers[Timer19PortSearch].setInterval(7000);
+    ctx.timers[Timer19PortSearch].setInterval(CycleMs);
     ctx.status.showStatus(StatusTone::Searching, ctx.lang[42]);
     kombul1(ctx);
 }
@@ -123,6 +131,8 @@ void installPortSearch(LinkContext &ctx) {
     });
 }
 
+bool linkLost(const LinkContext &ctx) { return ctx.link.EcuConnected == 0 || !ctx.port.isOpen(); }
+
 void afterPortSearch(LinkContext &ctx, std::function<void()> work) {
     ctx.link.AfterSearch.push_back(std::move(work));
 }
@@ -131,8 +141,14 @@ bool awaitPortSearch(LinkContext &ctx) {
     platform::Timer &search = ctx.timers[Timer19PortSearch];
     if (search.enabled())
         return false;
-    if (ctx.link.EcuConnected == 0)
+    if (ctx.link.EcuConnected == 0) {
+        // Every search begins as the first: its first cycle a tick after the press, not
+        // a whole cycle after it as the last search left the timer, and the status box
+        // says from the press that it searches.
+        search.setInterval(FirstTickMs);
+        ctx.status.showStatus(StatusTone::Searching, ctx.lang[42]);
         search.setEnabled(true);
+    }
     // The search ends only when an ECU answers: the fitter can still end the program.
     const platform::ProgramEndOffered endOffered;
     platform::waitUntil("PortSearchEnded", [&] { return !search.enabled(); });

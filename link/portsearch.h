@@ -18,5 +18,9 @@ bool awaitPortSearch(LinkContext &ctx);
 // inside that wait: the search can end only after the click has returned.
 void afterPortSearch(LinkContext &ctx, std::function<void()> work);
 
+// The found port went away (the adapter pulled): nothing written reaches the ECU until
+// a search finds it again.
+bool linkLost(const LinkContext &ctx);
+
 // Probes the port that is open; returns when ProbeAnswer is not 0.
 void sor(LinkContext &ctx);

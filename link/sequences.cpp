@@ -4,6 +4,7 @@
 #include "link/linkcontext.h"
 #include "link/linkstate.h"
 #include "link/petrolswitch.h"
+#include "link/portsearch.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
@@ -175,6 +176,19 @@ bool sendLineCommand(LinkContext &ctx, const Command &command) {
         return false;
     writeCommand(ctx, command);
     return true;
+}
+
+void markPetrolReturnDue(LinkContext &ctx) {
+    if (linkLost(ctx))
+        ctx.link.PetrolReturnDue = 1;
+}
+
+void sendPetrolReturnIfDue(LinkContext &ctx) {
+    if (ctx.link.PetrolReturnDue == 0)
+        return;
+    ctx.link.PetrolReturnDue = 0;
+    for (const Command &command : CalibrationExitCommands)
+        sendSettled(ctx, command);
 }
 
 void endEverySequence(LinkContext &ctx) {

@@ -69,6 +69,15 @@ bool takeOverStreamStop(LinkContext &ctx, int code);
 // the line.
 bool sendLineCommand(LinkContext &ctx, const Command &command);
 
+// A page that drives the car is left, the port gone: what takes the ECU back to petrol
+// and out of channel mode could not reach it. The search that finds the ECU again sends
+// it first (sendPetrolReturnIfDue). With the port still there nothing is marked: the
+// page's own exit goes out on it.
+void markPetrolReturnDue(LinkContext &ctx);
+// The search found the ECU: a return marked due goes out now, before anything else, one
+// command after another.
+void sendPetrolReturnIfDue(LinkContext &ctx);
+
 // The link was lost, or a search for the ECU begins: no sequence goes on and nothing is
 // left posted, here or in the layers above (each registers what it drops), so the page
 // opened on the ECU found next starts from nothing pending.

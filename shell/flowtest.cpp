@@ -1,5 +1,6 @@
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
+#include "link/portsearch.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/sequences.h"
@@ -43,61 +44,80 @@ void TestPanel::openFlowTest() {
     waitWhileUnsolicited();
     postJob(ctx, JobNone);
     ctx.port.clearInput();
-    run(openingSequence());
+    // Should the link go while the channel mode is asked for, the ECU may be in it all
+    // the same: the exit then says so.
+    const bool opened = run(openingSequence());
     FlowTestActive = 1;
     SequenceRunning = false;
     platform::doEvents();
+    if (!opened)
+        tellTestNotRun();
 }
 
 void TestPanel::cylinderClicked(int i) {
     if (SequenceRunning)
         return;
-    SequenceRunning = true;
-    if (!pairMode(ctx)) {
-        const bool toGas = !CylinderOnGas[i];
-        waitWhileUnsolicited();
-        sendLineCommand(ctx, cmd::ChannelCommand(toGas ? CylinderSelect[i] : channel::RestoreAll));
-        showCylinder(i, toGas);
-        for (int other = 0; other < 4; ++other)
-            if (other != i)
-                Command64[other]->setEnabled(!toGas);
-        Command46->setEnabled(!toGas);
-    } else {
-        const CylinderPair &pair = CylinderPairs[pairOfButton(i)];
-        const bool toGas = !CylinderOnGas[pair.firstButton];
-        waitWhileUnsolicited();
-        postJob(ctx, JobNone);
-        run(toGas ? pairToGasSequence(pair) : pairToPetrolSequence(pair));
-        showCylinder(pair.firstButton, toGas);
-        showCylinder(pair.secondButton, toGas);
-        if (toGas) {
-            Command46->setEnabled(false);
-        } else {
-            const CylinderPair &other = CylinderPairs[1 - pairOfButton(i)];
-            if (!CylinderOnGas[other.firstButton])
-                Command46->setEnabled(true);
-        }
+    // With the link lost nothing reaches the ECU: the cylinders stay as they are shown,
+    // and the fitter is told why.
+    if (linkLost(ctx)) {
+        tellTestNotRun();
+        return;
     }
+    SequenceRunning = true;
+    const bool switched = pairMode(ctx) ? switchPair(i) : switchCylinder(i);
     SequenceRunning = false;
+    if (!switched)
+        tellTestNotRun();
 }
 
-void TestPanel::restoreCylinders() {
+bool TestPanel::switchCylinder(int i) {
+    const bool toGas = !CylinderOnGas[i];
+    waitWhileUnsolicited();
+    if (!send(cmd::ChannelCommand(toGas ? CylinderSelect[i] : channel::RestoreAll)))
+        return false;
+    showCylinder(i, toGas);
+    for (int other = 0; other < 4; ++other)
+        if (other != i)
+            Command64[other]->setEnabled(!toGas);
+    Command46->setEnabled(!toGas);
+    return true;
+}
+
+bool TestPanel::switchPair(int i) {
+    const CylinderPair &pair = CylinderPairs[pairOfButton(i)];
+    const bool toGas = !CylinderOnGas[pair.firstButton];
+    waitWhileUnsolicited();
+    postJob(ctx, JobNone);
+    if (!run(toGas ? pairToGasSequence(pair) : pairToPetrolSequence(pair)))
+        return false;
+    showCylinder(pair.firstButton, toGas);
+    showCylinder(pair.secondButton, toGas);
+    if (toGas) {
+        Command46->setEnabled(false);
+    } else {
+        const CylinderPair &other = CylinderPairs[1 - pairOfButton(i)];
+        if (!CylinderOnGas[other.firstButton])
+            Command46->setEnabled(true);
+    }
+    return true;
+}
+
+bool TestPanel::restoreCylinders() {
     if (!anyCylinderOnGas())
-        return;
+        return true;
     SequenceRunning = true;
+    bool restored = true;
     if (!pairMode(ctx)) {
-        sendLineCommand(ctx, cmd::ChannelRestoreAll);
+        restored = send(cmd::ChannelRestoreAll);
     } else {
         for (const CylinderPair &pair : CylinderPairs)
-            if (CylinderOnGas[pair.firstButton])
-                run(pairToPetrolSequence(pair));
+            if (restored && CylinderOnGas[pair.firstButton])
+                restored = run(pairToPetrolSequence(pair));
     }
-    for (int i = 0; i < 4; ++i) {
-        showCylinder(i, false);
-        Command64[i]->setEnabled(true);
-    }
-    Command46->setEnabled(true);
+    if (restored)
+        showEveryCylinderOnPetrol();
     SequenceRunning = false;
+    return restored;
 }
 
 void TestPanel::leaveChannelModeAtProgramEnd() {

@@ -4,6 +4,7 @@
 #include "link/linkstate.h"
 #include "link/livevalues.h"
 #include "link/petrolswitch.h"
+#include "link/portsearch.h"
 #include "link/sending.h"
 #include "link/sequences.h"
 #include "platform/installroot.h"
@@ -17,6 +18,7 @@
 #include "ui/context.h"
 #include "ui/controls.h"
 #include "ui/pages.h"
+#include "ui/petrolnottold.h"
 #include "ui/screen.h"
 #include <QEvent>
 #include <QGridLayout>
@@ -289,6 +291,7 @@ void Frame12::open() {
     // showed then may have come from another connection: the page's first frame fills
     // them.
     Command54->setEnabled(true);
+    GasSwitchSent = false;
     for (const auto &[box, control] : Text6.items()) {
         setBoxText(control, QString());
         setBackColour(control, colours::Black);
@@ -321,6 +324,12 @@ void Frame12::leave() {
         if (ctx.jobs.JobCode != JobLivePetrolRelease)
             ctx.jobs.JobCode = JobLivePetrol;
         ctx.jobs.LiveExitPending = 1;
+    }
+    // With the link lost none of it goes out: an engine the fuel button took to gas may
+    // run on it still.
+    if (GasSwitchSent && linkLost(ctx)) {
+        GasSwitchSent = false;
+        tellPetrolNotTold(ctx);
     }
 }
 

@@ -42,6 +42,9 @@ public:
     // with the gas word. Its design colour is the red.
     bool FuelButtonOnPetrol = true;
     void showFuelButton(bool onPetrol, const QString &caption);
+    // The fuel button's switch took the ECU to gas (ChannelModeEnter went out) and no
+    // return to petrol has gone out since: the page's exit must reach the ECU.
+    bool GasSwitchSent = false;
 
     // Pane p (1..4): its picture, title, scale label k (1..7 from the top), colour.
     GraphPaneState graphs;

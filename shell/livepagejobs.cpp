@@ -48,6 +48,7 @@ FrameFlow jobLiveGas(Context &ctx, Frame12 &page) {
 FrameFlow jobLiveGasEnter(Context &ctx, Frame12 &page) {
     ctx.jobs.JobCode = JobLiveGas;
     sendJobCommand(ctx, cmd::ChannelModeEnter);
+    page.GasSwitchSent = true;
     page.Command54->setEnabled(true);
     return FrameFlow::End;
 }
@@ -60,6 +61,7 @@ FrameFlow jobLivePetrolRelease(Context &ctx, Frame12 &page) {
         ctx.jobs.JobCode = jobToResume(ctx.jobs);
     }
     sendJobCommand(ctx, cmd::ChannelRestoreAll);
+    page.GasSwitchSent = false;
     page.Command54->setEnabled(true);
     return FrameFlow::End;
 }

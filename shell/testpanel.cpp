@@ -1,15 +1,19 @@
 #include "shell/testpanel.h"
 #include "link/linkstate.h"
+#include "link/portsearch.h"
 #include "link/sending.h"
 #include "link/sequences.h"
 #include "link/timerbank.h"
+#include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "ui/colours.h"
 #include "ui/context.h"
+#include "ui/messages.h"
 #include "ui/pages.h"
+#include "ui/petrolnottold.h"
 #include "ui/screen.h"
 #include "ui/texts.h"
 #include <QGridLayout>
@@ -60,6 +64,13 @@ void TestPanel::install() {
     connect(Command46, &QPushButton::clicked, this, &TestPanel::exitClicked);
     ctx.timers[Timer5ComponentPulse].setTick([this] { pulseTick(); });
 
+    // The link lost with cylinders on gas: their buttons can no longer take them back,
+    // and the exit, which leaving the page needs, is what the fitter has left.
+    connect(&ctx.port, &platform::SerialPort::vanished, this, [this] {
+        if (FlowTestActive == 1)
+            Command46->setEnabled(true);
+    });
+
     QPointer<TestPanel> self(this);
     platform::atProgramEnd([self] {
         if (self)
@@ -76,6 +87,14 @@ void TestPanel::showCylinder(int i, bool onGas) {
     palette.setColor(QPalette::Window, colour);
     button->setPalette(palette);
     button->setText(ctx.texts.LangText[onGas ? 19 : 20]);
+}
+
+void TestPanel::showEveryCylinderOnPetrol() {
+    for (int i = 0; i < 4; ++i) {
+        showCylinder(i, false);
+        Command64[i]->setEnabled(true);
+    }
+    Command46->setEnabled(true);
 }
 
 bool TestPanel::anyCylinderOnGas() const {
@@ -95,14 +114,28 @@ void TestPanel::timedWait() {
     platform::waitUntil("TestStepPause", [this] { return ctx.flags.DelayDone != 0; });
 }
 
-void TestPanel::run(const Sequence &steps) {
+void TestPanel::tellTestNotRun() {
+    platform::messageBox(ui::text(ui::Msg::TestNotRun, ctx.texts.LangIndex), platform::Buttons::Ok, {},
+                         platform::Icon::Exclamation);
+}
+
+bool TestPanel::send(const Command &command) {
+    // A port that went away while the command waited its turn took nothing either.
+    return !linkLost(ctx) && sendLineCommand(ctx, command) && !linkLost(ctx);
+}
+
+bool TestPanel::run(const Sequence &steps) {
     for (const SequenceStep &step : steps) {
+        if (linkLost(ctx))
+            return false;
         if (step.flushBefore)
             ctx.port.clearInput();
-        sendLineCommand(ctx, step.command);
+        if (!send(step.command))
+            return false;
         if (step.waitAfter)
             timedWait();
     }
+    return !linkLost(ctx);
 }
 
 void TestPanel::exitClicked() {
@@ -116,8 +149,14 @@ void TestPanel::exitClicked() {
         waitWhileUnsolicited();
         // Cylinders left on gas go back to petrol before the channel mode ends, so the
         // ECU never keeps a cylinder on gas after the test.
-        restoreCylinders();
-        sendLineCommand(ctx, cmd::ChannelModeLeave);
+        const bool leftChannelMode = restoreCylinders() && send(cmd::ChannelModeLeave);
         FlowTestActive = 0;
+        if (!leftChannelMode) {
+            // The link is lost: the ECU may run cylinders on gas in channel mode. The
+            // fitter is told, and the search that finds the ECU again, which the next
+            // opening needs, takes it back first: the page opens again on petrol.
+            showEveryCylinderOnPetrol();
+            tellPetrolNotTold(ctx);
+        }
     }
 }

@@ -41,12 +41,20 @@ public:
 
 private:
     void showCylinder(int i, bool onGas);
+    void showEveryCylinderOnPetrol();
     bool anyCylinderOnGas() const;
-    void restoreCylinders();
+    bool switchCylinder(int i);
+    bool switchPair(int i);
+    bool restoreCylinders();
     void leaveChannelModeAtProgramEnd();
+    void endPulseSeries();
+    void tellTestNotRun();
     void waitWhileUnsolicited();
     void timedWait();
-    void run(const Sequence &steps);
+    // false, with nothing more sent, once the link is lost: what did not go out whole is
+    // not shown as done.
+    bool send(const Command &command);
+    bool run(const Sequence &steps);
 
     // An opening or a cylinder switch is sending: clicks on the cylinder buttons and on
     // the exit are held back until it is done.

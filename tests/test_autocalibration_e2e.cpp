@@ -490,8 +490,8 @@ private slots:
     }
 
     // The adapter pulled during a gas step, then ÇIKIŞ: the page closes, and the fitter
-    // is told that the ECU could not be told to go back to petrol. With the link in
-    // order the exit says nothing.
+    // is told that the ECU could not be told to go back to petrol; the search that finds
+    // it again takes it back first. With the link in order the exit says nothing.
     void exitWithTheLinkLost_data() {
         QTest::addColumn<bool>("pulled");
         QTest::newRow("adapter pulled") << true;
@@ -516,6 +516,15 @@ private slots:
         rig.form->page<Frame11>().Command29->click();
         QVERIFY(!page.isVisible());
         QCOMPARE(messages.texts, pulled ? QStringList{ui::text(ui::Msg::PetrolNotTold, 0)} : QStringList{});
+        if (!pulled)
+            return;
+        // The ECU found again: the first exchange after the probe takes it back.
+        QVERIFY2(rig.sim.plugIn(), qPrintable(rig.sim.errorString()));
+        rig.sim.clearLog();
+        QVERIFY(rig.connect());
+        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "16 16 0F", "21 21 0A", "21 21 00", "AA 37 00"}));
+        QVERIFY(!rig.ecu().channels.mode);
+        QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
     }
 
     // The fuel button is the page's fuel indicator: disabled, and still readable on

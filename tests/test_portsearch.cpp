@@ -189,6 +189,47 @@ private slots:
             QVERIFY2(control->text().trimmed().isEmpty(), qPrintable(control->objectName() + ": " + control->text()));
     }
 
+    // A search after a lost link begins as the first one does: from the press the status
+    // box says it searches, and the probe leaves at the search's first tick, not a whole
+    // cycle (7 s) after the press.
+    void aSearchAfterALostLinkBeginsAtOnce() {
+        LinkRig rig(3);
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        rig.sim.unplug();
+        QVERIFY2(rig.sim.waitUntil([&] { return ctx.link.EcuConnected == 0; }), "the link lost");
+        QVERIFY2(rig.sim.plugIn(), qPrintable(rig.sim.errorString()));
+        rig.sim.clearLog();
+
+        // The status box as the first event let run in the button's wait finds it.
+        QString statusAtPress;
+        QColor colourAtPress;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, &watch, [&] {
+            if (!ctx.timers[Timer19PortSearch].enabled())
+                return;
+            watch.stop();
+            statusAtPress = statusBox(rig)->text();
+            colourAtPress = textColour(statusBox(rig));
+        });
+        testclock::Stopwatch sincePress;
+        qint64 probeAt = -1;
+        rig.writeWatcher = [&](int) {
+            if (probeAt < 0)
+                probeAt = sincePress.toolMs();
+        };
+        watch.start();
+        sincePress.restart();
+        QTest::mouseClick(rig.form->Command3, Qt::LeftButton);
+        QCOMPARE(statusAtPress, QStringLiteral("T42"));
+        QCOMPARE(colourAtPress, colours::readableOn(colours::LightBlue, colours::White));
+        QVERIFY2(probeAt >= 0 && probeAt < 7000, qPrintable(QString::number(probeAt)));
+        QCOMPARE(ctx.link.EcuConnected, 1);
+        QCOMPARE(rig.receivedOnce().value(0), QStringLiteral("AA 37 02"));
+    }
+
     // A main button clicked while ECU RESET's search waits on a probe: the click is
     // acted on once the search has found the port, and ECU RESET goes on as well. A
     // click that waited for the search inside the probe's wait would never return.

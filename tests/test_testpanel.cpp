@@ -56,7 +56,9 @@ struct Rig {
                 afterFirstMessage = {};
             }
         });
+        // The port as a search leaves it when the ECU answered.
         ctx().port.open(3);
+        ctx().link.EcuConnected = 1;
         ctx().blocks.VersionCode = versionCode;
         ctx().link.EcuSettingsRead = 1;
         setLanguageTexts(ctx().texts.LangText);

@@ -164,10 +164,12 @@ private slots:
         Context &ctx = rig.ctx();
         QTimer puller;
         puller.setInterval(2);
+        qint64 pulledAt = 0;
         connect(&puller, &QTimer::timeout, [&] {
             if (rig.ecu().imagePagesReceived() < 5)
                 return;
             rig.sim.unplug();
+            pulledAt = rig.sim.nowMs();
             puller.stop();
         });
         puller.start();
@@ -192,6 +194,10 @@ private slots:
         QCOMPARE(ctx.link.ReceiveMuted, 0);
         QCOMPARE(ctx.link.ImageReadback, 0);
 
+        // The ECU takes the rest of the image for as long as bytes keep coming less than
+        // 5 s apart: once it has given the cut image up, a search finds it.
+        QVERIFY2(rig.sim.waitUntil([&] { return rig.sim.nowMs() - pulledAt > 5000; }, 10000),
+                 "the ECU giving the image up");
         QVERIFY2(rig.sim.plugIn(), qPrintable(rig.sim.errorString()));
         QVERIFY(rig.connect());
         rig.sim.clearLog();

@@ -129,6 +129,9 @@ constexpr Entry Table[] = {
     {Msg::PetrolNotTold,
      "ECU ile bağlantı kesildi: ECU'ya benzine dönmesi bildirilemedi. Aracı kontrol edin; silindirler hâlâ gazla çalışıyor olabilir.",
      "The link to the ECU is lost: it could not be told to return to petrol. Check the car; cylinders may still run on gas."},
+    {Msg::TestNotRun,
+     "ECU ile bağlantı kesildi: ECU'ya hiçbir şey ulaşmıyor, test çalışmıyor. Kabloyu ve kontağı kontrol edin, sonra sayfadan çıkıp menüden yeniden arayın.",
+     "The link to the ECU is lost: nothing reaches it, so the test does not run. Check the cable and the ignition, then leave this page and search again from the menu."},
 
     {Msg::OtherEcuAnswers,
      "Şimdi başka bir ECU yanıt veriyor: sürüm %1. Ayarlar, sürümü %2 olan bir ECU'dan okunmuştu.",

@@ -77,8 +77,10 @@ enum class Msg {
     // The fuel level page.
     LevelSettingRefused,      // %1 what was typed, %2 the setting kept
 
-    // The calibration pages left with the link lost.
+    // A page that drives the car left with the link lost (ui/petrolnottold.h).
     PetrolNotTold,
+    // A test of the test panel that cannot reach the ECU, the link lost.
+    TestNotRun,
 
     // Edits meet another ECU than the one they were read from.
     OtherEcuAnswers,      // %1 the version answering now, %2 the version the settings were read from
