@@ -5,7 +5,9 @@
 #include "platform/wait.h"
 #include "ui/context.h"
 #include "ui/pages.h"
+#include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -95,6 +97,29 @@ void Form2::showNotice(const QString &headline, const QString &line0, const QStr
     if (!line2.isNull())
         Label2[2]->setText(line2);
     showOverMain();
+}
+
+QPushButton *Form2::closingButton() const {
+    for (QPushButton *button : {Command4, Command2, Command3})
+        if (!button->isHidden() && button->isEnabled())
+            return button;
+    return nullptr;
+}
+
+void Form2::closeEvent(QCloseEvent *event) {
+    // Never hidden by the window system itself: that would leave the main window
+    // disabled with nothing in sight to enable it again.
+    event->ignore();
+    if (QPushButton *button = closingButton())
+        button->click();
+}
+
+void Form2::keyPressEvent(QKeyEvent *event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Form2::setHeadline(const QString &text) { Label1->setText(text); }

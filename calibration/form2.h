@@ -13,6 +13,10 @@ struct Context;
 // not modal; the main window is disabled while it shows. It is a top-level window of
 // its own, not a child of the main window, so that disabling the main window leaves
 // its buttons usable; it is the main window's transient child, so it stays over it.
+// The window system's close (its title bar's X, Alt+F4) and Esc do what the window
+// offers: KAPAT on a notice, the answer that stops on a prompt. While it shows work
+// under way with nothing to press (a busy view, the petrol switch's text), they are
+// refused: the window stays over the disabled main window until the work ends it.
 class Form2 : public QWidget, public ProgressWindow {
     Q_OBJECT
 public:
@@ -40,7 +44,14 @@ public:
     int barValue() const override;
     void setBarValue(int value) override;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    // The button that ends the view in sight, or none while work is under way.
+    QPushButton *closingButton() const;
+
     QPointer<QWidget> mainWindow_;
 };
 

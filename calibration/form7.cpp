@@ -181,7 +181,7 @@ Form7::Form7(Context &ctx) : Page(ctx, QStringLiteral("Form7"), Kind::Window) {
     Command3 = named<QPushButton>("Command3", QStringLiteral("BAŞLA"));
     Command6 = named<QPushButton>("Command6", QStringLiteral("haritaları sil"));
     Command7 = named<QPushButton>("Command7", QStringLiteral("BENZIN"));
-    setBackColour(Command7, colours::LightRed);
+    setButtonColour(Command7, colours::LightRed);
     Command1 = named<QPushButton>("Command1", QStringLiteral("kapat"));
     for (QPushButton *button : {Command3, Command6, Command7, Command1})
         side->addWidget(button);

@@ -164,11 +164,10 @@ void Frame11::showFuelLook(QPushButton *button, bool onPetrol, const LangTextTab
     paintFuelColours(button, onPetrol);
 }
 
-// Black text on either fuel's colour, also while the button is disabled (the automatic
-// page's indicator is): the style's grey would not read on light green or light red.
+// Black text on either fuel's colour; greyed while the button is disabled (the automatic
+// page's indicator is) in the shade that still reads there.
 void Frame11::paintFuelColours(QPushButton *button, bool onPetrol) {
-    setBackColour(button, onPetrol ? colours::LightRed : colours::LightGreen);
-    setTextColour(button, colours::Black);
+    setButtonColour(button, onPetrol ? colours::LightRed : colours::LightGreen, colours::Black);
 }
 
 void Frame11::addFuelButton(QPushButton *button, bool roadPage) {

@@ -112,7 +112,7 @@ Frame13::Frame13(Context &ctx) : Page(ctx, QStringLiteral("Frame13")) {
     side->addWidget(Combo12, row++, 0, 1, 2);
     Command35 = named<QPushButton>("Command35", QStringLiteral("BAŞLA"));
     Command51 = named<QPushButton>("Command51", QStringLiteral("BENZIN"));
-    setBackColour(Command51, colours::LightRed);
+    setButtonColour(Command51, colours::LightRed);
     side->addWidget(Command35, row++, 0, 1, 2);
     side->addWidget(Command51, row++, 0, 1, 2);
 

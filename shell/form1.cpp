@@ -60,6 +60,7 @@ Form1::Form1()
             *form2_, *this, *this},
            blocks_, cal_, texts_, *this, pages_} {
     setObjectName(QStringLiteral("Form1"));
+    useReadableGreyedText();
     setWindowTitle(QStringLiteral("VELNOR LPG & CNG OTOGAZ SİSTEMLERİ"));
     platform::setDialogParent(this);
     // The last bytes reach the ECU before the process goes; a window already gone (a
@@ -237,8 +238,9 @@ void Form1::showStatus(StatusTone tone, const QString &text) {
     case StatusTone::Connected: colour = colours::Green; break;
     case StatusTone::Failed: colour = colours::LightRed; break;
     }
-    // Each state's hue, in the nearest shade that reads on the box.
-    setTextColour(status, colours::readableOn(colour, status->palette().color(QPalette::Base)));
+    // Each state's hue, in the nearest shade that reads on the box, also greyed behind
+    // the progress window.
+    setReadableTextColour(status, colour, QPalette::Base);
     setBoxText(status, text);
     // A text wider than the box reads from its first word, not from where it is cut.
     status->setCursorPosition(0);

@@ -81,11 +81,7 @@ void TestPanel::install() {
 void TestPanel::showCylinder(int i, bool onGas) {
     CylinderOnGas[i] = onGas;
     QPushButton *button = Command64[i];
-    QPalette palette = button->palette();
-    const QColor &colour = onGas ? colours::LightGreen : colours::LightRed;
-    palette.setColor(QPalette::Button, colour);
-    palette.setColor(QPalette::Window, colour);
-    button->setPalette(palette);
+    setButtonColour(button, onGas ? colours::LightGreen : colours::LightRed);
     button->setText(ctx.texts.LangText[onGas ? 19 : 20]);
 }
 

@@ -206,8 +206,8 @@ private slots:
     // Every look of the automatic calibration page, with the controller values and the
     // Parameters panels open: the status line in each of its looks, the step panels in
     // each of theirs, BAŞLA or DURDUR disabled, the cylinder boxes on either fuel, the
-    // fuel indicator on either fuel; and the manual page with its pair boxes. Every text,
-    // and every scroll bar's arrows, read on what they stand on.
+    // fuel indicator on either fuel, greyed or not; and the manual page with its pair
+    // boxes. Every text, and every scroll bar's arrows, read on what they stand on.
     void everyLookReads() {
         TempRoot root;
         Form1 form;
@@ -251,9 +251,16 @@ private slots:
                              .arg(int(panels))
                              .arg(running ? QStringLiteral("running") : QStringLiteral("stopped")));
                 }
+        // The fuel button on either fuel, and greyed: during its switch, and as the
+        // automatic page's indicator.
         for (const bool onPetrol : {true, false}) {
             panel.showFuelButtons(onPetrol);
-            look(onPetrol ? QStringLiteral("on petrol") : QStringLiteral("on gas"));
+            for (const bool enabled : {true, false}) {
+                panel.Command63->setEnabled(enabled);
+                look(QStringLiteral("on %1, %2")
+                         .arg(onPetrol ? QStringLiteral("petrol") : QStringLiteral("gas"),
+                              enabled ? QStringLiteral("enabled") : QStringLiteral("greyed")));
+            }
         }
         panel.openFor(&form.page<Frame30>());
         for (QCheckBox *box : {panel.frame25->Check9[0], panel.frame25->Check9[1]})

@@ -5,17 +5,24 @@
 #include "shell/frame4.h"
 #include "shell/languagepage.h"
 #include "shell/languages.h"
+#include "shell/mainmenu.h"
+#include "shell/testpanel.h"
+#include "support/linkrig.h"
 #include "support/looks.h"
 #include "support/temproot.h"
+#include "support/windows.h"
 #include "ui/colours.h"
 #include "ui/context.h"
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 // What the whole-window pages of the main window show, in the shipped language files of
 // both languages: the page blue behind them, and every caption readable on what it
-// stands on, each button's on the face the style paints for it, enabled and disabled.
+// stands on, each button's on the face the style paints for it, enabled and disabled;
+// and the test panel's greyed captions.
 class TestPagesLook : public QObject {
     Q_OBJECT
 private slots:
@@ -62,6 +69,57 @@ private slots:
             page->setEnabled(true);
             page->hide();
         }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    // The test panel against the simulated ECU, as the fitter sees it greyed: TEST
+    // during a pulse series, then the flow test with cylinder 1 on gas (the other
+    // cylinders and ÇIKIŞ greyed); each also behind the progress window.
+    void theTestPanelReadsGreyed() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        rig.ecu().setVersionCode(1);  // one cylinder at a time
+        Context &ctx = rig.ctx();
+        Form1 &form = *rig.form;
+        TestPanel &panel = form.page<TestPanel>();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QStringList found;
+        const auto check = [&](const char *state) {
+            for (const bool behindProgress : {false, true}) {
+                panel.setEnabled(!behindProgress);
+                QApplication::processEvents();
+                for (const QString &fault : unreadable(&panel)) {
+                    // The options' circles on the style's own grey ground are the
+                    // style's look, drawn with an outline the check does not see.
+                    if (fault.contains(QLatin1String(" mark: ")))
+                        continue;
+                    found << QStringLiteral("%1%2: %3")
+                                 .arg(QLatin1String(state),
+                                      behindProgress ? QStringLiteral(", greyed") : QString(), fault);
+                }
+            }
+            panel.setEnabled(true);
+        };
+
+        form.Command3->click();
+        menu(ctx).button("Command17")->click();
+        panel.Option9[1]->setChecked(true);  // the electrovalve
+        panel.Command38->click();
+        QVERIFY(panel.isVisible() && !panel.Command38->isEnabled());
+        check("a pulse series");
+        QVERIFY(rig.sim.waitUntil([&] { return panel.Command38->isEnabled(); }, 10000));
+        panel.Command46->click();
+
+        menu(ctx).button("Command65")->click();
+        QVERIFY(panel.isVisible() && panel.Command64[0]->isVisible());
+        panel.Command64[0]->click();
+        QVERIFY(panel.CylinderOnGas[0] && !panel.Command46->isEnabled() && !panel.Command64[1]->isEnabled());
+        check("cylinder 1 on gas");
+        panel.Command64[0]->click();
+        QVERIFY(panel.Command46->isEnabled());
+        panel.Command46->click();
+        QVERIFY(rig.settle());
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 };

@@ -56,11 +56,12 @@ inline double contrast(const QColor &a, const QColor &b) {
 }
 inline constexpr double ReadableText = 4.5;
 
-// The nearest shade of `colour` that reads as text on `ground`: the colour itself when
-// it reads, else the least blend of it towards white (on a dark ground) or black (on a
-// light one) that does.
-inline QColor readableOn(const QColor &colour, const QColor &ground) {
-    if (contrast(colour, ground) >= ReadableText)
+// The nearest shade of `colour` that `fits`: the colour itself when it fits, else the
+// least blend of it towards white (on a dark ground) or black (on a light one) that
+// does; that far end when none does.
+template <class Fits>
+QColor nearestShade(const QColor &colour, const QColor &ground, Fits fits) {
+    if (fits(colour))
         return colour;
     const QColor far = contrast(White, ground) >= contrast(Black, ground) ? White : Black;
     for (int step = 1; step <= 64; ++step) {
@@ -68,10 +69,24 @@ inline QColor readableOn(const QColor &colour, const QColor &ground) {
         const auto blend = [t](int from, int to) { return int(std::lround(from + (to - from) * t)); };
         const QColor shade(blend(colour.red(), far.red()), blend(colour.green(), far.green()),
                            blend(colour.blue(), far.blue()));
-        if (contrast(shade, ground) >= ReadableText)
+        if (fits(shade))
             return shade;
     }
     return far;
+}
+
+// The nearest shade of `colour` that reads as text on `ground`.
+inline QColor readableOn(const QColor &colour, const QColor &ground) {
+    return nearestShade(colour, ground, [&](const QColor &c) { return contrast(c, ground) >= ReadableText; });
+}
+
+// A greyed caption (a disabled control's) on `ground`: silver, or the nearest shade of
+// it that reads there, and never the caption's colour while enabled, so that the fitter
+// still reads it and can still tell it greyed.
+inline QColor greyedOn(const QColor &ground, const QColor &enabled) {
+    return nearestShade(Silver, ground, [&](const QColor &c) {
+        return contrast(c, ground) >= ReadableText && c != enabled;
+    });
 }
 
 }  // namespace colours

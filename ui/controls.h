@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <array>
 #include <map>
+#include <optional>
 #include <utility>
 
 // A control array: elements addressed by index, each named "Name(i)" so that tests
@@ -88,13 +89,37 @@ inline void setBackColour(QWidget *control, const QColor &colour) {
 }
 inline QColor backColour(const QWidget *control) { return control->palette().color(QPalette::Button); }
 
-// A button's back colour, with its caption greyed while disabled in the nearest shade
-// that still reads on that colour (the style's grey does not read on light green or red).
-inline void setButtonColour(QWidget *button, const QColor &colour) {
+// Greyed text that reads. Every text a palette greys while its control is disabled
+// (a label's or an option's on the window, a box's on its ground, a button's caption on
+// its face) takes the greyed shade of that ground (colours::greyedOn): the style's own
+// grey reads at 1.6:1 on its light grey. The application's palette gets it at start-up,
+// for every window, page and dialog that keeps it; a control given colours of its own
+// gets it with them.
+inline QPalette withReadableGreyedText(QPalette palette) {
+    for (const auto &[text, ground] : {std::pair{QPalette::WindowText, QPalette::Window},
+                                       std::pair{QPalette::Text, QPalette::Base},
+                                       std::pair{QPalette::ButtonText, QPalette::Button}})
+        palette.setColor(QPalette::Disabled, text,
+                         colours::greyedOn(palette.color(QPalette::Disabled, ground),
+                                           palette.color(QPalette::Active, text)));
+    return palette;
+}
+inline void useReadableGreyedText() {
+    QApplication::setPalette(withReadableGreyedText(QApplication::palette()));
+}
+
+// A button's back colour, with its caption (in `caption`, else as it was) greyed while
+// disabled in the shade that reads on that colour.
+inline void setButtonColour(QWidget *button, const QColor &colour,
+                            const std::optional<QColor> &caption = {}) {
     setBackColour(button, colour);
     QPalette palette = button->palette();
+    if (caption) {
+        palette.setColor(QPalette::Active, QPalette::ButtonText, *caption);
+        palette.setColor(QPalette::Inactive, QPalette::ButtonText, *caption);
+    }
     palette.setColor(QPalette::Disabled, QPalette::ButtonText,
-                     colours::readableOn(palette.color(QPalette::Disabled, QPalette::ButtonText), colour));
+                     colours::greyedOn(colour, palette.color(QPalette::Active, QPalette::ButtonText)));
     button->setPalette(palette);
 }
 
@@ -105,28 +130,37 @@ inline void setTextColour(QWidget *control, const QColor &colour) {
 }
 inline QColor textColour(const QWidget *control) { return control->palette().color(QPalette::Text); }
 
+// A text in `colour` where its hue tells a state (the status line), in the nearest shade
+// of it that reads on the control's `ground`, enabled or disabled: a disabled control
+// stands on a ground of its own.
+inline void setReadableTextColour(QWidget *control, const QColor &colour, QPalette::ColorRole ground) {
+    QPalette palette = control->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor shade = colours::readableOn(colour, palette.color(group, ground));
+        for (QPalette::ColorRole role : controlcolours::TextRoles)
+            palette.setColor(group, role, shade);
+    }
+    control->setPalette(palette);
+}
+
 // A page panel of the main window in the design's blue: its captions white, silver while
 // disabled; boxes, lists, buttons and the marks of check boxes and options keep their
-// own light ground, their text greyed while disabled in a shade that still reads on it.
+// own light ground, their text greyed while disabled in the shade that reads on it.
 inline void setPanelColours(QWidget *panel) {
     panel->setAutoFillBackground(true);
     QPalette blue = panel->palette();
     blue.setColor(QPalette::Window, colours::PageBlue);
     blue.setColor(QPalette::WindowText, colours::White);
-    blue.setColor(QPalette::Disabled, QPalette::WindowText, colours::Silver);
-    for (const auto &[text, ground] : {std::pair{QPalette::Text, QPalette::Base},
-                                       std::pair{QPalette::ButtonText, QPalette::Button}})
-        blue.setColor(QPalette::Disabled, text,
-                      colours::readableOn(blue.color(QPalette::Disabled, text), blue.color(QPalette::Disabled, ground)));
-    panel->setPalette(blue);
+    panel->setPalette(withReadableGreyedText(blue));
 }
 
 // A caption on a page panel in `colour`, or in the nearest shade of it that reads on the
-// page blue; silver while disabled, as every caption of the panel.
+// page blue; greyed while disabled as every caption of the panel.
 inline void setCaptionColour(QWidget *control, const QColor &colour) {
-    setTextColour(control, colours::readableOn(colour, colours::PageBlue));
+    const QColor shade = colours::readableOn(colour, colours::PageBlue);
+    setTextColour(control, shade);
     QPalette palette = control->palette();
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, colours::Silver);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, colours::greyedOn(colours::PageBlue, shade));
     control->setPalette(palette);
 }
 

@@ -65,14 +65,18 @@ QStringList unreadable(QWidget *page) {
             continue;
         const QPalette p = w->palette();
         const QPalette::ColorGroup g = groupOf(w);
-        if (auto *label = qobject_cast<QLabel *>(w)) {
-            if (!w->isEnabled() && p.color(QPalette::Disabled, QPalette::WindowText) ==
-                                       p.color(QPalette::Active, QPalette::WindowText))
+        // A greyed caption in its enabled colour: the fitter could not tell it greyed.
+        const auto looksEnabled = [&](QPalette::ColorRole text) {
+            if (!w->isEnabled() && p.color(QPalette::Disabled, text) == p.color(QPalette::Active, text))
                 found << QStringLiteral("%1 looks enabled").arg(w->objectName());
+        };
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            looksEnabled(QPalette::WindowText);
             if (!label->text().trimmed().isEmpty())
                 check(w, "text", p.color(g, QPalette::WindowText),
                       label->autoFillBackground() ? p.color(g, QPalette::Window) : groundOf(w), Text);
         } else if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+            looksEnabled(QPalette::WindowText);
             if (!static_cast<QAbstractButton *>(w)->text().isEmpty())
                 check(w, "text", p.color(g, QPalette::WindowText), groundOf(w), Text);
             check(w, "mark", p.color(g, QPalette::Base), groundOf(w), Mark);
@@ -80,6 +84,7 @@ QStringList unreadable(QWidget *page) {
             check(w, "text", p.color(g, QPalette::Text), p.color(g, QPalette::Base), Text);
         } else if (auto *button = qobject_cast<QPushButton *>(w)) {
             if (!button->text().trimmed().isEmpty()) {
+                looksEnabled(QPalette::ButtonText);
                 const QColor caption = p.color(g, QPalette::ButtonText);
                 const std::optional<double> drawn = captionContrast(button, caption);
                 if (!drawn)
