@@ -93,6 +93,7 @@ private slots:
 
         QString headline;
         bool pagesKeptTheirWindow = false;
+        qint64 pulledAt = 0;
         switch (Notice(notice)) {
         case SwitchGivesUp:
         case ReadFails:
@@ -120,6 +121,7 @@ private slots:
                 pagesKeptTheirWindow = busyView(window) && window.Label1->text() == QLatin1String("T49") &&
                                        !form.isEnabled();
                 rig.sim.unplug();
+                pulledAt = rig.sim.nowMs();
             });
             fitter.start();
             startProgramLoad(rig);
@@ -140,8 +142,13 @@ private slots:
 
         // The ECU answers again; the main window takes the next click.
         rig.ecu().faults = {};
-        if (notice == AdapterPulled)
+        if (notice == AdapterPulled) {
+            // The ECU takes the rest of the image for as long as bytes keep coming less
+            // than 5 s apart: once it has given the cut image up, a search finds it.
+            QVERIFY2(rig.sim.waitUntil([&] { return rig.sim.nowMs() - pulledAt > 5000; }, 10000),
+                     "the ECU giving the image up");
             QVERIFY2(rig.sim.plugIn(), qPrintable(rig.sim.errorString()));
+        }
         if (notice == SemiFirmware) {
             press(live.Command58);
             QVERIFY(!live.isVisible());
