@@ -109,22 +109,36 @@ bool dropEditsForThisEcu(Context &ctx, EcuMatch match, int versionNow) {
                                 platform::Icon::Exclamation) == platform::Answer::Ok;
 }
 
-// One copy of the data block, compared with the origin's: the car's calibration words
-// tell another car. A copy that differs, or none, proves nothing by itself (the line
-// may have garbled it): the whole read decides.
+// One copy of each block, compared with the origin's as the whole read compares them:
+// the data block's calibration words tell most cars apart, and two cars not yet
+// calibrated, or loaded from one file, differ in their configuration. The
+// configuration is asked for only when the data block matched. A copy that differs, or
+// none, proves nothing by itself (the line may have garbled it): the whole read decides.
 bool quickLookMatches(Context &ctx) {
     const EcuOrigin &origin = ctx.blocks.Origin;
     if (wordsRead(ctx) != origin.words)
         return false;  // the petrol switch found a block of the other size
+    const auto gasWords = gasPairWords(ctx.blocks);
+    EcuOrigin answering = origin;
     readingView(ctx);
     dataCopyOnce(ctx);
+    bool same = ctx.flags.TransferFailed == 0;
+    if (same) {
+        answering.data = ctx.link.DataReadA;
+        same = compareDataWithOrigin(origin, answering, gasWords) == EcuMatch::Same;
+    }
+    if (same) {
+        configCopyOnce(ctx);
+        same = ctx.flags.TransferFailed == 0;
+    }
+    if (same) {
+        answering.config = ctx.link.ConfigReadA;
+        same = compareWithOrigin(origin, answering, gasWords) == EcuMatch::Same;
+    }
     ctx.timers[Timer20ProgressAnimation].setEnabled(false);
     ctx.progress.hideAndEnableMain();
-    if (ctx.flags.TransferFailed == 1)
-        return false;
-    EcuOrigin answering = origin;
-    answering.data = ctx.link.DataReadA;
-    return compareDataWithOrigin(origin, answering, gasPairWords(ctx.blocks)) == EcuMatch::Same;
+    // A silence or a lost link during the look leaves it proving nothing.
+    return same && ctx.link.EcuMayHaveChanged == 0;
 }
 
 // Edits kept while another ECU answered meet their own ECU again: from here they are

@@ -14,8 +14,8 @@ void ecuoku(Context &ctx);
 // the working copy was read from.
 enum class Look {
     AfterSilence,  // only once another may answer (a new search, a silence)
-    BeforeWrite,   // besides, one copy of the data block when nothing says so: a cable
-                   // moved while nothing streamed shows in the car's own words
+    BeforeWrite,   // besides, one copy of each block when nothing says so: a cable
+                   // moved while nothing streamed shows in the car's own blocks
     Fully,         // both blocks read whatever the marks say
 };
 

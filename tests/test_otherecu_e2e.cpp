@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 // Edits meet another ECU than the one they were read from: a second ECU on another
@@ -228,6 +229,15 @@ void answerAgain(LinkRig &rig) {
     rig.writeWatcher = nullptr;
     rig.ecu().faults.noReply = 0;
     rig.ecu().faults.writesLost = 0;
+}
+
+// Whether the tool sent a block write since the rig's list of writes was emptied: a
+// command leaves the port in one write, so a port that vanished shows it too.
+bool blocksWritten(const LinkRig &rig) {
+    for (const QByteArray &write : rig.writes)
+        if (write.startsWith(QByteArray::fromHex("4642")) || write.startsWith(QByteArray::fromHex("4658")))
+            return true;
+    return false;
 }
 
 // The lines of a settings file: 112, or 140 with the enrichment words.
@@ -613,6 +623,66 @@ private slots:
         QCOMPARE(held(cars.rig.ecu()), cars.editedA());
     }
 
+    // The look before SAVE's write cut as it asks for the configuration block: the ECU
+    // falls silent, the adapter is pulled, or the cable goes to B. Nothing is written;
+    // the fitter is told, or asked about B and keeps his edit. With A answering again
+    // SAVE writes the edit into A and asks nothing more.
+    void aLookCutAtItsConfigurationCopy_data() {
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("the ECU falls silent") << "silence";
+        QTest::newRow("the adapter pulled") << "pulled";
+        QTest::newRow("the cable to B") << "B";
+    }
+    void aLookCutAtItsConfigurationCopy() {
+        QFETCH(QString, cut);
+        TwoCars cars(Swap::SamePort, 62);
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        editAndLeave(ctx);
+        UserFilesPage &files = ctx.pages.get<UserFilesPage>();
+        auto written = std::make_shared<QByteArray>();
+        auto done = std::make_shared<bool>(false);
+        cars.rig.writeWatcher = [&cars, cut, written, done](int byte) {
+            written->append(char(byte));
+            if (*done || !written->endsWith(QByteArray::fromHex("AA4202")))
+                return;
+            *done = true;
+            if (cut == QLatin1String("silence"))
+                cars.rig.ecu().faults.noReply = -1;
+            else if (cut == QLatin1String("pulled"))
+                QTimer::singleShot(0, [&cars] { cars.rig.sim.unplug(); });
+            else
+                install(cars.rig.ecu(), cars.settingsB);
+        };
+        cars.rig.writes.clear();
+        cars.save();
+        QVERIFY2(*done, "never came: the look's configuration copy");
+        QVERIFY(!blocksWritten(cars.rig));
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        QCOMPARE(files.Label7->text(), QStringLiteral("T11"));
+        const bool otherEcu = cut == QLatin1String("B");
+        QCOMPARE(cars.asked, otherEcu ? QStringList{cars.question()} : QStringList());
+        QCOMPARE(held(cars.rig.ecu()), otherEcu ? cars.settingsB : cars.settingsA);
+
+        cars.rig.writeWatcher = nullptr;
+        if (cut == QLatin1String("silence")) {
+            cars.rig.ecu().faults.noReply = 0;
+        } else if (cut == QLatin1String("pulled")) {
+            QVERIFY2(cars.rig.sim.plugIn(), qPrintable(cars.rig.sim.errorString()));
+            cars.rig.root.mapPorts({{3, cars.rig.sim.slavePath()}});
+        } else {
+            install(cars.rig.ecu(), cars.settingsA);
+        }
+        if (form2(ctx).Command4->isVisible())
+            form2(ctx).Command4->click();
+        QVERIFY(form1(ctx).isEnabled());
+        cars.save();
+        QCOMPARE(cars.asked.size(), otherEcu ? 1 : 0);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(files.Label7->text(), QStringLiteral("T39"));
+        QCOMPARE(held(cars.rig.ecu()), cars.editedA());
+    }
+
     // LOAD while B answers writes the file into B, asking nothing: B keeps its version
     // and the enrichment words a 112-line file does not carry.
     void loadWritesIntoTheEcuAtHand() {
@@ -647,38 +717,49 @@ private slots:
 
     // A read, the save page open and nothing streaming; the cable moved to another car
     // (or left on A). SAVE writes into A only: another car gets nothing and the fitter
-    // is asked, naming versions that share a text by their codes.
+    // is asked, naming versions that share a text by their codes. The look before the
+    // write is one copy of each block, the configuration's only when the data block
+    // matched; a look that differs is followed by the whole read.
     void aCarSwappedWhileNothingStreams_data() {
         QTest::addColumn<int>("versionB");
         QTest::addColumn<bool>("extendedB");
         QTest::addColumn<int>("car");
-        QTest::newRow("semi 45 with 22 words") << 45 << false << 2;
-        QTest::newRow("code 42 with 50 words") << 42 << true << 2;
-        QTest::newRow("code 41, other blocks") << 41 << true << 2;
-        QTest::newRow("A itself") << 41 << true << 1;
+        QTest::addColumn<int>("position40");  // B's injection delay's high byte, -1 the car's own
+        QTest::addColumn<QStringList>("blockMessages");
+        const QStringList read{"AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02"};
+        const QStringList look{"AA 58 02", "AA 42 02"};
+        QTest::newRow("semi 45 with 22 words") << 45 << false << 2 << -1 << read;
+        QTest::newRow("code 42 with 50 words") << 42 << true << 2 << -1 << QStringList{"AA 58 02"} + read;
+        QTest::newRow("code 41, other blocks") << 41 << true << 2 << -1 << QStringList{"AA 58 02"} + read;
+        QTest::newRow("code 41, the same data words, another configuration")
+            << 41 << true << 1 << 77 << look + read;
+        QTest::newRow("A itself") << 41 << true << 1 << -1 << look + QStringList{"46 42 02", "46 58 02"} + read;
     }
     void aCarSwappedWhileNothingStreams() {
         QFETCH(int, versionB);
         QFETCH(bool, extendedB);
         QFETCH(int, car);
+        QFETCH(int, position40);
+        QFETCH(QStringList, blockMessages);
         TwoCars cars(Swap::SamePort, versionB);
         cars.setA(carSettings(41, 1), true);
+        cars.rig.ecu().config[40] = cars.settingsA.config[40] = 17;
         QVERIFY(cars.rig.connect());
         Context &ctx = cars.ctx();
         menu(ctx).button("Command48")->show();
         menu(ctx).button("Command48")->click();
         QCOMPARE(form1(ctx).Label33[3]->text(), QStringLiteral("1.09"));
         cars.settingsB = carSettings(versionB, car);
+        cars.settingsB.config[40] = position40 < 0 ? cars.settingsA.config[40] : position40;
         install(cars.rig.ecu(), cars.settingsB);
         cars.rig.ecu().extended = extendedB;
         cars.rig.sim.clearLog();
         cars.save();
 
-        if (car == 1) {
+        if (cars.settingsB == cars.settingsA) {
             QCOMPARE(cars.asked, QStringList());
             QCOMPARE(ctx.flags.TransferFailed, 0);
-            QCOMPARE(cars.blockMessagesToA(), (QStringList{"AA 58 02", "46 42 02", "46 58 02", "AA 58 02",
-                                                           "AA 58 02", "AA 42 02", "AA 42 02"}));
+            QCOMPARE(cars.blockMessagesToA(), blockMessages);
             return;
         }
         QCOMPARE(cars.asked, QStringList{cars.question()});
@@ -690,6 +771,7 @@ private slots:
         QCOMPARE(held(cars.rig.ecu()), cars.settingsB);
         QCOMPARE(form1(ctx).Label33[3]->text(), QStringLiteral("1.09"));
         QCOMPARE(ctx.blocks.VersionCode, 41);
+        QCOMPARE(cars.blockMessagesToA(), blockMessages);
     }
 };
 
