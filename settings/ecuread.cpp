@@ -151,12 +151,11 @@ void editsBackWithTheirEcu(Context &ctx) {
     ctx.blocks.SettingsChanged = 1;
 }
 
-// The page in view shows the settings that replaced the working copy.
+// Every configuration page shows the settings that replaced the working copy: the
+// page in view now, the others when they are next shown.
 void showReplacedSettings(Context &ctx) {
     tkonvert(ctx);
-    for (QWidget *widget : ctx.pages.all())
-        if (auto *page = dynamic_cast<ConfigPage *>(widget); page && !page->isHidden())
-            page->settingsReplaced();
+    ctx.pages.get<Frame1>().settingsReplaced();
 }
 
 }  // namespace
@@ -199,7 +198,7 @@ EcuCheck learnWhetherSameEcu(Context &ctx, Look look) {
     ctx.blocks.SettingsChanged = 0;
     ctx.link.EcuSettingsRead = 1;
     // Every page works on this ECU's settings from here: the option flags are its own,
-    // and the page in view shows them.
+    // and every page shows them.
     showReplacedSettings(ctx);
     return EcuCheck::ThisEcuRead;
 }

@@ -10,6 +10,7 @@
 #include "settings/numberfile.h"
 #include "settings/setupwizard.h"
 #include "settings/switchoverpage.h"
+#include "settings/switchoverrules.h"
 #include "settings/userfiles.h"
 #include "settings/userfilespage.h"
 #include "support/linkrig.h"
@@ -483,6 +484,68 @@ private slots:
         QCOMPARE(cars.asked, QStringList());
         QCOMPARE(ctx.pages.get<SetupWizard>().steps().step(), 3);
         QCOMPARE(cars.rig.ecu().data[16], int(minGasTime));
+    }
+
+    // The wizard on A, the injection delay moved to 2.40 ms at step 2; the cable goes to
+    // B, of another version and block size, with no silence between. The step that
+    // writes asks, and the fitter takes B's settings: the step he returns to shows B's,
+    // the vehicle page its delay, injection type and cylinders, the switchover page its
+    // temperature; pressed again, the step writes into B what the pages show.
+    void okAtTheWizardsQuestionShowsTheOtherEcusSettings_data() {
+        QTest::addColumn<int>("press");  // Command68 with B answering: 0 İLERİ at step 2, 1 GERİ at step 4
+        QTest::newRow("İLERİ at step 2") << 0;
+        QTest::newRow("GERİ at step 4") << 1;
+    }
+    void okAtTheWizardsQuestionShowsTheOtherEcusSettings() {
+        QFETCH(int, press);
+        TwoCars cars(Swap::SamePort, 42);
+        cars.setA(carSettings(41, 1), false);
+        const std::pair<int, int> ownB[] = {{0, 60}, {39, 3000 % 256}, {40, 3000 / 256}, {57, 0}, {58, 4}};
+        for (const auto &[position, value] : ownB)
+            cars.settingsB.config[position] = value;
+        cars.choice = platform::Answer::Ok;
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        form1(ctx).show();
+        menu(ctx).button("Command6")->show();
+        menu(ctx).button("Command6")->click();
+        Frame1 &panel = ctx.pages.get<Frame1>();
+        panel.Command68[0]->click();
+        Frame32 &vehicle = ctx.pages.get<Frame32>();
+        QVERIFY(vehicle.isVisibleTo(&form1(ctx)));
+        vehicle.HScroll4->setValue(4800);
+        QCOMPARE(ctx.blocks.SettingsChanged, 1);
+        const int returnStep = press == 0 ? 2 : 4;
+        while (ctx.pages.get<SetupWizard>().steps().step() != returnStep)
+            panel.Command68[0]->click();
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+
+        install(cars.rig.ecu(), cars.settingsB);
+        cars.rig.ecu().extended = true;
+        cars.rig.sim.clearLog();
+        panel.Command68[press]->click();
+        QCOMPARE(cars.asked, QStringList{cars.question()});
+        QCOMPARE(cars.writesToTheOther(), QStringList());
+        QCOMPARE(ctx.pages.get<SetupWizard>().steps().step(), returnStep);
+        QCOMPARE(ctx.blocks.ConfigBlock[0], 60.0f);
+        if (press == 0) {
+            QVERIFY(vehicle.isVisibleTo(&form1(ctx)));
+            QCOMPARE(vehicle.HScroll4->value(), 3000);
+            QCOMPARE(vehicle.Combo8->currentIndex(), 8);  // 1-2-3, three cylinders
+            QCOMPARE(vehicle.Text18->text(), QStringLiteral("3"));
+        } else {
+            SwitchoverPage &switchover = ctx.pages.get<SwitchoverPage>();
+            QVERIFY(switchover.isVisibleTo(&form1(ctx)));
+            QCOMPARE(switchover.Text2[4]->text(), switchoverTempText(ctx.blocks));
+        }
+
+        panel.Command68[press]->click();
+        QCOMPARE(cars.asked.size(), 1);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(ctx.pages.get<SetupWizard>().steps().step(), 3);
+        EcuSettings expected = cars.settingsB;
+        expected.config[OptionByteA] |= 1;  // the bit-0 rule of a 1.09 ECU
+        QCOMPARE(held(cars.rig.ecu()), expected);
     }
 
     // Edits on A meet B of the other block size: every SAVE stores A's settings in a
