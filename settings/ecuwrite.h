@@ -8,7 +8,8 @@ struct Context;
 // was read from.
 enum class EcuIdentity {
     ToLearn,  // the blocks belong to the ECU they were read from
-    Learnt,   // the caller has made the ECU that answers the copy's own (LOAD)
+    Learnt,   // the caller has just learnt (the wizard's step) or made (LOAD) the ECU
+              // that answers the copy's own
 };
 
 // Writes both working blocks to the ECU and proves the write by reading both back.

@@ -150,13 +150,14 @@ void SetupWizard::showDetection() {
 // that gave up, or a failed write, stops there: nothing goes into a silent line and no
 // page opens over it. Nor into another ECU than the one read: the fitter is back on
 // the step he was on with his edits, or with this ECU's settings when he dropped them,
-// which the page then shows.
+// which the page then shows. The look before the write is made here, once: the whole
+// read after a silence, else a copy of each block; the write asks nothing again.
 bool SetupWizard::writeThenLambda() {
     if (!benzkontrol(ctx))
         return false;
-    if (learnWhetherSameEcu(ctx) != EcuCheck::Same)
+    if (learnWhetherSameEcu(ctx, Look::BeforeWrite) != EcuCheck::Same)
         return false;
-    ecuyaz(ctx);
+    ecuyaz(ctx, EcuIdentity::Learnt);
     if (ctx.flags.TransferFailed != 0)
         return false;
     ctx.blocks.SettingsChanged = 1;

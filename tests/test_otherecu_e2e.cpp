@@ -480,10 +480,15 @@ private slots:
 
         answerAgain(cars.rig);
         form2(ctx).hideAndEnableMain();
+        cars.rig.sim.clearLog();
         panel.Command68[0]->click();
         QCOMPARE(cars.asked, QStringList());
         QCOMPARE(ctx.pages.get<SetupWizard>().steps().step(), 3);
         QCOMPARE(cars.rig.ecu().data[16], int(minGasTime));
+        // The silence had the ECU read whole; the write goes straight after, with no
+        // look that could tell nothing new.
+        QCOMPARE(cars.blockMessagesToA(), (QStringList{"AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02", "46 42 02",
+                                                       "46 58 02", "AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02"}));
     }
 
     // The wizard on A, the injection delay moved to 2.40 ms at step 2; the cable goes to
