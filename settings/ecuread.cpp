@@ -233,14 +233,17 @@ SettingsRead readSettingsUnlessRead(Context &ctx, PetrolSwitch petrol) {
     // The mark is cleared of the tool's own accord (a silence, a new search). Settings
     // the fitter has changed and not yet saved stand as they are: a read would put the
     // ECU's old values over his edits, and a later save would write them without. They
-    // stand for the ECU they were read from: when another may answer now, the opener
-    // first learns which, and the fitter chooses when it is another. Edits he kept so
-    // stand the same way after the page that held them was left.
+    // stand for the ECU they were read from: when another may answer now (after a
+    // silence, or while edits are kept because another answered, silence or none), the
+    // opener first learns which as a write does, and the fitter chooses when it is
+    // another. Edits he kept so stand the same way after the page that held them was
+    // left.
     const bool editsHeld = ctx.blocks.SettingsChanged == 1 || ctx.blocks.EditsKept == 1;
-    if (editsHeld && ctx.link.EcuMayHaveChanged == 1 && ctx.blocks.Origin.known()) {
+    const bool anotherMayAnswer = ctx.link.EcuMayHaveChanged == 1 || ctx.blocks.EditsKept == 1;
+    if (editsHeld && anotherMayAnswer && ctx.blocks.Origin.known()) {
         if (petrol == PetrolSwitch::WhenReading && !benzkontrol(ctx))
             return SettingsRead::Failed;
-        switch (learnWhetherSameEcu(ctx)) {
+        switch (learnWhetherSameEcu(ctx, Look::BeforeWrite)) {
         case EcuCheck::Same:
             editsBackWithTheirEcu(ctx);
             ctx.link.EcuSettingsRead = 1;

@@ -47,9 +47,10 @@ enum class PetrolSwitch {
 // What the page openers do first: switch the ECU to petrol and read its settings,
 // unless they were read in this connection (EcuSettingsRead) or the working copies hold
 // changes not yet saved (SettingsChanged), which no read of the tool's own may drop.
-// Changes held while another ECU may answer are first checked against it
-// (learnWhetherSameEcu): kept, the page shows them (AlreadyRead); dropped, the page
-// shows the settings of the ECU that answers (ReadNow).
+// Changes held while another ECU may answer (after a silence; edits kept for their own
+// ECU always) are first checked against it as a write checks (learnWhetherSameEcu):
+// kept, the page shows them (AlreadyRead); dropped, the page shows the settings of the
+// ECU that answers (ReadNow).
 SettingsRead readSettingsUnlessRead(Context &ctx, PetrolSwitch petrol = PetrolSwitch::WhenReading);
 
 // The same read whatever the mark says (the fault window reads the fault words the

@@ -751,6 +751,60 @@ private slots:
         QCOMPARE(held(cars.rig.ecu()), cars.editedA());
     }
 
+    // The fitter keeps his edit when B answers, the cable moved while nothing streamed
+    // and no silence anywhere. Every opener then looks at the ECU that answers, as a
+    // write does, and asks again: kept, the page opens on the edit and B gets nothing.
+    // With A back the opener asks nothing and opens on the edit as an unsaved change,
+    // which the panel's exit offers to SAVE into A.
+    void keptEditsAreAskedForAtEveryOpener() {
+        TwoCars cars(Swap::SamePort, 62);
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        editFuelLevel(ctx);
+        const QString editShown = ctx.pages.get<Frame9>().Text4[1]->text();
+        ctx.pages.get<Frame1>().Command23->click();
+        UserFilesPage &files = ctx.pages.get<UserFilesPage>();
+        install(cars.rig.ecu(), cars.settingsB);
+        cars.rig.sim.clearLog();
+        cars.save();
+        QCOMPARE(cars.asked.size(), 1);
+        files.Command27->click();
+
+        const char *const openers[] = {"Command14", "Command31", "Command15"};
+        const QWidget *const pages[] = {&ctx.pages.get<Frame9>(), &ctx.pages.get<Frame32>(),
+                                        &ctx.pages.get<LambdaPage>()};
+        for (int i = 0; i < 3; ++i) {
+            form1(ctx).Command12->click();
+            menu(ctx).button(openers[i])->click();
+            QCOMPARE(cars.asked, QStringList(i + 2, cars.question()));
+            QVERIFY(pages[i]->isVisibleTo(&form1(ctx)));
+            QCOMPARE(ctx.blocks.ConfigBlock[7], 201.0f);
+            QCOMPARE(ctx.blocks.EditsKept, 1);
+            ctx.pages.get<Frame1>().Command23->click();
+            QVERIFY(files.isVisibleTo(&form1(ctx)));
+            files.Command27->click();
+        }
+        QCOMPARE(cars.writesToTheOther(), QStringList());
+        QCOMPARE(held(cars.rig.ecu()), cars.settingsB);
+
+        install(cars.rig.ecu(), cars.settingsA);
+        cars.rig.sim.clearLog();
+        form1(ctx).Command12->click();
+        menu(ctx).button("Command14")->click();
+        QCOMPARE(cars.asked.size(), 4);
+        QCOMPARE(cars.blockMessagesToA(), (QStringList{"AA 58 02", "AA 42 02"}));
+        QVERIFY(pages[0]->isVisibleTo(&form1(ctx)));
+        QCOMPARE(ctx.pages.get<Frame9>().Text4[1]->text(), editShown);
+        QCOMPARE(ctx.blocks.EditsKept, 0);
+        QCOMPARE(ctx.blocks.SettingsChanged, 1);
+        ctx.pages.get<Frame1>().Command23->click();
+        QVERIFY(files.isVisibleTo(&form1(ctx)));
+        cars.save();
+        QCOMPARE(cars.asked.size(), 4);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(held(cars.rig.ecu()), cars.editedA());
+    }
+
     // LOAD while B answers writes the file into B, asking nothing: B keeps its version
     // and the enrichment words a 112-line file does not carry.
     void loadWritesIntoTheEcuAtHand() {
