@@ -188,6 +188,42 @@ struct TwoCars {
         return rig.received().filter(QRegularExpression(QStringLiteral("^(46|AA 58|AA 42)")));
     }
 
+    // The next look at the ECU cut as it asks for the configuration block: the ECU falls
+    // silent ("silence"), the adapter is pulled ("pulled"), or the cable goes to B ("B").
+    void cutTheLook(const QString &how) {
+        lookCut = false;
+        rig.writeWatcher = [this, how, written = QByteArray()](int byte) mutable {
+            written.append(char(byte));
+            if (lookCut || !written.endsWith(QByteArray::fromHex("AA4202")))
+                return;
+            lookCut = true;
+            if (how == QLatin1String("silence"))
+                rig.ecu().faults.noReply = -1;
+            else if (how == QLatin1String("pulled"))
+                QTimer::singleShot(0, [this] { rig.sim.unplug(); });
+            else
+                install(rig.ecu(), settingsB);
+        };
+    }
+    // A answers again after the cut, holding what it held; false when its adapter
+    // cannot be plugged in again.
+    bool answerAfterTheCut(const QString &how) {
+        rig.writeWatcher = nullptr;
+        if (how == QLatin1String("silence")) {
+            rig.ecu().faults.noReply = 0;
+        } else if (how == QLatin1String("pulled")) {
+            if (!rig.sim.plugIn()) {
+                qWarning("A cannot be plugged in: %s", qPrintable(rig.sim.errorString()));
+                return false;
+            }
+            rig.root.mapPorts({{3, rig.sim.slavePath()}});
+        } else {
+            install(rig.ecu(), settingsA);
+        }
+        return true;
+    }
+    bool lookCut = false;
+
     // SAVE on the User files page under fixed names.
     void save() {
         ctx().pages.get<UserFilesPage>().Command25->setEnabled(true);
@@ -708,23 +744,10 @@ private slots:
         Context &ctx = cars.ctx();
         editAndLeave(ctx);
         UserFilesPage &files = ctx.pages.get<UserFilesPage>();
-        auto written = std::make_shared<QByteArray>();
-        auto done = std::make_shared<bool>(false);
-        cars.rig.writeWatcher = [&cars, cut, written, done](int byte) {
-            written->append(char(byte));
-            if (*done || !written->endsWith(QByteArray::fromHex("AA4202")))
-                return;
-            *done = true;
-            if (cut == QLatin1String("silence"))
-                cars.rig.ecu().faults.noReply = -1;
-            else if (cut == QLatin1String("pulled"))
-                QTimer::singleShot(0, [&cars] { cars.rig.sim.unplug(); });
-            else
-                install(cars.rig.ecu(), cars.settingsB);
-        };
+        cars.cutTheLook(cut);
         cars.rig.writes.clear();
         cars.save();
-        QVERIFY2(*done, "never came: the look's configuration copy");
+        QVERIFY2(cars.lookCut, "never came: the look's configuration copy");
         QVERIFY(!blocksWritten(cars.rig));
         QCOMPARE(ctx.flags.TransferFailed, 1);
         QCOMPARE(files.Label7->text(), QStringLiteral("T11"));
@@ -732,15 +755,7 @@ private slots:
         QCOMPARE(cars.asked, otherEcu ? QStringList{cars.question()} : QStringList());
         QCOMPARE(held(cars.rig.ecu()), otherEcu ? cars.settingsB : cars.settingsA);
 
-        cars.rig.writeWatcher = nullptr;
-        if (cut == QLatin1String("silence")) {
-            cars.rig.ecu().faults.noReply = 0;
-        } else if (cut == QLatin1String("pulled")) {
-            QVERIFY2(cars.rig.sim.plugIn(), qPrintable(cars.rig.sim.errorString()));
-            cars.rig.root.mapPorts({{3, cars.rig.sim.slavePath()}});
-        } else {
-            install(cars.rig.ecu(), cars.settingsA);
-        }
+        QVERIFY(cars.answerAfterTheCut(cut));
         if (form2(ctx).Command4->isVisible())
             form2(ctx).Command4->click();
         QVERIFY(form1(ctx).isEnabled());
@@ -749,6 +764,61 @@ private slots:
         QCOMPARE(ctx.flags.TransferFailed, 0);
         QCOMPARE(files.Label7->text(), QStringLiteral("T39"));
         QCOMPARE(held(cars.rig.ecu()), cars.editedA());
+    }
+
+    // Edits kept when B answered, A back on the line; the fuel level page's opener has
+    // its look cut as it asks for the configuration block. A silence or a pulled adapter
+    // leaves the page closed under the notice; B at that moment has the fitter asked
+    // again, and the page opens on the kept edit. B gets nothing, and with A answering
+    // the opener opens on the edit as an unsaved change, asking nothing more.
+    void anOpenersLookCutWhileEditsAreKept_data() {
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("the ECU falls silent") << "silence";
+        QTest::newRow("the adapter pulled") << "pulled";
+        QTest::newRow("the cable to B") << "B";
+    }
+    void anOpenersLookCutWhileEditsAreKept() {
+        QFETCH(QString, cut);
+        TwoCars cars(Swap::SamePort, 62);
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        editAndLeave(ctx);
+        UserFilesPage &files = ctx.pages.get<UserFilesPage>();
+        install(cars.rig.ecu(), cars.settingsB);
+        cars.save();
+        QCOMPARE(cars.asked.size(), 1);
+        files.Command27->click();
+        install(cars.rig.ecu(), cars.settingsA);
+
+        Frame9 &page = ctx.pages.get<Frame9>();
+        cars.cutTheLook(cut);
+        cars.rig.writes.clear();
+        form1(ctx).Command12->click();
+        menu(ctx).button("Command14")->click();
+        QVERIFY2(cars.lookCut, "never came: the look's configuration copy");
+        const bool otherEcu = cut == QLatin1String("B");
+        QCOMPARE(cars.asked.size(), otherEcu ? 2 : 1);
+        QCOMPARE(page.isVisibleTo(&form1(ctx)), otherEcu);
+        QCOMPARE(ctx.blocks.EditsKept, 1);
+        QCOMPARE(ctx.blocks.ConfigBlock[7], 201.0f);
+        if (otherEcu) {
+            ctx.pages.get<Frame1>().Command23->click();
+            files.Command27->click();
+        }
+
+        QVERIFY(cars.answerAfterTheCut(cut));
+        if (form2(ctx).Command4->isVisible())
+            form2(ctx).Command4->click();
+        QVERIFY(form1(ctx).isEnabled());
+        form1(ctx).Command12->click();
+        menu(ctx).button("Command14")->click();
+        QCOMPARE(cars.asked.size(), otherEcu ? 2 : 1);
+        QVERIFY(page.isVisibleTo(&form1(ctx)));
+        QCOMPARE(ctx.blocks.EditsKept, 0);
+        QCOMPARE(ctx.blocks.SettingsChanged, 1);
+        QCOMPARE(ctx.blocks.ConfigBlock[7], 201.0f);
+        QVERIFY(!blocksWritten(cars.rig));
+        QCOMPARE(held(cars.rig.ecu()), cars.settingsA);
     }
 
     // The fitter keeps his edit when B answers, the cable moved while nothing streamed
