@@ -112,32 +112,34 @@ bool dropEditsForThisEcu(Context &ctx, EcuMatch match, int versionNow) {
 // One copy of each block, compared with the origin's as the whole read compares them:
 // the data block's calibration words tell most cars apart, and two cars not yet
 // calibrated, or loaded from one file, differ in their configuration. The
-// configuration is asked for only when the data block matched. A copy that differs, or
-// none, proves nothing by itself (the line may have garbled it): the whole read decides.
-bool quickLookMatches(Context &ctx) {
+// configuration is asked for only when the data block matched.
+bool copiesMatchOrigin(Context &ctx) {
     const EcuOrigin &origin = ctx.blocks.Origin;
-    if (wordsRead(ctx) != origin.words)
-        return false;  // the petrol switch found a block of the other size
     const auto gasWords = gasPairWords(ctx.blocks);
     EcuOrigin answering = origin;
-    readingView(ctx);
     dataCopyOnce(ctx);
-    bool same = ctx.flags.TransferFailed == 0;
-    if (same) {
-        answering.data = ctx.link.DataReadA;
-        same = compareDataWithOrigin(origin, answering, gasWords) == EcuMatch::Same;
-    }
-    if (same) {
-        configCopyOnce(ctx);
-        same = ctx.flags.TransferFailed == 0;
-    }
-    if (same) {
-        answering.config = ctx.link.ConfigReadA;
-        same = compareWithOrigin(origin, answering, gasWords) == EcuMatch::Same;
-    }
+    if (ctx.flags.TransferFailed == 1)
+        return false;
+    answering.data = ctx.link.DataReadA;
+    if (compareDataWithOrigin(origin, answering, gasWords) != EcuMatch::Same)
+        return false;
+    configCopyOnce(ctx);
+    if (ctx.flags.TransferFailed == 1)
+        return false;
+    answering.config = ctx.link.ConfigReadA;
+    return compareWithOrigin(origin, answering, gasWords) == EcuMatch::Same;
+}
+
+// A quick look at the ECU that answers: whether it is the origin's. Copies that differ,
+// or none, prove nothing by themselves (the line may have garbled them): the whole read
+// decides. So does a silence or a lost link during the look.
+bool quickLookMatches(Context &ctx) {
+    if (wordsRead(ctx) != ctx.blocks.Origin.words)
+        return false;  // the petrol switch found a block of the other size
+    readingView(ctx);
+    const bool same = copiesMatchOrigin(ctx);
     ctx.timers[Timer20ProgressAnimation].setEnabled(false);
     ctx.progress.hideAndEnableMain();
-    // A silence or a lost link during the look leaves it proving nothing.
     return same && ctx.link.EcuMayHaveChanged == 0;
 }
 
@@ -170,10 +172,8 @@ EcuCheck learnWhetherSameEcu(Context &ctx, Look look) {
     // Nothing was read that edits could belong to.
     if (!ctx.blocks.Origin.known())
         return EcuCheck::Same;
-    if (ctx.link.EcuMayHaveChanged == 0) {
-        if (look == Look::AfterSilence || (look == Look::BeforeWrite && quickLookMatches(ctx)))
-            return EcuCheck::Same;
-    }
+    if (look == Look::Quickly && ctx.link.EcuMayHaveChanged == 0 && quickLookMatches(ctx))
+        return EcuCheck::Same;
     readingView(ctx);
     if (!readBothBlocks(ctx))
         return EcuCheck::Failed;
@@ -243,7 +243,7 @@ SettingsRead readSettingsUnlessRead(Context &ctx, PetrolSwitch petrol) {
     if (editsHeld && anotherMayAnswer && ctx.blocks.Origin.known()) {
         if (petrol == PetrolSwitch::WhenReading && !benzkontrol(ctx))
             return SettingsRead::Failed;
-        switch (learnWhetherSameEcu(ctx, Look::BeforeWrite)) {
+        switch (learnWhetherSameEcu(ctx, Look::Quickly)) {
         case EcuCheck::Same:
             editsBackWithTheirEcu(ctx);
             ctx.link.EcuSettingsRead = 1;

@@ -155,7 +155,7 @@ void SetupWizard::showDetection() {
 bool SetupWizard::writeThenLambda() {
     if (!benzkontrol(ctx))
         return false;
-    if (learnWhetherSameEcu(ctx, Look::BeforeWrite) != EcuCheck::Same)
+    if (learnWhetherSameEcu(ctx, Look::Quickly) != EcuCheck::Same)
         return false;
     ecuyaz(ctx, EcuIdentity::Learnt);
     if (ctx.flags.TransferFailed != 0)
