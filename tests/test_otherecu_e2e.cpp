@@ -916,7 +916,7 @@ private slots:
         QTest::addColumn<int>("versionB");
         QTest::addColumn<bool>("extendedB");
         QTest::addColumn<int>("car");
-        QTest::addColumn<int>("position40");  // B's injection delay's high byte, -1 the car's own
+        QTest::addColumn<int>("position40");  // B's injection delay's high byte, -1 as A's
         QTest::addColumn<QStringList>("blockMessages");
         const QStringList read{"AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02"};
         const QStringList look{"AA 58 02", "AA 42 02"};
