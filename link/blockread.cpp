@@ -79,22 +79,32 @@ void datal(LinkContext &ctx) {
         ctx.flags.TransferFailed = 1;
 }
 
-void dataCopyOnce(LinkContext &ctx) {
-    LinkState &link = ctx.link;
+namespace {
+// One copy into the first receive copy, the ECU's rest after it included.
+void copyOnce(LinkContext &ctx, int mode, int expectedLength, const Command &request, int &passCounter) {
     if (!awaitSequenceEnd(ctx)) {
         ctx.flags.TransferFailed = 1;
         return;
     }
-    link.RequestMode = ModeDataRead;
-    link.DataPass = 0;
+    ctx.link.RequestMode = mode;
+    passCounter = 0;
     ctx.flags.TransferFailed = 0;
-    const int length = link.ExtendedDataBlock == 1 ? ExtendedDataReplyLength : DataReplyLength;
-    if (!requestCopy(ctx, ModeDataRead, length, cmd::DataBlockRead, link.DataPass, 0)) {
+    if (!requestCopy(ctx, mode, expectedLength, request, passCounter, 0)) {
         ctx.flags.TransferFailed = 1;
         return;
     }
     restAfterCopy(ctx);
-    link.DataPass = 0;
+    passCounter = 0;
+}
+}  // namespace
+
+void dataCopyOnce(LinkContext &ctx) {
+    const int length = ctx.link.ExtendedDataBlock == 1 ? ExtendedDataReplyLength : DataReplyLength;
+    copyOnce(ctx, ModeDataRead, length, cmd::DataBlockRead, ctx.link.DataPass);
+}
+
+void configCopyOnce(LinkContext &ctx) {
+    copyOnce(ctx, ModeConfigRead, ConfigReplyLength, cmd::ConfigBlockRead, ctx.link.ConfigPass);
 }
 
 void confal(LinkContext &ctx) {

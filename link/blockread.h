@@ -11,10 +11,12 @@ void datal(LinkContext &ctx);
 // first try found it.
 void confal(LinkContext &ctx);
 
-// One copy of the data block into DataReadA, taken as it comes (no second copy to
-// compare it with): a quick look at the ECU, for a caller that knows what to expect,
-// since a garbled copy cannot match it. Outcome in TransferFailed.
+// One copy of the data block into DataReadA, or of the configuration block into
+// ConfigReadA, taken as it comes (no second copy to compare it with): a quick look at
+// the ECU, for a caller that knows what to expect, since a garbled copy cannot match
+// it. Outcome in TransferFailed.
 void dataCopyOnce(LinkContext &ctx);
+void configCopyOnce(LinkContext &ctx);
 
 // Calls a block read (datal or confal) again while it fails, up to four calls in all;
 // true when one succeeded.

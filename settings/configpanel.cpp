@@ -67,6 +67,8 @@ SettingsRead Frame1::openPage(ConfigPage &page, const std::function<void()> &fil
         return read;
     // The option flags are unpacked before the page's boxes are filled from them.
     tkonvert(ctx);
+    formatters_[&page] = fill;
+    replaced_.remove(&page);
     fill();
     menukapat(ctx);
     ctx.screen.hideSubMenu(MenuConfiguration);
@@ -101,6 +103,8 @@ void Frame1::leave() {
 }
 
 void Frame1::showPage(ConfigPage &page) {
+    if (replaced_.contains(&page))
+        showReplaced(page);
     menukapat(ctx);
     ctx.screen.hideSubMenu(MenuConfiguration);
     show();
@@ -112,6 +116,22 @@ void Frame1::hideAll() {
     hide();
     for (ConfigPage *page : pages_)
         page->hide();
+}
+
+void Frame1::settingsReplaced() {
+    for (ConfigPage *page : pages_) {
+        if (page->isHidden())
+            replaced_.insert(page);
+        else
+            showReplaced(*page);
+    }
+}
+
+void Frame1::showReplaced(ConfigPage &page) {
+    replaced_.remove(&page);
+    if (const auto formatters = formatters_.constFind(&page); formatters != formatters_.cend())
+        (*formatters)();
+    page.settingsReplaced();
 }
 
 void Frame1::hideWizardButtons() {

@@ -2,6 +2,8 @@
 #include "settings/ecuread.h"
 #include "ui/controls.h"
 #include "ui/page.h"
+#include <QHash>
+#include <QSet>
 #include <functional>
 
 class QHBoxLayout;
@@ -22,8 +24,9 @@ public:
     virtual bool streamsLiveFrames() const { return false; }
     // What the page lets go of when the panel is left (before the pages hide).
     virtual void panelLeft() {}
-    // The working copy was replaced while the page shows (the fitter dropped his edits
-    // for the settings of the ECU that answers): the page shows what it now holds.
+    // The working copy was replaced (the fitter dropped his edits for the settings of
+    // the ECU that answers): what the page shows of it beyond its opener's formatters,
+    // which the panel runs first (the lambda page's options and calibration state).
     virtual void settingsReplaced() {}
 };
 
@@ -55,6 +58,10 @@ public:
     void showPage(ConfigPage &page);
     // The panel and every page in it hidden, nothing let go (the setup wizard's step).
     void hideAll();
+    // The working copy was replaced (the fitter dropped his edits for the settings of
+    // the ECU that answers): every page shows what it now holds, a page in view at once,
+    // the others when they are next shown.
+    void settingsReplaced();
     // The setup wizard's step buttons: the configuration openers hide them.
     void hideWizardButtons();
     // The exit and the wizard's step buttons, enabled or not (the lambda page's OEM
@@ -66,8 +73,14 @@ public:
     ControlArray<QPushButton> Command68{QStringLiteral("Command68")};
 
 private:
+    // The page's opener's formatters run again over the settings that replaced the
+    // ones it showed.
+    void showReplaced(ConfigPage &page);
+
     QList<ConfigPage *> pages_;
     QHBoxLayout *row_;
+    QHash<ConfigPage *, std::function<void()>> formatters_;  // as each page's opener last ran them
+    QSet<ConfigPage *> replaced_;  // hidden when the working copy was replaced, not shown since
 };
 
 // tkonvert as the configuration openers and the factory defaults run it: the option

@@ -53,8 +53,10 @@ void tkonvert(EcuBlocks &blocks) {
     unpackBits(blocks.ConfigBlock[OptionByteC], &blocks.OptionFlags2[0]);
 }
 
+bool bitZeroRuleApplies(int versionCode) { return versionCode > 3 && versionCode < 60; }
+
 void applyBitZeroRule(EcuBlocks &blocks) {
-    if (blocks.VersionCode > 3 && blocks.VersionCode < 60)
+    if (bitZeroRuleApplies(blocks.VersionCode))
         blocks.ConfigBlock[OptionByteA] = float(wordOf(blocks.ConfigBlock[OptionByteA]) | 1);
 }
 

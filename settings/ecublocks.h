@@ -67,6 +67,7 @@ void tkonvert(EcuBlocks &blocks);
 // set on the byte itself: the flag array may be stale (a plain read leaves it so), and
 // the byte is what the block carries.
 void applyBitZeroRule(EcuBlocks &blocks);
+bool bitZeroRuleApplies(int versionCode);
 
 // What a long frame's decoding reads from the blocks; the pages add their own states
 // (RpmScaleActive, RpmMultiplier, OemLambda, FuelLevelPageVisible).

@@ -1,14 +1,24 @@
 #include "settings/ecuorigin.h"
 #include "settings/blockwrite.h"
+#include "settings/ecublocks.h"
+#include <functional>
 
 namespace {
 constexpr int VersionWord = 14, GasMultiplierWord = 3, GasOffsetWord = 4;
 bool isFaultWord(int w) { return w >= 7 && w <= 10; }
 
-// Whether element i of the answering block is one the ECU of the origin may hold.
-template <std::size_t N>
-bool mayHold(const std::array<int, N> &read, const std::optional<std::array<int, N>> &sent, int i, int value) {
-    return value == read[i] || (sent && value == (*sent)[i]);
+// Whether element i of the answering block is one the ECU of the origin may hold, on
+// the bits that `bits` keeps.
+template <std::size_t N, typename Bits = std::identity>
+bool mayHold(const std::array<int, N> &read, const std::optional<std::array<int, N>> &sent, int i, int value,
+             Bits bits = {}) {
+    return bits(value) == bits(read[i]) || (sent && bits(value) == bits((*sent)[i]));
+}
+
+// Bit 0 of the first option byte is the tool's own on ECUs the bit-0 rule covers: it
+// writes the bit set whatever the ECU held, so it tells no car apart.
+int settingBits(int version, int position, int value) {
+    return position == OptionByteA && bitZeroRuleApplies(version) ? value | 1 : value;
 }
 }  // namespace
 
@@ -70,8 +80,10 @@ EcuMatch compareWithOrigin(const EcuOrigin &origin, const EcuOrigin &answering, 
     const EcuMatch data = compareDataWithOrigin(origin, answering, gasWords);
     if (data != EcuMatch::Same)
         return data;
-    for (int n = 0; n < 75; ++n)
-        if (!mayHold(origin.config, origin.sentConfig, n, answering.config[n]))
+    for (int n = 0; n < 75; ++n) {
+        const auto bits = [&](int value) { return settingBits(origin.versionCode(), n, value); };
+        if (!mayHold(origin.config, origin.sentConfig, n, answering.config[n], bits))
             return EcuMatch::OtherSettings;
+    }
     return EcuMatch::Same;
 }

@@ -41,9 +41,12 @@ enum class EcuMatch {
 // Compares what the ECU answers with now against the origin. The fault words 7..10 are
 // the ECU's own and not compared. Each element may hold what was read or what was sent
 // since. The gas multiplier and offset (words 3, 4) are also sent on their own by the
-// calibration pages: the word the working values give (`gasWords`) stands as well.
+// calibration pages: the word the working values give (`gasWords`) stands as well. Bit 0
+// of position 19, which the tool sets itself in every write to an ECU of the bit-0
+// rule, is not compared on such an ECU.
 EcuMatch compareWithOrigin(const EcuOrigin &origin, const EcuOrigin &answering, std::array<std::int64_t, 2> gasWords);
 // The same on the data block alone (`answering.config` is not looked at): a data block
-// that matches is the ECU of the origin, the car's own calibration words being in it.
+// that differs is enough to tell another ECU; one that matches may still be another
+// car's, whose configuration decides.
 EcuMatch compareDataWithOrigin(const EcuOrigin &origin, const EcuOrigin &answering,
                                std::array<std::int64_t, 2> gasWords);

@@ -109,22 +109,38 @@ bool dropEditsForThisEcu(Context &ctx, EcuMatch match, int versionNow) {
                                 platform::Icon::Exclamation) == platform::Answer::Ok;
 }
 
-// One copy of the data block, compared with the origin's: the car's calibration words
-// tell another car. A copy that differs, or none, proves nothing by itself (the line
-// may have garbled it): the whole read decides.
-bool quickLookMatches(Context &ctx) {
+// One copy of each block, compared with the origin's as the whole read compares them:
+// the data block's calibration words tell most cars apart, and two cars not yet
+// calibrated, or loaded from one file, differ in their configuration. The
+// configuration is asked for only when the data block matched.
+bool copiesMatchOrigin(Context &ctx) {
     const EcuOrigin &origin = ctx.blocks.Origin;
-    if (wordsRead(ctx) != origin.words)
-        return false;  // the petrol switch found a block of the other size
-    readingView(ctx);
+    const auto gasWords = gasPairWords(ctx.blocks);
+    EcuOrigin answering = origin;
     dataCopyOnce(ctx);
-    ctx.timers[Timer20ProgressAnimation].setEnabled(false);
-    ctx.progress.hideAndEnableMain();
     if (ctx.flags.TransferFailed == 1)
         return false;
-    EcuOrigin answering = origin;
     answering.data = ctx.link.DataReadA;
-    return compareDataWithOrigin(origin, answering, gasPairWords(ctx.blocks)) == EcuMatch::Same;
+    if (compareDataWithOrigin(origin, answering, gasWords) != EcuMatch::Same)
+        return false;
+    configCopyOnce(ctx);
+    if (ctx.flags.TransferFailed == 1)
+        return false;
+    answering.config = ctx.link.ConfigReadA;
+    return compareWithOrigin(origin, answering, gasWords) == EcuMatch::Same;
+}
+
+// A quick look at the ECU that answers: whether it is the origin's. Copies that differ,
+// or none, prove nothing by themselves (the line may have garbled them): the whole read
+// decides. So does a silence or a lost link during the look.
+bool quickLookMatches(Context &ctx) {
+    if (wordsRead(ctx) != ctx.blocks.Origin.words)
+        return false;  // the petrol switch found a block of the other size
+    readingView(ctx);
+    const bool same = copiesMatchOrigin(ctx);
+    ctx.timers[Timer20ProgressAnimation].setEnabled(false);
+    ctx.progress.hideAndEnableMain();
+    return same && ctx.link.EcuMayHaveChanged == 0;
 }
 
 // Edits kept while another ECU answered meet their own ECU again: from here they are
@@ -137,12 +153,11 @@ void editsBackWithTheirEcu(Context &ctx) {
     ctx.blocks.SettingsChanged = 1;
 }
 
-// The page in view shows the settings that replaced the working copy.
+// Every configuration page shows the settings that replaced the working copy: the
+// page in view now, the others when they are next shown.
 void showReplacedSettings(Context &ctx) {
     tkonvert(ctx);
-    for (QWidget *widget : ctx.pages.all())
-        if (auto *page = dynamic_cast<ConfigPage *>(widget); page && !page->isHidden())
-            page->settingsReplaced();
+    ctx.pages.get<Frame1>().settingsReplaced();
 }
 
 }  // namespace
@@ -157,10 +172,8 @@ EcuCheck learnWhetherSameEcu(Context &ctx, Look look) {
     // Nothing was read that edits could belong to.
     if (!ctx.blocks.Origin.known())
         return EcuCheck::Same;
-    if (ctx.link.EcuMayHaveChanged == 0) {
-        if (look == Look::AfterSilence || (look == Look::BeforeWrite && quickLookMatches(ctx)))
-            return EcuCheck::Same;
-    }
+    if (look == Look::Quickly && ctx.link.EcuMayHaveChanged == 0 && quickLookMatches(ctx))
+        return EcuCheck::Same;
     readingView(ctx);
     if (!readBothBlocks(ctx))
         return EcuCheck::Failed;
@@ -185,7 +198,7 @@ EcuCheck learnWhetherSameEcu(Context &ctx, Look look) {
     ctx.blocks.SettingsChanged = 0;
     ctx.link.EcuSettingsRead = 1;
     // Every page works on this ECU's settings from here: the option flags are its own,
-    // and the page in view shows them.
+    // and every page shows them.
     showReplacedSettings(ctx);
     return EcuCheck::ThisEcuRead;
 }
@@ -220,14 +233,17 @@ SettingsRead readSettingsUnlessRead(Context &ctx, PetrolSwitch petrol) {
     // The mark is cleared of the tool's own accord (a silence, a new search). Settings
     // the fitter has changed and not yet saved stand as they are: a read would put the
     // ECU's old values over his edits, and a later save would write them without. They
-    // stand for the ECU they were read from: when another may answer now, the opener
-    // first learns which, and the fitter chooses when it is another. Edits he kept so
-    // stand the same way after the page that held them was left.
+    // stand for the ECU they were read from: when another may answer now (after a
+    // silence, or while edits are kept because another answered, silence or none), the
+    // opener first learns which as a write does, and the fitter chooses when it is
+    // another. Edits he kept so stand the same way after the page that held them was
+    // left.
     const bool editsHeld = ctx.blocks.SettingsChanged == 1 || ctx.blocks.EditsKept == 1;
-    if (editsHeld && ctx.link.EcuMayHaveChanged == 1 && ctx.blocks.Origin.known()) {
+    const bool anotherMayAnswer = ctx.link.EcuMayHaveChanged == 1 || ctx.blocks.EditsKept == 1;
+    if (editsHeld && anotherMayAnswer && ctx.blocks.Origin.known()) {
         if (petrol == PetrolSwitch::WhenReading && !benzkontrol(ctx))
             return SettingsRead::Failed;
-        switch (learnWhetherSameEcu(ctx)) {
+        switch (learnWhetherSameEcu(ctx, Look::Quickly)) {
         case EcuCheck::Same:
             editsBackWithTheirEcu(ctx);
             ctx.link.EcuSettingsRead = 1;

@@ -13,10 +13,11 @@ void ecuoku(Context &ctx);
 // How closely the tool looks at the ECU that answers before it takes it for the one
 // the working copy was read from.
 enum class Look {
-    AfterSilence,  // only once another may answer (a new search, a silence)
-    BeforeWrite,   // besides, one copy of the data block when nothing says so: a cable
-                   // moved while nothing streamed shows in the car's own words
-    Fully,         // both blocks read whatever the marks say
+    Quickly,  // both blocks read once another may answer (a new search, a silence), else
+              // one copy of each: a cable moved while nothing streamed shows in the car's
+              // own blocks. Every write looks so, and every opener of edits kept for
+              // their own ECU.
+    Fully,    // both blocks read whatever the marks say
 };
 
 // Before the working blocks go to the ECU, or edits are shown as its settings: whether
@@ -30,7 +31,7 @@ enum class EcuCheck {
     ThisEcuRead,  // another ECU or other settings; the fitter dropped his edits and it was read
     Failed,       // the read failed: its notice is up
 };
-EcuCheck learnWhetherSameEcu(Context &ctx, Look look = Look::AfterSilence);
+EcuCheck learnWhetherSameEcu(Context &ctx, Look look);
 
 // How a page opener's read of the ECU settings went.
 enum class SettingsRead {
@@ -47,9 +48,10 @@ enum class PetrolSwitch {
 // What the page openers do first: switch the ECU to petrol and read its settings,
 // unless they were read in this connection (EcuSettingsRead) or the working copies hold
 // changes not yet saved (SettingsChanged), which no read of the tool's own may drop.
-// Changes held while another ECU may answer are first checked against it
-// (learnWhetherSameEcu): kept, the page shows them (AlreadyRead); dropped, the page
-// shows the settings of the ECU that answers (ReadNow).
+// Changes held while another ECU may answer (after a silence; edits kept for their own
+// ECU always) are first checked against it as a write checks (learnWhetherSameEcu):
+// kept, the page shows them (AlreadyRead); dropped, the page shows the settings of the
+// ECU that answers (ReadNow).
 SettingsRead readSettingsUnlessRead(Context &ctx, PetrolSwitch petrol = PetrolSwitch::WhenReading);
 
 // The same read whatever the mark says (the fault window reads the fault words the

@@ -90,7 +90,7 @@ void ecuyaz(Context &ctx, EcuIdentity identity) {
     // The blocks go only into the ECU they were read from: the tool learns first
     // whether it answers (a cable moved while nothing streamed included), and writes
     // nothing into another. Learnt by the caller for a write into the ECU at hand.
-    if (identity == EcuIdentity::ToLearn && learnWhetherSameEcu(ctx, Look::BeforeWrite) != EcuCheck::Same) {
+    if (identity == EcuIdentity::ToLearn && learnWhetherSameEcu(ctx, Look::Quickly) != EcuCheck::Same) {
         ctx.flags.TransferFailed = 1;
         return;
     }

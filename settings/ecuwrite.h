@@ -8,7 +8,8 @@ struct Context;
 // was read from.
 enum class EcuIdentity {
     ToLearn,  // the blocks belong to the ECU they were read from
-    Learnt,   // the caller has made the ECU that answers the copy's own (LOAD)
+    Learnt,   // the caller has just learnt (the wizard's step) or made (LOAD) the ECU
+              // that answers the copy's own
 };
 
 // Writes both working blocks to the ECU and proves the write by reading both back.
@@ -16,7 +17,7 @@ enum class EcuIdentity {
 // files page says so and SAVE and LOAD are disabled); 1 refused or failed, with the
 // failure notice up. Nothing is sent before the tool has learnt that the ECU answering
 // holds the blocks the working copy was read from (learnWhetherSameEcu, a quick look at
-// its data block when nothing says another may answer); into another ECU nothing is sent
+// its blocks when nothing says another may answer); into another ECU nothing is sent
 // at all. Blocks that no read or LOAD filled, or whose positions or words cannot be sent
 // as bytes and words, are refused before anything is sent, with the refusal notice. The
 // ECU's version and fault words read back replace the working copy's; what the

@@ -149,21 +149,15 @@ void SetupWizard::showDetection() {
 // Step 3: the petrol switch, both blocks written, then the lambda page. A petrol switch
 // that gave up, or a failed write, stops there: nothing goes into a silent line and no
 // page opens over it. Nor into another ECU than the one read: the fitter is back on
-// the vehicle page with his edits, or with this ECU's settings when he dropped them.
+// the step he was on with his edits, or with this ECU's settings when he dropped them,
+// which the page then shows. The look before the write is made here, once: the whole
+// read after a silence, else a copy of each block; the write asks nothing again.
 bool SetupWizard::writeThenLambda() {
     if (!benzkontrol(ctx))
         return false;
-    switch (learnWhetherSameEcu(ctx)) {
-    case EcuCheck::Same:
-        break;
-    case EcuCheck::ThisEcuRead:
-        ctx.pages.get<Frame32>().artipi();
+    if (learnWhetherSameEcu(ctx, Look::Quickly) != EcuCheck::Same)
         return false;
-    case EcuCheck::EditsKept:
-    case EcuCheck::Failed:
-        return false;
-    }
-    ecuyaz(ctx);
+    ecuyaz(ctx, EcuIdentity::Learnt);
     if (ctx.flags.TransferFailed != 0)
         return false;
     ctx.blocks.SettingsChanged = 1;

@@ -220,6 +220,37 @@ private slots:
         working.GasOffset = -0.25f;
         QCOMPARE(int(compareWithOrigin(origin, readCopies(words, config, data), gasPairWords(working))), match);
     }
+
+    // Bit 0 of position 19 is the tool's own on ECUs of the bit-0 rule: it writes the bit
+    // set whatever the ECU held, so an ECU that differs there alone is the same one. Any
+    // other bit counts, and on other versions that one too.
+    void theToolsOwnBitTellsNoEcu_data() {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("bit");
+        QTest::addColumn<int>("match");
+        QTest::newRow("code 41, bit 0 of 19") << 41 << 19 << 1 << int(EcuMatch::Same);
+        QTest::newRow("code 4, bit 0 of 19") << 4 << 19 << 1 << int(EcuMatch::Same);
+        QTest::newRow("code 59, bit 0 of 19") << 59 << 19 << 1 << int(EcuMatch::Same);
+        QTest::newRow("code 3, bit 0 of 19") << 3 << 19 << 1 << int(EcuMatch::OtherSettings);
+        QTest::newRow("code 60, bit 0 of 19") << 60 << 19 << 1 << int(EcuMatch::OtherSettings);
+        QTest::newRow("code 41, bit 1 of 19") << 41 << 19 << 2 << int(EcuMatch::OtherSettings);
+        QTest::newRow("code 41, bit 0 of 20") << 41 << 20 << 1 << int(EcuMatch::OtherSettings);
+    }
+    void theToolsOwnBitTellsNoEcu() {
+        QFETCH(int, version);
+        QFETCH(int, position);
+        QFETCH(int, bit);
+        QFETCH(int, match);
+        std::array<int, 75> config{};
+        std::array<int, 50> data{};
+        config[19] = 136;
+        config[20] = 143;
+        data[14] = version;
+        const EcuOrigin origin = readCopies(22, config, data);
+        config[position] ^= bit;
+        QCOMPARE(int(compareWithOrigin(origin, readCopies(22, config, data), {0, 0})), match);
+    }
 };
 
 QTEST_MAIN(TestEcuBlocks)

@@ -10,6 +10,7 @@
 #include "settings/numberfile.h"
 #include "settings/setupwizard.h"
 #include "settings/switchoverpage.h"
+#include "settings/switchoverrules.h"
 #include "settings/userfiles.h"
 #include "settings/userfilespage.h"
 #include "support/linkrig.h"
@@ -21,6 +22,7 @@
 #include <QScrollBar>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 // Edits meet another ECU than the one they were read from: a second ECU on another
@@ -186,6 +188,42 @@ struct TwoCars {
         return rig.received().filter(QRegularExpression(QStringLiteral("^(46|AA 58|AA 42)")));
     }
 
+    // The next look at the ECU cut as it asks for the configuration block: the ECU falls
+    // silent ("silence"), the adapter is pulled ("pulled"), or the cable goes to B ("B").
+    void cutTheLook(const QString &how) {
+        lookCut = false;
+        rig.writeWatcher = [this, how, written = QByteArray()](int byte) mutable {
+            written.append(char(byte));
+            if (lookCut || !written.endsWith(QByteArray::fromHex("AA4202")))
+                return;
+            lookCut = true;
+            if (how == QLatin1String("silence"))
+                rig.ecu().faults.noReply = -1;
+            else if (how == QLatin1String("pulled"))
+                QTimer::singleShot(0, [this] { rig.sim.unplug(); });
+            else
+                install(rig.ecu(), settingsB);
+        };
+    }
+    // A answers again after the cut, holding what it held; false when its adapter
+    // cannot be plugged in again.
+    bool answerAfterTheCut(const QString &how) {
+        rig.writeWatcher = nullptr;
+        if (how == QLatin1String("silence")) {
+            rig.ecu().faults.noReply = 0;
+        } else if (how == QLatin1String("pulled")) {
+            if (!rig.sim.plugIn()) {
+                qWarning("A cannot be plugged in: %s", qPrintable(rig.sim.errorString()));
+                return false;
+            }
+            rig.root.mapPorts({{3, rig.sim.slavePath()}});
+        } else {
+            install(rig.ecu(), settingsA);
+        }
+        return true;
+    }
+    bool lookCut = false;
+
     // SAVE on the User files page under fixed names.
     void save() {
         ctx().pages.get<UserFilesPage>().Command25->setEnabled(true);
@@ -228,6 +266,15 @@ void answerAgain(LinkRig &rig) {
     rig.writeWatcher = nullptr;
     rig.ecu().faults.noReply = 0;
     rig.ecu().faults.writesLost = 0;
+}
+
+// Whether the tool sent a block write since the rig's list of writes was emptied: a
+// command leaves the port in one write, so a port that vanished shows it too.
+bool blocksWritten(const LinkRig &rig) {
+    for (const QByteArray &write : rig.writes)
+        if (write.startsWith(QByteArray::fromHex("4642")) || write.startsWith(QByteArray::fromHex("4658")))
+            return true;
+    return false;
 }
 
 // The lines of a settings file: 112, or 140 with the enrichment words.
@@ -469,10 +516,77 @@ private slots:
 
         answerAgain(cars.rig);
         form2(ctx).hideAndEnableMain();
+        cars.rig.sim.clearLog();
         panel.Command68[0]->click();
         QCOMPARE(cars.asked, QStringList());
         QCOMPARE(ctx.pages.get<SetupWizard>().steps().step(), 3);
         QCOMPARE(cars.rig.ecu().data[16], int(minGasTime));
+        // The silence had the ECU read whole; the write goes straight after, with no
+        // look that could tell nothing new.
+        QCOMPARE(cars.blockMessagesToA(), (QStringList{"AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02", "46 42 02",
+                                                       "46 58 02", "AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02"}));
+    }
+
+    // The wizard on A, the injection delay moved to 2.40 ms at step 2; the cable goes to
+    // B, of another version and block size, with no silence between. The step that
+    // writes asks, and the fitter takes B's settings: the step he returns to shows B's,
+    // the vehicle page its delay, injection type and cylinders, the switchover page its
+    // temperature; pressed again, the step writes into B what the pages show.
+    void okAtTheWizardsQuestionShowsTheOtherEcusSettings_data() {
+        QTest::addColumn<int>("press");  // Command68 with B answering: 0 İLERİ at step 2, 1 GERİ at step 4
+        QTest::newRow("İLERİ at step 2") << 0;
+        QTest::newRow("GERİ at step 4") << 1;
+    }
+    void okAtTheWizardsQuestionShowsTheOtherEcusSettings() {
+        QFETCH(int, press);
+        TwoCars cars(Swap::SamePort, 42);
+        cars.setA(carSettings(41, 1), false);
+        const std::pair<int, int> ownB[] = {{0, 60}, {39, 3000 % 256}, {40, 3000 / 256}, {57, 0}, {58, 4}};
+        for (const auto &[position, value] : ownB)
+            cars.settingsB.config[position] = value;
+        cars.choice = platform::Answer::Ok;
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        form1(ctx).show();
+        menu(ctx).button("Command6")->show();
+        menu(ctx).button("Command6")->click();
+        Frame1 &panel = ctx.pages.get<Frame1>();
+        panel.Command68[0]->click();
+        Frame32 &vehicle = ctx.pages.get<Frame32>();
+        QVERIFY(vehicle.isVisibleTo(&form1(ctx)));
+        vehicle.HScroll4->setValue(4800);
+        QCOMPARE(ctx.blocks.SettingsChanged, 1);
+        const int returnStep = press == 0 ? 2 : 4;
+        while (ctx.pages.get<SetupWizard>().steps().step() != returnStep)
+            panel.Command68[0]->click();
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+
+        install(cars.rig.ecu(), cars.settingsB);
+        cars.rig.ecu().extended = true;
+        cars.rig.sim.clearLog();
+        panel.Command68[press]->click();
+        QCOMPARE(cars.asked, QStringList{cars.question()});
+        QCOMPARE(cars.writesToTheOther(), QStringList());
+        QCOMPARE(ctx.pages.get<SetupWizard>().steps().step(), returnStep);
+        QCOMPARE(ctx.blocks.ConfigBlock[0], 60.0f);
+        if (press == 0) {
+            QVERIFY(vehicle.isVisibleTo(&form1(ctx)));
+            QCOMPARE(vehicle.HScroll4->value(), 3000);
+            QCOMPARE(vehicle.Combo8->currentIndex(), 8);  // 1-2-3, three cylinders
+            QCOMPARE(vehicle.Text18->text(), QStringLiteral("3"));
+        } else {
+            SwitchoverPage &switchover = ctx.pages.get<SwitchoverPage>();
+            QVERIFY(switchover.isVisibleTo(&form1(ctx)));
+            QCOMPARE(switchover.Text2[4]->text(), switchoverTempText(ctx.blocks));
+        }
+
+        panel.Command68[press]->click();
+        QCOMPARE(cars.asked.size(), 1);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(ctx.pages.get<SetupWizard>().steps().step(), 3);
+        EcuSettings expected = cars.settingsB;
+        expected.config[OptionByteA] |= 1;  // the bit-0 rule of a 1.09 ECU
+        QCOMPARE(held(cars.rig.ecu()), expected);
     }
 
     // Edits on A meet B of the other block size: every SAVE stores A's settings in a
@@ -613,6 +727,154 @@ private slots:
         QCOMPARE(held(cars.rig.ecu()), cars.editedA());
     }
 
+    // The look before SAVE's write cut as it asks for the configuration block: the ECU
+    // falls silent, the adapter is pulled, or the cable goes to B. Nothing is written;
+    // the fitter is told, or asked about B and keeps his edit. With A answering again
+    // SAVE writes the edit into A and asks nothing more.
+    void aLookCutAtItsConfigurationCopy_data() {
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("the ECU falls silent") << "silence";
+        QTest::newRow("the adapter pulled") << "pulled";
+        QTest::newRow("the cable to B") << "B";
+    }
+    void aLookCutAtItsConfigurationCopy() {
+        QFETCH(QString, cut);
+        TwoCars cars(Swap::SamePort, 62);
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        editAndLeave(ctx);
+        UserFilesPage &files = ctx.pages.get<UserFilesPage>();
+        cars.cutTheLook(cut);
+        cars.rig.writes.clear();
+        cars.save();
+        QVERIFY2(cars.lookCut, "never came: the look's configuration copy");
+        QVERIFY(!blocksWritten(cars.rig));
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        QCOMPARE(files.Label7->text(), QStringLiteral("T11"));
+        const bool otherEcu = cut == QLatin1String("B");
+        QCOMPARE(cars.asked, otherEcu ? QStringList{cars.question()} : QStringList());
+        QCOMPARE(held(cars.rig.ecu()), otherEcu ? cars.settingsB : cars.settingsA);
+
+        QVERIFY(cars.answerAfterTheCut(cut));
+        if (form2(ctx).Command4->isVisible())
+            form2(ctx).Command4->click();
+        QVERIFY(form1(ctx).isEnabled());
+        cars.save();
+        QCOMPARE(cars.asked.size(), otherEcu ? 1 : 0);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(files.Label7->text(), QStringLiteral("T39"));
+        QCOMPARE(held(cars.rig.ecu()), cars.editedA());
+    }
+
+    // Edits kept when B answered, A back on the line; the fuel level page's opener has
+    // its look cut as it asks for the configuration block. A silence or a pulled adapter
+    // leaves the page closed under the notice; B at that moment has the fitter asked
+    // again, and the page opens on the kept edit. B gets nothing, and with A answering
+    // the opener opens on the edit as an unsaved change, asking nothing more.
+    void anOpenersLookCutWhileEditsAreKept_data() {
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("the ECU falls silent") << "silence";
+        QTest::newRow("the adapter pulled") << "pulled";
+        QTest::newRow("the cable to B") << "B";
+    }
+    void anOpenersLookCutWhileEditsAreKept() {
+        QFETCH(QString, cut);
+        TwoCars cars(Swap::SamePort, 62);
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        editAndLeave(ctx);
+        UserFilesPage &files = ctx.pages.get<UserFilesPage>();
+        install(cars.rig.ecu(), cars.settingsB);
+        cars.save();
+        QCOMPARE(cars.asked.size(), 1);
+        files.Command27->click();
+        install(cars.rig.ecu(), cars.settingsA);
+
+        Frame9 &page = ctx.pages.get<Frame9>();
+        cars.cutTheLook(cut);
+        cars.rig.writes.clear();
+        form1(ctx).Command12->click();
+        menu(ctx).button("Command14")->click();
+        QVERIFY2(cars.lookCut, "never came: the look's configuration copy");
+        const bool otherEcu = cut == QLatin1String("B");
+        QCOMPARE(cars.asked.size(), otherEcu ? 2 : 1);
+        QCOMPARE(page.isVisibleTo(&form1(ctx)), otherEcu);
+        QCOMPARE(ctx.blocks.EditsKept, 1);
+        QCOMPARE(ctx.blocks.ConfigBlock[7], 201.0f);
+        if (otherEcu) {
+            ctx.pages.get<Frame1>().Command23->click();
+            files.Command27->click();
+        }
+
+        QVERIFY(cars.answerAfterTheCut(cut));
+        if (form2(ctx).Command4->isVisible())
+            form2(ctx).Command4->click();
+        QVERIFY(form1(ctx).isEnabled());
+        form1(ctx).Command12->click();
+        menu(ctx).button("Command14")->click();
+        QCOMPARE(cars.asked.size(), otherEcu ? 2 : 1);
+        QVERIFY(page.isVisibleTo(&form1(ctx)));
+        QCOMPARE(ctx.blocks.EditsKept, 0);
+        QCOMPARE(ctx.blocks.SettingsChanged, 1);
+        QCOMPARE(ctx.blocks.ConfigBlock[7], 201.0f);
+        QVERIFY(!blocksWritten(cars.rig));
+        QCOMPARE(held(cars.rig.ecu()), cars.settingsA);
+    }
+
+    // The fitter keeps his edit when B answers, the cable moved while nothing streamed
+    // and no silence anywhere. Every opener then looks at the ECU that answers, as a
+    // write does, and asks again: kept, the page opens on the edit and B gets nothing.
+    // With A back the opener asks nothing and opens on the edit as an unsaved change,
+    // which the panel's exit offers to SAVE into A.
+    void keptEditsAreAskedForAtEveryOpener() {
+        TwoCars cars(Swap::SamePort, 62);
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        editFuelLevel(ctx);
+        const QString editShown = ctx.pages.get<Frame9>().Text4[1]->text();
+        ctx.pages.get<Frame1>().Command23->click();
+        UserFilesPage &files = ctx.pages.get<UserFilesPage>();
+        install(cars.rig.ecu(), cars.settingsB);
+        cars.rig.sim.clearLog();
+        cars.save();
+        QCOMPARE(cars.asked.size(), 1);
+        files.Command27->click();
+
+        const char *const openers[] = {"Command14", "Command31", "Command15"};
+        const QWidget *const pages[] = {&ctx.pages.get<Frame9>(), &ctx.pages.get<Frame32>(),
+                                        &ctx.pages.get<LambdaPage>()};
+        for (int i = 0; i < 3; ++i) {
+            form1(ctx).Command12->click();
+            menu(ctx).button(openers[i])->click();
+            QCOMPARE(cars.asked, QStringList(i + 2, cars.question()));
+            QVERIFY(pages[i]->isVisibleTo(&form1(ctx)));
+            QCOMPARE(ctx.blocks.ConfigBlock[7], 201.0f);
+            QCOMPARE(ctx.blocks.EditsKept, 1);
+            ctx.pages.get<Frame1>().Command23->click();
+            QVERIFY(files.isVisibleTo(&form1(ctx)));
+            files.Command27->click();
+        }
+        QCOMPARE(cars.writesToTheOther(), QStringList());
+        QCOMPARE(held(cars.rig.ecu()), cars.settingsB);
+
+        install(cars.rig.ecu(), cars.settingsA);
+        cars.rig.sim.clearLog();
+        form1(ctx).Command12->click();
+        menu(ctx).button("Command14")->click();
+        QCOMPARE(cars.asked.size(), 4);
+        QCOMPARE(cars.blockMessagesToA(), (QStringList{"AA 58 02", "AA 42 02"}));
+        QVERIFY(pages[0]->isVisibleTo(&form1(ctx)));
+        QCOMPARE(ctx.pages.get<Frame9>().Text4[1]->text(), editShown);
+        QCOMPARE(ctx.blocks.EditsKept, 0);
+        QCOMPARE(ctx.blocks.SettingsChanged, 1);
+        ctx.pages.get<Frame1>().Command23->click();
+        QVERIFY(files.isVisibleTo(&form1(ctx)));
+        cars.save();
+        QCOMPARE(cars.asked.size(), 4);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(held(cars.rig.ecu()), cars.editedA());
+    }
+
     // LOAD while B answers writes the file into B, asking nothing: B keeps its version
     // and the enrichment words a 112-line file does not carry.
     void loadWritesIntoTheEcuAtHand() {
@@ -647,38 +909,49 @@ private slots:
 
     // A read, the save page open and nothing streaming; the cable moved to another car
     // (or left on A). SAVE writes into A only: another car gets nothing and the fitter
-    // is asked, naming versions that share a text by their codes.
+    // is asked, naming versions that share a text by their codes. The look before the
+    // write is one copy of each block, the configuration's only when the data block
+    // matched; a look that differs is followed by the whole read.
     void aCarSwappedWhileNothingStreams_data() {
         QTest::addColumn<int>("versionB");
         QTest::addColumn<bool>("extendedB");
         QTest::addColumn<int>("car");
-        QTest::newRow("semi 45 with 22 words") << 45 << false << 2;
-        QTest::newRow("code 42 with 50 words") << 42 << true << 2;
-        QTest::newRow("code 41, other blocks") << 41 << true << 2;
-        QTest::newRow("A itself") << 41 << true << 1;
+        QTest::addColumn<int>("position40");  // B's injection delay's high byte, -1 as A's
+        QTest::addColumn<QStringList>("blockMessages");
+        const QStringList read{"AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02"};
+        const QStringList look{"AA 58 02", "AA 42 02"};
+        QTest::newRow("semi 45 with 22 words") << 45 << false << 2 << -1 << read;
+        QTest::newRow("code 42 with 50 words") << 42 << true << 2 << -1 << QStringList{"AA 58 02"} + read;
+        QTest::newRow("code 41, other blocks") << 41 << true << 2 << -1 << QStringList{"AA 58 02"} + read;
+        QTest::newRow("code 41, the same data words, another configuration")
+            << 41 << true << 1 << 77 << look + read;
+        QTest::newRow("A itself") << 41 << true << 1 << -1 << look + QStringList{"46 42 02", "46 58 02"} + read;
     }
     void aCarSwappedWhileNothingStreams() {
         QFETCH(int, versionB);
         QFETCH(bool, extendedB);
         QFETCH(int, car);
+        QFETCH(int, position40);
+        QFETCH(QStringList, blockMessages);
         TwoCars cars(Swap::SamePort, versionB);
         cars.setA(carSettings(41, 1), true);
+        cars.rig.ecu().config[40] = cars.settingsA.config[40] = 17;
         QVERIFY(cars.rig.connect());
         Context &ctx = cars.ctx();
         menu(ctx).button("Command48")->show();
         menu(ctx).button("Command48")->click();
         QCOMPARE(form1(ctx).Label33[3]->text(), QStringLiteral("1.09"));
         cars.settingsB = carSettings(versionB, car);
+        cars.settingsB.config[40] = position40 < 0 ? cars.settingsA.config[40] : position40;
         install(cars.rig.ecu(), cars.settingsB);
         cars.rig.ecu().extended = extendedB;
         cars.rig.sim.clearLog();
         cars.save();
 
-        if (car == 1) {
+        if (cars.settingsB == cars.settingsA) {
             QCOMPARE(cars.asked, QStringList());
             QCOMPARE(ctx.flags.TransferFailed, 0);
-            QCOMPARE(cars.blockMessagesToA(), (QStringList{"AA 58 02", "46 42 02", "46 58 02", "AA 58 02",
-                                                           "AA 58 02", "AA 42 02", "AA 42 02"}));
+            QCOMPARE(cars.blockMessagesToA(), blockMessages);
             return;
         }
         QCOMPARE(cars.asked, QStringList{cars.question()});
@@ -690,6 +963,7 @@ private slots:
         QCOMPARE(held(cars.rig.ecu()), cars.settingsB);
         QCOMPARE(form1(ctx).Label33[3]->text(), QStringLiteral("1.09"));
         QCOMPARE(ctx.blocks.VersionCode, 41);
+        QCOMPARE(cars.blockMessagesToA(), blockMessages);
     }
 };
 

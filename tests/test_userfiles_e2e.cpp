@@ -96,9 +96,9 @@ private slots:
         QVERIFY(form1(ctx).isEnabled());
         QCOMPARE(ctx.blocks.DataBlock[9], 256.0f);  // taken over from the ECU
         const QStringList written = rig.received().filter(QRegularExpression("^(46|AA 58|AA 42)"));
-        // One copy of the data block first shows the car is the one read.
-        QCOMPARE(written,
-                 (QStringList{"AA 58 02", "46 42 02", "46 58 02", "AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02"}));
+        // One copy of each block first shows the car is the one read.
+        QCOMPARE(written, (QStringList{"AA 58 02", "AA 42 02", "46 42 02", "46 58 02", "AA 58 02", "AA 58 02",
+                                       "AA 42 02", "AA 42 02"}));
         QCOMPARE(rig.ecu().config, original);
         const auto fields = readFields(userFilesFolder({Names.level1, Names.level2, Names.level3}) +
                                        QStringLiteral("/34 XY 77.clb"));
