@@ -56,6 +56,12 @@ inline double contrast(const QColor &a, const QColor &b) {
 }
 inline constexpr double ReadableText = 4.5;
 
+// `colour` blended the fraction t (0..1) of the way to `end`.
+inline QColor blended(const QColor &colour, const QColor &end, double t) {
+    const auto blend = [t](int from, int to) { return int(std::lround(from + (to - from) * t)); };
+    return {blend(colour.red(), end.red()), blend(colour.green(), end.green()), blend(colour.blue(), end.blue())};
+}
+
 // The nearest shade of `colour` that `fits`: the colour itself when it fits, else the
 // least blend of it towards white (on a dark ground) or black (on a light one) that
 // does; that far end when none does.
@@ -65,10 +71,7 @@ QColor nearestShade(const QColor &colour, const QColor &ground, Fits fits) {
         return colour;
     const QColor far = contrast(White, ground) >= contrast(Black, ground) ? White : Black;
     for (int step = 1; step <= 64; ++step) {
-        const double t = step / 64.0;
-        const auto blend = [t](int from, int to) { return int(std::lround(from + (to - from) * t)); };
-        const QColor shade(blend(colour.red(), far.red()), blend(colour.green(), far.green()),
-                           blend(colour.blue(), far.blue()));
+        const QColor shade = blended(colour, far, step / 64.0);
         if (fits(shade))
             return shade;
     }
@@ -80,12 +83,35 @@ inline QColor readableOn(const QColor &colour, const QColor &ground) {
     return nearestShade(colour, ground, [&](const QColor &c) { return contrast(c, ground) >= ReadableText; });
 }
 
+// How far a greyed caption stands from its enabled colour for the fitter to see it greyed.
+inline constexpr double ToldApart = 1.5;
+
+inline bool readsGreyed(const QColor &caption, const QColor &ground, const QColor &enabled) {
+    return contrast(caption, ground) >= ReadableText && contrast(caption, enabled) >= ToldApart;
+}
+
 // A greyed caption (a disabled control's) on `ground`: silver, or the nearest shade of
-// it that reads there, and never the caption's colour while enabled, so that the fitter
-// still reads it and can still tell it greyed.
+// it, lighter or darker, that reads there and stands apart from the caption's colour
+// while enabled, so that the fitter still reads it and can still tell it greyed. On a
+// ground where no shade does both (black's caption on the design's red), the nearest
+// that reads.
 inline QColor greyedOn(const QColor &ground, const QColor &enabled) {
-    return nearestShade(Silver, ground, [&](const QColor &c) {
-        return contrast(c, ground) >= ReadableText && c != enabled;
+    for (int step = 0; step <= 64; ++step)
+        for (const QColor &end : {White, Black}) {
+            const QColor shade = blended(Silver, end, step / 64.0);
+            if (readsGreyed(shade, ground, enabled))
+                return shade;
+        }
+    return readableOn(Silver, ground);
+}
+
+// The face of a greyed button whose colour tells a state: that colour, or where no
+// greyed caption both reads on it and stands apart from the enabled one, the least fade
+// of it towards white on which one does. The hue, and so the state, still shows.
+inline QColor greyedFace(const QColor &colour, const QColor &enabledCaption) {
+    // Shades are sought away from the ground given: from black, that is towards white.
+    return nearestShade(colour, Black, [&](const QColor &face) {
+        return readsGreyed(greyedOn(face, enabledCaption), face, enabledCaption);
     });
 }
 

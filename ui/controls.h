@@ -87,7 +87,10 @@ inline void setBackColour(QWidget *control, const QColor &colour) {
     controlcolours::set(control, controlcolours::BackRoles, colour);
     control->setAutoFillBackground(true);
 }
-inline QColor backColour(const QWidget *control) { return control->palette().color(QPalette::Button); }
+// The colour the control was given, as it shows enabled (a greyed button may show it faded).
+inline QColor backColour(const QWidget *control) {
+    return control->palette().color(QPalette::Active, QPalette::Button);
+}
 
 // Greyed text that reads. Every text a palette greys while its control is disabled
 // (a label's or an option's on the window, a box's on its ground, a button's caption on
@@ -109,7 +112,8 @@ inline void useReadableGreyedText() {
 }
 
 // A button's back colour, with its caption (in `caption`, else as it was) greyed while
-// disabled in the shade that reads on that colour.
+// disabled in the shade that reads on that colour, on a faded face where the colour
+// leaves no greyed shade that could be told from the enabled caption.
 inline void setButtonColour(QWidget *button, const QColor &colour,
                             const std::optional<QColor> &caption = {}) {
     setBackColour(button, colour);
@@ -118,8 +122,11 @@ inline void setButtonColour(QWidget *button, const QColor &colour,
         palette.setColor(QPalette::Active, QPalette::ButtonText, *caption);
         palette.setColor(QPalette::Inactive, QPalette::ButtonText, *caption);
     }
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText,
-                     colours::greyedOn(colour, palette.color(QPalette::Active, QPalette::ButtonText)));
+    const QColor enabledCaption = palette.color(QPalette::Active, QPalette::ButtonText);
+    const QColor face = colours::greyedFace(colour, enabledCaption);
+    for (QPalette::ColorRole role : controlcolours::BackRoles)
+        palette.setColor(QPalette::Disabled, role, face);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, colours::greyedOn(face, enabledCaption));
     button->setPalette(palette);
 }
 

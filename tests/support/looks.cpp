@@ -65,9 +65,10 @@ QStringList unreadable(QWidget *page) {
             continue;
         const QPalette p = w->palette();
         const QPalette::ColorGroup g = groupOf(w);
-        // A greyed caption in its enabled colour: the fitter could not tell it greyed.
+        // A greyed caption too near its enabled colour: the fitter could not tell it greyed.
         const auto looksEnabled = [&](QPalette::ColorRole text) {
-            if (!w->isEnabled() && p.color(QPalette::Disabled, text) == p.color(QPalette::Active, text))
+            if (!w->isEnabled() && colours::contrast(p.color(QPalette::Disabled, text),
+                                                     p.color(QPalette::Active, text)) < colours::ToldApart)
                 found << QStringLiteral("%1 looks enabled").arg(w->objectName());
         };
         if (auto *label = qobject_cast<QLabel *>(w)) {

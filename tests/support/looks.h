@@ -9,8 +9,8 @@ class QWidget;
 // stands on, a frame's title on its own ground or else on what it stands on, a box's
 // text on its ground, a button's caption on its face as the style paints it, a scroll
 // bar's arrows on its buttons, each in the colours of its enabled or disabled state),
-// and every greyed caption (a label's, an option's, a button's) that keeps the colour it
-// has enabled, so that the fitter could not tell it greyed.
+// and every greyed caption (a label's, an option's, a button's) too near the colour it
+// has enabled for the fitter to tell it greyed.
 QStringList unreadable(QWidget *page);
 // Every shown control of `page` that lies outside the window or is cut off by it, every
 // label narrower than its text, and every control lower than its text and frame need.
