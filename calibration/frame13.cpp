@@ -6,6 +6,7 @@
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/livevalues.h"
+#include "link/portsearch.h"
 #include "link/sequences.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
@@ -18,6 +19,7 @@
 #include "ui/picturebox.h"
 #include "ui/plotscale.h"
 #include "ui/pages.h"
+#include "ui/petrolnottold.h"
 #include "ui/screen.h"
 #include "ui/texts.h"
 #include <QComboBox>
@@ -392,6 +394,10 @@ void Frame13::deleteGasMapClicked() {
 void Frame13::leave() {
     leavePage();
     ctx.pages.open(QStringLiteral("UserFilesSave"));
+    // The exit chain goes out on the page's frames: with the port gone the ECU was not
+    // told to return to petrol and leave channel mode, and the fitter must look at the car.
+    if (linkLost(ctx))
+        tellPetrolNotTold(ctx);
 }
 
 void Frame13::leaveForProgramEnd() {

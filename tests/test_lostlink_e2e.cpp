@@ -1,6 +1,8 @@
+#include "calibration/frame13.h"
 #include "link/linkstate.h"
 #include "link/timerbank.h"
 #include "shell/frame12.h"
+#include "settings/userfilespage.h"
 #include "shell/testpanel.h"
 #include "support/linkrig.h"
 #include "support/messages.h"
@@ -193,6 +195,32 @@ private slots:
         QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
         if (leftOnGas)
             QVERIFY(!rig.ecu().channels.mode);
+    }
+
+    // The road page with its stream, the adapter pulled, ÇIK: the save page opens saying
+    // that the ECU could not be told to return to petrol, and the search that finds it
+    // again takes it back and out of channel mode first.
+    void roadPageWithTheLinkLost() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        press(rig.form->Command2);
+        press(menu(ctx).button(QStringLiteral("Command11")));
+        Frame13 &page = rig.form->page<Frame13>();
+        QVERIFY(page.isVisible());
+        QVERIFY2(rig.sim.waitUntil([&] { return rig.ecu().channels.mode && rig.ecu().framesSent() > 2; }),
+                 "the page's frames, in channel mode");
+
+        QVERIFY2(pullAdapter(rig), "the link lost");
+        Messages messages;
+        press(page.Command66);
+        QVERIFY(!page.isVisible());
+        QCOMPARE(messages.texts, QStringList{text(rig, ui::Msg::PetrolNotTold)});
+        press(rig.form->page<UserFilesPage>().Command27);
+
+        QCOMPARE(searchedAgain(rig), ProbeThenReturnToPetrol);
+        QVERIFY(onPetrolOutOfChannelMode(rig));
     }
 };
 

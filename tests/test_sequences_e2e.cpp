@@ -370,11 +370,11 @@ private slots:
             QVERIFY(openRoadPage(rig));
             QCOMPARE(ctx.jobs.JobCode, int(JobRoadRecord));
             const QStringList sent = rig.receivedOnce();
-            // The search's probe, then the opener's own (whose switch takes over the probe's
-            // stop when that still waits for its frame): nothing of the exit that could
-            // not go.
-            QCOMPARE(sent.mid(0, 2), (QStringList{"AA 37 02", "AA 37 00"}));
-            QCOMPARE(sent.filter(QStringLiteral("21 21 0A")), QStringList{});
+            // The search's probe, the return to petrol and out of channel mode that the
+            // exit could not send, then the opener's own (whose switch takes over the
+            // probe's stop when that still waits for its frame): nothing more of the exit.
+            QCOMPARE(sent.mid(0, 4), (QStringList{"AA 37 02", "16 16 0F", "21 21 0A", "21 21 00"}));
+            QCOMPARE(sent.filter(QStringLiteral("21 21 0A")), QStringList{"21 21 0A"});
             QCOMPARE(sent.filter(QStringLiteral("AA 4D 00")), QStringList{});
         }
     }
