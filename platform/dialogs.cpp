@@ -58,6 +58,9 @@ QString fileDialog(const FileRequest &request) {
     if (fileAnswerer)
         return fileAnswerer(request);
     QFileDialog dialog(dialogParent, request.title);
+    // The toolkit's own dialog on every desktop: the input gate sees its input, its
+    // suggestion list and the windows it opens, and it asks nothing about overwriting.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setNameFilter(qtFilter(request.filter));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <vector>
 
 namespace platform {
@@ -129,14 +130,35 @@ private:
         return refused;
     }
 
+    // Whatever belongs to what a wait offers takes input with it: a dialog's controls, and
+    // the windows it opens, its own popups among them (the file name's suggestion list,
+    // a combo box's list, a menu), while Qt sends such a popup every key and press.
     bool offered(QWidget *widget) const {
-        for (QWidget *w = widget; w; w = w->parentWidget()) {
+        int steps = 0;  // an owner chain is short; a proxy that leads back ends here
+        for (QWidget *w = widget; w && steps < 64; w = ownerOf(w), ++steps) {
             if (w->property(OfferedProperty).toBool() || qobject_cast<QDialog *>(w))
                 return true;
             if (endOffered > 0 && w->property(ProgramEndProperty).toBool())
                 return true;
         }
         return false;
+    }
+
+    // A widget's parent; for a window that has none, what it stands for: the field whose
+    // focus a suggestion list passes on, else the window it was opened over.
+    static QWidget *ownerOf(QWidget *widget) {
+        if (QWidget *parent = widget->parentWidget())
+            return parent;
+        if (QWidget *proxy = widget->focusProxy())
+            return proxy;
+        const QWindow *handle = widget->windowHandle();
+        const QWindow *over = handle ? handle->transientParent() : nullptr;
+        if (!over)
+            return nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->windowHandle() == over)
+                return window;
+        return nullptr;
     }
 
     bool closeDuringWait(QWidget *window, QCloseEvent *event) {

@@ -6,12 +6,13 @@ class QWidget;
 // second click, or the window's close, would otherwise run inside its wait and hold the
 // first click's bound. While any wait runs (waitUntil, doEvents, a message box, a file
 // dialog) the fitter's input (mouse buttons, keys, the wheel) reaches only what the wait
-// offers: a dialog, and the windows and controls offered below. Everything else is
-// refused, and while a wait takes time the windows that refuse show a busy cursor. The
-// close of a window whose close is kept is held and carried out once no wait runs, that
-// is once the click's exchange has ended. A press made by the program itself
-// (QAbstractButton::click, as a test or a prompt's own code presses) is no input and
-// passes.
+// offers: a dialog, and the windows and controls offered below, each with whatever
+// belongs to it (its popups, such as a file name's suggestion list, and the windows it
+// opens). Everything else is refused, and while a wait takes time the windows that
+// refuse show a busy cursor. The close of a window whose close is kept is held and
+// carried out once no wait runs, that is once the click's exchange has ended. A press
+// made by the program itself (QAbstractButton::click, as a test or a prompt's own code
+// presses) is no input and passes.
 namespace platform {
 
 // Marks a wait running while it lives. busyLook: the wait takes time (waitUntil), not a
