@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -21,8 +22,12 @@ public:
     int depth = 0;
     int endOffered = 0;
     bool exchange = false;
+    int loads = 0;
 
     bool active() const { return depth > 0 || exchange; }
+    bool loadRuns() const { return loads > 0 || exchange; }
+    // A program load is never cut: no wait inside it offers the program's end.
+    bool endIsOffered() const { return endOffered > 0 && !loadRuns(); }
 
     bool eventFilter(QObject *target, QEvent *event) override {
         // A release whose press was refused goes the same way, also once the wait has
@@ -76,7 +81,7 @@ public:
             this,
             [this] {
                 posted_ = false;
-                if (active() && endOffered == 0)
+                if (active() && !endIsOffered())
                     return;  // another wait began meanwhile: its end posts again
                 const QPointer<QWidget> window = kept_;
                 kept_ = nullptr;
@@ -117,6 +122,11 @@ public:
             Qt::QueuedConnection);
     }
 
+    void keep(QWidget *window, std::function<void()> whenKept) {
+        window->setProperty(KeptCloseProperty, true);
+        whenKept_.emplace_back(window, std::move(whenKept));
+    }
+
 private:
     bool refusePress(bool &refused, QWidget *widget) const {
         refused = !offered(widget);
@@ -138,7 +148,7 @@ private:
         for (QWidget *w = widget; w && steps < 64; w = ownerOf(w), ++steps) {
             if (w->property(OfferedProperty).toBool() || qobject_cast<QDialog *>(w))
                 return true;
-            if (endOffered > 0 && w->property(ProgramEndProperty).toBool())
+            if (endIsOffered() && w->property(ProgramEndProperty).toBool())
                 return true;
         }
         return false;
@@ -162,10 +172,13 @@ private:
     }
 
     bool closeDuringWait(QWidget *window, QCloseEvent *event) {
-        if (!window->property(KeptCloseProperty).toBool() || endOffered > 0)
+        if (!window->property(KeptCloseProperty).toBool() || endIsOffered())
             return false;
         event->ignore();
         kept_ = window;
+        for (const auto &[keeper, whenKept] : whenKept_)
+            if (keeper == window && whenKept)
+                whenKept();
         return true;
     }
 
@@ -175,6 +188,7 @@ private:
     bool posted_ = false;
     std::vector<QPointer<QWidget>> busyWindows_;
     bool restorePosted_ = false;
+    std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> whenKept_;
 };
 
 Gate *gate() {
@@ -226,9 +240,24 @@ void exchangeRunning(bool running) {
 
 void offerDuringWaits(QWidget *widget) { widget->setProperty(OfferedProperty, true); }
 
-void keepCloseDuringWaits(QWidget *window) {
-    gate();
-    window->setProperty(KeptCloseProperty, true);
+void keepCloseDuringWaits(QWidget *window, std::function<void()> whenKept) {
+    if (Gate *g = gate())
+        g->keep(window, std::move(whenKept));
+}
+
+ProgramLoadRuns::ProgramLoadRuns() {
+    if (Gate *g = gate())
+        ++g->loads;
+}
+
+ProgramLoadRuns::~ProgramLoadRuns() {
+    if (Gate *g = gate())
+        --g->loads;
+}
+
+bool programLoadRuns() {
+    Gate *g = gate();
+    return g && g->loadRuns();
 }
 
 void markProgramEnd(QWidget *control) { control->setProperty(ProgramEndProperty, true); }

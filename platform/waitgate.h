@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 class QWidget;
 
@@ -38,8 +39,23 @@ void exchangeRunning(bool running);
 // page's DURDUR) that takes input while a wait runs.
 void offerDuringWaits(QWidget *widget);
 
-// The main window: its close during a wait is carried out when no wait runs any more.
-void keepCloseDuringWaits(QWidget *window);
+// The main window: its close during a wait is kept, and carried out when no wait runs
+// any more. whenKept runs as the close is kept: the program's bound counts from the
+// fitter's close.
+void keepCloseDuringWaits(QWidget *window, std::function<void()> whenKept = {});
+
+// A program load is never cut. From its first page to its click's end a ProgramLoadRuns
+// lives, and the read-back and verification that go on after the click run as an
+// exchange (exchangeRunning): meanwhile no wait offers the program's end, and
+// programLoadRuns() holds, which the program's bound waits for.
+class ProgramLoadRuns {
+public:
+    ProgramLoadRuns();
+    ~ProgramLoadRuns();
+    ProgramLoadRuns(const ProgramLoadRuns &) = delete;
+    ProgramLoadRuns &operator=(const ProgramLoadRuns &) = delete;
+};
+bool programLoadRuns();
 
 // The control that ends the program (ÇIKIŞ). Only a wait that offers the program's end
 // lets it in, and a kept close goes through at once there.

@@ -177,8 +177,16 @@ Form1::Form1()
     // prompt window (and a dialog) takes input; the window's close waits for the click's
     // end, and ÇIKIŞ is refused unless the wait offers the program's end.
     platform::offerDuringWaits(form2_.get());
-    platform::keepCloseDuringWaits(this);
+    platform::keepCloseDuringWaits(this, [this] { startProgramEndLimit(); });
     platform::markProgramEnd(Command5);
+    // Whatever the ECU answers or fails to, the program ends this long after the fitter
+    // asked; each exit bounds its own waits, this bounds them all. A program load holds
+    // it: it is never cut, and the end that follows it runs with a bound of its own.
+    programEndLimit_.setTick([this] {
+        programEndLimit_.setEnabled(false);
+        if (!platform::programLoadRuns())
+            platform::endProgram(0);
+    });
     resize(1024, 700);
 }
 
@@ -275,18 +283,21 @@ void Form1::refreshLinkLost() {
         showLinkLost();
 }
 
+void Form1::startProgramEndLimit() {
+    if (!programEndLimit_.enabled())
+        programEndLimit_.setEnabled(true);
+}
+
 void Form1::exitProgram() {
-    // Whatever the ECU answers or fails to, the program has ended this long after the
-    // fitter asked; each exit below bounds its own waits, this bounds them all.
-    platform::Timer limit(QStringLiteral("ProgramEndLimit"), ProgramEndMs);
-    limit.setTick([] { platform::endProgram(0); });
-    limit.setEnabled(true);
+    startProgramEndLimit();
     // A petrol switch whose prompt waits for the fitter to turn the car's switch has
     // nothing left to wait for: the stream's stop below ends it.
     if (ctx_.jobs.PetrolRequestSent != 0)
         endEverySequence(ctx_);
-    if (!leaveCalibration())
+    if (!leaveCalibration()) {
+        programEndLimit_.setEnabled(false);
         return;
+    }
     // The live pages leave as their ÇIKIŞ does: the live data page takes the ECU back to
     // petrol with its channels restored, and each stops its stream.
     if (Frame12 &live = page<Frame12>(); live.isVisible())

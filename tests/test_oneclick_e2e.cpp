@@ -5,6 +5,7 @@
 #include "link/requestmodes.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
+#include "platform/timer.h"
 #include "settings/userfilespage.h"
 #include "shell/form3.h"
 #include "shell/mainpicture.h"
@@ -21,6 +22,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <memory>
 
 // One click at a time, as a fitter's hand tries it: a second click, ÇIKIŞ or the
 // window's close while a click waits for the ECU, pressed with real input events against
@@ -94,6 +98,21 @@ void pressSecond(LinkRig &rig, Second second) {
     case InjectionTimesExit: press(rig.form->page<Frame4>().Command56); break;
     }
 }
+
+// The window system's close: through the window, as its title bar's X gives it.
+void closeByWindow(Form1 &form) { form.windowHandle()->close(); }
+
+// The program's end as the tests see it, and whether its bound ended it.
+struct Ending {
+    bool byBound = false;
+    Ending() {
+        platform::setProgramEnding([this](int) {
+            const platform::Timer *tick = platform::Timer::ticking();
+            byBound = tick && tick->name() == QLatin1String("ProgramEndLimit");
+            throw Ended{};
+        });
+    }
+};
 
 bool liveStreamRuns(LinkRig &rig) {
     const int frames = rig.ecu().framesSent();
@@ -375,6 +394,52 @@ private slots:
         QVERIFY(rig.ecu().live.fuelState & 0x20);
         QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
         QVERIFY(rig.settle());  // the stream stopped
+    }
+
+    // The program's bound counts from the fitter's close: a SAVE whose read-back the ECU
+    // draws out (900 ms late to answer, each block asked for three times in vain) is cut
+    // by it while the read-back runs, its write gone whole to the ECU.
+    void theBoundCountsFromTheClose() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        Form1 &form = *rig.form;
+        form.show();
+        UserFilesPage &page = form.page<UserFilesPage>();
+        press(form.Command1);
+        press(menu(ctx).button("Command48"));
+        QVERIFY(page.isVisible() && page.Command25->isEnabled());
+        page.Combo1->setEditText(QStringLiteral("Fiat"));
+        page.Combo2->setEditText(QStringLiteral("Doblo"));
+        page.Combo10->setEditText(QStringLiteral("2010"));
+        page.Combo3->setEditText(QStringLiteral("34 XY 77"));
+        Ending ending;
+        rig.ecu().faults.lateMs = 900;
+        // The close during SAVE's petrol switch; from the write on, each block is asked
+        // for three times in vain.
+        auto written = std::make_shared<QByteArray>();
+        rig.writeWatcher = [&rig, &form, written](int byte) {
+            written->append(char(byte));
+            if (written->size() == 3 && written->endsWith(QByteArray::fromHex("AA3702")))
+                QTimer::singleShot(0, &form, [&form] { closeByWindow(form); });
+            if (written->endsWith(QByteArray::fromHex("465802"))) {
+                rig.ecu().faults.noReply = 3;
+                rig.ecu().faults.configNoReply = 3;
+            }
+        };
+        rig.sim.clearLog();
+        bool ended = false;
+        try {
+            press(page.Command25);
+        } catch (const Ended &) {
+            ended = true;
+        }
+        QVERIFY2(ended || programEnds(), "never came: the program's end");
+        QVERIFY(ending.byBound);
+        const QStringList sent = rig.receivedOnce();
+        const qsizetype write = sent.indexOf(QStringLiteral("46 58 02"));
+        QVERIFY(write >= 0 && sent.indexOf(QStringLiteral("AA 58 02"), write) > write);
+        QVERIFY(!sent.contains(QStringLiteral("21 21 05")));
     }
 
     // The window closed at page 5 of a program load: the load goes on to its end, the
