@@ -8,6 +8,7 @@
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/wait.h"
+#include "platform/waitgate.h"
 #include <iterator>
 #include <vector>
 
@@ -173,9 +174,14 @@ bool takeOverStreamStop(LinkContext &ctx, int code) {
 bool sendLineCommand(LinkContext &ctx, const Command &command) {
     if (!awaitSequenceEnd(ctx))
         return false;
+    // Channel mode begins a page's work: not once the window's close is kept.
+    if (command == cmd::ChannelModeEnter)
+        platform::closeIfKept();
     writeCommand(ctx, command);
     return true;
 }
+
+void endSequenceWithoutStream(LinkContext &ctx) { endWithoutFrames(ctx); }
 
 void endEverySequence(LinkContext &ctx) {
     JobState &jobs = ctx.jobs;

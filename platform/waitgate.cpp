@@ -1,4 +1,5 @@
 #include "platform/waitgate.h"
+#include "platform/timer.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -127,6 +128,18 @@ public:
         whenKept_.emplace_back(window, std::move(whenKept));
     }
 
+    // The kept close runs now, through the window's own close. Once the program's end
+    // has begun, it is not begun again from inside it.
+    void carryOutKeptClose() {
+        if (!kept_ || carrying_ || Timer::ticking() || loadRuns())
+            return;
+        const QPointer<QWidget> window = kept_;
+        kept_ = nullptr;
+        carrying_ = window;
+        window->close();
+        carrying_ = nullptr;
+    }
+
 private:
     bool refusePress(bool &refused, QWidget *widget) const {
         refused = !offered(widget);
@@ -172,7 +185,7 @@ private:
     }
 
     bool closeDuringWait(QWidget *window, QCloseEvent *event) {
-        if (!window->property(KeptCloseProperty).toBool() || endIsOffered())
+        if (!window->property(KeptCloseProperty).toBool() || endIsOffered() || window == carrying_)
             return false;
         event->ignore();
         kept_ = window;
@@ -188,6 +201,7 @@ private:
     bool posted_ = false;
     std::vector<QPointer<QWidget>> busyWindows_;
     bool restorePosted_ = false;
+    QPointer<QWidget> carrying_;
     std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> whenKept_;
 };
 
@@ -245,7 +259,13 @@ void keepCloseDuringWaits(QWidget *window, std::function<void()> whenKept) {
         g->keep(window, std::move(whenKept));
 }
 
+void closeIfKept() {
+    if (Gate *g = gate())
+        g->carryOutKeptClose();
+}
+
 ProgramLoadRuns::ProgramLoadRuns() {
+    closeIfKept();
     if (Gate *g = gate())
         ++g->loads;
 }

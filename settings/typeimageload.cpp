@@ -201,7 +201,8 @@ void typeImageClicked(Context &ctx) {
                              platform::Buttons::Ok, QStringLiteral("VELNOR"), platform::Icon::Exclamation);
         return;
     }
-    // From here the load is never cut.
+    // From here the load is never cut, and it is not begun once the window's close is
+    // kept.
     const platform::ProgramLoadRuns loading;
     // On petrol and quiet before the first page goes.
     if (!benzkontrol(ctx))

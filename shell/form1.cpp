@@ -222,6 +222,8 @@ void Form1::menuac() {
 }
 
 void Form1::menukapat() {
+    // A page is about to take the window: none does once the window's close is kept.
+    platform::closeIfKept();
     menu_->showRow(false);
     refreshLinkLost();
     platform::doEvents();
@@ -289,6 +291,9 @@ void Form1::startProgramEndLimit() {
 }
 
 void Form1::exitProgram() {
+    if (ending_)
+        return;
+    ending_ = true;
     startProgramEndLimit();
     // A petrol switch whose prompt waits for the fitter to turn the car's switch has
     // nothing left to wait for: the stream's stop below ends it.
@@ -296,12 +301,19 @@ void Form1::exitProgram() {
         endEverySequence(ctx_);
     if (!leaveCalibration()) {
         programEndLimit_.setEnabled(false);
+        ending_ = false;
         return;
     }
     // The live pages leave as their ÇIKIŞ does: the live data page takes the ECU back to
-    // petrol with its channels restored, and each stops its stream.
-    if (Frame12 &live = page<Frame12>(); live.isVisible())
+    // petrol with its channels restored, and each stops its stream. The stream a data
+    // log's start stopped while its file is chosen carries none of that: it goes out
+    // straight away.
+    if (Frame12 &live = page<Frame12>(); live.isVisible()) {
+        const bool streamStoppedForTheLog = live.dataLog.Starting;
         live.leave();
+        if (streamStoppedForTheLog && port_.isOpen() && runningSequence(ctx_) == LineSequence::None)
+            endSequenceWithoutStream(ctx_);
+    }
     if (Frame4 &times = page<Frame4>(); times.isVisible())
         times.leave();
     // A page's exit still going out ends before the tool's own stop.

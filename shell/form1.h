@@ -116,6 +116,7 @@ private:
     // The program's bound, from the fitter's close or ÇIKIŞ on.
     void startProgramEndLimit();
     platform::Timer programEndLimit_{QStringLiteral("ProgramEndLimit"), ProgramEndMs};
+    bool ending_ = false;  // the program's end runs: a second close waits for it
 
     platform::SerialPort port_;
     TimerBank timers_;

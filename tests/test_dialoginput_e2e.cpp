@@ -3,7 +3,9 @@
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
 #include "platform/dialogs.h"
+#include "platform/programend.h"
 #include "shell/frame12.h"
+#include "support/imagefile.h"
 #include "support/linkrig.h"
 #include "support/windows.h"
 #include <QAbstractItemView>
@@ -28,6 +30,8 @@
 // and ECU RESET's image choice, with the message boxes before it, against the simulated
 // ECU.
 namespace {
+
+struct Ended {};
 
 // The fitter's hand: steps taken one after another, each once it is ready, from a timer
 // that runs while the tool's dialogs wait. A step that never becomes ready ends the
@@ -121,6 +125,8 @@ Hand::Step dialogOn(const QString &folder, int files) {
             {}};
 }
 Hand::Step typed(Qt::Key k) { return {"a key", {}, [k] { key(k); }}; }
+// The main window's close as the window system gives it, while the dialog shows.
+Hand::Step closed(Form1 &form) { return {"the main window's close", {}, [&form] { form.windowHandle()->close(); }}; }
 Hand::Step theListShows() { return {"the suggestion list", [] { return listShown(); }, {}}; }
 Hand::Step theListHasGone() { return {"the list gone", [] { return !listShown(); }, {}}; }
 // A popup of the dialog's own: a combo box's list, a menu.
@@ -154,10 +160,24 @@ enum LogEnding {
 
 }  // namespace
 
+// Presses a control whose click the program's end may cut short; true when it did.
+bool endedBy(QWidget *control) {
+    try {
+        click(control);
+    } catch (const Ended &) {
+        return true;
+    }
+    return false;
+}
+
 class TestDialogInputE2E : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { platform::setFileAnswerer({}); }
+    void init() { platform::setProgramEnding([](int) { throw Ended{}; }); }
+    void cleanup() {
+        platform::setFileAnswerer({});
+        platform::setProgramEnding({});
+    }
 
     // KAYDET in a folder of earlier logs: "p" brings up the suggestion list, and the
     // fitter goes on with keys and clicks: a name completed from the list starts the
@@ -274,9 +294,71 @@ private slots:
         QVERIFY(!rig.received().contains(QStringLiteral("A3 A3 A3")));
         QVERIFY(rig.form->isEnabled() && !form2(ctx).isVisible());
     }
+
+    // The main window closed while the data log's dialog shows its list, the ECU on gas
+    // from the page's fuel button: the close waits for the dialog, which Esc, Esc ends;
+    // then no log begins and no stream is asked for: the program ends, the page's way
+    // back to petrol with every cylinder written straight away, as its stream is stopped
+    // for the log.
+    void aCloseWhileTheLogsDialogShows() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        Form1 &form = *rig.form;
+        Frame12 &live = form.page<Frame12>();
+        form.show();
+        click(form.Command3);
+        click(menu(ctx).button("Command16"));
+        click(live.Command54);
+        QVERIFY2(rig.sim.waitUntil([&] { return !(rig.ecu().live.fuelState & 0x20) && ctx.jobs.JobCode == JobNone; },
+                                   10000),
+                 "the ECU on gas");
+        const QString folder = rig.root.path() + QStringLiteral("/logs");
+        QVERIFY(QDir().mkpath(folder));
+        for (const char *name : {"probe1.dta", "probe2.dta", "prize.dta"})
+            touch(folder + QLatin1Char('/') + QLatin1String(name));
+        rig.sim.clearLog();
+        Hand hand({dialogOn(folder, 3), typed(Qt::Key_P), theListShows(), closed(form), typed(Qt::Key_Escape),
+                   theListHasGone(), typed(Qt::Key_Escape)});
+        hand.start();
+        QVERIFY(endedBy(live.Command67));
+        QVERIFY2(hand.finished(), hand.stuck());
+        QVERIFY(rig.ecuHasReadAll());
+        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 00", "16 16 0F", "21 21 0A", "AA 37 00"}));
+        QVERIFY(rig.ecu().live.fuelState & 0x20);
+        QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
+        QCOMPARE(fileLines(folder + QStringLiteral("/probe1.dta")), QStringList{QStringLiteral("1")});
+    }
+
+    // The main window closed while ECU RESET's image is chosen: the close waits for the
+    // dialog, and an image chosen from the list after it loads nothing: the program ends
+    // with the read it began.
+    void aCloseWhileTheImageIsChosenLoadsNothing() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.ecu().setVersionCode(41);
+        const QString folder = QFileInfo(rig.root.systemFile(QStringLiteral("TK tip/x"))).path();
+        writeImageFile(folder + QStringLiteral("/v41a.vq41"));
+        writeImageFile(folder + QStringLiteral("/v41b.vq41"));
+        rig.form->show();
+        click(rig.form->Command4);
+        rig.sim.clearLog();
+        Hand hand({dialogOn(folder, 2), typed(Qt::Key_V), theListShows(), closed(*rig.form), typed(Qt::Key_Down),
+                   typed(Qt::Key_Return)});
+        hand.start();
+        QVERIFY(endedBy(menu(ctx).button("Command20")));
+        QVERIFY2(hand.finished(), hand.stuck());
+        const QStringList sent = rig.receivedOnce();
+        QVERIFY(!sent.contains(QStringLiteral("A3 A3 A3")));
+        QCOMPARE(sent.mid(sent.lastIndexOf(QStringLiteral("AA 42 02"))),
+                 (QStringList{"AA 42 02", "AA 37 00"}));
+    }
 };
 
 int main(int argc, char **argv) {
+    // The program's end is watched by the exception it throws here, through Qt's loop.
+    qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     TestDialogInputE2E test;
     return QTest::qExec(&test, argc, argv);
