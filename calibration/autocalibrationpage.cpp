@@ -279,8 +279,10 @@ void AutoCalibrationPage::otomayar() {
 }
 
 void AutoCalibrationPage::startPressed() {
-    // A stopped gas step's exit chain ends before the stage starts anew.
+    // A stopped gas step's exit chain ends before the stage starts anew; a close kept
+    // meanwhile is carried out instead of the stage.
     awaitSequenceEnd(ctx);
+    platform::closeIfKept();
     AutoJobContext jobs = jobContext();
     carryOut(::startPressed(jobs), Origin::Click);
     paint();
@@ -301,6 +303,7 @@ void AutoCalibrationPage::stopPressed() {
 
 void AutoCalibrationPage::stageSelected(bool loaded) {
     awaitSequenceEnd(ctx);
+    platform::closeIfKept();
     AutoJobContext jobs = jobContext();
     carryOut(selectStage(jobs, loaded), Origin::Click);
     paint();

@@ -43,6 +43,9 @@ void endSilentPetrolSwitch(LinkContext &ctx) {
 }
 
 bool benzkontrol(LinkContext &ctx) {
+    // A new exchange with the ECU begins with the switch: none begins once the window's
+    // close is kept, which is carried out here instead.
+    platform::closeIfKept();
     // The port was lost since it was found: search again first. A search that is
     // running already is not waited on from here; nothing is sent and the caller stops.
     if (ctx.link.EcuConnected == 0 && (!awaitPortSearch(ctx) || ctx.link.EcuConnected == 0))

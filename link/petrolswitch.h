@@ -10,6 +10,8 @@ struct LinkContext;
 // After 10 s without a frame it gives up as a failed read does: the failure notice,
 // TransferFailed = 1, and false; its callers stop there. When the port was lost since
 // the search it searches again first, and returns false when no search could start.
+// Once begun it runs to its end; it does not begin once the window's close is kept: the
+// close is carried out instead (platform::closeIfKept).
 bool benzkontrol(LinkContext &ctx);
 
 // The switch heard nothing for 10 s: its failure notice, TransferFailed = 1, no stream

@@ -1,10 +1,12 @@
 #include "link/sending.h"
+#include "link/jobcodes.h"
 #include "link/linkcontext.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
+#include "platform/waitgate.h"
 
 void writeCommand(LinkContext &ctx, const Command &command) {
     LinkState &link = ctx.link;
@@ -23,6 +25,11 @@ void writeCommand(LinkContext &ctx, const Command &command) {
 }
 
 void sendRequest(LinkContext &ctx, int requestMode, int expectedLength, const Command &request) {
+    // A stream asked for once the window's close is kept begins something new: the close
+    // is carried out instead. The petrol switch's request is part of the switch begun.
+    const bool streamStart = request == cmd::LiveStreamStart || request == cmd::CalibrationStreamStart;
+    if (streamStart && ctx.jobs.JobCode != JobPetrolSwitch)
+        platform::closeIfKept();
     ctx.link.RequestMode = requestMode;
     ctx.port.clearInput();
     ctx.link.EchoPending = 1;

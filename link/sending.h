@@ -6,7 +6,8 @@ struct LinkContext;
 // The three ways the tool writes to the ECU.
 
 // A request that is answered: RequestMode, empty the input, EchoPending, ExpectedLength,
-// then the three bytes.
+// then the three bytes. A stream is not asked for once the window's close is kept, but
+// by the petrol switch: the close is carried out instead (platform::closeIfKept).
 void sendRequest(LinkContext &ctx, int requestMode, int expectedLength, const Command &request);
 
 // A command without an answer, settled: reception muted for the settle time (20 ms)

@@ -9,6 +9,7 @@
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/wait.h"
+#include "platform/waitgate.h"
 #include <iterator>
 #include <vector>
 
@@ -174,6 +175,9 @@ bool takeOverStreamStop(LinkContext &ctx, int code) {
 bool sendLineCommand(LinkContext &ctx, const Command &command) {
     if (!awaitSequenceEnd(ctx))
         return false;
+    // Channel mode begins a page's work: not once the window's close is kept.
+    if (command == cmd::ChannelModeEnter)
+        platform::closeIfKept();
     writeCommand(ctx, command);
     return true;
 }
@@ -190,6 +194,8 @@ void sendPetrolReturnIfDue(LinkContext &ctx) {
     for (const Command &command : CalibrationExitCommands)
         sendSettled(ctx, command);
 }
+
+void endSequenceWithoutStream(LinkContext &ctx) { endWithoutFrames(ctx); }
 
 void endEverySequence(LinkContext &ctx) {
     JobState &jobs = ctx.jobs;

@@ -66,7 +66,8 @@ bool takeOverStreamStop(LinkContext &ctx, int code);
 // channel mode (a page's leave, the flow test's channels, a calibration page's
 // channel mode): the sequence under way ends first, for the command would cut it short,
 // then the command goes out. false, with nothing written, when the program load holds
-// the line.
+// the line. Channel mode is not entered once the window's close is kept: the close is
+// carried out instead (platform::closeIfKept).
 bool sendLineCommand(LinkContext &ctx, const Command &command);
 
 // A page that drives the car is left, the port gone: what takes the ECU back to petrol
@@ -77,6 +78,11 @@ void markPetrolReturnDue(LinkContext &ctx);
 // The search found the ECU: a return marked due goes out now, before anything else, one
 // command after another.
 void sendPetrolReturnIfDue(LinkContext &ctx);
+
+// A sequence posted while no stream is asked for to carry it (the data log's start
+// stops the live stream while its file is chosen): what it has left to send is written
+// straight away, as for an ECU that sends no frame, and its jobs are dropped.
+void endSequenceWithoutStream(LinkContext &ctx);
 
 // The link was lost, or a search for the ECU begins: no sequence goes on and nothing is
 // left posted, here or in the layers above (each registers what it drops), so the page

@@ -22,18 +22,8 @@ QString qtFilter(const QString &filter) {
         out << parts.back();
     return out.join(QStringLiteral(";;"));
 }
-}  // namespace
 
-void setMessageAnswerer(std::function<Answer(const MessageRequest &)> answerer) {
-    messageAnswerer = std::move(answerer);
-}
-void setFileAnswerer(std::function<QString(const FileRequest &)> answerer) {
-    fileAnswerer = std::move(answerer);
-}
-void setDialogParent(QWidget *parent) { dialogParent = parent; }
-
-Answer messageBox(const QString &text, Buttons buttons, const QString &title, Icon icon) {
-    checkNotInTick("messageBox");
+Answer askMessage(const QString &text, Buttons buttons, const QString &title, Icon icon) {
     WaitScope scope(false);
     MessageRequest request{text, title.isEmpty() ? ApplicationTitle : title, buttons, icon};
     if (messageAnswerer)
@@ -52,12 +42,14 @@ Answer messageBox(const QString &text, Buttons buttons, const QString &title, Ic
     return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 
-QString fileDialog(const FileRequest &request) {
-    checkNotInTick("fileDialog");
+QString askFile(const FileRequest &request) {
     WaitScope scope(false);
     if (fileAnswerer)
         return fileAnswerer(request);
     QFileDialog dialog(dialogParent, request.title);
+    // The toolkit's own dialog on every desktop: the input gate sees its input, its
+    // suggestion list and the windows it opens, and it asks nothing about overwriting.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setNameFilter(qtFilter(request.filter));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -66,6 +58,36 @@ QString fileDialog(const FileRequest &request) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
+}
+
+}  // namespace
+
+void setMessageAnswerer(std::function<Answer(const MessageRequest &)> answerer) {
+    messageAnswerer = std::move(answerer);
+}
+void setFileAnswerer(std::function<QString(const FileRequest &)> answerer) {
+    fileAnswerer = std::move(answerer);
+}
+void setDialogParent(QWidget *parent) { dialogParent = parent; }
+
+Answer messageBox(const QString &text, Buttons buttons, const QString &title, Icon icon) {
+    checkNotInTick("messageBox");
+    // Nothing is asked once the fitter has closed the window, and nothing follows from
+    // an answer given after his close. A notice is still given: what it tells (the car
+    // may still run on gas) he must know before the program ends.
+    if (buttons != Buttons::Ok)
+        closeIfKept();
+    const Answer answer = askMessage(text, buttons, title, icon);
+    closeIfKept();
+    return answer;
+}
+
+QString fileDialog(const FileRequest &request) {
+    checkNotInTick("fileDialog");
+    closeIfKept();
+    const QString chosen = askFile(request);
+    closeIfKept();
+    return chosen;
 }
 
 }  // namespace platform

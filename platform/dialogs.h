@@ -27,7 +27,9 @@ struct FileRequest {
 
 inline const QString ApplicationTitle = QStringLiteral("VELNOR");
 
-// Modal, and window events keep running while it shows.
+// Modal, and window events keep running while it shows. A close of the main window
+// kept meanwhile is carried out before a question (OK and Cancel) is asked, and before
+// any answer is returned (platform/waitgate.h); a notice is still shown.
 Answer messageBox(const QString &text, Buttons buttons = Buttons::Ok,
                   const QString &title = {}, Icon icon = Icon::None);
 // The chosen file's host path; empty when cancelled.

@@ -53,10 +53,14 @@ const Timer *Timer::ticking() { return ticking_; }
 void Timer::fire() {
     if (!enabled_ || !tick_)
         return;
-    const Timer *outer = ticking_;
-    ticking_ = this;
+    // A tick may end the program (the program's bound); where that ending unwinds, as
+    // a test's does, what runs next still knows which tick it is in.
+    struct Ticking {
+        const Timer *outer = ticking_;
+        explicit Ticking(const Timer *timer) { ticking_ = timer; }
+        ~Ticking() { ticking_ = outer; }
+    } ticking(this);
     tick_();
-    ticking_ = outer;
 }
 
 }  // namespace platform

@@ -1,9 +1,12 @@
 #include "platform/waitgate.h"
+#include "platform/timer.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -20,8 +23,12 @@ public:
     int depth = 0;
     int endOffered = 0;
     bool exchange = false;
+    int loads = 0;
 
     bool active() const { return depth > 0 || exchange; }
+    bool loadRuns() const { return loads > 0 || exchange; }
+    // A program load is never cut: no wait inside it offers the program's end.
+    bool endIsOffered() const { return endOffered > 0 && !loadRuns(); }
 
     bool eventFilter(QObject *target, QEvent *event) override {
         // A release whose press was refused goes the same way, also once the wait has
@@ -75,7 +82,7 @@ public:
             this,
             [this] {
                 posted_ = false;
-                if (active() && endOffered == 0)
+                if (active() && !endIsOffered())
                     return;  // another wait began meanwhile: its end posts again
                 const QPointer<QWidget> window = kept_;
                 kept_ = nullptr;
@@ -116,6 +123,23 @@ public:
             Qt::QueuedConnection);
     }
 
+    void keep(QWidget *window, std::function<void()> whenKept) {
+        window->setProperty(KeptCloseProperty, true);
+        whenKept_.emplace_back(window, std::move(whenKept));
+    }
+
+    // The kept close runs now, through the window's own close. Once the program's end
+    // has begun, it is not begun again from inside it.
+    void carryOutKeptClose() {
+        if (!kept_ || carrying_ || Timer::ticking() || loadRuns())
+            return;
+        const QPointer<QWidget> window = kept_;
+        kept_ = nullptr;
+        carrying_ = window;
+        window->close();
+        carrying_ = nullptr;
+    }
+
 private:
     bool refusePress(bool &refused, QWidget *widget) const {
         refused = !offered(widget);
@@ -129,21 +153,45 @@ private:
         return refused;
     }
 
+    // Whatever belongs to what a wait offers takes input with it: a dialog's controls, and
+    // the windows it opens, its own popups among them (the file name's suggestion list,
+    // a combo box's list, a menu), while Qt sends such a popup every key and press.
     bool offered(QWidget *widget) const {
-        for (QWidget *w = widget; w; w = w->parentWidget()) {
+        int steps = 0;  // an owner chain is short; a proxy that leads back ends here
+        for (QWidget *w = widget; w && steps < 64; w = ownerOf(w), ++steps) {
             if (w->property(OfferedProperty).toBool() || qobject_cast<QDialog *>(w))
                 return true;
-            if (endOffered > 0 && w->property(ProgramEndProperty).toBool())
+            if (endIsOffered() && w->property(ProgramEndProperty).toBool())
                 return true;
         }
         return false;
     }
 
+    // A widget's parent; for a window that has none, what it stands for: the field whose
+    // focus a suggestion list passes on, else the window it was opened over.
+    static QWidget *ownerOf(QWidget *widget) {
+        if (QWidget *parent = widget->parentWidget())
+            return parent;
+        if (QWidget *proxy = widget->focusProxy())
+            return proxy;
+        const QWindow *handle = widget->windowHandle();
+        const QWindow *over = handle ? handle->transientParent() : nullptr;
+        if (!over)
+            return nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->windowHandle() == over)
+                return window;
+        return nullptr;
+    }
+
     bool closeDuringWait(QWidget *window, QCloseEvent *event) {
-        if (!window->property(KeptCloseProperty).toBool() || endOffered > 0)
+        if (!window->property(KeptCloseProperty).toBool() || endIsOffered() || window == carrying_)
             return false;
         event->ignore();
         kept_ = window;
+        for (const auto &[keeper, whenKept] : whenKept_)
+            if (keeper == window && whenKept)
+                whenKept();
         return true;
     }
 
@@ -153,6 +201,8 @@ private:
     bool posted_ = false;
     std::vector<QPointer<QWidget>> busyWindows_;
     bool restorePosted_ = false;
+    QPointer<QWidget> carrying_;
+    std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> whenKept_;
 };
 
 Gate *gate() {
@@ -204,9 +254,30 @@ void exchangeRunning(bool running) {
 
 void offerDuringWaits(QWidget *widget) { widget->setProperty(OfferedProperty, true); }
 
-void keepCloseDuringWaits(QWidget *window) {
-    gate();
-    window->setProperty(KeptCloseProperty, true);
+void keepCloseDuringWaits(QWidget *window, std::function<void()> whenKept) {
+    if (Gate *g = gate())
+        g->keep(window, std::move(whenKept));
+}
+
+void closeIfKept() {
+    if (Gate *g = gate())
+        g->carryOutKeptClose();
+}
+
+ProgramLoadRuns::ProgramLoadRuns() {
+    closeIfKept();
+    if (Gate *g = gate())
+        ++g->loads;
+}
+
+ProgramLoadRuns::~ProgramLoadRuns() {
+    if (Gate *g = gate())
+        --g->loads;
+}
+
+bool programLoadRuns() {
+    Gate *g = gate();
+    return g && g->loadRuns();
 }
 
 void markProgramEnd(QWidget *control) { control->setProperty(ProgramEndProperty, true); }

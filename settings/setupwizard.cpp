@@ -4,6 +4,7 @@
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/wait.h"
+#include "platform/waitgate.h"
 #include "settings/configpanel.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
@@ -165,6 +166,9 @@ bool SetupWizard::writeThenLambda() {
 }
 
 bool openAutoCalibration(Context &ctx) {
+    // After a close kept during the write, the pause that leads to the calibration is
+    // not begun either.
+    platform::closeIfKept();
     ctx.flags.ReplyTimedOut = 0;
     platform::Timer &timer = ctx.timers[Timer9ReplyTimeout];
     timer.setInterval(2000);

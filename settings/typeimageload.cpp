@@ -12,6 +12,7 @@
 #include "platform/installroot.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
+#include "platform/waitgate.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
 #include "settings/numberfile.h"
@@ -200,6 +201,9 @@ void typeImageClicked(Context &ctx) {
                              platform::Buttons::Ok, QStringLiteral("VELNOR"), platform::Icon::Exclamation);
         return;
     }
+    // From here the load is never cut, and it is not begun once the window's close is
+    // kept.
+    const platform::ProgramLoadRuns loading;
     // On petrol and quiet before the first page goes.
     if (!benzkontrol(ctx))
         return;

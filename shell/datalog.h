@@ -48,7 +48,9 @@ private:
 // and has the frame engine write a line per frame (job 29); the stream is restarted
 // in every case. Texts go to the file in the language's own code page. When no frame
 // comes to stop the stream for the link's silence time, the failure notice shows and no
-// file is asked for; with the port known gone the notice shows at once.
+// file is asked for; with the port known gone the notice shows at once. A close of the
+// window kept meanwhile is carried out at the dialog (platform/dialogs.h): no log
+// begins and the stream is not asked for again.
 void startDataLog(Context &ctx, DataLog &log);
 
 // Job 29, once per long frame: advances LogTime and writes the line. A line that

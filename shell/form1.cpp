@@ -178,8 +178,16 @@ Form1::Form1()
     // prompt window (and a dialog) takes input; the window's close waits for the click's
     // end, and ÇIKIŞ is refused unless the wait offers the program's end.
     platform::offerDuringWaits(form2_.get());
-    platform::keepCloseDuringWaits(this);
+    platform::keepCloseDuringWaits(this, [this] { startProgramEndLimit(); });
     platform::markProgramEnd(Command5);
+    // Whatever the ECU answers or fails to, the program ends this long after the fitter
+    // asked; each exit bounds its own waits, this bounds them all. A program load holds
+    // it: it is never cut, and the end that follows it runs with a bound of its own.
+    programEndLimit_.setTick([this] {
+        programEndLimit_.setEnabled(false);
+        if (!platform::programLoadRuns())
+            platform::endProgram(0);
+    });
     resize(1024, 700);
 }
 
@@ -215,6 +223,8 @@ void Form1::menuac() {
 }
 
 void Form1::menukapat() {
+    // A page is about to take the window: none does once the window's close is kept.
+    platform::closeIfKept();
     menu_->showRow(false);
     refreshLinkLost();
     platform::doEvents();
@@ -277,22 +287,35 @@ void Form1::refreshLinkLost() {
         showLinkLost();
 }
 
+void Form1::startProgramEndLimit() {
+    if (!programEndLimit_.enabled())
+        programEndLimit_.setEnabled(true);
+}
+
 void Form1::exitProgram() {
-    // Whatever the ECU answers or fails to, the program has ended this long after the
-    // fitter asked; each exit below bounds its own waits, this bounds them all.
-    platform::Timer limit(QStringLiteral("ProgramEndLimit"), ProgramEndMs);
-    limit.setTick([] { platform::endProgram(0); });
-    limit.setEnabled(true);
+    if (ending_)
+        return;
+    ending_ = true;
+    startProgramEndLimit();
     // A petrol switch whose prompt waits for the fitter to turn the car's switch has
     // nothing left to wait for: the stream's stop below ends it.
     if (ctx_.jobs.PetrolRequestSent != 0)
         endEverySequence(ctx_);
-    if (!leaveCalibration())
+    if (!leaveCalibration()) {
+        programEndLimit_.setEnabled(false);
+        ending_ = false;
         return;
+    }
     // The live pages leave as their ÇIKIŞ does: the live data page takes the ECU back to
-    // petrol with its channels restored, and each stops its stream.
-    if (Frame12 &live = page<Frame12>(); live.isVisible())
+    // petrol with its channels restored, and each stops its stream. The stream a data
+    // log's start stopped while its file is chosen carries none of that: it goes out
+    // straight away.
+    if (Frame12 &live = page<Frame12>(); live.isVisible()) {
+        const bool streamStoppedForTheLog = live.dataLog.Starting;
         live.leave();
+        if (streamStoppedForTheLog && port_.isOpen() && runningSequence(ctx_) == LineSequence::None)
+            endSequenceWithoutStream(ctx_);
+    }
     if (Frame4 &times = page<Frame4>(); times.isVisible())
         times.leave();
     // A page's exit still going out ends before the tool's own stop.

@@ -7,6 +7,7 @@
 #include "link/screen.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
+#include "platform/timer.h"
 #include "settings/ecublocks.h"
 #include "ui/context.h"
 #include "ui/controls.h"
@@ -63,7 +64,10 @@ public:
     // calibration page or the enrichment editor that is open has the ECU in channel
     // mode: its own exit runs first, and when that exit refuses (a speed limit of the
     // editor) or offers to save changed settings, the tool goes on. A live page open
-    // leaves as its ÇIKIŞ does. The program has ended ProgramEndMs after the call.
+    // leaves as its ÇIKIŞ does. The program has ended ProgramEndMs after the call, or
+    // after the window's close that a click's wait kept, whichever came first; only a
+    // program load, which is never cut, may take longer: the bound then counts from the
+    // end that follows it.
     void exitProgram();
     static constexpr int ProgramEndMs = 15000;
 
@@ -108,6 +112,11 @@ private:
     // stream from under it: the editor closes first, and the page opens only when the
     // close left the fitter where he was. A window that needs no ECU opens beside it.
     bool editorClosedFor(const QString &opener);
+
+    // The program's bound, from the fitter's close or ÇIKIŞ on.
+    void startProgramEndLimit();
+    platform::Timer programEndLimit_{QStringLiteral("ProgramEndLimit"), ProgramEndMs};
+    bool ending_ = false;  // the program's end runs: a second close waits for it
 
     platform::SerialPort port_;
     TimerBank timers_;

@@ -620,6 +620,14 @@ private slots:
         QCOMPARE(e.take(1000, 3400).size(), 0);
         QVERIFY(e.busy());
         QCOMPARE(e.take(40, 3500), e.longFrame());
+        e.receive(bytes(LiveStop), 3500);
+        e.take(1000, 3500);
+
+        // A late ECU: the answer 300 ms after the request, a repeat meanwhile not later.
+        e.faults.lateMs = 300;
+        QCOMPARE(ask(e, DataRead, 100000, 5000), QByteArray());
+        QCOMPARE(ask(e, DataRead, 100000, 5200), QByteArray());
+        QCOMPARE(e.take(4, 5300), bytes(DataRead) + bytes({0xFB}));
     }
 
     // One request and its answer through the tool's own port over a real terminal.

@@ -1,10 +1,15 @@
+#include "calibration/autocalibrationpage.h"
 #include "calibration/form2.h"
+#include "calibration/frame11.h"
 #include "calibration/frame13.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
+#include "platform/timer.h"
+#include "settings/configpanel.h"
+#include "settings/lambdapage.h"
 #include "settings/userfilespage.h"
 #include "shell/form3.h"
 #include "shell/mainpicture.h"
@@ -21,6 +26,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <memory>
 
 // One click at a time, as a fitter's hand tries it: a second click, ÇIKIŞ or the
 // window's close while a click waits for the ECU, pressed with real input events against
@@ -73,6 +81,13 @@ enum Second {
     WindowClose,        // the window's close
     InjectionTimesExit, // ÇIKIŞ of the injection times page
 };
+// A click that goes on to something new once it has written or read.
+enum Chaining {
+    WizardSave,             // the setup wizard's SAVE: the write, then the automatic calibration
+    WizardWrite,            // İLERİ at step 2: the write, then the lambda page
+    AutoCalibrationOpener,  // OTOMATIK AYAR: the read, then channel mode and the short stream
+    LiveDataOpener,         // VERI DENETLEME: the read, then the page and its stream
+};
 enum Outcome {
     LivePageShown,
     TimesPageShown,
@@ -93,6 +108,64 @@ void pressSecond(LinkRig &rig, Second second) {
     case WindowClose: rig.form->close(); break;
     case InjectionTimesExit: press(rig.form->page<Frame4>().Command56); break;
     }
+}
+
+// The window system's close: through the window, as its title bar's X gives it.
+void closeByWindow(Form1 &form) { form.windowHandle()->close(); }
+
+// The fitter's close once the tool has written `message` ("46 58 02"): it comes
+// between the events of the click's wait, as a fitter's would.
+void closeOnceWritten(LinkRig &rig, const QByteArray &message, std::function<void()> close) {
+    auto written = std::make_shared<QByteArray>();
+    rig.writeWatcher = [form = rig.form.get(), message, written, close](int byte) {
+        if (written->endsWith(message))
+            return;  // closed once
+        written->append(char(byte));
+        if (written->endsWith(message))
+            QTimer::singleShot(0, form, close);
+    };
+}
+
+// The program's end as the tests see it, and whether its bound ended it.
+struct Ending {
+    bool byBound = false;
+    Ending() {
+        platform::setProgramEnding([this](int) {
+            const platform::Timer *tick = platform::Timer::ticking();
+            byBound = tick && tick->name() == QLatin1String("ProgramEndLimit");
+            throw Ended{};
+        });
+    }
+};
+
+// The bound counted on the tool's clock from the moment the test closes the window.
+struct BoundFromTheClose {
+    platform::Timer timer{QStringLiteral("TestBound"), Form1::ProgramEndMs};
+    bool passed = false;
+    BoundFromTheClose() {
+        timer.setTick([this] {
+            timer.setEnabled(false);
+            passed = true;
+        });
+    }
+    void start() { timer.setEnabled(true); }
+};
+
+// The index after the last block read the ECU was asked for.
+qsizetype afterLastRead(const QStringList &sent) {
+    return std::max(sent.lastIndexOf(QStringLiteral("AA 58 02")), sent.lastIndexOf(QStringLiteral("AA 42 02"))) + 1;
+}
+
+// The setup wizard walked to `step` (2 or 6) with real clicks: PROGRAMLAMA, ADIM ADIM
+// PROGRAMLAMA (its question answered OK), then İLERİ.
+bool wizardAt(LinkRig &rig, int step) {
+    Context &ctx = rig.ctx();
+    press(rig.form->Command1);
+    press(menu(ctx).button("Command6"));
+    QPushButton *next = ctx.pages.get<Frame1>().Command68[0];
+    for (int at = 1; at < step; at = at == 4 ? 6 : at + 1)
+        press(next);
+    return ctx.flags.TransferFailed == 0;
 }
 
 bool liveStreamRuns(LinkRig &rig) {
@@ -375,6 +448,138 @@ private slots:
         QVERIFY(rig.ecu().live.fuelState & 0x20);
         QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
         QVERIFY(rig.settle());  // the stream stopped
+    }
+
+    // A close while a click waits on what it began with the ECU: the click finishes
+    // that (a write with its read-back, a read) and begins nothing after it, no page, no
+    // stream, no channel mode; the program ends through its exit, within its bound
+    // counted from the close. The setup wizard's SAVE closed during its petrol switch,
+    // also with an ECU 300 ms late to answer; the wizard's write before the lambda page;
+    // and the reads of two openers.
+    void aCloseBeginsNothingAfterWhatTheClickBegan_data() {
+        QTest::addColumn<int>("click");
+        QTest::addColumn<int>("lateMs");
+        QTest::newRow("the wizard's SAVE") << int(WizardSave) << 0;
+        QTest::newRow("the wizard's SAVE, the ECU 300 ms late") << int(WizardSave) << 300;
+        QTest::newRow("İLERİ to the wizard's write") << int(WizardWrite) << 0;
+        QTest::newRow("OTOMATIK AYAR") << int(AutoCalibrationOpener) << 0;
+        QTest::newRow("VERI DENETLEME") << int(LiveDataOpener) << 0;
+    }
+    void aCloseBeginsNothingAfterWhatTheClickBegan() {
+        QFETCH(int, click);
+        QFETCH(int, lateMs);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        Form1 &form = *rig.form;
+        form.show();
+        Ending ending;
+        BoundFromTheClose bound;
+        const auto close = [&] {
+            bound.start();
+            closeByWindow(form);
+        };
+        QPushButton *button = nullptr;
+        QWidget *notOpened = nullptr;
+        QByteArray closeAt;  // the message whose writing the close follows
+        switch (click) {
+        case WizardSave: {
+            QVERIFY(wizardAt(rig, 6));
+            UserFilesPage &files = form.page<UserFilesPage>();
+            QVERIFY(files.isVisible() && files.Command25->isEnabled());
+            files.Combo1->setEditText(QStringLiteral("Fiat"));
+            files.Combo2->setEditText(QStringLiteral("Doblo"));
+            files.Combo10->setEditText(QStringLiteral("2010"));
+            files.Combo3->setEditText(QStringLiteral("wizard"));
+            button = files.Command25;
+            notOpened = &form.page<AutoCalibrationPage>();
+            closeAt = QByteArray::fromHex("AA3702");  // during its petrol switch
+            break;
+        }
+        case WizardWrite:
+            QVERIFY(wizardAt(rig, 2));
+            button = ctx.pages.get<Frame1>().Command68[0];
+            notOpened = &form.page<LambdaPage>();
+            closeAt = QByteArray::fromHex("465802");
+            break;
+        case AutoCalibrationOpener:
+            press(form.Command2);
+            button = menu(ctx).button("Command9");
+            notOpened = &form.page<Frame11>();
+            closeAt = QByteArray::fromHex("AA5802");
+            break;
+        case LiveDataOpener:
+            press(form.Command3);
+            button = menu(ctx).button("Command16");
+            notOpened = &form.page<Frame12>();
+            closeAt = QByteArray::fromHex("AA5802");
+            break;
+        }
+        rig.ecu().faults.lateMs = lateMs;
+        rig.settle();
+        rig.sim.clearLog();
+        closeOnceWritten(rig, closeAt, close);
+        bool ended = false;
+        try {
+            press(button);
+        } catch (const Ended &) {
+            ended = true;
+        }
+        QVERIFY2(ended || programEnds(), "never came: the program's end");
+        QVERIFY2(!ending.byBound && !bound.passed, "the end within its bound from the close, through the exit");
+        QVERIFY(!notOpened->isVisible());
+        QVERIFY(rig.ecuHasReadAll());
+        const QStringList sent = rig.receivedOnce();
+        QVERIFY(!sent.contains(QStringLiteral("21 21 05")) && !sent.contains(QStringLiteral("AA 4D 02")));
+        if (click == WizardSave || click == WizardWrite)
+            QVERIFY(sent.indexOf(QStringLiteral("46 58 02")) < afterLastRead(sent));  // read back
+        QCOMPARE(sent.mid(afterLastRead(sent)), QStringList{QStringLiteral("AA 37 00")});
+    }
+
+    // The program's bound counts from the fitter's close: a SAVE whose read-back the ECU
+    // draws out (900 ms late to answer, each block asked for three times in vain) is cut
+    // by it while the read-back runs, its write gone whole to the ECU.
+    void theBoundCountsFromTheClose() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        Form1 &form = *rig.form;
+        form.show();
+        UserFilesPage &page = form.page<UserFilesPage>();
+        press(form.Command1);
+        press(menu(ctx).button("Command48"));
+        QVERIFY(page.isVisible() && page.Command25->isEnabled());
+        page.Combo1->setEditText(QStringLiteral("Fiat"));
+        page.Combo2->setEditText(QStringLiteral("Doblo"));
+        page.Combo10->setEditText(QStringLiteral("2010"));
+        page.Combo3->setEditText(QStringLiteral("34 XY 77"));
+        Ending ending;
+        rig.ecu().faults.lateMs = 900;
+        // The close during SAVE's petrol switch; from the write on, each block is asked
+        // for three times in vain.
+        auto written = std::make_shared<QByteArray>();
+        rig.writeWatcher = [&rig, &form, written](int byte) {
+            written->append(char(byte));
+            if (written->size() == 3 && written->endsWith(QByteArray::fromHex("AA3702")))
+                QTimer::singleShot(0, &form, [&form] { closeByWindow(form); });
+            if (written->endsWith(QByteArray::fromHex("465802"))) {
+                rig.ecu().faults.noReply = 3;
+                rig.ecu().faults.configNoReply = 3;
+            }
+        };
+        rig.sim.clearLog();
+        bool ended = false;
+        try {
+            press(page.Command25);
+        } catch (const Ended &) {
+            ended = true;
+        }
+        QVERIFY2(ended || programEnds(), "never came: the program's end");
+        QVERIFY(ending.byBound);
+        const QStringList sent = rig.receivedOnce();
+        const qsizetype write = sent.indexOf(QStringLiteral("46 58 02"));
+        QVERIFY(write >= 0 && sent.indexOf(QStringLiteral("AA 58 02"), write) > write);
+        QVERIFY(!sent.contains(QStringLiteral("21 21 05")));
     }
 
     // The window closed at page 5 of a program load: the load goes on to its end, the

@@ -1,5 +1,6 @@
 #include "ui/pages.h"
 #include "platform/fault.h"
+#include "platform/waitgate.h"
 #include "ui/page.h"
 
 void Pages::add(QWidget *page) { pages_ << page; }
@@ -17,6 +18,9 @@ void Pages::open(const QString &name) const {
     const auto it = openers_.find(name);
     if (it == openers_.end())
         platform::programmingError(QStringLiteral("no page offers the opener %1").arg(name));
+    // A page that one click opens after another (the setup wizard's calibration after its
+    // SAVE) opens no more once the window's close is kept: the close is carried out.
+    platform::closeIfKept();
     it->second();
 }
 

@@ -25,7 +25,7 @@ public:
     const QList<QWidget *> &all() const { return pages_; }
 
     // An opener registered twice, or opened without being registered, is a programming
-    // error.
+    // error. Nothing opens once the window's close is kept (platform::closeIfKept).
     void addOpener(const QString &name, std::function<void()> open);
     bool hasOpener(const QString &name) const { return openers_.count(name) != 0; }
     void open(const QString &name) const;

@@ -294,6 +294,8 @@ void Engine::storePayload() {
 
 // A request's answer: what was not yet sent gives way to the echo and the reply.
 void Engine::answer(const Message &m, const QByteArray &reply) {
+    if (faults.lateMs > 0 && lastByteMs_ >= answerAt_)
+        answerAt_ = lastByteMs_ + faults.lateMs;
     out_.clear();
     while (!frameEnds_.isEmpty() && frameEnds_.last() > outSent_)
         frameEnds_.removeLast();
@@ -365,6 +367,8 @@ QByteArray Engine::take(int maxBytes, qint64 nowMs) {
             b = 0xE1;
         out_.append(char(b == 0x55 ? 0x54 : b));
     }
+    if (nowMs < answerAt_)
+        return {};
     while (out_.size() < maxBytes && stream_ != Stream::None && nowMs >= quietUntil_) {
         if (model.on)
             runEngineModel();

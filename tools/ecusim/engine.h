@@ -119,6 +119,10 @@ struct Faults {
     // The next stream falls quiet for this many ms after its first frame: an ECU that
     // answers a request at once and is late with the rest. Once, then 0.
     int quietAfterFirstFrameMs = 0;
+    // Every answer (a request's echo and what follows it: a block, a stream) begins this
+    // many ms after the request, as from a slow ECU. A request repeated meanwhile is
+    // answered when the first one is.
+    int lateMs = 0;
 };
 
 class Engine {
@@ -181,6 +185,7 @@ private:
     int stopFramesLeft_ = 0;       // frames-after-stop still to send
     int streamFrames_ = 0;         // frames of the running stream made so far
     qint64 quietUntil_ = 0;
+    qint64 answerAt_ = 0;          // nothing goes out before this (a late answer)
     QByteArray out_;
     qint64 outSent_ = 0;           // bytes taken so far, all time
     QList<qint64> frameEnds_;      // output offsets at which a queued frame ends
