@@ -15,9 +15,8 @@
 namespace {
 
 constexpr int LastPort = 18;
-// Timer19: the first tick of a search, then one cycle every 7 s, or every second while
-// no COM18 can be opened.
-constexpr int FirstTickMs = 100;
+// Timer19: the first tick of a search at its design interval, then one cycle every 7 s,
+// or every second while no COM18 can be opened.
 constexpr int CycleMs = 7000;
 constexpr int NoLastPortRetryMs = 1000;
 
@@ -145,7 +144,7 @@ bool awaitPortSearch(LinkContext &ctx) {
         // Every search begins as the first: its first cycle a tick after the press, not
         // a whole cycle after it as the last search left the timer, and the status box
         // says from the press that it searches.
-        search.setInterval(FirstTickMs);
+        search.setInterval(TimerBank::designInterval(Timer19PortSearch));
         ctx.status.showStatus(StatusTone::Searching, ctx.lang[42]);
         search.setEnabled(true);
     }

@@ -42,3 +42,10 @@ TimerBank::TimerBank() {
         timers_.at(timer.id) =
             std::make_unique<platform::Timer>(QString::fromLatin1(timer.name), timer.intervalMs);
 }
+
+int TimerBank::designInterval(TimerId id) {
+    for (const Design &timer : Timers)
+        if (timer.id == id)
+            return timer.intervalMs;
+    return 0;
+}

@@ -39,6 +39,8 @@ class TimerBank {
 public:
     TimerBank();
     platform::Timer &operator[](TimerId id) { return *timers_.at(id); }
+    // The interval the timer starts with, before any owner re-times it.
+    static int designInterval(TimerId id);
 
 private:
     std::array<std::unique_ptr<platform::Timer>, 28> timers_;  // by number; 13 unused
