@@ -996,13 +996,37 @@ private slots:
         QCOMPARE(ctx.blocks.VersionCode, 41);
         QCOMPARE(cars.blockMessagesToA(), blockMessages);
     }
+
     // A SAVE on A (code 41, 50 words) goes out whole; its read-back is answered by B,
     // the cable moved to the next car, after a silence or at once. B holds neither what
     // was sent nor A's settings: the write fails with its notice, and the working copy
-    // stays A's, its version, fault words and version line included. The next SAVE (or
-    // the wizard's İLERİ) reads the ECU and asks; B, kept out, gets nothing. With A
-    // back, holding what the first SAVE wrote, SAVE writes on without a question.
+    // stays A's, its version, fault words and version line included. The next SAVE
+    // reads the ECU whole and asks; B, kept out, gets nothing, and no semi file is made
+    // of A's settings.
     void aReadBackAnsweredByAnotherCar_data() {
+        readBackColumns();
+        const QString data = "AA 58 02", config = "AA 42 02";
+        QTest::newRow("B's words after a silence") << false << data << true << 41 << true << -1 << false;
+        QTest::newRow("B of code 42") << false << data << true << 42 << true << -1 << false;
+        QTest::newRow("B's position 40 at the configuration's read-back")
+            << false << config << true << 41 << false << 40 << false;
+        QTest::newRow("B at once") << false << data << false << 41 << true << -1 << false;
+        QTest::newRow("B semi") << false << data << true << 45 << true << -1 << false;
+    }
+    void aReadBackAnsweredByAnotherCar() { readBackAnsweredByAnotherCar(); }
+    // The same in the wizard, whose step 3 writes and whose İLERİ tries again; and with
+    // A back after the question about B (whose configuration is its own too), holding
+    // what the first SAVE wrote: SAVE writes on without a question.
+    void anotherCarsReadBackInTheWizardOrBeforeA_data() {
+        readBackColumns();
+        const QString data = "AA 58 02";
+        QTest::newRow("the wizard's step 3") << true << data << true << 41 << true << -1 << false;
+        QTest::newRow("A back with what was written") << false << data << true << 41 << true << 40 << true;
+    }
+    void anotherCarsReadBackInTheWizardOrBeforeA() { readBackAnsweredByAnotherCar(); }
+
+private:
+    static void readBackColumns() {
         QTest::addColumn<bool>("wizard");      // the wizard's step 3 writes, else SAVE
         QTest::addColumn<QString>("cutAt");    // the read-back's request B answers from
         QTest::addColumn<bool>("silence");     // B first silent for one try
@@ -1010,17 +1034,8 @@ private slots:
         QTest::addColumn<bool>("ownWords");    // B's data words 3, 4 and 12 its own, else A's
         QTest::addColumn<int>("position40");   // B's, -1 as A's
         QTest::addColumn<bool>("aBack");       // A answers again after the question
-        const QString data = "AA 58 02", config = "AA 42 02";
-        QTest::newRow("B's words after a silence") << false << data << true << 41 << true << -1 << false;
-        QTest::newRow("B of code 42") << false << data << true << 42 << true << -1 << false;
-        QTest::newRow("B's position 40 at the configuration's read-back")
-            << false << config << true << 41 << false << 40 << false;
-        QTest::newRow("B at once") << false << data << false << 41 << true << -1 << false;
-        QTest::newRow("the wizard's step 3") << true << data << true << 41 << true << -1 << false;
-        QTest::newRow("A back with what was written") << false << data << true << 41 << true << 40 << true;
-        QTest::newRow("B semi") << false << data << true << 45 << true << -1 << false;
     }
-    void aReadBackAnsweredByAnotherCar() {
+    void readBackAnsweredByAnotherCar() {
         QFETCH(bool, wizard);
         QFETCH(QString, cutAt);
         QFETCH(bool, silence);
@@ -1131,6 +1146,7 @@ private slots:
         QCOMPARE(held(cars.rig.ecu()), written);
     }
 
+private slots:
     // A's own ECU answers a SAVE's read-back: with what was sent after a silence, or
     // with its own settings when the write did not take (after a silence or not). The
     // first is written; the other fails with its notice and is still A's car. Either
