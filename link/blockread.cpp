@@ -21,7 +21,12 @@ bool requestCopy(LinkContext &ctx, int mode, int expectedLength, const Command &
     timeout.setEnabled(true);
     platform::waitUntilWithin("BlockCopy", timeout.interval(),
                               [&] { return passCounter != pass || ctx.flags.ReplyTimedOut == 1; });
-    return passCounter != pass;
+    if (passCounter != pass)
+        return true;
+    // A silence another ECU may follow: whatever answers the next try is not taken for
+    // the one that answered before until the settings side has looked at its blocks.
+    ctx.link.EcuMayHaveChanged = 1;
+    return false;
 }
 
 // The copy is in: its time-out stops, and the ECU gets 500 ms (Timer12) before

@@ -5,7 +5,8 @@ struct LinkContext;
 // The block reads: each asks for its block twice, 500 ms apart, and accepts it only
 // when both copies arrived within 1500 ms of their request and are equal. The outcome
 // is TransferFailed; on success the first copy (DataReadA, ConfigReadA) holds the
-// block. Neither touches DataBlock or ConfigBlock.
+// block. Neither touches DataBlock or ConfigBlock. A copy that does not come in time
+// marks that another ECU may answer now (EcuMayHaveChanged), a retry's answer too.
 void datal(LinkContext &ctx);
 // A call made while TransferFailed = 1 is a retry: Form2's bar goes back to where the
 // first try found it.

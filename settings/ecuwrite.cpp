@@ -35,6 +35,39 @@ void failureNotice(Context &ctx) {
     ctx.progress.showNotice(text[46], text[47], text[48]);
 }
 
+// The version and the fault words are the edits' own ECU's: the working copy takes them
+// over from its read-back, so the tool never holds a version that ECU does not have.
+void takeEcuOwnWords(Context &ctx) {
+    EcuBlocks &blocks = ctx.blocks;
+    const LinkState &link = ctx.link;
+    for (const int w : {7, 8, 9, 10, 14})
+        blocks.DataBlock[w] = float(link.DataReadA[w]);
+    if (blocks.VersionCode != link.DataReadA[14]) {
+        blocks.VersionCode = link.DataReadA[14];
+        blocks.SemiEcu = isSemiVersion(blocks.VersionCode) ? 1 : 0;
+        ecuversion(ctx);
+    }
+}
+
+// A read-back that does not hold what was sent fails the write. Blocks the origin's
+// ECU may hold (what it held, or part of what went out: the write did not take whole)
+// show that ECU as it is now, fault words and all. Any others are another car's: the
+// working copy and the origin stay as they were, and the next write or opener reads
+// the ECU whole and asks before anything goes into it.
+void readBackDiffers(Context &ctx, EcuMatch match, bool configRead) {
+    EcuBlocks &blocks = ctx.blocks;
+    LinkState &link = ctx.link;
+    if (blocks.Origin.known() && match != EcuMatch::Same) {
+        link.EcuMayHaveChanged = 1;
+    } else {
+        takeEcuOwnWords(ctx);
+        noteDataReadBack(blocks.Origin, link.DataReadA);
+        if (configRead)
+            noteConfigReadBack(blocks.Origin, link.ConfigReadA);
+    }
+    failureNotice(ctx);
+}
+
 // Events run after the second byte, after P1, after each filler that follows P4..P14
 // and after each of P15..P74.
 bool eventsAfterFrameByte(int k) {
@@ -132,26 +165,20 @@ void ecuyaz(Context &ctx, EcuIdentity identity) {
     ctx.timers[Timer20ProgressAnimation].setEnabled(true);
 
     // Both blocks are read back: the write counts only when they hold what was sent.
-    // A read-back the ECU does not answer is a silence another ECU may follow.
+    // A read-back the ECU does not answer is a silence another ECU may follow. One that
+    // holds neither what was sent nor what the origin held comes from another car (the
+    // cable moved on during the write): nothing of it goes into the working copy, and
+    // the next write or opener reads the ECU and asks.
     if (!readWithRetries(ctx, datal)) {
         link.EcuMayHaveChanged = 1;
         failureNotice(ctx);
         return;
     }
-    // The version and the fault words are the ECU's own: the working copy takes them
-    // over, so the tool never holds a version the ECU does not have.
-    for (const int w : {7, 8, 9, 10, 14})
-        blocks.DataBlock[w] = float(link.DataReadA[w]);
-    noteDataReadBack(blocks.Origin, link.DataReadA);
-    if (blocks.VersionCode != link.DataReadA[14]) {
-        blocks.VersionCode = link.DataReadA[14];
-        blocks.SemiEcu = isSemiVersion(blocks.VersionCode) ? 1 : 0;
-        ecuversion(ctx);
-    }
-    // What was sent is what must come back, the version and the fault words apart.
+    const auto gasWords = gasPairWords(blocks);
     for (int w = 0; w < words; ++w)
         if ((w < 7 || w > 10) && w != 14 && link.DataReadA[w] != whole->words[w]) {
-            failureNotice(ctx);
+            const EcuOrigin answering = readCopies(words, link.ConfigReadA, link.DataReadA);
+            readBackDiffers(ctx, compareDataWithOrigin(blocks.Origin, answering, gasWords), false);
             return;
         }
     if (!readWithRetries(ctx, confal)) {
@@ -159,12 +186,13 @@ void ecuyaz(Context &ctx, EcuIdentity identity) {
         failureNotice(ctx);
         return;
     }
-    noteConfigReadBack(blocks.Origin, link.ConfigReadA);
     for (int n = 0; n < 75; ++n)
         if (link.ConfigReadA[n] != whole->positions[n]) {
-            failureNotice(ctx);
+            const EcuOrigin answering = readCopies(words, link.ConfigReadA, link.DataReadA);
+            readBackDiffers(ctx, compareWithOrigin(blocks.Origin, answering, gasWords), true);
             return;
         }
+    takeEcuOwnWords(ctx);
     // The ECU holds what was sent: the working copy belongs to it, edits kept for it
     // included.
     blocks.Origin = readCopies(words, link.ConfigReadA, link.DataReadA);

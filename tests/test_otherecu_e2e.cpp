@@ -224,6 +224,37 @@ struct TwoCars {
     }
     bool lookCut = false;
 
+    // The read-back of the next write answered by B from `request` on (the data
+    // block's request, or the configuration's): the cable goes to B, which first stays
+    // silent for one try when `silence`. What A held and received until then is kept;
+    // the sim's log holds what B received from then on. With `toB` false the ECU on
+    // the port stays A, silent as said.
+    void cutTheReadBack(const QString &request, bool silence, bool toB = true) {
+        readBackCut = false;
+        const QByteArray asked = QByteArray::fromHex(request.toLatin1().replace(' ', ""));
+        rig.writeWatcher = [this, asked, silence, toB, written = QByteArray(), writeSent = false](int byte) mutable {
+            written.append(char(byte));
+            if (written.endsWith(QByteArray::fromHex("465802")))
+                writeSent = true;
+            if (readBackCut || !writeSent || !written.endsWith(asked))
+                return;
+            readBackCut = true;
+            aHeld = held(rig.ecu());
+            aReceived.clear();
+            for (const ecusim::Received &message : rig.sim.log())
+                if (message.text().contains(QRegularExpression(QStringLiteral("^(46|AA 58|AA 42)"))))
+                    aReceived << message.text();
+            rig.sim.clearLog();
+            if (toB)
+                install(rig.ecu(), settingsB);
+            if (silence)
+                rig.ecu().faults.noReply = 1;
+        };
+    }
+    bool readBackCut = false;
+    EcuSettings aHeld;       // what A held when B took its place
+    QStringList aReceived;   // the block reads and writes A received until then
+
     // SAVE on the User files page under fixed names.
     void save() {
         ctx().pages.get<UserFilesPage>().Command25->setEnabled(true);
@@ -964,6 +995,205 @@ private slots:
         QCOMPARE(form1(ctx).Label33[3]->text(), QStringLiteral("1.09"));
         QCOMPARE(ctx.blocks.VersionCode, 41);
         QCOMPARE(cars.blockMessagesToA(), blockMessages);
+    }
+
+    // A SAVE on A (code 41, 50 words) goes out whole; its read-back is answered by B,
+    // the cable moved to the next car, after a silence or at once. B holds neither what
+    // was sent nor A's settings: the write fails with its notice, and the working copy
+    // stays A's, its version, fault words and version line included. The next SAVE
+    // reads the ECU whole and asks; B, kept out, gets nothing, and no semi file is made
+    // of A's settings.
+    void aReadBackAnsweredByAnotherCar_data() {
+        readBackColumns();
+        const QString data = "AA 58 02", config = "AA 42 02";
+        QTest::newRow("B's words after a silence") << false << data << true << 41 << true << -1 << false;
+        QTest::newRow("B of code 42") << false << data << true << 42 << true << -1 << false;
+        QTest::newRow("B's position 40 at the configuration's read-back")
+            << false << config << true << 41 << false << 40 << false;
+        QTest::newRow("B at once") << false << data << false << 41 << true << -1 << false;
+        QTest::newRow("B semi") << false << data << true << 45 << true << -1 << false;
+    }
+    void aReadBackAnsweredByAnotherCar() { readBackAnsweredByAnotherCar(); }
+    // The same in the wizard, whose step 3 writes and whose İLERİ tries again; and with
+    // A back after the question about B (whose configuration is its own too), holding
+    // what the first SAVE wrote: SAVE writes on without a question.
+    void anotherCarsReadBackInTheWizardOrBeforeA_data() {
+        readBackColumns();
+        const QString data = "AA 58 02";
+        QTest::newRow("the wizard's step 3") << true << data << true << 41 << true << -1 << false;
+        QTest::newRow("A back with what was written") << false << data << true << 41 << true << 40 << true;
+    }
+    void anotherCarsReadBackInTheWizardOrBeforeA() { readBackAnsweredByAnotherCar(); }
+
+private:
+    static void readBackColumns() {
+        QTest::addColumn<bool>("wizard");      // the wizard's step 3 writes, else SAVE
+        QTest::addColumn<QString>("cutAt");    // the read-back's request B answers from
+        QTest::addColumn<bool>("silence");     // B first silent for one try
+        QTest::addColumn<int>("versionB");
+        QTest::addColumn<bool>("ownWords");    // B's data words 3, 4 and 12 its own, else A's
+        QTest::addColumn<int>("position40");   // B's, -1 as A's
+        QTest::addColumn<bool>("aBack");       // A answers again after the question
+    }
+    void readBackAnsweredByAnotherCar() {
+        QFETCH(bool, wizard);
+        QFETCH(QString, cutAt);
+        QFETCH(bool, silence);
+        QFETCH(int, versionB);
+        QFETCH(bool, ownWords);
+        QFETCH(int, position40);
+        QFETCH(bool, aBack);
+        TwoCars cars(Swap::SamePort, versionB);
+        cars.setA(carSettings(41, 1), true);
+        EcuSettings b = cars.settingsA;  // set up from one file with A
+        if (ownWords) {
+            b.data[3] = 17000;
+            b.data[4] = 1500;
+            b.data[12] = 2000;
+        }
+        if (position40 >= 0)
+            b.config[40] = position40;
+        b.data[14] = versionB;
+        b.data[8] = 4;  // a fault B holds
+        cars.settingsB = b;
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        Frame1 &panel = ctx.pages.get<Frame1>();
+        Frame32 &vehicle = ctx.pages.get<Frame32>();
+        UserFilesPage &files = ctx.pages.get<UserFilesPage>();
+        EcuSettings written = cars.settingsA;
+        written.config[OptionByteA] |= 1;  // the bit-0 rule of a 1.09 ECU
+        if (wizard) {
+            form1(ctx).show();
+            menu(ctx).button("Command6")->show();
+            menu(ctx).button("Command6")->click();
+            panel.Command68[0]->click();
+            vehicle.Command70[0]->click();  // the minimum gas time
+            written.data[16] = int(ctx.blocks.DataBlock[16]);
+            QVERIFY(written.data[16] != cars.settingsA.data[16]);
+        } else {
+            editAndLeave(ctx);
+            written.config[7] = 201;
+        }
+        const auto writeOnce = [&] {
+            if (wizard)
+                panel.Command68[0]->click();
+            else
+                cars.save();
+        };
+        cars.cutTheReadBack(cutAt, silence);
+        cars.rig.sim.clearLog();
+        writeOnce();
+        QVERIFY2(cars.readBackCut, "never came: the read-back");
+        cars.rig.writeWatcher = nullptr;
+
+        // A took the write whole; B, which answered the read-back, got nothing.
+        const QStringList look{"AA 58 02", "AA 42 02"}, write{"46 42 02", "46 58 02"};
+        const QStringList dataReadBack{"AA 58 02", "AA 58 02"};
+        QCOMPARE(cars.aReceived, look + write + (cutAt == QLatin1String("AA 42 02") ? dataReadBack : QStringList()));
+        QCOMPARE(cars.aHeld, written);
+        QCOMPARE(cars.blockMessagesToA(), QStringList(silence ? 3 : 2, cutAt));
+        QCOMPARE(held(cars.rig.ecu()), cars.settingsB);
+        // The write failed with its notice; the working copy is A's as it was.
+        const auto workingCopyIsAs = [&] {
+            QCOMPARE(ctx.blocks.VersionCode, 41);
+            QCOMPARE(ctx.blocks.DataBlock[14], 41.0f);
+            QCOMPARE(ctx.blocks.DataBlock[8], 0.0f);
+            QCOMPARE(ctx.blocks.SemiEcu, 0);
+            QCOMPARE(form1(ctx).Label33[3]->text(), QStringLiteral("1.09"));
+            if (wizard) {
+                QCOMPARE(ctx.pages.get<SetupWizard>().steps().step(), 2);
+                QVERIFY(vehicle.isVisibleTo(&form1(ctx)));
+                QCOMPARE(ctx.blocks.DataBlock[16], float(written.data[16]));
+            } else {
+                QCOMPARE(files.Label7->text(), QStringLiteral("T11"));
+                QCOMPARE(ctx.blocks.ConfigBlock[7], 201.0f);
+            }
+        };
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        QCOMPARE(form2(ctx).Label1->text(), QStringLiteral("T46"));
+        workingCopyIsAs();
+        if (QTest::currentTestFailed())
+            return;
+
+        // Tried again as the notice says: B is read whole and asked about, and kept out.
+        form2(ctx).Command4->click();
+        QVERIFY(form1(ctx).isEnabled());
+        cars.rig.sim.clearLog();
+        writeOnce();
+        QCOMPARE(cars.asked, QStringList{cars.question()});
+        const QStringList read = dataReadBack + QStringList{"AA 42 02", "AA 42 02"};
+        QCOMPARE(cars.blockMessagesToA(), read);
+        QCOMPARE(held(cars.rig.ecu()), cars.settingsB);
+        workingCopyIsAs();
+        if (QTest::currentTestFailed())
+            return;
+        if (!wizard) {
+            QVERIFY(cars.savedFile(QStringLiteral(".clb")));
+            QVERIFY(!cars.savedFile(QStringLiteral(".qqq")));
+        }
+        if (!aBack)
+            return;
+
+        // A again, holding what the first SAVE wrote: read whole, it is the edits' own.
+        install(cars.rig.ecu(), cars.aHeld);
+        cars.rig.sim.clearLog();
+        cars.save();
+        QCOMPARE(cars.asked.size(), 1);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(files.Label7->text(), QStringLiteral("T39"));
+        QCOMPARE(cars.blockMessagesToA(), read + write + read);
+        QCOMPARE(held(cars.rig.ecu()), written);
+    }
+
+private slots:
+    // A's own ECU answers a SAVE's read-back: with what was sent after a silence, or
+    // with its own settings when the write did not take (after a silence or not). The
+    // first is written; the other fails with its notice and is still A's car. Either
+    // way the next SAVE asks nothing and writes the edit into A, after a look at it,
+    // or a whole read when a silence came since its blocks were last proven.
+    void ownEcuAnsweringItsReadBack_data() {
+        QTest::addColumn<bool>("silence");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("what was sent, after a silence") << true << true;
+        QTest::newRow("its own settings: the write not taken") << false << false;
+        QTest::newRow("its own settings after a silence") << true << false;
+    }
+    void ownEcuAnsweringItsReadBack() {
+        QFETCH(bool, silence);
+        QFETCH(bool, taken);
+        TwoCars cars(Swap::SamePort, 41);
+        cars.setA(carSettings(41, 1), true);
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        UserFilesPage &files = ctx.pages.get<UserFilesPage>();
+        editAndLeave(ctx);
+        EcuSettings written = cars.editedA();
+        written.config[OptionByteA] |= 1;  // the bit-0 rule of a 1.09 ECU
+        cars.rig.ecu().faults.writesLost = taken ? 0 : -1;
+        cars.cutTheReadBack(QStringLiteral("AA 58 02"), silence, false);
+        cars.save();
+        QVERIFY2(cars.readBackCut, "never came: the read-back");
+        cars.rig.writeWatcher = nullptr;
+        cars.rig.ecu().faults.writesLost = 0;
+        QCOMPARE(cars.asked, QStringList());
+        QCOMPARE(ctx.flags.TransferFailed, taken ? 0 : 1);
+        QCOMPARE(files.Label7->text(), taken ? QStringLiteral("T39") : QStringLiteral("T11"));
+        QCOMPARE(held(cars.rig.ecu()), taken ? written : cars.settingsA);
+        QCOMPARE(ctx.blocks.VersionCode, 41);
+        QCOMPARE(form1(ctx).Label33[3]->text(), QStringLiteral("1.09"));
+        if (!taken)
+            form2(ctx).Command4->click();
+
+        cars.rig.sim.clearLog();
+        cars.save();
+        QCOMPARE(cars.asked, QStringList());
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(files.Label7->text(), QStringLiteral("T39"));
+        QCOMPARE(held(cars.rig.ecu()), written);
+        const QStringList look{"AA 58 02", "AA 42 02"}, write{"46 42 02", "46 58 02"};
+        const QStringList read{"AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02"};
+        QCOMPARE(cars.blockMessagesToA(), (silence && !taken ? read : look) + write + read);
     }
 };
 
