@@ -4,6 +4,7 @@
 #include "calibration/frame30.h"
 #include "calibration/form7.h"
 #include "link/linkstate.h"
+#include "platform/programend.h"
 #include "settings/userfilespage.h"
 #include "shell/frame12.h"
 #include "support/linkrig.h"
@@ -303,6 +304,53 @@ private slots:
         addFault("manual calibration, garbled", ManualCalibrationPage, false, Garbled);
     }
     void calibrationPagesLeftUnheard() { leftUnheard(); }
+
+    // The program ended (the main row's ÇIKIŞ) while the ECU cannot hear it, the page
+    // open: it leaves as the page's own exit would, and says so before it goes.
+    void programEndedUnheard_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("fault");
+        QTest::newRow("live data page on gas, cut from the line") << int(LiveDataPage) << int(CutFromTheLine);
+        QTest::newRow("live data page on gas, garbled") << int(LiveDataPage) << int(Garbled);
+        QTest::newRow("road page, cut from the line") << int(RoadPage) << int(CutFromTheLine);
+        QTest::newRow("manual calibration, garbled") << int(ManualCalibrationPage) << int(Garbled);
+    }
+    void programEndedUnheard() {
+        QFETCH(int, page);
+        QFETCH(int, fault);
+        const DrivingPage thePage = DrivingPage(page);
+        LinkRig rig;
+        if (thePage == ManualCalibrationPage)
+            referencePair(rig);
+        QVERIFY(rig.connect());
+        rig.form->show();
+        QVERIFY2(openPage(rig, thePage), "the page and its frames");
+        if (thePage == LiveDataPage)
+            QVERIFY2(toGas(rig, thePage), "the engine on gas");
+
+        Messages messages;
+        QVERIFY2(applyFault(rig, Fault(fault)), "the fault");
+        struct Ended {};
+        platform::setProgramEnding([](int) { throw Ended{}; });
+        bool ended = false;
+        try {
+            rig.form->exitProgram();
+        } catch (const Ended &) {
+            ended = true;
+        }
+        platform::setProgramEnding({});
+        QVERIFY(ended);
+        QCOMPARE(messages.texts, QStringList{petrolNotTold(rig)});
+        if (fault == CutFromTheLine) {
+            QCOMPARE(rig.received(), QStringList{});
+        } else {
+            QVERIFY(rig.settle());
+            QCOMPARE(rig.received().mid(0, chainWithoutFrames(thePage).size()), chainWithoutFrames(thePage));
+            QVERIFY(!onGas(rig.ecu()));
+            QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
+            QVERIFY(!rig.ecu().busy());
+        }
+    }
 
     // The road page after a slope arrow: its exit chain went out and was heard, the ECU
     // is on petrol and out of channel mode. The adapter pulled then, ÇIK tells nothing
