@@ -6,6 +6,7 @@
 #include "calibration/frame25.h"
 #include "calibration/steppanel.h"
 #include "link/linkstate.h"
+#include "link/portsearch.h"
 #include "link/linktimers.h"
 #include "link/livevalues.h"
 #include "link/requestmodes.h"
@@ -19,7 +20,9 @@
 #include "settings/ecuread.h"
 #include "ui/context.h"
 #include "ui/controlplace.h"
+#include "ui/messages.h"
 #include "ui/pages.h"
+#include "ui/petrolnottold.h"
 #include "ui/screen.h"
 #include "ui/texts.h"
 #include <QApplication>
@@ -283,6 +286,12 @@ void AutoCalibrationPage::startPressed() {
     // meanwhile is carried out instead of the stage.
     awaitSequenceEnd(ctx);
     platform::closeIfKept();
+    // A step the ECU cannot hear is not begun: the fitter is told why and what to do.
+    if (linkLost()) {
+        platform::messageBox(ui::text(ui::Msg::LinkLostOnPage, ctx.texts.LangIndex), platform::Buttons::Ok, {},
+                             platform::Icon::Exclamation);
+        return;
+    }
     AutoJobContext jobs = jobContext();
     carryOut(::startPressed(jobs), Origin::Click);
     paint();
@@ -296,10 +305,16 @@ void AutoCalibrationPage::baslatt(bool insideFrame) {
 
 void AutoCalibrationPage::stopPressed() {
     AutoJobContext jobs = jobContext();
-    carryOut(stopStep(jobs), Origin::Click);
+    const StepEffects effects = linkLost() ? stopStepUnheard(jobs) : stopStep(jobs);
+    carryOut(effects, Origin::Click);
     paint();
     platform::doEvents();
+    if (effects.petrolNotTold)
+        tellPetrolNotTold(ctx);
 }
+
+// Whether what the page sends can reach the ECU: the one place the page judges the link.
+bool AutoCalibrationPage::linkLost() const { return ::linkLost(ctx); }
 
 void AutoCalibrationPage::stageSelected(bool loaded) {
     awaitSequenceEnd(ctx);

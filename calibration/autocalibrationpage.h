@@ -79,6 +79,7 @@ private:
     void requestStream(Origin origin);
     void startPressed();
     void stopPressed();
+    bool linkLost() const;
     void stageSelected(bool loaded);
     // The reception watchdog's tick while the short stream is silent; false when the
     // stream is not to be asked for again on this tick.

@@ -24,6 +24,7 @@ struct StepEffects {
     bool requestStream = false;          // CalibrationStreamStart (AA 4D 02)
     bool blankReadouts = false;          // Text21(2), (4) and (8) become " "
     bool parametersChanged = false;      // the load model or the gas pair changed: Parameters boxes
+    bool petrolNotTold = false;          // a stop the ECU cannot hear: it may still run on gas
     FrameEnd end = FrameEnd::Continue;
 
     // The frame ends as given, nothing else.

@@ -182,6 +182,24 @@ StepEffects stopStep(AutoJobContext &ctx) {
     return {};
 }
 
+StepEffects stopStepUnheard(AutoJobContext &ctx) {
+    AutoPageView &page = ctx.page;
+    const bool gasStep = page.cylindersShown;
+    // The job the step's start posted: a gas step's measuring pass, a petrol step's own
+    // stage.
+    ctx.JobCode = gasStep ? ctx.cal.StageTargetJob : page.barShown ? ctx.cal.CalStage : JobNone;
+    const std::array<CylinderLook, 4> cylinders = page.cylinders;
+    StepEffects effects = stopStep(ctx);
+    // No frame carries the calibration exit: nothing is left posted for one.
+    ctx.JobCode = JobNone;
+    if (gasStep) {
+        page.cylinders = cylinders;
+        page.cylindersShown = true;
+        effects.petrolNotTold = true;
+    }
+    return effects;
+}
+
 StepEffects selectStage(AutoJobContext &ctx, bool loaded) {
     CalibrationState &cal = ctx.cal;
     AutoPageView &page = ctx.page;

@@ -15,6 +15,7 @@
 #include "settings/ecuread.h"
 #include "settings/lambdasignal.h"
 #include "ui/context.h"
+#include "ui/messages.h"
 #include "ui/pages.h"
 #include "ui/picturebox.h"
 #include "ui/plotscale.h"
@@ -397,8 +398,9 @@ bool Form7::closeClicked() {
     if (closing_)
         return false;
     // The speed limits as typed, within their bounds; a changed limit is an edit too.
-    const EnrichLimits limits =
-        checkEnrichLimits(Text3[0]->text(), Text3[1]->text(), enrich.EnrichRpmLow, enrich.EnrichRpmHigh);
+    const QString typedLow = Text3[0]->text();
+    const QString typedHigh = Text3[1]->text();
+    const EnrichLimits limits = checkEnrichLimits(typedLow, typedHigh, enrich.EnrichRpmLow, enrich.EnrichRpmHigh);
     Text3[1]->setText(platform::numberText(limits.EnrichRpmHigh));
     Text3[0]->setText(platform::numberText(limits.EnrichRpmLow));
     if (limits.EnrichRpmHigh != enrich.EnrichRpmHigh || limits.EnrichRpmLow != enrich.EnrichRpmLow)
@@ -406,14 +408,18 @@ bool Form7::closeClicked() {
     enrich.EnrichRpmLow = limits.EnrichRpmLow;
     enrich.EnrichRpmHigh = limits.EnrichRpmHigh;
     // A refused limit keeps the editor open with its box light red, the upper one first.
+    // The close may have come from the main window or a page's opener, far from the box:
+    // the fitter is told which limit holds the editor and what it takes.
     const QColor normal = palette().color(QPalette::Base);
     if (limits.highRefused) {
         setBackColour(Text3[1], colours::LightRed);
+        refuseClose(1, ui::Msg::EnrichHighRefused, typedHigh);
         return false;
     }
     setBackColour(Text3[1], normal);
     if (limits.lowRefused) {
         setBackColour(Text3[0], colours::LightRed);
+        refuseClose(0, ui::Msg::EnrichLowRefused, typedLow);
         return false;
     }
     // The stream is the editor's: every page that would take it closes the editor first.
@@ -433,6 +439,16 @@ bool Form7::closeClicked() {
     }
     hide();
     return true;
+}
+
+void Form7::refuseClose(int box, ui::Msg why, const QString &typed) {
+    const int caption = box == 0 ? 7 : 8;
+    platform::messageBox(ui::text(why, ctx.texts.LangIndex).arg(Label3[caption]->text().trimmed(), typed),
+                         platform::Buttons::Ok, {}, platform::Icon::Exclamation);
+    raise();
+    activateWindow();
+    Text3[box]->setFocus();
+    Text3[box]->selectAll();
 }
 
 void Form7::closeEvent(QCloseEvent *event) {

@@ -2,6 +2,7 @@
 #include "calibration/enrichment.h"
 #include "link/frameengine.h"
 #include "ui/controls.h"
+#include "ui/messages.h"
 #include "ui/page.h"
 
 class PictureBox;
@@ -80,6 +81,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Says which speed limit (box 0 lower, 1 upper) holds the close and what it takes,
+    // and puts the cursor in it.
+    void refuseClose(int box, ui::Msg why, const QString &typed);
     void parkLines();
 
     bool closing_ = false;  // a close waits for the stream: a second one has nothing to add

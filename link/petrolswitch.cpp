@@ -14,9 +14,32 @@
 
 namespace {
 
+// An ECU that answers does so within a frame or two: a switch that has heard nothing
+// for this long shows the fitter that the tool waits for the ECU.
+constexpr int WaitShownAfterMs = 1000;
+
+// The progress window over the disabled main window and the status box, light blue,
+// both saying that the tool waits for data from the ECU, until the switch's first frame
+// (job 22 hides the window, the frame paints the status) or its give-up. Once frames
+// came the switch is the fitter's (its prompt) or ends by itself; a lost link's status
+// box says what to press, and a progress window already shown keeps its view.
+void showWaitingForEcu(LinkContext &ctx) {
+    if (ctx.flags.PetrolSwitchDone != 0 || linkLost(ctx))
+        return;
+    ctx.status.showStatus(StatusTone::Searching, ctx.lang[42]);
+    if (ctx.progress.isShown())
+        return;
+    ctx.progress.setHeadline(ctx.lang[42]);
+    ctx.progress.showOverMain();
+}
+
 // Waits until done() holds or the ECU has been silent for 10 s; true when done() holds.
 bool waitHeard(LinkContext &ctx, const char *name, const std::function<bool()> &done) {
-    platform::waitUntil(name, [&] { return done() || ctx.flags.PetrolSwitchSilent != 0; });
+    const auto over = [&] { return done() || ctx.flags.PetrolSwitchSilent != 0; };
+    if (!platform::waitUntilWithin(name, WaitShownAfterMs, over)) {
+        showWaitingForEcu(ctx);
+        platform::waitUntil(name, over);
+    }
     return done();
 }
 
@@ -61,6 +84,10 @@ void endSilentPetrolSwitch(LinkContext &ctx) {
     ctx.flags.PetrolSwitchSilent = 1;
     ctx.flags.TransferFailed = 1;
     ctx.link.EcuMayHaveChanged = 1;
+    // The status box says what the wait found: no valid answer (a lost link's own text
+    // stays, for it says what to press).
+    if (!linkLost(ctx))
+        ctx.status.showStatus(StatusTone::Failed, ctx.lang[43]);
     ctx.progress.showNotice(ctx.lang[46], ctx.lang[47], ctx.lang[48]);
 }
 

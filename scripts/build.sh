@@ -19,4 +19,5 @@ targets=()
 for target in "$@"; do
   targets+=(--target "$target")
 done
-cmake --build "$build" -j"$(nproc)" "${targets[@]}"
+# CMAKE_BUILD_PARALLEL_LEVEL holds a build back on a shared machine; else every core.
+cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"

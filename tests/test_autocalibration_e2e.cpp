@@ -527,6 +527,66 @@ private slots:
         QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
     }
 
+    // The adapter pulled during a pass of the gas step, cylinders 1 and 4 on gas, then
+    // DURDUR: the step stops and is selected again, but nothing of the stop reached the
+    // ECU: the fitter is told that it could not be told to return to petrol, the return
+    // is owed, and the cylinder boxes and the fuel indicator still show the car as it
+    // may run. BAŞLA then starts nothing and says why. Once the page is left, the search
+    // that finds the ECU again takes it back to petrol and out of channel mode first.
+    void stopAndStartWithTheLinkLost() {
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
+        QPushButton *fuel = rig.form->page<Frame11>().Command63;
+        rig.ecu().setVersionCode(2);
+        QVERIFY(openOnIdlingCar(rig));
+        QVERIFY(gasPassRunning(rig));
+        QVERIFY(rig.ecu().channels.gas[0] && rig.ecu().channels.gas[3]);
+        rig.sim.unplug();
+        QVERIFY(waitFor(rig, [&] { return ctx.link.EcuConnected == 0; }, "the port gone"));
+        QList<QColor> cylinders;
+        for (int i = 0; i < 4; ++i)
+            cylinders << backColour(page.Text22[i]);
+        QCOMPARE(cylinders[0], colours::LightGreen);
+        QCOMPARE(cylinders[3], colours::LightGreen);
+        const QString fuelLook = fuel->text();
+
+        Messages messages;
+        QTest::mouseClick(page.Command61, Qt::LeftButton);
+        QCOMPARE(messages.texts, QStringList{ui::text(ui::Msg::PetrolNotTold, 0)});
+        QCOMPARE(ctx.link.PetrolReturnDue, 1);
+        QCOMPARE(ctx.jobs.JobCode, int(JobNone));
+        QCOMPARE(ctx.cal.CalStage, int(JobGasIdleUnloadedStart));
+        QVERIFY(page.Command60->isEnabled());
+        QVERIFY(!page.Command61->isEnabled());
+        QCOMPARE(backColour(page.Frame23), QApplication::palette().color(QPalette::Button));
+        QCOMPARE(page.Label3->text(), QStringLiteral("T14"));
+        QVERIFY(page.Label39->isVisible());
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(page.Text22[i]->isVisible());
+            QCOMPARE(backColour(page.Text22[i]), cylinders[i]);
+        }
+        QCOMPARE(fuel->text(), fuelLook);
+
+        messages.texts.clear();
+        QTest::mouseClick(page.Command60, Qt::LeftButton);
+        QCOMPARE(messages.texts, QStringList{ui::text(ui::Msg::LinkLostOnPage, 0)});
+        QCOMPARE(ctx.jobs.JobCode, int(JobNone));
+        QVERIFY(page.Command60->isEnabled());
+        QVERIFY(!page.Command61->isEnabled());
+        QCOMPARE(page.Label3->text(), QStringLiteral("T14"));
+        QCOMPARE(backColour(page.Frame23), QApplication::palette().color(QPalette::Button));
+
+        rig.form->page<Frame11>().Command29->click();
+        QVERIFY(!page.isVisible());
+        QVERIFY2(rig.sim.plugIn(), qPrintable(rig.sim.errorString()));
+        rig.sim.clearLog();
+        QVERIFY(rig.connect());
+        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "16 16 0F", "21 21 0A", "21 21 00", "AA 37 00"}));
+        QVERIFY(!rig.ecu().channels.mode);
+        QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
+    }
+
     // The fuel button is the page's fuel indicator: disabled, and still readable on
     // either fuel's colour.
     void theDisabledFuelButtonReads() {

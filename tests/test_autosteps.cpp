@@ -542,6 +542,53 @@ private slots:
         }
     }
 
+    // DURDUR with the link lost, which ended the step's job: the step the page shows
+    // running is stopped as DURDUR stops it and selected again, and no job is left
+    // posted. A gas step's cylinders keep their look and its return to petrol is owed; a
+    // petrol step sends nothing either way and owes nothing.
+    void stopWithTheLinkLost_data() {
+        QTest::addColumn<int>("startedStage");  // the stage BAŞLA started (0: none runs)
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("owed");
+        QTest::newRow("gas unloaded") << 144 << 144 << 14 << true;
+        QTest::newRow("gas loaded") << 145 << 145 << 17 << true;
+        QTest::newRow("petrol unloaded") << 1 << 1 << 14 << false;
+        QTest::newRow("petrol loaded") << 2 << 2 << 17 << false;
+        QTest::newRow("nothing running") << 0 << 7 << -1 << false;
+    }
+    void stopWithTheLinkLost() {
+        QFETCH(int, startedStage);
+        QFETCH(int, stage);
+        QFETCH(int, status);
+        QFETCH(bool, owed);
+        Steps s;
+        s.cal.CalStage = startedStage ? startedStage : 7;
+        s.cal.UnloadedMap = 340;
+        if (startedStage)
+            startPressed(s.ctx);
+        if (owed) {
+            s.page.cylinders = {CylinderLook::Gas, CylinderLook::Petrol, CylinderLook::Petrol, CylinderLook::Gas};
+            s.cal.GasStepFlag = 1;
+        }
+        const std::array<CylinderLook, 4> cylinders = s.page.cylinders;
+        s.JobCode = 0;  // the lost link ended every job
+        const StepEffects e = stopStepUnheard(s.ctx);
+        QCOMPARE(e.petrolNotTold, owed);
+        QCOMPARE(s.JobCode, 0);
+        QCOMPARE(s.cal.CalStage, stage);
+        QCOMPARE(s.page.statusText, status);
+        QVERIFY(s.page.startEnabled && !s.page.stopEnabled);
+        QVERIFY(!e.requestStream && !e.settledSend);
+        QVERIFY(!s.page.barShown);
+        QCOMPARE(s.page.cylindersShown, owed);
+        if (owed) {
+            QCOMPARE(s.page.cylinders, cylinders);
+            QCOMPARE(s.cal.GasStepFlag, 0);
+            QCOMPARE(s.page.panel(stage == 144 ? AutoStep::GasUnloaded : AutoStep::GasLoaded), PanelLook::Idle);
+        }
+    }
+
     // The watchdog's tick on the page: a petrol step counts again from 0; a gas step is
     // cancelled and handed to the stage restart. The stream is requested again, except
     // on the tick that cancels a loaded gas step.

@@ -5,6 +5,7 @@
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
 #include "link/timerbank.h"
+#include "platform/programend.h"
 #include "settings/ecublocks.h"
 #include "settings/userfilespage.h"
 #include "shell/frame12.h"
@@ -17,10 +18,13 @@
 #include "ui/picturebox.h"
 #include "ui/texts.h"
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 // The enrichment editor against the simulated ECU: the live cursor and the ECU's
 // enrichment, the fuel button, and the close, which stops the stream one command a
@@ -56,6 +60,25 @@ bool editorOnExtendedEcu(LinkRig &rig) {
         return false;
     rig.form->show();
     return openEditor(rig);
+}
+
+struct Ended {};
+
+// The closes that meet a refused speed limit: the editor's own and the main window's.
+enum RefusedClose { EditorKapat, EditorWindow, MainWindow, MainExit, Opener };
+
+void closeBy(LinkRig &rig, RefusedClose close) {
+    Form7 &editor = rig.form->page<Form7>();
+    switch (close) {
+    case EditorKapat: QTest::mouseClick(editor.Command1, Qt::LeftButton); break;
+    case EditorWindow: editor.windowHandle()->close(); break;
+    case MainWindow: rig.form->windowHandle()->close(); break;
+    case MainExit: QTest::mouseClick(rig.form->Command5, Qt::LeftButton); break;
+    case Opener:
+        QTest::mouseClick(rig.form->Command3, Qt::LeftButton);
+        QTest::mouseClick(menu(rig.ctx()).button("Command16"), Qt::LeftButton);
+        break;
+    }
 }
 
 }  // namespace
@@ -226,6 +249,58 @@ private slots:
             QCOMPARE(received.mid(0, 4), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
             QCOMPARE(ctx.blocks.DataBlock[EnrichTableWord + 5], 36045.0f);
         }
+    }
+
+    // A speed limit the editor cannot take holds every close, its own and the main
+    // window's: the fitter is told, in his language, which box holds it and what it
+    // takes, and the cursor waits in that box. Nothing goes to the ECU, the editor's
+    // stream runs on and the program does not end.
+    void aRefusedCloseSaysWhy_data() {
+        QTest::addColumn<int>("close");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("KAPAT, upper 150, Turkish") << int(EditorKapat) << 0 << 1 << "150";
+        QTest::newRow("the editor's X, lower -5, English") << int(EditorWindow) << 1 << 0 << "-5";
+        QTest::newRow("the main window's X, upper 0, English") << int(MainWindow) << 1 << 1 << "0";
+        QTest::newRow("ÇIKIŞ, upper not a number, Turkish") << int(MainExit) << 0 << 1 << "abc";
+        QTest::newRow("VERI DENETLEME, upper 8000 too close above 7995, English") << int(Opener) << 1 << 1 << "8000";
+    }
+    void aRefusedCloseSaysWhy() {
+        QFETCH(int, close);
+        QFETCH(int, language);
+        QFETCH(int, box);
+        QFETCH(QString, typed);
+        platform::setProgramEnding([](int) { throw Ended{}; });
+        const auto restore = qScopeGuard([] { platform::setProgramEnding({}); });
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        Form7 &editor = rig.form->page<Form7>();
+        QVERIFY(editorOnExtendedEcu(rig));
+        ctx.texts.LangIndex = language;
+        // The last row: the upper limit of 8000 too close above a lower one of 7995.
+        if (close == Opener)
+            editor.Text3[0]->setText(QStringLiteral("7995"));
+        editor.Text3[box]->setText(typed);
+        QVERIFY(rig.ecuHasReadAll());
+        rig.sim.clearLog();
+        Messages messages;
+        try {
+            closeBy(rig, RefusedClose(close));
+            QTest::qWait(50);
+        } catch (const Ended &) {
+            QFAIL("the program ended with the editor's limit refused");
+        }
+        const QString caption = editor.Label3[box == 0 ? 7 : 8]->text();
+        const ui::Msg why = box == 0 ? ui::Msg::EnrichLowRefused : ui::Msg::EnrichHighRefused;
+        QCOMPARE(messages.texts, QStringList{ui::text(why, language).arg(caption, typed)});
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.focusWidget(), editor.Text3[box]);
+        QVERIFY(!rig.form->page<Frame12>().isVisible());
+        QCOMPARE(ctx.jobs.JobCode, int(JobEnrichPage));
+        QVERIFY(rig.ecuHasReadAll());
+        QCOMPARE(rig.received(), QStringList{});
+        QVERIFY(rig.ecu().channels.mode);
     }
 
     // An ECU with the short data block has no enrichment table: its read disables the

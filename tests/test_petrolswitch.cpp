@@ -11,7 +11,10 @@
 #include "support/frameclock.h"
 #include "support/linkrig.h"
 #include "support/windows.h"
+#include "ui/colours.h"
+#include "ui/messages.h"
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -186,6 +189,78 @@ private slots:
         rig.sim.clearLog();
         QTest::qWait(testclock::wallMs(1500));
         QCOMPARE(rig.received(), QStringList{});
+    }
+
+    // Connected from TEŞHİS, then the ECU silent with the port open (the ignition off,
+    // the adapter still in); ARIZA: while the switch waits for the ECU, the progress
+    // window says so over the disabled main window and the status box says, light blue,
+    // that the tool waits for data. At the give-up comes the failure notice, and the
+    // status box tells what the give-up found, light red, also after KAPAT. Only the
+    // switch's requests went out. The adapter pulled during the wait, the status box
+    // keeps the lost link's text, which says what to press.
+    void aGiveUpShowsItsWaitAndWhatItFound_data() {
+        QTest::addColumn<bool>("pulled");
+        QTest::newRow("the ECU silent") << false;
+        QTest::newRow("the adapter pulled during the wait") << true;
+    }
+    void aGiveUpShowsItsWaitAndWhatItFound() {
+        QFETCH(bool, pulled);
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        Form1 &form = *rig.form;
+        Form2 &window = form2(ctx);
+        QLineEdit *status = form.Text1[0];
+        // Its colour as it reads on the window in use: greyed behind the progress window.
+        const auto statusColour = [&] { return status->palette().color(QPalette::Active, QPalette::Text); };
+        form.show();
+        QTest::mouseClick(form.Command3, Qt::LeftButton);
+        QVERIFY(ctx.link.EcuConnected == 1 && rig.settle());
+        QCOMPARE(status->text(), QStringLiteral("T51 (COM3)"));
+        rig.ecu().faults.noReply = -1;
+        rig.sim.clearLog();
+
+        bool waitShown = false;
+        QTimer fitter;
+        fitter.setInterval(2);
+        connect(&fitter, &QTimer::timeout, [&] {
+            if (waitShown)
+                return;
+            waitShown = window.isVisible() && window.Label1->text() == QLatin1String("T42") &&
+                        !window.ProgressBar1->isVisibleTo(&window) && !window.Command4->isVisibleTo(&window) &&
+                        !form.isEnabled() && status->text() == QLatin1String("T42") &&
+                        statusColour() == colours::readableOn(colours::LightBlue, colours::White);
+            if (waitShown && pulled)
+                rig.sim.unplug();
+        });
+        fitter.start();
+        testclock::Stopwatch watch;
+        QTest::mouseClick(menu(ctx).button("Command71"), Qt::LeftButton);
+        fitter.stop();
+        QVERIFY(watch.toolMs() >= 9500);
+        QVERIFY2(waitShown, "the wait for the ECU in sight");
+
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.Label1->text(), QStringLiteral("T46"));
+        QCOMPARE(window.Label2[0]->text(), QStringLiteral("T47"));
+        QVERIFY(!form.isEnabled());
+        const QString found = pulled ? ui::text(ui::Msg::LinkLost, ctx.texts.LangIndex)
+                                           .arg(form.Command1->text(), form.Command12->text(),
+                                                form.Command2->text(), form.Command3->text())
+                                     : QStringLiteral("T43");
+        const auto givenUpShown = [&] {
+            return status->text() == found &&
+                   statusColour() == colours::readableOn(colours::LightRed, colours::White);
+        };
+        QVERIFY(givenUpShown());
+        QTest::mouseClick(window.Command4, Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QVERIFY(form.isEnabled());
+        QVERIFY(givenUpShown());
+
+        QStringList sent = rig.received();
+        QVERIFY(sent.count("AA 37 02") >= 1);
+        sent.removeAll("AA 37 02");
+        QCOMPARE(sent, QStringList{});
     }
 
     void aRefusedFrameIsPassedOver() {

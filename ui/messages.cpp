@@ -126,6 +126,20 @@ constexpr Entry Table[] = {
      "\"%1\" was not taken as the level setting: it must be a number from 10 to 255, written in digits (a "
      "fraction is made whole). The setting stays %2."},
 
+    {Msg::EnrichHighRefused,
+     "Pencere açık kalıyor: üst devir sınırı (%1) olarak \"%2\" alınmadı. En az 200 olan, rakamla yazılmış bir "
+     "sayı olmalı (50000'den büyüğü 50000 alınır) ve alt sınırdan en az 10 büyük olmalı. Kırmızı kutuya sınırı "
+     "yazıp pencereyi yeniden kapatın.",
+     "The window stays open: \"%2\" was not taken as the upper speed limit (%1). It must be a number of at least "
+     "200, written in digits (more than 50000 is taken as 50000), and at least 10 above the lower limit. Type the "
+     "limit into the red box, then close the window again."},
+    {Msg::EnrichLowRefused,
+     "Pencere açık kalıyor: alt devir sınırı (%1) olarak \"%2\" alınmadı. 0 ile 8000 arası, rakamla yazılmış bir "
+     "sayı olmalı ve üst sınırdan en az 10 küçük olmalı. Kırmızı kutuya sınırı yazıp pencereyi yeniden kapatın.",
+     "The window stays open: \"%2\" was not taken as the lower speed limit (%1). It must be a number from 0 to "
+     "8000, written in digits, and at least 10 below the upper limit. Type the limit into the red box, then close "
+     "the window again."},
+
     {Msg::PetrolNotTold,
      "ECU ile bağlantı kesildi: ECU'ya benzine dönmesi bildirilemedi. Aracı kontrol edin; silindirler hâlâ gazla çalışıyor olabilir.",
      "The link to the ECU is lost: it could not be told to return to petrol. Check the car; cylinders may still run on gas."},

@@ -77,6 +77,10 @@ enum class Msg {
     // The fuel level page.
     LevelSettingRefused,      // %1 what was typed, %2 the setting kept
 
+    // The enrichment editor stays open: a speed limit it cannot take.
+    EnrichHighRefused,        // %1 the box's caption, %2 what was typed
+    EnrichLowRefused,         // %1 the box's caption, %2 what was typed
+
     // A page that drives the car left with the link lost (ui/petrolnottold.h).
     PetrolNotTold,
     // A test of the test panel that cannot reach the ECU, the link lost.

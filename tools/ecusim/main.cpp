@@ -105,6 +105,9 @@ int main(int argc, char **argv) {
     engine.data[2] = 20000;
     engine.data[11] = 330;
     engine.data[16] = 2000;
+    // The enrichment editor's own design limits, so it closes on the ECU as found.
+    engine.data[22] = 0;
+    engine.data[23] = 8000;
     for (int i = 24; i < 50; ++i)
         engine.data[i] = 32768;
     engine.config[0] = 120;
