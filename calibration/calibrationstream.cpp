@@ -7,6 +7,7 @@
 #include "link/timerbank.h"
 #include "platform/wait.h"
 #include "ui/context.h"
+#include "ui/petrolnottold.h"
 
 void startCalibrationStream(Context &ctx) {
     // Into channel mode through the line's owner; reception muted across the 500 ms it
@@ -23,5 +24,6 @@ void startCalibrationStream(Context &ctx) {
 
 void leaveCalibrationStream(Context &ctx, const std::function<void()> &leave) {
     leave();
-    awaitSequenceEnd(ctx);
+    if (!sequenceHeard(ctx))
+        tellPetrolNotTold(ctx);
 }

@@ -7,7 +7,7 @@
 #include "link/linkstate.h"
 #include "link/linktimers.h"
 #include "link/livevalues.h"
-#include "link/screen.h"
+#include "link/sequences.h"
 #include "link/sending.h"
 #include "link/shortdecode.h"
 #include "link/timerbank.h"
@@ -208,12 +208,10 @@ void Frame11::leave() {
     cal.CorrectionMode = 0;
     // A setup wizard waiting on the calibration ends here.
     ctx.pages.get<SetupWizard>().calibrationLeft();
-    // The exit chain: back to petrol, channels restored, channel mode left, stream off.
+    // The exit chain: back to petrol, channels restored, channel mode left, stream off,
+    // one command a frame. Not heard, the fitter must look at the car.
     postExit();
-    // The exit goes out one command a frame: without frames (the link lost, which the
-    // status box shows) the ECU is not told to go back to petrol, and the fitter must
-    // look at the car.
-    const bool linkLost = ctx.link.EcuConnected == 0 || ctx.status.statusTone() != StatusTone::Connected;
+    const bool heard = sequenceHeard(ctx);
     hide();
     // Back to the calibration menu, or to the user files page to save what changed.
     if (cal.CalibrationChanged == 0) {
@@ -223,7 +221,7 @@ void Frame11::leave() {
         menukapat(ctx);
         ctx.pages.open(QStringLiteral("UserFilesSave"));
     }
-    if (linkLost)
+    if (!heard)
         tellPetrolNotTold(ctx);
 }
 

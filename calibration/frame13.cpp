@@ -6,7 +6,6 @@
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/livevalues.h"
-#include "link/portsearch.h"
 #include "link/sequences.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
@@ -393,10 +392,11 @@ void Frame13::deleteGasMapClicked() {
 
 void Frame13::leave() {
     leavePage();
+    // The exit chain goes out on the page's frames, here or already after the slope
+    // arrows: not heard, the fitter must look at the car.
+    const bool heard = sequenceHeard(ctx);
     ctx.pages.open(QStringLiteral("UserFilesSave"));
-    // The exit chain goes out on the page's frames: with the port gone the ECU was not
-    // told to return to petrol and leave channel mode, and the fitter must look at the car.
-    if (linkLost(ctx))
+    if (!heard)
         tellPetrolNotTold(ctx);
 }
 

@@ -66,3 +66,8 @@ constexpr Command ActuatorPulseCommand(int component) { return {0x19, 0x70, comp
 constexpr Command GasMultiplierWrite(int low, int high) { return {low, 0x2C, high}; }
 constexpr Command GasOffsetWrite(int low, int high) { return {low, 0x63, high}; }
 }  // namespace cmd
+
+// 16 16 nn and 21 21 nn: what puts the car on gas or back, cylinder by cylinder or whole.
+constexpr bool changesFuelOrChannels(const Command &command) {
+    return (command[0] == 0x16 && command[1] == 0x16) || (command[0] == 0x21 && command[1] == 0x21);
+}

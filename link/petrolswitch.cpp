@@ -48,6 +48,28 @@ bool gaveUp(LinkContext &ctx) {
     return false;
 }
 
+// How long the late input of a stream that is stopping may last: a stream that runs on
+// past it was asked for by no one.
+constexpr int StoppingStreamMs = 1000;
+
+// Late input of a stream that is still stopping goes through first. A stream that runs
+// on (its stop went into a silence, and the ECU answers again) is stopped and what the
+// ECU is owed paid, as often as it runs on, until the switch's silence ends the wait.
+// true once the line is quiet.
+bool awaitQuietLine(LinkContext &ctx) {
+    const auto quiet = [&] { return ctx.link.UnsolicitedBusy != 1; };
+    const auto silent = [&] { return ctx.flags.PetrolSwitchSilent != 0; };
+    bool stopped = false;
+    while (!platform::waitUntilWithin("UnsolicitedQuiet", StoppingStreamMs, [&] { return quiet() || silent(); })) {
+        stopUnaskedStream(ctx);
+        stopped = true;
+    }
+    // The switch's own silence counts from its request.
+    if (stopped && quiet())
+        ctx.timers[Timer27PetrolSwitchSilence].restart();
+    return quiet();
+}
+
 }  // namespace
 
 // Nothing heard: the switch ends as a failed read does. Nothing goes on asking, and a
@@ -96,11 +118,11 @@ bool benzkontrol(LinkContext &ctx) {
     ctx.progress.hidePromptButtons();
     ctx.progress.setBarShown(false);
     if (!tookOverStop) {
-        // Late input of a stream that is still stopping goes through first. The stream
-        // mode is set only afterwards, together with the job: set before, a late frame
-        // would run whatever job was left posted (23 stops the stream and sets mode 0,
-        // and the request below would then go unheard for ever).
-        if (!waitHeard(ctx, "UnsolicitedQuiet", [&] { return ctx.link.UnsolicitedBusy != 1; }))
+        // The line quiet first. The stream mode is set only afterwards, together with
+        // the job: set before, a late frame would run whatever job was left posted (23
+        // stops the stream and sets mode 0, and the request below would then go unheard
+        // for ever).
+        if (!awaitQuietLine(ctx))
             return gaveUp(ctx);
         // The stream's frames run the switch: an ECU on gas is asked over to petrol,
         // then the stream is stopped.

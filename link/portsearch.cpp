@@ -38,9 +38,6 @@ void kombul(LinkContext &ctx) {
             ctx.status.showStatus(StatusTone::Connected, link.PortLabel);
             link.EcuConnected = 1;
             ctx.timers[Timer19PortSearch].setEnabled(false);
-            // A page left while the port was gone may have left this ECU on gas or in
-            // channel mode: that is undone before anything else is asked of it.
-            sendPetrolReturnIfDue(ctx);
             for (std::function<void()> &work : std::exchange(link.AfterSearch, {}))
                 platform::later(&ctx.port, std::move(work));
             return;

@@ -10,6 +10,7 @@
 #include "link/timerbank.h"
 #include "platform/wait.h"
 #include "platform/waitgate.h"
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -182,9 +183,24 @@ bool sendLineCommand(LinkContext &ctx, const Command &command) {
     return true;
 }
 
-void markPetrolReturnDue(LinkContext &ctx) {
-    if (linkLost(ctx))
-        ctx.link.PetrolReturnDue = 1;
+bool sequenceHeard(LinkContext &ctx) {
+    if (linkLost(ctx)) {
+        // Nothing goes out any more, and no frame will carry what is left of the
+        // sequence (the search that finds the ECU again drops it): what it had left to
+        // change of fuel or channels is not heard.
+        const std::vector<Command> rest = restOf(ctx.jobs);
+        const bool unsent = std::any_of(rest.begin(), rest.end(), changesFuelOrChannels);
+        return !unsent && ctx.link.CommandUnheard == 0;
+    }
+    awaitSequenceEnd(ctx);
+    return ctx.link.CommandUnheard == 0;
+}
+
+bool owePetrolReturn(LinkContext &ctx) {
+    if (ctx.link.PetrolReturnDue == 1)
+        return false;
+    ctx.link.PetrolReturnDue = 1;
+    return true;
 }
 
 void sendPetrolReturnIfDue(LinkContext &ctx) {
@@ -193,6 +209,15 @@ void sendPetrolReturnIfDue(LinkContext &ctx) {
     ctx.link.PetrolReturnDue = 0;
     for (const Command &command : CalibrationExitCommands)
         sendSettled(ctx, command);
+}
+
+void stopUnaskedStream(LinkContext &ctx) {
+    const int stream = ctx.link.LastStreamAsked;
+    if (stream != ModeCalibrationStream)
+        sendSettled(ctx, cmd::LiveStreamStop);
+    if (stream != ModeLiveStream)
+        sendSettled(ctx, cmd::CalibrationStreamStop);
+    sendPetrolReturnIfDue(ctx);
 }
 
 void endSequenceWithoutStream(LinkContext &ctx) { endWithoutFrames(ctx); }

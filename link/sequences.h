@@ -70,14 +70,26 @@ bool takeOverStreamStop(LinkContext &ctx, int code);
 // carried out instead (platform::closeIfKept).
 bool sendLineCommand(LinkContext &ctx, const Command &command);
 
-// A page that drives the car is left, the port gone: what takes the ECU back to petrol
-// and out of channel mode could not reach it. The search that finds the ECU again sends
-// it first (sendPetrolReturnIfDue). With the port still there nothing is marked: the
-// page's own exit goes out on it.
-void markPetrolReturnDue(LinkContext &ctx);
-// The search found the ECU: a return marked due goes out now, before anything else, one
-// command after another.
+// Told and owed. A page that drives the car asks, once its exit, stop or switch is
+// posted, whether the ECU heard it: the sequence is carried to its end first (its frames
+// waited for at most SequenceEndMs, the rest sent without them when none come, so that
+// an ECU that hears but garbles its answers is still taken back). Heard: every command
+// that changes fuel or channel mode was followed by a good frame. The port gone, nothing
+// more is sent: what the sequence still had to send was not heard, what went before
+// it was. Never inside a frame or a tick.
+bool sequenceHeard(LinkContext &ctx);
+
+// What the ECU may not have heard is owed: the first exchange once it answers (a good
+// frame, a stream nobody asked for) takes it back to petrol and out of channel mode
+// before anything else. false when it was owed already: the fitter was told then.
+bool owePetrolReturn(LinkContext &ctx);
+// The ECU answers: a return owed goes out now, one command after another.
 void sendPetrolReturnIfDue(LinkContext &ctx);
+
+// Frames nobody asked for keep coming: a stream whose stop went into a silence runs on.
+// The ECU answers, so it is stopped with its own stop (the stream last asked for; both
+// stops when none was) and the return owed is paid, rather than waited on for ever.
+void stopUnaskedStream(LinkContext &ctx);
 
 // A sequence posted while no stream is asked for to carry it (the data log's start
 // stops the live stream while its file is chosen): what it has left to send is written

@@ -4,7 +4,6 @@
 #include "link/linkstate.h"
 #include "link/livevalues.h"
 #include "link/petrolswitch.h"
-#include "link/portsearch.h"
 #include "link/sending.h"
 #include "link/sequences.h"
 #include "platform/installroot.h"
@@ -325,12 +324,10 @@ void Frame12::leave() {
             ctx.jobs.JobCode = JobLivePetrol;
         ctx.jobs.LiveExitPending = 1;
     }
-    // With the link lost none of it goes out: an engine the fuel button took to gas may
-    // run on it still.
-    if (GasSwitchSent && linkLost(ctx)) {
-        GasSwitchSent = false;
+    // Not heard, an engine the fuel button took to gas may run on it still.
+    if (!sequenceHeard(ctx) && GasSwitchSent)
         tellPetrolNotTold(ctx);
-    }
+    GasSwitchSent = false;
 }
 
 void Frame12::fuelSwitchClicked() {

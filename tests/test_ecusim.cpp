@@ -710,6 +710,42 @@ private slots:
         QVERIFY2(mostAtOnce >= 3, qPrintable(QString::number(mostAtOnce)));
     }
 
+    // Cut from the line: nothing the tool sends is heard and nothing the ECU sends
+    // arrives, while its stream runs on; afterwards its frames arrive again, and it hears.
+    void cutFromTheLineBothWays() {
+        TempRoot root;
+        ecusim::PtySim sim;
+        QVERIFY(sim.isOpen());
+        root.mapPorts({{6, sim.slavePath()}});
+        platform::SerialPort port;
+        QVERIFY(port.open(6));
+        for (int b : LiveStart)
+            port.writeByte(b);
+        QVERIFY(sim.waitUntil([&] { return sim.engine().framesSent() >= 2; }));
+        sim.engine().cut(3000, sim.nowMs());
+        QVERIFY(sim.engine().isCut(sim.nowMs()));
+        QTest::qWait(50);
+        port.clearInput();
+        const int framesAtCut = sim.engine().framesSent();
+        for (int b : LiveStop)
+            port.writeByte(b);
+        for (int b : {0x16, 0x16, 0x01})
+            port.writeByte(b);
+        QVERIFY(sim.waitUntil([&] { return sim.engine().framesSent() >= framesAtCut + 5; }));
+        QVERIFY((sim.engine().live.fuelState & 0x20) != 0);  // still on petrol
+        QVERIFY(sim.engine().isCut(sim.nowMs()));
+        QCOMPARE(port.bytesWaiting(), 0);
+        QCOMPARE(sim.log().size(), 1);  // the stream's request alone
+        QVERIFY(sim.engine().busy());
+
+        QVERIFY(sim.waitUntil([&] { return !sim.engine().isCut(sim.nowMs()); }));
+        QVERIFY(sim.waitUntil([&] { return port.bytesWaiting() >= 80; }));
+        for (int b : LiveStop)
+            port.writeByte(b);
+        QVERIFY(sim.waitForCommand(LiveStop));
+        QVERIFY(sim.waitUntil([&] { return !sim.engine().busy(); }));
+    }
+
     // A live stream through the port's receive handler; a command sent after a frame
     // is logged with that frame's index.
     void commandsAreLoggedAgainstTheFrameTheyFollow() {

@@ -16,6 +16,7 @@
 #include "support/windows.h"
 #include "ui/messages.h"
 #include "ui/picturebox.h"
+#include "ui/texts.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -318,7 +319,8 @@ private slots:
     }
 
     // An ECU that falls silent sends no frame to carry the stop: the close, by either
-    // button, stops the stream itself 3 s later and the window goes.
+    // button, stops the stream itself 3 s later and the window goes, telling the fitter
+    // that the ECU may not have heard it.
     void closesWithASilentEcu_data() {
         QTest::addColumn<bool>("frameButton");
         QTest::newRow("kapat") << false;
@@ -335,6 +337,7 @@ private slots:
 
         rig.ecu().silence(60000, rig.sim.nowMs());
         QTest::qWait(testclock::wallMs(100));
+        Messages messages;
         testclock::Stopwatch closing;
         if (frameButton)
             editor.close();
@@ -352,6 +355,8 @@ private slots:
         received.removeAll(QStringLiteral("AA 4D 02"));
         QCOMPARE(received.mid(received.size() - 4), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
         QVERIFY(!rig.form->page<UserFilesPage>().isVisible());
+        QCOMPARE(messages.texts, QStringList{ui::text(ui::Msg::PetrolNotTold, ctx.texts.LangIndex)});
+        QCOMPARE(ctx.link.PetrolReturnDue, 1);
     }
 };
 

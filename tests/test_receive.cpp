@@ -4,6 +4,7 @@
 #include "link/livevalues.h"
 #include "link/receive.h"
 #include "link/requestmodes.h"
+#include "link/screen.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
@@ -149,18 +150,23 @@ private slots:
         QCOMPARE(rig.ctx().port.bytesWaiting(), 0);
     }
 
-    // A frame with bad markers is refused after a pause, and answers no probe; the next
-    // good frame is taken.
+    // A frame with bad markers is refused after a pause, and answers no probe, shows no
+    // ECU connected and takes nothing sent before it as heard; the next good frame is
+    // taken.
     void badMarkersRefuseTheFrame() {
         Rig rig;
         rig.expect(3, 40);
         rig.link().EchoPending = 0;
         rig.ctx().jobs.JobCode = JobLiveStop;
+        rig.ctx().status.showStatus(StatusTone::Searching, QStringLiteral("searching"));
+        rig.link().CommandUnheard = 1;
         platform::Timer &watchdog = rig.ctx().timers[Timer21Watchdog];
         watchdog.setEnabled(false);
         rig.line.send(longFrame(0x54) + QByteArray(10, '\x11'));
         QVERIFY(QTest::qWaitFor([&] { return watchdog.enabled(); }, 1000));  // the frame was read
         rig.settle(200);
+        QCOMPARE(rig.ctx().status.statusTone(), StatusTone::Searching);
+        QCOMPARE(rig.link().CommandUnheard, 1);
         QCOMPARE(rig.link().ProbeAnswer, 0);
         QCOMPARE(rig.link().RequestMode, ModeLiveStream);  // the frame engine did not run
         QCOMPARE(rig.ctx().port.bytesWaiting(), 0);  // the rest thrown away
@@ -168,6 +174,8 @@ private slots:
         rig.line.send(longFrame());
         QVERIFY(QTest::qWaitFor([&] { return rig.link().RequestMode == ModeIdle; }, 1000));
         QCOMPARE(rig.link().ProbeAnswer, 1);
+        QCOMPARE(rig.ctx().status.statusTone(), StatusTone::Connected);
+        QCOMPARE(rig.link().CommandUnheard, 0);
     }
 
     // A request sent while a bad frame's rest is thrown away owns the input: its echo

@@ -6,7 +6,8 @@
 #include "ui/texts.h"
 
 void tellPetrolNotTold(Context &ctx) {
-    markPetrolReturnDue(ctx);
+    if (!owePetrolReturn(ctx))
+        return;  // owed already: the fitter was told then
     platform::messageBox(ui::text(ui::Msg::PetrolNotTold, ctx.texts.LangIndex), platform::Buttons::Ok, {},
                          platform::Icon::Exclamation);
 }

@@ -3,8 +3,9 @@
 struct Context;
 
 // A page that drives the car (a calibration page, the live data page after its fuel
-// button took the engine to gas, the injector flow test) is left with the link lost:
-// what takes the ECU back to petrol and out of channel mode could not reach it. The
-// fitter is told to look at the car; with the port gone the first exchange once a
-// search finds the ECU again takes it back (link/sequences.h).
+// button took the engine to gas, the injector flow test) was left, or stopped, and the
+// ECU may not have heard it (link/sequences.h sequenceHeard): what takes it back to
+// petrol and out of channel mode is owed, and the fitter is told to look at the car,
+// once for what is owed. The first exchange once the ECU answers pays it.
 void tellPetrolNotTold(Context &ctx);
+

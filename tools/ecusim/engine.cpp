@@ -62,6 +62,8 @@ Engine::Engine() {
 // ---- input ----------------------------------------------------------------------
 
 void Engine::receive(const QByteArray &bytes, qint64 nowMs) {
+    if (isCut(nowMs))
+        return;
     for (const char c : bytes) {
         const int b = quint8(c);
         const qint64 gap = nowMs - lastByteMs_;

@@ -161,6 +161,12 @@ public:
     // The stream stays quiet for ms from nowMs on, then carries on; the frame being
     // sent is finished first. On a terminal: engine().silence(2500, sim.nowMs()).
     void silence(int ms, qint64 nowMs);
+    // Cut from the line both ways for ms from nowMs on, as by a cable off the car's plug
+    // with the adapter still in: it hears nothing, and what it sends meanwhile never
+    // arrives (a front end drops it), while its own state runs on: a stream keeps
+    // streaming, gas stays gas.
+    void cut(int ms, qint64 nowMs) { cutUntil_ = nowMs + ms; }
+    bool isCut(qint64 nowMs) const { return nowMs < cutUntil_; }
 
     // --- observation ---
     QList<Received> log;
@@ -185,6 +191,7 @@ private:
     int stopFramesLeft_ = 0;       // frames-after-stop still to send
     int streamFrames_ = 0;         // frames of the running stream made so far
     qint64 quietUntil_ = 0;
+    qint64 cutUntil_ = 0;
     qint64 answerAt_ = 0;          // nothing goes out before this (a late answer)
     QByteArray out_;
     qint64 outSent_ = 0;           // bytes taken so far, all time

@@ -149,8 +149,8 @@ void PtySim::pump() {
         held_.clear();
         lastBurstMs_ = now;
     }
-    if (!isOpen()) {
-        held_.clear();  // sent into a pulled cable
+    if (!isOpen() || engine_.isCut(now)) {
+        held_.clear();  // sent into a pulled cable, or one cut from the ECU
         unwritten_.clear();
     }
     while (!unwritten_.isEmpty()) {
