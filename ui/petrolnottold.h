@@ -8,4 +8,3 @@ struct Context;
 // petrol and out of channel mode is owed, and the fitter is told to look at the car,
 // once for what is owed. The first exchange once the ECU answers pays it.
 void tellPetrolNotTold(Context &ctx);
-
