@@ -62,5 +62,6 @@ void showPanel(QGroupBox *panel, QLabel *mark, const QColor &colour, bool done) 
     if (backColour(panel) != colour || !panel->autoFillBackground())
         mark->update();
     mark->setText(done ? QStringLiteral("OK") : QStringLiteral(" "));
-    setBackColour(panel, colour);
+    // Its title and mark black, greyed while disabled in the shade that reads on it.
+    setReadableColours(panel, colour, colours::Black);
 }
