@@ -57,15 +57,11 @@ inline constexpr Roles TextRoles{QPalette::Text, QPalette::WindowText, QPalette:
 inline constexpr std::array<QPalette::ColorGroup, 3> Groups{QPalette::Active, QPalette::Inactive,
                                                             QPalette::Disabled};
 
-// The colours a control is given, role by role, set on it in one palette.
+// The colours a control is given, role by role (each role of each group once), set on
+// it in one palette.
 class Look {
 public:
     Look &set(QPalette::ColorGroup group, QPalette::ColorRole role, const QColor &colour) {
-        for (Entry &entry : entries_)
-            if (entry.group == group && entry.role == role) {
-                entry.colour = colour;
-                return *this;
-            }
         entries_.append({group, role, colour});
         return *this;
     }
@@ -79,6 +75,10 @@ public:
         for (QPalette::ColorGroup group : Groups)
             set(group, roles, colour);
         return *this;
+    }
+    // Enabled, active or not.
+    Look &setEnabled(const Roles &roles, const QColor &colour) {
+        return set(QPalette::Active, roles, colour).set(QPalette::Inactive, roles, colour);
     }
     // True when the control's own palette already gives each role its colour.
     bool heldBy(const QWidget *control) const {
@@ -161,8 +161,7 @@ inline void setButtonColour(QWidget *button, const QColor &colour,
     const QColor enabledCaption = caption ? *caption : button->palette().color(QPalette::Active, QPalette::ButtonText);
     const QColor face = colours::greyedFace(colour, enabledCaption);
     controlcolours::Look look;
-    look.set(QPalette::Active, BackRoles, colour).set(QPalette::Inactive, BackRoles, colour);
-    look.set(QPalette::Disabled, BackRoles, face);
+    look.setEnabled(BackRoles, colour).set(QPalette::Disabled, BackRoles, face);
     if (caption)
         look.set(QPalette::Active, QPalette::ButtonText, *caption).set(QPalette::Inactive, QPalette::ButtonText, *caption);
     look.set(QPalette::Disabled, QPalette::ButtonText, colours::greyedOn(face, enabledCaption));
@@ -190,7 +189,7 @@ inline void setReadableTextColour(QWidget *control, const QColor &colour, QPalet
 inline void setReadableColours(QWidget *control, const QColor &back, const QColor &text) {
     const QColor shade = colours::readableOn(text, back);
     controlcolours::Look look;
-    look.set(controlcolours::BackRoles, back).set(controlcolours::TextRoles, shade);
+    look.set(controlcolours::BackRoles, back).setEnabled(controlcolours::TextRoles, shade);
     look.set(QPalette::Disabled, controlcolours::TextRoles, colours::greyedOn(back, shade));
     controlcolours::applyFilled(control, look);
 }
@@ -212,7 +211,9 @@ inline void setPanelColours(QWidget *panel) {
 inline void setCaptionColour(QWidget *control, const QColor &colour, const QColor &ground = colours::PageBlue) {
     const QColor shade = colours::readableOn(colour, ground);
     controlcolours::Look()
-        .set(controlcolours::TextRoles, shade)
+        .setEnabled(controlcolours::TextRoles, shade)
+        .set(QPalette::Disabled, QPalette::Text, shade)
+        .set(QPalette::Disabled, QPalette::ButtonText, shade)
         .set(QPalette::Disabled, QPalette::WindowText, colours::greyedOn(ground, shade))
         .applyTo(control);
 }
