@@ -7,9 +7,8 @@
 //   build/bench/bench_liveframe --against 0.47/0.6    # compared with earlier figures
 //   build/bench/bench_liveframe --reference OTHER     # paired runs with another build
 //
-// Every frame the simulator sends is accounted for: decoded by the frame engine, or
-// refused or dropped on the way (the receive event's rules), and the resident memory
-// is sampled throughout. The program fails only when frames are lost or the memory
+// Every frame the simulator sends once the stream runs is accounted for: decoded by the
+// frame engine, or counted as lost; the resident memory is sampled throughout. The program fails only when frames are lost or the memory
 // grows past its limit, never for the time a frame took (bench/framecost.h).
 #include "framecost.h"
 #include "link/linkstate.h"
@@ -63,6 +62,17 @@ int main(int argc, char **argv) {
     for (int box : {0, 1, 3, 10})
         page.valueBoxDoubleClicked(box);
 
+    // The stream's opening is not counted: its request goes out twice, for an ECU that
+    // missed the first, and the ECU answers the second with its echo in the middle of
+    // the frame it was sending; the receive event refuses that frame and drops what
+    // follows for its pause (100 ms, two or three frames). Counted from the first frame
+    // decoded after it.
+    const int openingColumn = page.graphs.GraphX;
+    if (!rig.sim.waitUntil([&] { return page.graphs.GraphX != openingColumn; }, 5000)) {
+        std::fprintf(stderr, "no frame decoded after the stream's opening\n");
+        return 2;
+    }
+
     // With all four panes in use, each decoded frame moves the graph column.
     bench::FrameTimer timer([&] { receiveEvent(ctx); }, [&] { return page.graphs.GraphX; });
     ctx.port.setReceiveHandler([&] { timer(); });
@@ -88,7 +98,9 @@ int main(int argc, char **argv) {
     std::printf("resident memory: %.1f MB at start, %.1f MB at most (limit 80 MB)\n",
                 rssStart / 1024.0, rssPeak / 1024.0);
     const bool small = rssPeak < 80 * 1024;
-    const bool noneLost = sent() - decoded <= 1;  // the frame in flight at the end
+    // The frame the ECU had begun when counting started is decoded but not counted as
+    // sent; the one it had begun at the end is counted but not yet decoded.
+    const bool noneLost = sent() - decoded <= 1;
     std::printf("memory %s, frames %s\n", small ? "OK" : "OVER", noneLost ? "all decoded" : "LOST");
     return small && noneLost ? 0 : 1;
 }

@@ -42,14 +42,15 @@ namespace {
 
 // The status line on the page's blue; light blue is a background, with white text, for
 // light-blue text would not read on the page's blue, and light red text is the nearest
-// shade of it that does.
+// shade of it that does. Greyed while disabled, as every caption.
 void paintStatusLook(QLabel *line, StatusLook look) {
-    if (look == StatusLook::LightBlue)
+    const bool onLightBlue = look == StatusLook::LightBlue;
+    if (onLightBlue)
         setBackColour(line, colours::LightBlue);
     else
         line->setAutoFillBackground(false);
-    setTextColour(line, look == StatusLook::LightRed ? colours::readableOn(colours::LightRed, colours::PageBlue)
-                                                     : colours::White);
+    setCaptionColour(line, look == StatusLook::LightRed ? colours::LightRed : colours::White,
+                     onLightBlue ? colours::LightBlue : colours::PageBlue);
 }
 
 QColor cylinderColour(CylinderLook look) {
@@ -151,7 +152,7 @@ AutoCalibrationPage::AutoCalibrationPage(Context &ctx) : Page(ctx, QStringLitera
     auto *cylinderRow = new QHBoxLayout(cylinders);
     cylinderRow->setContentsMargins(0, 0, 0, 0);
     Label39 = named<QLabel>("Label39", QStringLiteral("Enjektörler:"));
-    setTextColour(Label39, colours::White);
+    setCaptionColour(Label39, colours::White);
     cylinderRow->addWidget(Label39);
     for (int i = 0; i < 4; ++i) {
         auto *box = Text22.add(i, new QLineEdit(QString::number(i + 1)));

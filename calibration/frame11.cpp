@@ -44,7 +44,7 @@ constexpr int StepChangeColumn = 7;  // Text21(4)
 
 QLabel *caption(ControlArray<QLabel> &labels, int index, const char *text) {
     auto *label = labels.add(index, new QLabel(QString::fromUtf8(text)));
-    setTextColour(label, colours::White);
+    setCaptionColour(label, colours::White);
     return label;
 }
 

@@ -59,8 +59,12 @@ void StepPanel::paintEvent(QPaintEvent *event) {
 }
 
 void showPanel(QGroupBox *panel, QLabel *mark, const QColor &colour, bool done) {
-    if (backColour(panel) != colour || !panel->autoFillBackground())
+    const bool newColour = backColour(panel) != colour || !panel->autoFillBackground();
+    if (newColour)
         mark->update();
     mark->setText(done ? QStringLiteral("OK") : QStringLiteral(" "));
-    setBackColour(panel, colour);
+    // Its title and mark black, greyed while disabled in the shade that reads on it: set
+    // with its colour, only ever here, they change with it alone.
+    if (newColour)
+        setReadableColours(panel, colour, colours::Black);
 }

@@ -97,8 +97,7 @@ Frame12::Frame12(Context &ctx) : Page(ctx, QStringLiteral("Frame12")) {
         box->setAlignment(Qt::AlignCenter);
         box->setMinimumWidth(110);
         box->setMaximumWidth(180);
-        setBackColour(box, colours::Black);
-        setTextColour(box, colours::LightGreen);
+        setReadableColours(box, colours::Black, colours::LightGreen);
         box->installEventFilter(this);
         boxes->addWidget(label, row, 0);
         boxes->addWidget(box, row, 1);
@@ -200,16 +199,21 @@ void Frame12::valueBoxDoubleClicked(int box) {
         ctx.pages.open(QStringLiteral("StatusWindow"));
         break;
     case PaneClick::Assigned:
-        setTextColour(Text6[box], paneColour(click.pane));
+        showValueGround(box, backColour(Text6[box]));
         setUpPane(click.pane);
         break;
     case PaneClick::Released:
-        setTextColour(Text6[box], colours::LightGreen);
+        showValueGround(box, backColour(Text6[box]));
         releasePane(click.pane);
         break;
     case PaneClick::Nothing:
         break;
     }
+}
+
+void Frame12::showValueGround(int box, const QColor &ground) {
+    const int pane = box < int(graphs.ChannelPane.size()) ? graphs.ChannelPane[box] : 0;
+    setReadableColours(Text6[box], ground, pane != 0 ? paneColour(pane) : colours::LightGreen);
 }
 
 void Frame12::setUpPane(int pane) {

@@ -59,6 +59,10 @@ public:
 
     // A double-click on Text6(box).
     void valueBoxDoubleClicked(int box);
+    // Text6(box) on `ground` (black, or the light red or yellow of its state), its value
+    // in its colour (light green, its pane's while on a graph) or the nearest shade of it
+    // that reads there.
+    void showValueGround(int box, const QColor &ground);
 
     // The opener (Command16): the ECU to petrol, its settings read once, then the long
     // stream. The exit (Command58): the TESHIS column again, and the stream stopped on the

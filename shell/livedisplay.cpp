@@ -20,12 +20,12 @@ namespace {
 constexpr int TwoDecimals = 2;
 
 // One alarmed box takes the next step of the blink shared by the three sensor boxes.
-void showAlarm(QLineEdit *box, bool alarmed, LiveValues &v) {
+void showAlarm(Frame12 &page, int box, bool alarmed, LiveValues &v) {
     if (!alarmed) {
-        setBackColour(box, colours::Black);
+        page.showValueGround(box, colours::Black);
         return;
     }
-    setBackColour(box, advanceAlarmBlink(v) ? colours::Yellow : colours::Black);
+    page.showValueGround(box, advanceAlarmBlink(v) ? colours::Yellow : colours::Black);
 }
 
 // A lamp: black while off, light green while on, light red while on with its warning.
@@ -68,8 +68,7 @@ void displayLongFrame(Context &ctx, Frame12 &page, Frame4 &times) {
         shown.show(text6(0), v.EngineRpm);
     else
         setBoxText(text6(0), rpmText(v));
-    setBackColour(text6(0), v.Rpm == RpmReading::NotConnected ? colours::LightRed
-                                                              : colours::Black);
+    page.showValueGround(0, v.Rpm == RpmReading::NotConnected ? colours::LightRed : colours::Black);
 
     // Battery, or the ECU's enrichment on newer firmware.
     shown.show(text6(9), blocks.VersionCode >= 60 ? v.EcuEnrichPercent : v.BatteryVoltage);
@@ -97,11 +96,11 @@ void displayLongFrame(Context &ctx, Frame12 &page, Frame4 &times) {
 
     // Temperatures and P1, with the shared blink in the order coolant, gas, P1.
     shown.show(text6(7), v.CoolantTemp);
-    showAlarm(text6(7), v.CoolantAlarm, v);
+    showAlarm(page, 7, v.CoolantAlarm, v);
     shown.show(text6(8), v.GasTemp);
-    showAlarm(text6(8), v.GasTempAlarm, v);
+    showAlarm(page, 8, v.GasTempAlarm, v);
     shown.show(text6(4), v.GasPressure);
-    showAlarm(text6(4), v.P1Alarm, v);
+    showAlarm(page, 4, v.P1Alarm, v);
 
     // MAP and DeltaP.
     if (v.MapUsed == MapSource::None) {

@@ -203,6 +203,34 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
+    // The automatic calibration page opened from the menu on a semi ECU's first read of
+    // the run (firmware 47): the semi notice stands over the greyed window, and every
+    // caption of the page behind it reads and looks greyed, in both languages.
+    void theAutomaticPageGreyedBehindTheSemiNotice_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("TURKCE") << 0;
+        QTest::newRow("ENGLISH") << 1;
+    }
+    void theAutomaticPageGreyedBehindTheSemiNotice() {
+        QFETCH(int, language);
+        LinkRig rig;
+        rig.ecu().setVersionCode(47);
+        QVERIFY(shownInLanguage(rig, language));
+        Context &ctx = rig.ctx();
+        Frame11 &panel = rig.form->page<Frame11>();
+        QVERIFY(openFromTheMenu(rig, QStringLiteral("AutoCalibration")));
+        Form2 &notice = form2(ctx);
+        QVERIFY(notice.isVisible());
+        QCOMPARE(notice.Label1->text(), ctx.texts.LangText[72]);
+        QVERIFY(!rig.form->isEnabled());
+        QVERIFY(rig.form->page<AutoCalibrationPage>().isVisible());
+        QApplication::processEvents();
+        const QStringList found = unreadable(&panel);
+        notice.Command4->click();
+        QVERIFY(rig.form->isEnabled());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
     // Every look of the automatic calibration page, with the controller values and the
     // Parameters panels open: the status line in each of its looks, the step panels in
     // each of theirs, BAŞLA or DURDUR disabled, the cylinder boxes on either fuel, the

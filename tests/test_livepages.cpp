@@ -30,8 +30,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -724,8 +726,15 @@ private slots:
 
     // A frame repaints only what changed: the same values again leave every box, lamp,
     // button and the status box alone, and the graphs' new column repaints the four
-    // panes, not the page beneath them.
+    // panes, not the page beneath them; on either fuel, whose button greys on a faded
+    // face on petrol.
+    void sameValuesRepaintOnlyTheNewColumn_data() {
+        QTest::addColumn<int>("petrolBit");
+        QTest::newRow("on gas") << 0;
+        QTest::newRow("on petrol") << 1;
+    }
     void sameValuesRepaintOnlyTheNewColumn() {
+        QFETCH(int, petrolBit);
         Fixture f;
         f.form.show();
         f.page.show();
@@ -735,7 +744,9 @@ private slots:
         auto frame = [&] {
             // As the receive event and the frame engine show a frame.
             f.ctx.status.showStatus(StatusTone::Connected, QStringLiteral(" (COM3)"));
-            f.show(quietValues());
+            LiveValues v = quietValues();
+            v.FuelStateBits[5] = petrolBit;
+            f.show(v);
             drawGraphSegment(f.page, f.ctx.live);
             repaintPending();
         };
@@ -744,6 +755,51 @@ private slots:
         PaintCounter counter;
         frame();
         QCOMPARE(counter.painted().join(QLatin1Char(' ')), QStringLiteral("Picture1 Picture3 Picture4 Picture5"));
+    }
+
+    // A control given the colours it already has changes nothing: no palette set anew,
+    // no repaint. Every setter a frame reaches, with each colour it gives: a fuel button
+    // (its caption its own or given; petrol's face fades while greyed), a box's ground,
+    // the status line's tone, a caption, a value on the ground of its alarm.
+    void sameColoursChangeNothing() {
+        QWidget window;
+        auto *button = new QPushButton(QStringLiteral("BENZIN"), &window);
+        auto *box = new QLineEdit(QStringLiteral("1250"), &window);
+        auto *label = new QLabel(QStringLiteral("RPM"), &window);
+        auto *layout = new QVBoxLayout(&window);
+        for (QWidget *w : {static_cast<QWidget *>(button), static_cast<QWidget *>(box), static_cast<QWidget *>(label)})
+            layout->addWidget(w);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        struct Setter {
+            const char *what;
+            QWidget *control;
+            std::function<void()> set;
+        };
+        const std::vector<Setter> setters{
+            {"petrol button", button, [&] { setButtonColour(button, colours::LightRed); }},
+            {"gas button", button, [&] { setButtonColour(button, colours::LightGreen); }},
+            {"petrol indicator", button, [&] { setButtonColour(button, colours::LightRed, colours::Black); }},
+            {"gas indicator", button, [&] { setButtonColour(button, colours::LightGreen, colours::Black); }},
+            {"lamp", box, [&] { setBackColour(box, colours::LightRed); }},
+            {"status", box, [&] { setReadableTextColour(box, colours::LightRed, QPalette::Base); }},
+            {"caption", label, [&] { setCaptionColour(label, colours::LightRed); }},
+            {"alarm", box, [&] { setReadableColours(box, colours::Yellow, colours::LightGreen); }},
+        };
+        QStringList changed;
+        for (const Setter &setter : setters) {
+            setter.set();
+            repaintPending();
+            PaintCounter counter;
+            const QPalette before = setter.control->palette();
+            setter.set();
+            repaintPending();
+            if (!setter.control->palette().isCopyOf(before))
+                changed << QStringLiteral("%1: palette set anew").arg(QLatin1String(setter.what));
+            if (!counter.painted().isEmpty())
+                changed << QStringLiteral("%1: %2 painted").arg(QLatin1String(setter.what), counter.painted().join(' '));
+        }
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
     }
 
     // A colour written to a control is its own even when it equals the colour the

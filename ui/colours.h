@@ -1,6 +1,5 @@
 #pragma once
 #include <QColor>
-#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -43,17 +42,7 @@ inline const QColor Olive = palette(6);             // the enrichment plot's MAP
 // How well one colour reads on another: the ratio of their relative luminances (each
 // + 0.05), 1 for none to 21 for black on white. Text reads from 4.5 on, a mark (a
 // check box's square, an option's circle) from 3.
-inline double contrast(const QColor &a, const QColor &b) {
-    const auto luminance = [](const QColor &c) {
-        const auto channel = [](int v) {
-            const double s = v / 255.0;
-            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+double contrast(const QColor &a, const QColor &b);
 inline constexpr double ReadableText = 4.5;
 
 // `colour` blended the fraction t (0..1) of the way to `end`.
@@ -62,26 +51,14 @@ inline QColor blended(const QColor &colour, const QColor &end, double t) {
     return {blend(colour.red(), end.red()), blend(colour.green(), end.green()), blend(colour.blue(), end.blue())};
 }
 
-// The nearest shade of `colour` that `fits`: the colour itself when it fits, else the
-// least blend of it towards white (on a dark ground) or black (on a light one) that
-// does; that far end when none does.
-template <class Fits>
-QColor nearestShade(const QColor &colour, const QColor &ground, Fits fits) {
-    if (fits(colour))
-        return colour;
-    const QColor far = contrast(White, ground) >= contrast(Black, ground) ? White : Black;
-    for (int step = 1; step <= 64; ++step) {
-        const QColor shade = blended(colour, far, step / 64.0);
-        if (fits(shade))
-            return shade;
-    }
-    return far;
-}
+// The shades below are sought among many candidates, and each is a function of its two
+// colours alone: each pair's is sought once and kept, for a frame asks for the same few
+// pairs again and again.
 
-// The nearest shade of `colour` that reads as text on `ground`.
-inline QColor readableOn(const QColor &colour, const QColor &ground) {
-    return nearestShade(colour, ground, [&](const QColor &c) { return contrast(c, ground) >= ReadableText; });
-}
+// The nearest shade of `colour` that reads as text on `ground`: the colour itself when
+// it does, else the least blend of it towards white (on a dark ground) or black (on a
+// light one) that does; that far end when none does.
+QColor readableOn(const QColor &colour, const QColor &ground);
 
 // How far a greyed caption stands from its enabled colour for the fitter to see it greyed.
 inline constexpr double ToldApart = 1.5;
@@ -95,24 +72,11 @@ inline bool readsGreyed(const QColor &caption, const QColor &ground, const QColo
 // while enabled, so that the fitter still reads it and can still tell it greyed. On a
 // ground where no shade does both (black's caption on the design's red), the nearest
 // that reads.
-inline QColor greyedOn(const QColor &ground, const QColor &enabled) {
-    for (int step = 0; step <= 64; ++step)
-        for (const QColor &end : {White, Black}) {
-            const QColor shade = blended(Silver, end, step / 64.0);
-            if (readsGreyed(shade, ground, enabled))
-                return shade;
-        }
-    return readableOn(Silver, ground);
-}
+QColor greyedOn(const QColor &ground, const QColor &enabled);
 
 // The face of a greyed button whose colour tells a state: that colour, or where no
 // greyed caption both reads on it and stands apart from the enabled one, the least fade
 // of it towards white on which one does. The hue, and so the state, still shows.
-inline QColor greyedFace(const QColor &colour, const QColor &enabledCaption) {
-    // Shades are sought away from the ground given: from black, that is towards white.
-    return nearestShade(colour, Black, [&](const QColor &face) {
-        return readsGreyed(greyedOn(face, enabledCaption), face, enabledCaption);
-    });
-}
+QColor greyedFace(const QColor &colour, const QColor &enabledCaption);
 
 }  // namespace colours

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <QWidget>
 #include <array>
@@ -51,41 +52,80 @@ W *named(const char *name, Args &&...args) {
 // costs no palette resolution and no repaint.
 namespace controlcolours {
 using Roles = std::array<QPalette::ColorRole, 3>;
-// True when the control's own palette already gives each role the colour.
-inline bool alreadySet(const QWidget *control, const Roles &roles,
-                       const QColor &colour) {
-    if (!control->testAttribute(Qt::WA_SetPalette))
-        return false;
-    const QPalette &palette = control->palette();
-    for (QPalette::ColorRole role : roles)
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            if (!palette.isBrushSet(group, role) || palette.color(group, role) != colour)
-                return false;
-    return true;
-}
-inline QPalette with(QPalette palette, const Roles &roles, const QColor &colour) {
-    for (QPalette::ColorRole role : roles)
-        palette.setColor(role, colour);
-    return palette;
-}
-inline void set(QWidget *control, const Roles &roles, const QColor &colour) {
-    control->setPalette(with(control->palette(), roles, colour));
-}
 inline constexpr Roles BackRoles{QPalette::Button, QPalette::Base, QPalette::Window};
 inline constexpr Roles TextRoles{QPalette::Text, QPalette::WindowText, QPalette::ButtonText};
+inline constexpr std::array<QPalette::ColorGroup, 3> Groups{QPalette::Active, QPalette::Inactive,
+                                                            QPalette::Disabled};
+
+// The colours a control is given, role by role (each role of each group once), set on
+// it in one palette.
+class Look {
+public:
+    Look &set(QPalette::ColorGroup group, QPalette::ColorRole role, const QColor &colour) {
+        entries_.append({group, role, colour});
+        return *this;
+    }
+    Look &set(QPalette::ColorGroup group, const Roles &roles, const QColor &colour) {
+        for (QPalette::ColorRole role : roles)
+            set(group, role, colour);
+        return *this;
+    }
+    // In every group.
+    Look &set(const Roles &roles, const QColor &colour) {
+        for (QPalette::ColorGroup group : Groups)
+            set(group, roles, colour);
+        return *this;
+    }
+    // Enabled, active or not.
+    Look &setEnabled(const Roles &roles, const QColor &colour) {
+        return set(QPalette::Active, roles, colour).set(QPalette::Inactive, roles, colour);
+    }
+    // True when the control's own palette already gives each role its colour.
+    bool heldBy(const QWidget *control) const {
+        if (!control->testAttribute(Qt::WA_SetPalette))
+            return false;
+        const QPalette &palette = control->palette();
+        for (const Entry &entry : entries_)
+            if (!palette.isBrushSet(entry.group, entry.role) || palette.color(entry.group, entry.role) != entry.colour)
+                return false;
+        return true;
+    }
+    QPalette on(QPalette palette) const {
+        for (const Entry &entry : entries_)
+            palette.setColor(entry.group, entry.role, entry.colour);
+        return palette;
+    }
+    // A palette set anew, even one equal in its colours, is resolved again; a changed
+    // one repaints the control.
+    void applyTo(QWidget *control) const {
+        if (!heldBy(control))
+            control->setPalette(on(control->palette()));
+    }
+
+private:
+    struct Entry {
+        QPalette::ColorGroup group;
+        QPalette::ColorRole role;
+        QColor colour;
+    };
+    QVarLengthArray<Entry, 16> entries_;
+};
+
+inline void applyFilled(QWidget *control, const Look &look) {
+    if (control->autoFillBackground() && look.heldBy(control))
+        return;
+    control->setPalette(look.on(control->palette()));
+    control->setAutoFillBackground(true);
+}
 }  // namespace controlcolours
 
 // A control's palette as setBackColour leaves it.
 inline QPalette withBackColour(const QPalette &palette, const QColor &colour) {
-    return controlcolours::with(palette, controlcolours::BackRoles, colour);
+    return controlcolours::Look().set(controlcolours::BackRoles, colour).on(palette);
 }
 
 inline void setBackColour(QWidget *control, const QColor &colour) {
-    if (control->autoFillBackground() &&
-        controlcolours::alreadySet(control, controlcolours::BackRoles, colour))
-        return;
-    controlcolours::set(control, controlcolours::BackRoles, colour);
-    control->setAutoFillBackground(true);
+    controlcolours::applyFilled(control, controlcolours::Look().set(controlcolours::BackRoles, colour));
 }
 // The colour the control was given, as it shows enabled (a greyed button may show it faded).
 inline QColor backColour(const QWidget *control) {
@@ -113,27 +153,23 @@ inline void useReadableGreyedText() {
 
 // A button's back colour, with its caption (in `caption`, else as it was) greyed while
 // disabled in the shade that reads on that colour, on a faded face where the colour
-// leaves no greyed shade that could be told from the enabled caption.
+// leaves no greyed shade that could be told from the enabled caption. The same colours
+// again leave the button as it is: the fuel buttons are given theirs on every frame.
 inline void setButtonColour(QWidget *button, const QColor &colour,
                             const std::optional<QColor> &caption = {}) {
-    setBackColour(button, colour);
-    QPalette palette = button->palette();
-    if (caption) {
-        palette.setColor(QPalette::Active, QPalette::ButtonText, *caption);
-        palette.setColor(QPalette::Inactive, QPalette::ButtonText, *caption);
-    }
-    const QColor enabledCaption = palette.color(QPalette::Active, QPalette::ButtonText);
+    using controlcolours::BackRoles;
+    const QColor enabledCaption = caption ? *caption : button->palette().color(QPalette::Active, QPalette::ButtonText);
     const QColor face = colours::greyedFace(colour, enabledCaption);
-    for (QPalette::ColorRole role : controlcolours::BackRoles)
-        palette.setColor(QPalette::Disabled, role, face);
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, colours::greyedOn(face, enabledCaption));
-    button->setPalette(palette);
+    controlcolours::Look look;
+    look.setEnabled(BackRoles, colour).set(QPalette::Disabled, BackRoles, face);
+    if (caption)
+        look.set(QPalette::Active, QPalette::ButtonText, *caption).set(QPalette::Inactive, QPalette::ButtonText, *caption);
+    look.set(QPalette::Disabled, QPalette::ButtonText, colours::greyedOn(face, enabledCaption));
+    controlcolours::applyFilled(button, look);
 }
 
 inline void setTextColour(QWidget *control, const QColor &colour) {
-    if (controlcolours::alreadySet(control, controlcolours::TextRoles, colour))
-        return;
-    controlcolours::set(control, controlcolours::TextRoles, colour);
+    controlcolours::Look().set(controlcolours::TextRoles, colour).applyTo(control);
 }
 inline QColor textColour(const QWidget *control) { return control->palette().color(QPalette::Text); }
 
@@ -141,13 +177,21 @@ inline QColor textColour(const QWidget *control) { return control->palette().col
 // of it that reads on the control's `ground`, enabled or disabled: a disabled control
 // stands on a ground of its own.
 inline void setReadableTextColour(QWidget *control, const QColor &colour, QPalette::ColorRole ground) {
-    QPalette palette = control->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        const QColor shade = colours::readableOn(colour, palette.color(group, ground));
-        for (QPalette::ColorRole role : controlcolours::TextRoles)
-            palette.setColor(group, role, shade);
-    }
-    control->setPalette(palette);
+    controlcolours::Look look;
+    for (QPalette::ColorGroup group : controlcolours::Groups)
+        look.set(group, controlcolours::TextRoles, colours::readableOn(colour, control->palette().color(group, ground)));
+    look.applyTo(control);
+}
+
+// A control's back colour, with its text in the nearest shade of `text` that reads on
+// it, greyed while disabled as a caption on that colour: a value in alarm on each phase
+// of its blink, a step panel's title and mark in each of its colours.
+inline void setReadableColours(QWidget *control, const QColor &back, const QColor &text) {
+    const QColor shade = colours::readableOn(text, back);
+    controlcolours::Look look;
+    look.set(controlcolours::BackRoles, back).setEnabled(controlcolours::TextRoles, shade);
+    look.set(QPalette::Disabled, controlcolours::TextRoles, colours::greyedOn(back, shade));
+    controlcolours::applyFilled(control, look);
 }
 
 // A page panel of the main window in the design's blue: its captions white, silver while
@@ -162,13 +206,16 @@ inline void setPanelColours(QWidget *panel) {
 }
 
 // A caption on a page panel in `colour`, or in the nearest shade of it that reads on the
-// page blue; greyed while disabled as every caption of the panel.
-inline void setCaptionColour(QWidget *control, const QColor &colour) {
-    const QColor shade = colours::readableOn(colour, colours::PageBlue);
-    setTextColour(control, shade);
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, colours::greyedOn(colours::PageBlue, shade));
-    control->setPalette(palette);
+// page blue (or the `ground` it stands on); greyed while disabled as every caption of
+// the panel.
+inline void setCaptionColour(QWidget *control, const QColor &colour, const QColor &ground = colours::PageBlue) {
+    const QColor shade = colours::readableOn(colour, ground);
+    controlcolours::Look()
+        .setEnabled(controlcolours::TextRoles, shade)
+        .set(QPalette::Disabled, QPalette::Text, shade)
+        .set(QPalette::Disabled, QPalette::ButtonText, shade)
+        .set(QPalette::Disabled, QPalette::WindowText, colours::greyedOn(ground, shade))
+        .applyTo(control);
 }
 
 // A scroll bar on a page panel: the style draws its arrows in the text colour on the

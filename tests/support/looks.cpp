@@ -81,8 +81,10 @@ QStringList unreadable(QWidget *page) {
             if (!static_cast<QAbstractButton *>(w)->text().isEmpty())
                 check(w, "text", p.color(g, QPalette::WindowText), groundOf(w), Text);
             check(w, "mark", p.color(g, QPalette::Base), groundOf(w), Mark);
-        } else if (qobject_cast<QLineEdit *>(w)) {
-            check(w, "text", p.color(g, QPalette::Text), p.color(g, QPalette::Base), Text);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            // A lamp is a box with nothing to read.
+            if (!edit->text().trimmed().isEmpty())
+                check(w, "text", p.color(g, QPalette::Text), p.color(g, QPalette::Base), Text);
         } else if (auto *button = qobject_cast<QPushButton *>(w)) {
             if (!button->text().trimmed().isEmpty()) {
                 looksEnabled(QPalette::ButtonText);
