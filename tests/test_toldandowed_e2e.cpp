@@ -108,7 +108,11 @@ bool applyFault(LinkRig &rig, Fault fault) {
         rig.ecu().cut(CutMs, rig.sim.nowMs());
         break;
     case Garbled:
+        // Until the tool meets a garbled frame, good ones made before the fault may still
+        // be on their way to it (a busy machine), and would carry the exit.
         rig.ecu().faults.badMarkers = -1;
+        if (!rig.sim.waitUntil([&] { return rig.ctx().link.BadFramePause == 1; }, 5000))
+            return false;
         break;
     }
     // A frame or two of it.
