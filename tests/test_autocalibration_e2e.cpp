@@ -577,8 +577,11 @@ private slots:
         QCOMPARE(page.Label3->text(), QStringLiteral("T14"));
         QCOMPARE(backColour(page.Frame23), QApplication::palette().color(QPalette::Button));
 
+        // ÇIKIŞ owes what DURDUR owed already: the fitter was told then.
+        messages.texts.clear();
         rig.form->page<Frame11>().Command29->click();
         QVERIFY(!page.isVisible());
+        QCOMPARE(messages.texts, QStringList{});
         QVERIFY2(rig.sim.plugIn(), qPrintable(rig.sim.errorString()));
         rig.sim.clearLog();
         QVERIFY(rig.connect());
