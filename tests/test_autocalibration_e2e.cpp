@@ -103,6 +103,17 @@ struct ShownPage {
     }
 };
 
+// The adapter plugged in again and the ECU found: the first exchange after the probe
+// takes it back to petrol and out of channel mode.
+void foundAgainTakenBack(LinkRig &rig) {
+    QVERIFY2(rig.sim.plugIn(), qPrintable(rig.sim.errorString()));
+    rig.sim.clearLog();
+    QVERIFY(rig.connect());
+    QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "16 16 0F", "21 21 0A", "21 21 00", "AA 37 00"}));
+    QVERIFY(!rig.ecu().channels.mode);
+    QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
+}
+
 }  // namespace
 
 class TestAutoCalibrationE2E : public QObject {
@@ -518,13 +529,7 @@ private slots:
         QCOMPARE(messages.texts, pulled ? QStringList{ui::text(ui::Msg::PetrolNotTold, 0)} : QStringList{});
         if (!pulled)
             return;
-        // The ECU found again: the first exchange after the probe takes it back.
-        QVERIFY2(rig.sim.plugIn(), qPrintable(rig.sim.errorString()));
-        rig.sim.clearLog();
-        QVERIFY(rig.connect());
-        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "16 16 0F", "21 21 0A", "21 21 00", "AA 37 00"}));
-        QVERIFY(!rig.ecu().channels.mode);
-        QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
+        foundAgainTakenBack(rig);
     }
 
     // The adapter pulled during a pass of the gas step, cylinders 1 and 4 on gas, then
@@ -582,12 +587,7 @@ private slots:
         rig.form->page<Frame11>().Command29->click();
         QVERIFY(!page.isVisible());
         QCOMPARE(messages.texts, QStringList{});
-        QVERIFY2(rig.sim.plugIn(), qPrintable(rig.sim.errorString()));
-        rig.sim.clearLog();
-        QVERIFY(rig.connect());
-        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "16 16 0F", "21 21 0A", "21 21 00", "AA 37 00"}));
-        QVERIFY(!rig.ecu().channels.mode);
-        QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
+        foundAgainTakenBack(rig);
     }
 
     // The fuel button is the page's fuel indicator: disabled, and still readable on

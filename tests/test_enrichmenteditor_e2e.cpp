@@ -10,6 +10,7 @@
 #include "settings/userfilespage.h"
 #include "shell/frame12.h"
 #include "support/frameclock.h"
+#include "support/enrichmentecu.h"
 #include "support/linkrig.h"
 #include "support/messages.h"
 #include "support/testclock.h"
@@ -30,18 +31,6 @@
 // enrichment, the fuel button, and the close, which stops the stream one command a
 // frame, or by itself 3 s after a silent ECU left it waiting.
 namespace {
-
-// An ECU with the enrichment table: 50 data words, version 1.10.
-void extendedEcu(LinkRig &rig) {
-    rig.ecu().extended = true;
-    rig.ecu().setVersionCode(62);
-    rig.ecu().data[EnrichEnableWord] = 440;
-    rig.ecu().data[EnrichRpmLowWord] = 1000;
-    rig.ecu().data[EnrichRpmHighWord] = 6000;
-    for (int i = 0; i < EnrichEntries; ++i)
-        rig.ecu().data[EnrichTableWord + i] = 32768;
-    rig.ecu().live.enrichPercent = 25;
-}
 
 // AYARLAR, then "harita".
 bool openEditor(LinkRig &rig) {

@@ -7,6 +7,7 @@
 #include "platform/programend.h"
 #include "settings/userfilespage.h"
 #include "shell/frame12.h"
+#include "support/enrichmentecu.h"
 #include "support/linkrig.h"
 #include "support/messages.h"
 #include "support/testclock.h"
@@ -32,17 +33,6 @@ enum Fault { AdapterPulled, CutFromTheLine, Garbled };
 
 // Longer than an exit's wait for its frames and its chain sent without them.
 constexpr int CutMs = 6000;
-
-// An ECU with the enrichment table: 50 data words, version 62.
-void extendedEcu(LinkRig &rig) {
-    rig.ecu().extended = true;
-    rig.ecu().setVersionCode(62);
-    rig.ecu().data[EnrichEnableWord] = 440;
-    rig.ecu().data[EnrichRpmLowWord] = 1000;
-    rig.ecu().data[EnrichRpmHighWord] = 6000;
-    for (int i = 0; i < EnrichEntries; ++i)
-        rig.ecu().data[EnrichTableWord + i] = 32768;
-}
 
 // The pair in force that the manual calibration's sliders hold.
 void referencePair(LinkRig &rig) {
