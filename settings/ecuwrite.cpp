@@ -36,7 +36,9 @@ void failureNotice(Context &ctx) {
 }
 
 // The version and the fault words are the edits' own ECU's: the working copy takes them
-// over from its read-back, so the tool never holds a version that ECU does not have.
+// over from its read-back, so the tool never holds a version that ECU does not have (a
+// loaded file carries none). A read-back of another program than the origin's never
+// comes here: it is another car's, and the tool does not take the car for it.
 void takeEcuOwnWords(Context &ctx) {
     EcuBlocks &blocks = ctx.blocks;
     const LinkState &link = ctx.link;
@@ -172,6 +174,12 @@ void ecuyaz(Context &ctx, EcuIdentity identity) {
     if (!readWithRetries(ctx, datal)) {
         link.EcuMayHaveChanged = 1;
         failureNotice(ctx);
+        return;
+    }
+    // Another program than the origin's is another car, whatever its blocks hold: fleet
+    // cars set up from one file hold the same.
+    if (blocks.Origin.known() && link.DataReadA[14] != blocks.Origin.versionCode()) {
+        readBackDiffers(ctx, EcuMatch::OtherVersion, false);
         return;
     }
     const auto gasWords = gasPairWords(blocks);

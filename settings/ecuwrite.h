@@ -20,12 +20,14 @@ enum class EcuIdentity {
 // its blocks when nothing says another may answer); into another ECU nothing is sent
 // at all. Blocks that no read or LOAD filled, or whose positions or words cannot be sent
 // as bytes and words, are refused before anything is sent, with the refusal notice. The
-// read-back tells which car answers: one that holds what was sent is the copy's own, and
-// its version and fault words replace the working copy's; one that holds what the
-// copy's own ECU may hold (its blocks as read, part of what was sent) is that ECU, whose
-// write did not take: failed, its fault words taken. Any other is another car's (the
-// cable moved on during the write): failed, the working copy and the ECU it belongs to
-// stay as they were, and the next write or opener reads the ECU whole and asks.
+// read-back tells which car answers: one of the copy's own program that holds what was
+// sent is the copy's own, and its version and fault words replace the working copy's (a
+// loaded file carries no version); one that holds what the copy's own ECU may hold (its
+// blocks as read, part of what was sent) is that ECU, whose write did not take: failed,
+// its fault words taken. Any other, another program's whatever it holds, is another
+// car's (the cable moved on during the write): failed, the working copy and the ECU it
+// belongs to stay as they were, and the next write or opener reads the ECU whole and
+// asks. No read-back of another program changes what the tool takes the car for.
 void ecuyaz(Context &ctx, EcuIdentity identity = EcuIdentity::ToLearn);
 
 // The notice of a save or write refused before anything went out: what was not done

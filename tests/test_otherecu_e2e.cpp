@@ -265,6 +265,8 @@ struct TwoCars {
     }
 };
 
+void press(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
+
 // The fuel level page's LED 1 one step up: the fitter's edit.
 void editFuelLevel(Context &ctx) {
     form1(ctx).Command12->click();
@@ -1024,6 +1026,140 @@ private slots:
         QTest::newRow("A back with what was written") << false << data << true << 41 << true << 40 << true;
     }
     void anotherCarsReadBackInTheWizardOrBeforeA() { readBackAnsweredByAnotherCar(); }
+
+    // A (code 41) and B (semi 45), fleet cars set up from one file, hold the same
+    // blocks but for their program. A is read and written with no edit, ECU'DAN
+    // DOSYAYA's SAVE or the wizard's step 3, and its read-back is answered by B, at once
+    // or after a silence: it holds what was sent, from a car of another program. The
+    // write fails with its notice and the working copy stays A's: version, semi flag,
+    // version line and fault words. Tried again with B on the line, the fitter is asked
+    // about B; A back, it is the edits' own: written, asking nothing, its settings
+    // saved in a file of its own kind.
+    void aReadBackOfAnotherProgramHoldingWhatWasSent_data() {
+        QTest::addColumn<bool>("wizard");   // the wizard's step 3 writes, else SAVE
+        QTest::addColumn<bool>("silence");  // B first silent for one try
+        QTest::newRow("ECU'DAN DOSYAYA, B at once") << false << false;
+        QTest::newRow("ECU'DAN DOSYAYA, B after a silence") << false << true;
+        QTest::newRow("the wizard's step 3") << true << false;
+    }
+    void aReadBackOfAnotherProgramHoldingWhatWasSent() {
+        QFETCH(bool, wizard);
+        QFETCH(bool, silence);
+        TwoCars cars(Swap::SamePort, 45);
+        EcuSettings fleet = carSettings(41, 1);
+        fleet.config[OptionByteA] |= 1;  // the file went in under the bit-0 rule
+        cars.setA(fleet, true);
+        cars.settingsB = fleet;
+        cars.settingsB.data[14] = 45;
+        cars.settingsB.data[8] = 4;  // a fault B holds
+        QVERIFY(cars.rig.connect());
+        Context &ctx = cars.ctx();
+        Frame1 &panel = ctx.pages.get<Frame1>();
+        UserFilesPage &files = ctx.pages.get<UserFilesPage>();
+        const auto names = [&] {
+            files.Combo1->setEditText(QStringLiteral("Fiat"));
+            files.Combo2->setEditText(QStringLiteral("Doblo"));
+            files.Combo10->setEditText(QStringLiteral("2010"));
+            files.Combo3->setEditText(QStringLiteral("34 XY 77"));
+        };
+        form1(ctx).show();
+        press(form1(ctx).Command1);
+        if (wizard) {
+            press(menu(ctx).button("Command6"));
+            press(panel.Command68[0]);
+            QCOMPARE(ctx.pages.get<SetupWizard>().steps().step(), 2);
+        } else {
+            press(menu(ctx).button("Command48"));
+            QVERIFY(files.isVisible() && files.Command25->isEnabled());
+            names();
+        }
+        QCOMPARE(form1(ctx).Label33[3]->text(), QStringLiteral("1.09"));
+        const auto writeOnce = [&] { press(wizard ? panel.Command68[0] : files.Command25); };
+        cars.cutTheReadBack(QStringLiteral("AA 58 02"), silence);
+        cars.rig.sim.clearLog();
+        writeOnce();
+        QVERIFY2(cars.readBackCut, "never came: the read-back");
+        cars.rig.writeWatcher = nullptr;
+
+        // The write failed with its notice; the tool still takes the car for A.
+        const auto stillA = [&] {
+            QCOMPARE(ctx.blocks.VersionCode, 41);
+            QCOMPARE(ctx.blocks.DataBlock[14], 41.0f);
+            QCOMPARE(ctx.blocks.DataBlock[8], 0.0f);
+            QCOMPARE(ctx.blocks.SemiEcu, 0);
+            QCOMPARE(form1(ctx).Label33[3]->text(), QStringLiteral("1.09"));
+            if (wizard) {
+                QCOMPARE(ctx.pages.get<SetupWizard>().steps().step(), 2);
+                QVERIFY(ctx.pages.get<Frame32>().isVisibleTo(&form1(ctx)));
+            } else {
+                QCOMPARE(files.Label7->text(), QStringLiteral("T11"));
+                QVERIFY(cars.savedFile(QStringLiteral(".clb")));
+                QVERIFY(!cars.savedFile(QStringLiteral(".qqq")));
+            }
+        };
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        QCOMPARE(form2(ctx).Label1->text(), QStringLiteral("T46"));
+        QVERIFY(form2(ctx).Command4->isVisible());
+        stillA();
+        if (QTest::currentTestFailed())
+            return;
+        // A took the write; B, which answered the data block's read-back, got nothing.
+        const QStringList look{"AA 58 02", "AA 42 02"}, write{"46 42 02", "46 58 02"};
+        QCOMPARE(cars.aReceived, look + write);
+        QCOMPARE(cars.aHeld, fleet);
+        QCOMPARE(cars.blockMessagesToA(), QStringList(silence ? 3 : 2, QStringLiteral("AA 58 02")));
+        QCOMPARE(held(cars.rig.ecu()), cars.settingsB);
+
+        // Tried again with B on the line: read whole and asked about; kept out.
+        press(form2(ctx).Command4);
+        QVERIFY(form1(ctx).isEnabled());
+        cars.rig.sim.clearLog();
+        writeOnce();
+        QCOMPARE(cars.asked, QStringList{cars.question()});
+        QVERIFY(cars.asked[0].contains(QStringLiteral("1.09 semi (45)")));
+        const QStringList read{"AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02"};
+        QCOMPARE(cars.blockMessagesToA(), read);
+        QCOMPARE(held(cars.rig.ecu()), cars.settingsB);
+        stillA();
+        if (QTest::currentTestFailed())
+            return;
+
+        // A back: the edits' own car, asked about nothing. The wizard writes at step 3;
+        // ECU'DAN DOSYAYA's page left, an edit on the fuel level page is saved into a
+        // file of A's kind and written.
+        install(cars.rig.ecu(), fleet);
+        cars.rig.sim.clearLog();
+        EcuSettings written = fleet;
+        if (wizard) {
+            press(panel.Command68[0]);
+            QCOMPARE(ctx.pages.get<SetupWizard>().steps().step(), 3);
+            QVERIFY(ctx.pages.get<LambdaPage>().isVisibleTo(&form1(ctx)));
+            QCOMPARE(cars.blockMessagesToA(), read + write + read);
+        } else {
+            press(files.Command27);
+            press(form1(ctx).Command12);
+            press(menu(ctx).button("Command14"));
+            Frame9 &level = ctx.pages.get<Frame9>();
+            press(level.Option3[0]);
+            press(level.Command42[0]);
+            press(panel.Command23);
+            QVERIFY(files.isVisible() && files.Command25->isEnabled());
+            names();
+            press(files.Command25);
+            written.config[7] = 201;
+            QCOMPARE(files.Label7->text(), QStringLiteral("T39"));
+            const auto file = cars.savedFile(QStringLiteral(".clb"));
+            QVERIFY(file);
+            QCOMPARE(file->at(36), QStringLiteral("201"));  // position 7
+            QVERIFY(!cars.savedFile(QStringLiteral(".qqq")));
+        }
+        QCOMPARE(cars.asked.size(), 1);
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QCOMPARE(held(cars.rig.ecu()), written);
+        QCOMPARE(ctx.blocks.VersionCode, 41);
+        QCOMPARE(ctx.blocks.SemiEcu, 0);
+        QCOMPARE(form1(ctx).Label33[3]->text(), QStringLiteral("1.09"));
+    }
 
 private:
     static void readBackColumns() {
