@@ -258,6 +258,38 @@ private slots:
         QCOMPARE(ctx.flags.TransferFailed, 0);
     }
 
+    // The semi notice of the run's first read, over the fuel level page whose frames run
+    // beneath it, stays until the fitter closes it; then the page is his.
+    void theSemiNoticeStaysOverTheFuelLevelPage() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        Form1 &form = *rig.form;
+        Form2 &window = form2(ctx);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        QVERIFY(openFuelLevelOnSemiEcu(rig));
+        QVERIFY2(window.isVisible(), "the semi notice is still up after ten frames");
+        QCOMPARE(window.Label1->text(), QStringLiteral("T72"));
+        QCOMPARE(detailsShown(window), (QStringList{"T73", "T74", "T75"}));
+        QCOMPARE(buttonsShown(window), QStringList{"Command4"});
+        QVERIFY(!form.isEnabled());
+
+        press(window.Command4);
+        QVERIFY(!window.isVisible());
+        QVERIFY(form.isEnabled());
+        // The page's stream goes on, and its exit stops it.
+        const int sent = rig.ecu().framesSent();
+        QVERIFY(rig.sim.waitUntil([&] { return rig.ecu().framesSent() >= sent + 3; }, 30000));
+        QVERIFY(!window.isVisible());
+        press(ctx.pages.get<Frame1>().Command23);
+        QVERIFY2(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 30000),
+                 "never came: the stream's stop after the panel's exit");
+        QVERIFY(rig.settle());
+        QVERIFY(form.isEnabled() && !window.isVisible());
+    }
+
     // After the semi notice over the fuel level page, TEŞHİS → VERİ DENETLEME: the petrol
     // switch's window (its wait for a silent ECU, its prompt while the car's switch is on
     // gas) shows its own line alone, nothing the notice left and no button, over a main
