@@ -7,12 +7,16 @@
 //   build/bench/bench_liveframe --against 0.47/0.6    # compared with earlier figures
 //   build/bench/bench_liveframe --reference OTHER     # paired runs with another build
 //
-// Every frame the simulator sends once the stream runs is accounted for: decoded by the
-// frame engine, or counted as lost; the resident memory is sampled throughout. The program fails only when frames are lost or the memory
-// grows past its limit, never for the time a frame took (bench/framecost.h).
+// Every frame the simulator makes once counting starts is accounted for: decoded by the
+// frame engine, or counted as lost; the resident memory is sampled throughout. The
+// program fails only when frames are lost or the memory grows past its limit (not
+// judged under valgrind), never for the time a frame took (bench/framecost.h).
 #include "framecost.h"
+#include "link/frameengine.h"
 #include "link/linkstate.h"
+#include "link/liveframe.h"
 #include "link/receive.h"
+#include "link/requestmodes.h"
 #include "platform/serialport.h"
 #include "shell/form1.h"
 #include "shell/frame12.h"
@@ -37,6 +41,10 @@ long residentKb() {
             return line.mid(6).trimmed().split(' ').first().toLong();
     return -1;
 }
+
+// valgrind loads its own library into every program it runs, before the program's.
+// Under it the resident memory is mostly valgrind's: it says nothing of the tool's.
+bool underValgrind() { return qgetenv("LD_PRELOAD").contains("vgpreload"); }
 
 }  // namespace
 
@@ -77,30 +85,54 @@ int main(int argc, char **argv) {
     bench::FrameTimer timer([&] { receiveEvent(ctx); }, [&] { return page.graphs.GraphX; });
     ctx.port.setReceiveHandler([&] { timer(); });
 
-    const int sentBefore = rig.ecu().framesSent();
+    // The frames counted are told apart by a fuel level no frame carried before: every
+    // frame the ECU makes from here carries it, so that frames made earlier (still on the
+    // line, or waiting in the tool's input on a slow run, as under valgrind) are not
+    // counted, however many there are. At the end the ECU's frames take another level;
+    // once the first of those is decoded, every counted frame has been decoded or lost.
+    ecusim::Engine &ecu = rig.ecu();
+    const auto levelFrom = [&](double volts) {
+        ecu.live.fuelLevelV = volts;
+        return int(quint8(ecu.longFrame()[21]));
+    };
+    int countedLevel = -1;
+    int closingLevel = -1;
+    int decoded = 0;
+    bool closed = false;
+    ctx.engine.addDisplay(Branch::Long, {[&](const LiveFrame &frame) {
+                                             decoded += frame.RawFuelLevel() == countedLevel ? 1 : 0;
+                                             closed = closed || frame.RawFuelLevel() == closingLevel;
+                                         },
+                                         {}});
+    countedLevel = levelFrom(3.0);
+    const int madeBefore = ecu.framesMade();
     const long rssStart = residentKb();
     long rssPeak = rssStart;
     QElapsedTimer wall;
     wall.start();
-    auto sent = [&] { return rig.ecu().framesSent() - sentBefore; };
-    while (sent() < frames && ctx.link.RequestMode == 3) {
+    auto sent = [&] { return ecu.framesMade() - madeBefore; };
+    while (sent() < frames && ctx.link.RequestMode == ModeLiveStream) {
         rig.sim.waitUntil([&] { return sent() >= frames; }, 1000);
         rssPeak = std::max(rssPeak, residentKb());
     }
-    rig.sim.waitUntil([] { return false; }, 100);  // the last frame through
-    const long decoded = long(timer.costs.count()) + timer.nested;
+    closingLevel = levelFrom(3.5);
+    const int counted = sent();
+    const double seconds = wall.elapsed() / 1000.0;
+    // The first closing frame decoded: every counted frame came before it.
+    rig.sim.waitUntil([&] { return closed || ctx.link.RequestMode != ModeLiveStream; }, 10000);
     rssPeak = std::max(rssPeak, residentKb());
 
-    std::printf("frames sent by the ECU: %d in %.1f s\n", sent(), wall.elapsed() / 1000.0);
-    std::printf("frames decoded: %ld (%d inside another's receive event), not decoded: %ld\n",
-                decoded, timer.nested, long(sent()) - decoded);
+    std::printf("frames sent by the ECU: %d in %.1f s\n", counted, seconds);
+    std::printf("frames decoded: %d, not decoded: %d\n", decoded, counted - decoded);
+    std::printf("frames timed: %ld (%d inside another's receive event)\n",
+                long(timer.costs.count()) + timer.nested, timer.nested);
     comparison.report(what, timer.costs);
-    std::printf("resident memory: %.1f MB at start, %.1f MB at most (limit 80 MB)\n",
-                rssStart / 1024.0, rssPeak / 1024.0);
-    const bool small = rssPeak < 80 * 1024;
-    // The frame the ECU had begun when counting started is decoded but not counted as
-    // sent; the one it had begun at the end is counted but not yet decoded.
-    const bool noneLost = sent() - decoded <= 1;
-    std::printf("memory %s, frames %s\n", small ? "OK" : "OVER", noneLost ? "all decoded" : "LOST");
+    const bool judged = !underValgrind();
+    std::printf("resident memory: %.1f MB at start, %.1f MB at most (%s)\n", rssStart / 1024.0,
+                rssPeak / 1024.0, judged ? "limit 80 MB" : "valgrind's own included, not judged");
+    const bool small = !judged || rssPeak < 80 * 1024;
+    const bool noneLost = closed && decoded == counted;
+    std::printf("memory %s, frames %s\n", judged ? (small ? "OK" : "OVER") : "not judged",
+                noneLost ? "all decoded" : "LOST");
     return small && noneLost ? 0 : 1;
 }

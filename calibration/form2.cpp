@@ -99,6 +99,16 @@ void Form2::showNotice(const QString &headline, const QString &line0, const QStr
     showOverMain();
 }
 
+void Form2::showText(const QString &text) {
+    Label1->setText(text);
+    for (int i = 0; i < 3; ++i)
+        Label2[i]->clear();
+    for (auto *button : {Command1, Command2, Command3, Command4})
+        button->hide();
+    ProgressBar1->hide();
+    showOverMain();
+}
+
 QPushButton *Form2::closingButton() const {
     for (QPushButton *button : {Command4, Command2, Command3})
         if (!button->isHidden() && button->isEnabled())

@@ -34,6 +34,7 @@ public:
     void showBusy(const QString &text) override;
     void showNotice(const QString &headline, const QString &line0, const QString &line1,
                     const QString &line2 = {}) override;
+    void showText(const QString &text) override;
     void showOverMain() override;
     void hideAndEnableMain() override;
     bool isShown() const override { return isVisible(); }

@@ -37,8 +37,7 @@ FrameFlow jobPetrolSwitch(LinkContext &ctx, const LiveFrame &) {
         ctx.jobs.JobCode = JobPetrolForce;
         return FrameFlow::Continue;
     }
-    ctx.progress.setHeadline(ctx.lang[24]);
-    ctx.progress.showOverMain();
+    ctx.progress.showText(ctx.lang[24]);
     if (ctx.jobs.PetrolRequestSent == 0) {
         ctx.jobs.PetrolRequestSent = 1;
         sendJobCommand(ctx, cmd::PetrolSwitchRequest);

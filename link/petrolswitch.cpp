@@ -29,8 +29,7 @@ void showWaitingForEcu(LinkContext &ctx) {
     ctx.status.showStatus(StatusTone::Searching, ctx.lang[42]);
     if (ctx.progress.isShown())
         return;
-    ctx.progress.setHeadline(ctx.lang[42]);
-    ctx.progress.showOverMain();
+    ctx.progress.showText(ctx.lang[42]);
 }
 
 // Waits until done() holds or the ECU has been silent for 10 s; true when done() holds.

@@ -17,6 +17,11 @@ public:
     // Notice view: the bar hidden, KAPAT shown, the outcome and up to three lines.
     virtual void showNotice(const QString &headline, const QString &line0, const QString &line1,
                             const QString &line2 = {}) = 0;
+    // Text-only view: the headline alone, the detail lines emptied, the bar and every
+    // button hidden; shown over the disabled main window until its work hides it. What
+    // an earlier view left in the window never shows beside it, and nothing in it can
+    // end the view while the work runs on.
+    virtual void showText(const QString &text) = 0;
     // The headline as it stands, shown over the disabled main window.
     virtual void showOverMain() = 0;
     // Hidden, and the main window enabled again.

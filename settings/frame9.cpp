@@ -4,7 +4,6 @@
 #include "link/linkstate.h"
 #include "link/livevalues.h"
 #include "link/requestmodes.h"
-#include "link/screen.h"
 #include "link/sending.h"
 #include "link/sequences.h"
 #include "platform/dialogs.h"
@@ -76,11 +75,12 @@ void Frame9::install() {
     ctx.pages.addFormatter(QStringLiteral("sevye"), [this] { sevye(); });
     connectStepPair(ctx, Command42, levelThresholdSteps(), &Option3);
     connect(Text4[5], &QLineEdit::editingFinished, this, [this] { levelSettingLeft(); });
-    // The sensor voltage of each long frame while the page is open.
+    // The sensor voltage of each long frame while the page is open. The frames leave
+    // the progress window alone: a notice over the page (the semi notice of the run's
+    // first read) stays until the fitter closes it.
     ctx.engine.addDisplay(Branch::Long, {[this](const LiveFrame &) {
                                              if (isHidden())
                                                  return;
-                                             ctx.progress.hideAndEnableMain();
                                              Text4[0]->setText(platform::numberText(ctx.live.FuelLevelVolts));
                                          },
                                          {}});

@@ -1,7 +1,10 @@
 #include "calibration/form2.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
+#include "link/requestmodes.h"
 #include "platform/dialogs.h"
+#include "settings/configpanel.h"
+#include "settings/frame9.h"
 #include "shell/frame12.h"
 #include "shell/mainmenu.h"
 #include "support/imagefile.h"
@@ -10,6 +13,7 @@
 #include "support/windows.h"
 #include "ui/screen.h"
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -19,7 +23,8 @@
 // The progress and prompt window closed by the window system (its title bar's X or
 // Alt+F4, a close through its window) or by Esc, against the simulated ECU: a notice
 // goes as its KAPAT takes it, to a main window that takes the next click; work under
-// way keeps its window, and the work ends it as ever.
+// way keeps its window, and the work ends it as ever. A notice stays until the fitter
+// closes it; the petrol switch's window shows its own line alone.
 namespace {
 
 enum Notice {
@@ -43,6 +48,48 @@ void closeWindow(Form2 &window, Close how) {
 bool busyView(Form2 &window) {
     return window.isVisible() && window.ProgressBar1->isVisibleTo(&window) &&
            !window.Command4->isVisibleTo(&window);
+}
+
+// The detail lines as the fitter reads them: blanks read as nothing.
+QStringList detailsShown(Form2 &window) {
+    QStringList shown;
+    for (int i = 0; i < 3; ++i)
+        if (window.Label2[i]->isVisibleTo(&window) && !window.Label2[i]->text().trimmed().isEmpty())
+            shown << window.Label2[i]->text();
+    return shown;
+}
+
+// The buttons of the window the fitter can press.
+QStringList buttonsShown(Form2 &window) {
+    QStringList shown;
+    for (QPushButton *button : {window.Command1, window.Command2, window.Command3, window.Command4})
+        if (button->isVisibleTo(&window))
+            shown << button->objectName();
+    return shown;
+}
+
+// YAPILANDIRMA → SEVİYE AYARI on a semi ECU (1.09 semi, code 47), the tool's first read
+// of the run: the fuel level page opens under the semi notice, and its stream runs on.
+// false, with the wait named, when ten frames of the page never come.
+bool openFuelLevelOnSemiEcu(LinkRig &rig) {
+    Form1 &form = *rig.form;
+    rig.ecu().setVersionCode(47);
+    rig.ecu().live.fuelLevelV = 3.25;
+    press(form.Command12);
+    press(menu(rig.ctx()).button("Command14"));
+    Frame9 &page = form.page<Frame9>();
+    if (!page.isVisible()) {
+        qWarning("the fuel level page did not open");
+        return false;
+    }
+    const int sentAtOpening = rig.ecu().framesSent();
+    if (!rig.sim.waitUntil([&] {
+            return rig.ecu().framesSent() >= sentAtOpening + 10 && page.Text4[0]->text() == QLatin1String("3.25");
+        }, 30000)) {
+        qWarning("never came: ten frames of the fuel level page's stream");
+        return false;
+    }
+    return true;
 }
 
 // ECU RESET on a 1.09 ECU (version 41), its dialog answered with a sound image.
@@ -209,6 +256,120 @@ private slots:
         QVERIFY(!window.isVisible());
         QVERIFY(form.isEnabled());
         QCOMPARE(ctx.flags.TransferFailed, 0);
+    }
+
+    // The semi notice of the run's first read, over the fuel level page whose frames run
+    // beneath it, stays until the fitter closes it; then the page is his.
+    void theSemiNoticeStaysOverTheFuelLevelPage() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        Form1 &form = *rig.form;
+        Form2 &window = form2(ctx);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        QVERIFY(openFuelLevelOnSemiEcu(rig));
+        QVERIFY2(window.isVisible(), "the semi notice is still up after ten frames");
+        QCOMPARE(window.Label1->text(), QStringLiteral("T72"));
+        QCOMPARE(detailsShown(window), (QStringList{"T73", "T74", "T75"}));
+        QCOMPARE(buttonsShown(window), QStringList{"Command4"});
+        QVERIFY(!form.isEnabled());
+
+        press(window.Command4);
+        QVERIFY(!window.isVisible());
+        QVERIFY(form.isEnabled());
+        // The page's stream goes on, and its exit stops it.
+        const int sent = rig.ecu().framesSent();
+        QVERIFY(rig.sim.waitUntil([&] { return rig.ecu().framesSent() >= sent + 3; }, 30000));
+        QVERIFY(!window.isVisible());
+        press(ctx.pages.get<Frame1>().Command23);
+        QVERIFY2(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 30000),
+                 "never came: the stream's stop after the panel's exit");
+        QVERIFY(rig.settle());
+        QVERIFY(form.isEnabled() && !window.isVisible());
+    }
+
+    // After the semi notice over the fuel level page, TEŞHİS → VERİ DENETLEME: the petrol
+    // switch's window (its wait for a silent ECU, its prompt while the car's switch is on
+    // gas) shows its own line alone, nothing the notice left and no button, over a main
+    // window that stays disabled until the switch ends.
+    void theSwitchShowsItsLineAlone_data() {
+        QTest::addColumn<bool>("switchOnGas");
+        QTest::newRow("the wait for a silent ECU") << false;
+        QTest::newRow("the prompt while the switch is on gas") << true;
+    }
+    void theSwitchShowsItsLineAlone() {
+        QFETCH(bool, switchOnGas);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        Form1 &form = *rig.form;
+        Form2 &window = form2(ctx);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        QVERIFY(openFuelLevelOnSemiEcu(rig));
+        if (window.Command4->isVisible())
+            press(window.Command4);  // the fitter closes the notice where it is still up
+        QVERIFY(form.isEnabled());
+        press(ctx.pages.get<Frame1>().Command23);
+        QVERIFY2(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 30000),
+                 "never came: the stream's stop after the panel's exit");
+        QVERIFY(rig.settle());
+
+        if (switchOnGas)
+            rig.ecu().live.ecuState = 0x0006;
+        else
+            rig.ecu().faults.noReply = -1;
+        const QString line = switchOnGas ? QStringLiteral("T24") : QStringLiteral("T42");
+        press(form.Command3);
+        bool seen = false;
+        QStringList details;
+        QStringList buttons;
+        bool barShown = false;
+        bool mainEnabled = false;
+        int looks = 0;
+        QTimer fitter;
+        fitter.setInterval(2);
+        connect(&fitter, &QTimer::timeout, [&] {
+            if (!window.isVisible() || window.Label1->text() != line)
+                return;
+            seen = true;
+            details << detailsShown(window);
+            buttons << buttonsShown(window);
+            barShown = barShown || window.ProgressBar1->isVisibleTo(&window);
+            mainEnabled = mainEnabled || form.isEnabled();
+            // A while of the wait looked at, then the fitter turns the car's switch.
+            if (switchOnGas && ++looks == 50)
+                rig.ecu().live.ecuState = 0;
+        });
+        fitter.start();
+        press(menu(ctx).button("Command16"));
+        fitter.stop();
+        QVERIFY2(seen, qPrintable(QStringLiteral("never came: the switch's line ") + line));
+        details.removeDuplicates();
+        buttons.removeDuplicates();
+        QCOMPARE(details, QStringList());
+        QCOMPARE(buttons, QStringList());
+        QVERIFY(!barShown);
+        QVERIFY2(!mainEnabled, "the main window was enabled while the switch ran");
+
+        Frame12 &live = form.page<Frame12>();
+        if (switchOnGas) {
+            // The switch turned: the page opens, the window gone.
+            QVERIFY(live.isVisible());
+            QVERIFY(!window.isVisible() && form.isEnabled());
+        } else {
+            // The wait gave up: its notice, closed by its KAPAT; nothing opened.
+            QVERIFY(!live.isVisible());
+            QCOMPARE(window.Label1->text(), QStringLiteral("T46"));
+            QCOMPARE(detailsShown(window), (QStringList{"T47", "T48"}));
+            QCOMPARE(buttonsShown(window), QStringList{"Command4"});
+            QVERIFY(!form.isEnabled());
+            press(window.Command4);
+            QVERIFY(form.isEnabled() && !window.isVisible());
+        }
     }
 
     // A prompt's window closed gives the answer that stops: the pending job dropped.

@@ -171,6 +171,8 @@ public:
     // --- observation ---
     QList<Received> log;
     int framesSent() const { return framesSent_; }
+    // Frames made from the live values as they stood, the one still going out included.
+    int framesMade() const { return framesSent_ + int(frameEnds_.size()); }
     int imagePagesReceived() const;
     QByteArray longFrame() const;   // E1 + 39 bytes for the current live values
     QByteArray shortFrame() const;  // E1 + 19 bytes
