@@ -70,6 +70,9 @@ public:
     // end that follows it.
     void exitProgram();
     static constexpr int ProgramEndMs = 15000;
+    // How often the bound looks whether the fitter has answered the notice or question
+    // that holds it.
+    static constexpr int ProgramEndAnswerPollMs = 100;
 
     // Screen
     void menuac() override;
