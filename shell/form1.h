@@ -70,8 +70,8 @@ public:
     // end that follows it.
     void exitProgram();
     static constexpr int ProgramEndMs = 15000;
-    // How often the bound looks whether the fitter has answered the notice or question
-    // that holds it.
+    // A notice or question up holds the program's bound, which counts afresh from the
+    // fitter's answer: how often the bound looks whether he has answered.
     static constexpr int ProgramEndAnswerPollMs = 100;
 
     // Screen
