@@ -174,6 +174,49 @@ private slots:
         QVERIFY(rig.ecuHasReadAll());
         QCOMPARE(rig.received(), QStringList{"AA 37 00"});
     }
+
+    // The panel's ÇIKIŞ into a stream that no stop ends: the panel goes, and after the
+    // wait's bound the fitter is told the ECU could not be reached; nothing more goes
+    // into the line, and the channel mode's end is owed. Once the ECU hears again, the
+    // next opener stops the stream and pays what is owed before its own channel mode.
+    void anExitIntoAStreamNoStopEndsIsOwed() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        rig.form->show();
+        Context &ctx = rig.ctx();
+        TestPanel &panel = rig.form->page<TestPanel>();
+        Messages messages;
+        openFlowTest(rig);
+        QVERIFY(panel.isVisible());
+        QVERIFY(rig.settle());
+        rig.ecu().faults.stopsLost = -1;
+        ecuStreamsUnasked(rig);
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.UnsolicitedBusy == 1; }, 5000));
+        rig.sim.clearLog();
+        press(panel.Command46);
+        QVERIFY(!panel.isVisible());
+        QCOMPARE(panel.FlowTestActive, 0);
+        QCOMPARE(ctx.link.PetrolReturnDue, 1);
+        QCOMPARE(form2(ctx).Label1->text(), QStringLiteral("T46"));
+        QVERIFY(rig.ecuHasReadAll());
+        const QStringList stops = rig.received();
+        QVERIFY2(!stops.isEmpty() && stops.count(QStringLiteral("AA 37 00")) == stops.size(),
+                 qPrintable(stops.join(QStringLiteral(", "))));
+        QVERIFY(rig.ecu().channels.mode);
+        QCOMPARE(messages.texts, QStringList{});
+
+        rig.ecu().faults.stopsLost = 0;
+        press(form2(ctx).Command4);
+        rig.sim.clearLog();
+        openFlowTest(rig);
+        QVERIFY(panel.isVisible());
+        QVERIFY(rig.ecuHasReadAll());
+        QCOMPARE(rig.received(), (QStringList{"AA 37 00", "16 16 0F", "21 21 0A", "21 21 00", "21 21 05",
+                                              "21 21 05", "21 21 05"}));
+        QCOMPARE(ctx.link.PetrolReturnDue, 0);
+        QVERIFY(!rig.ecu().busy());
+        QCOMPARE(messages.texts, QStringList{});
+    }
 };
 
 QTEST_MAIN(TestQuietLineE2E)
