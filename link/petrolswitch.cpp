@@ -3,6 +3,7 @@
 #include "link/linkcontext.h"
 #include "link/linkstate.h"
 #include "link/portsearch.h"
+#include "link/quietline.h"
 #include "link/requestmodes.h"
 #include "link/screen.h"
 #include "link/sending.h"
@@ -47,28 +48,6 @@ bool gaveUp(LinkContext &ctx) {
     return false;
 }
 
-// How long the late input of a stream that is stopping may last: a stream that runs on
-// past it was asked for by no one.
-constexpr int StoppingStreamMs = 1000;
-
-// Late input of a stream that is still stopping goes through first. A stream that runs
-// on (its stop went into a silence, and the ECU answers again) is stopped and what the
-// ECU is owed paid, as often as it runs on, until the switch's silence ends the wait.
-// true once the line is quiet.
-bool awaitQuietLine(LinkContext &ctx) {
-    const auto quiet = [&] { return ctx.link.UnsolicitedBusy != 1; };
-    const auto silent = [&] { return ctx.flags.PetrolSwitchSilent != 0; };
-    bool stopped = false;
-    while (!platform::waitUntilWithin("UnsolicitedQuiet", StoppingStreamMs, [&] { return quiet() || silent(); })) {
-        stopUnaskedStream(ctx);
-        stopped = true;
-    }
-    // The switch's own silence counts from its request.
-    if (stopped && quiet())
-        ctx.timers[Timer27PetrolSwitchSilence].restart();
-    return quiet();
-}
-
 }  // namespace
 
 // Nothing heard: the switch ends as a failed read does. Nothing goes on asking, and a
@@ -83,11 +62,7 @@ void endSilentPetrolSwitch(LinkContext &ctx) {
     ctx.flags.PetrolSwitchSilent = 1;
     ctx.flags.TransferFailed = 1;
     ctx.link.EcuMayHaveChanged = 1;
-    // The status box says what the wait found: no valid answer (a lost link's own text
-    // stays, for it says what to press).
-    if (!linkLost(ctx))
-        ctx.status.showStatus(StatusTone::Failed, ctx.lang[43]);
-    ctx.progress.showNotice(ctx.lang[46], ctx.lang[47], ctx.lang[48]);
+    tellEcuNotReached(ctx);
 }
 
 bool benzkontrol(LinkContext &ctx) {
@@ -107,12 +82,9 @@ bool benzkontrol(LinkContext &ctx) {
         ctx.flags.TransferFailed = 1;  // the program load holds the line
         return false;
     }
-    // The silence timer runs from here; every frame of the switch starts it afresh
-    // (job 21), and job 22 stops it.
     ctx.flags.PetrolSwitchDone = 0;
     ctx.flags.DelayDone = 0;
     ctx.flags.PetrolSwitchSilent = 0;
-    ctx.timers[Timer27PetrolSwitchSilence].restart();
     // Should the switch show its prompt, the progress window has no buttons or bar.
     ctx.progress.hidePromptButtons();
     ctx.progress.setBarShown(false);
@@ -127,6 +99,9 @@ bool benzkontrol(LinkContext &ctx) {
         // then the stream is stopped.
         postJob(ctx, JobPetrolSwitch);
     }
+    // The silence timer runs from the request; every frame of the switch starts it
+    // afresh (job 21), and job 22 stops it.
+    ctx.timers[Timer27PetrolSwitchSilence].restart();
     sendRequest(ctx, ModeLiveStream, LongFrameLength, cmd::LiveStreamStart);
     // The request goes again every 700 ms until a frame has been handled.
     ctx.timers[Timer25PetrolSwitchRepeat].setEnabled(true);

@@ -7,9 +7,10 @@ struct LinkContext;
 // frames and returns 500 ms after job 22 stopped the stream. The stream request is
 // repeated every 700 ms (Timer25) until the first frame was handled. While the ECU's
 // switch stays on gas it waits for the fitter to turn it, as long as frames come.
-// A stream nobody asked for is stopped first, not waited on (stopUnaskedStream in
-// link/sequences.h). After 10 s without a frame it gives up as a failed read does: the
-// failure notice, TransferFailed = 1, and false; its callers stop there. When the port
+// A stream nobody asked for is stopped first, not waited on (awaitQuietLine in
+// link/quietline.h). After 10 s without a frame, or a line that never went quiet, it
+// gives up as a failed read does: the failure notice, TransferFailed = 1, and false;
+// its callers stop there. When the port
 // was lost since the search it searches again first, and returns false when no search
 // could start. Once begun it runs to its end; it does not begin once the window's close
 // is kept: the close is carried out instead (platform::closeIfKept).

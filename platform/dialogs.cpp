@@ -11,6 +11,15 @@ namespace {
 std::function<Answer(const MessageRequest &)> messageAnswerer;
 std::function<QString(const FileRequest &)> fileAnswerer;
 QPointer<QWidget> dialogParent;
+int dialogsShown = 0;
+
+// Counts a dialog up while it lives.
+struct DialogShown {
+    DialogShown() { ++dialogsShown; }
+    ~DialogShown() { --dialogsShown; }
+    DialogShown(const DialogShown &) = delete;
+    DialogShown &operator=(const DialogShown &) = delete;
+};
 
 // "Description|pattern" → "Description (pattern)" for Qt.
 QString qtFilter(const QString &filter) {
@@ -25,6 +34,7 @@ QString qtFilter(const QString &filter) {
 
 Answer askMessage(const QString &text, Buttons buttons, const QString &title, Icon icon) {
     WaitScope scope(false);
+    const DialogShown shown;
     MessageRequest request{text, title.isEmpty() ? ApplicationTitle : title, buttons, icon};
     if (messageAnswerer)
         return messageAnswerer(request);
@@ -44,6 +54,7 @@ Answer askMessage(const QString &text, Buttons buttons, const QString &title, Ic
 
 QString askFile(const FileRequest &request) {
     WaitScope scope(false);
+    const DialogShown shown;
     if (fileAnswerer)
         return fileAnswerer(request);
     QFileDialog dialog(dialogParent, request.title);
@@ -69,6 +80,8 @@ void setFileAnswerer(std::function<QString(const FileRequest &)> answerer) {
     fileAnswerer = std::move(answerer);
 }
 void setDialogParent(QWidget *parent) { dialogParent = parent; }
+
+bool dialogShown() { return dialogsShown > 0; }
 
 Answer messageBox(const QString &text, Buttons buttons, const QString &title, Icon icon) {
     checkNotInTick("messageBox");

@@ -35,6 +35,10 @@ Answer messageBox(const QString &text, Buttons buttons = Buttons::Ok,
 // The chosen file's host path; empty when cancelled.
 QString fileDialog(const FileRequest &request);
 
+// A message box or a file dialog is up (or a test's answerer has it): something the
+// fitter was told or asked waits for his answer.
+bool dialogShown();
+
 // Tests answer instead of a person; an empty function restores the real dialogs.
 void setMessageAnswerer(std::function<Answer(const MessageRequest &)> answerer);
 void setFileAnswerer(std::function<QString(const FileRequest &)> answerer);

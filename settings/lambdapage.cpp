@@ -3,6 +3,7 @@
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/petrolswitch.h"
+#include "link/quietline.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/sequences.h"
@@ -151,8 +152,10 @@ bool LambdaPage::lamba() {
     Label15[6]->setText(NoReading);
     openLambdaPage(state_);
     Command37->setText(ctx.texts.CalibrateCaption);
-    // A stream still stopping is let through before ours starts.
-    platform::waitUntil("UnsolicitedBusy", [&] { return ctx.link.UnsolicitedBusy != 1; });
+    // A stream still stopping is let through before ours starts; a line that never goes
+    // quiet was told, and the page stays closed.
+    if (!awaitQuietLine(ctx))
+        return false;
     postJob(ctx, JobNone);
     startLiveStream(ctx);
     showOptions();

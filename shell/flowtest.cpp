@@ -1,6 +1,7 @@
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/portsearch.h"
+#include "link/quietline.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/sequences.h"
@@ -41,7 +42,12 @@ void TestPanel::openFlowTest() {
         option->hide();
 
     platform::doEvents();
-    waitWhileUnsolicited();
+    // A line that never goes quiet was told; the page is left as it was found.
+    if (!awaitQuietLine(ctx)) {
+        SequenceRunning = false;
+        backToMenu();
+        return;
+    }
     postJob(ctx, JobNone);
     ctx.port.clearInput();
     // Should the link go while the channel mode is asked for, the ECU may be in it all
@@ -64,15 +70,16 @@ void TestPanel::cylinderClicked(int i) {
         return;
     }
     SequenceRunning = true;
-    const bool switched = pairMode(ctx) ? switchPair(i) : switchCylinder(i);
+    // A line that never goes quiet was told already.
+    const bool quiet = awaitQuietLine(ctx);
+    const bool switched = quiet && (pairMode(ctx) ? switchPair(i) : switchCylinder(i));
     SequenceRunning = false;
-    if (!switched)
+    if (quiet && !switched)
         tellTestNotRun();
 }
 
 bool TestPanel::switchCylinder(int i) {
     const bool toGas = !CylinderOnGas[i];
-    waitWhileUnsolicited();
     if (!send(cmd::ChannelCommand(toGas ? CylinderSelect[i] : channel::RestoreAll)))
         return false;
     showCylinder(i, toGas);
@@ -86,7 +93,6 @@ bool TestPanel::switchCylinder(int i) {
 bool TestPanel::switchPair(int i) {
     const CylinderPair &pair = CylinderPairs[pairOfButton(i)];
     const bool toGas = !CylinderOnGas[pair.firstButton];
-    waitWhileUnsolicited();
     postJob(ctx, JobNone);
     if (!run(toGas ? pairToGasSequence(pair) : pairToPetrolSequence(pair)))
         return false;

@@ -12,6 +12,7 @@
 #include "link/petrolswitch.h"
 #include "link/portsearch.h"
 #include "link/receive.h"
+#include "link/restwithoutframes.h"
 #include "link/sending.h"
 #include "link/sequences.h"
 #include "link/watchdog.h"
@@ -182,11 +183,24 @@ Form1::Form1()
     platform::markProgramEnd(Command5);
     // Whatever the ECU answers or fails to, the program ends this long after the fitter
     // asked; each exit bounds its own waits, this bounds them all. A program load holds
-    // it: it is never cut, and the end that follows it runs with a bound of its own.
+    // it: it is never cut, and the end that follows it runs with a bound of its own. A
+    // notice or question up is the fitter's: the bound counts afresh from his answer
+    // (the answer itself may stand, as a refused close does, and end nothing). When it
+    // does end the program, the car is brought to rest first, without frames.
     programEndLimit_.setTick([this] {
+        if (platform::dialogShown()) {
+            programEndLimit_.setInterval(ProgramEndAnswerPollMs);
+            return;
+        }
+        if (programEndLimit_.interval() != ProgramEndMs) {
+            programEndLimit_.setInterval(ProgramEndMs);  // from the answer on
+            return;
+        }
         programEndLimit_.setEnabled(false);
-        if (!platform::programLoadRuns())
-            platform::endProgram(0);
+        if (platform::programLoadRuns())
+            return;
+        bringToRestWithoutFrames(ctx_);
+        platform::endProgram(0);
     });
     resize(1024, 700);
 }
@@ -288,8 +302,10 @@ void Form1::refreshLinkLost() {
 }
 
 void Form1::startProgramEndLimit() {
-    if (!programEndLimit_.enabled())
-        programEndLimit_.setEnabled(true);
+    if (programEndLimit_.enabled())
+        return;
+    programEndLimit_.setInterval(ProgramEndMs);
+    programEndLimit_.setEnabled(true);
 }
 
 void Form1::exitProgram() {

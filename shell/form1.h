@@ -70,6 +70,9 @@ public:
     // end that follows it.
     void exitProgram();
     static constexpr int ProgramEndMs = 15000;
+    // A notice or question up holds the program's bound, which counts afresh from the
+    // fitter's answer: how often the bound looks whether he has answered.
+    static constexpr int ProgramEndAnswerPollMs = 100;
 
     // Screen
     void menuac() override;

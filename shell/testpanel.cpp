@@ -1,6 +1,7 @@
 #include "shell/testpanel.h"
 #include "link/linkstate.h"
 #include "link/portsearch.h"
+#include "link/quietline.h"
 #include "link/sending.h"
 #include "link/sequences.h"
 #include "link/timerbank.h"
@@ -100,10 +101,6 @@ bool TestPanel::anyCylinderOnGas() const {
     return false;
 }
 
-void TestPanel::waitWhileUnsolicited() {
-    platform::waitUntil("UnsolicitedQuiet", [this] { return ctx.link.UnsolicitedBusy != 1; });
-}
-
 void TestPanel::timedWait() {
     ctx.flags.DelayDone = 0;
     ctx.timers[Timer1Pause].setEnabled(true);
@@ -134,15 +131,27 @@ bool TestPanel::run(const Sequence &steps) {
     return !linkLost(ctx);
 }
 
+void TestPanel::backToMenu() {
+    hide();
+    menuac(ctx);
+    ctx.screen.showSubMenu(MenuDiagnostics);
+}
+
 void TestPanel::exitClicked() {
     // An opening or a switch still sending finishes first; the exit is clicked again.
     if (SequenceRunning)
         return;
-    hide();
-    menuac(ctx);
-    ctx.screen.showSubMenu(MenuDiagnostics);
+    backToMenu();
     if (FlowTestActive == 1) {
-        waitWhileUnsolicited();
+        // A line that never went quiet is an ECU that hears none of its stops: nothing
+        // more is sent into it. The fitter was told it could not be reached, and the
+        // channel mode's end is owed to the first exchange once it answers.
+        if (!awaitQuietLine(ctx)) {
+            FlowTestActive = 0;
+            showEveryCylinderOnPetrol();
+            owePetrolReturn(ctx);
+            return;
+        }
         // Cylinders left on gas go back to petrol before the channel mode ends, so the
         // ECU never keeps a cylinder on gas after the test.
         const bool leftChannelMode = restoreCylinders() && send(cmd::ChannelModeLeave);

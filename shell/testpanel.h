@@ -49,7 +49,7 @@ private:
     void leaveChannelModeAtProgramEnd();
     void endPulseSeries();
     void tellTestNotRun();
-    void waitWhileUnsolicited();
+    void backToMenu();
     void timedWait();
     // false, with nothing more sent, once the link is lost: what did not go out whole is
     // not shown as done.

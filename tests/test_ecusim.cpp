@@ -614,6 +614,18 @@ private slots:
         e.receive(bytes(LiveStop), 0);
         QCOMPARE(e.take(1000, 0).size(), 80);
         QVERIFY(!e.busy());
+        e.faults.framesAfterStop = 0;
+
+        // A stop lost on the way: logged, and the stream runs on until the next one.
+        e.faults.stopsLost = 1;
+        ask(e, LiveStart, 43);
+        e.log.clear();
+        e.receive(bytes(LiveStop), 0);
+        QVERIFY(e.busy());
+        QCOMPARE(e.log.size(), 1);
+        e.receive(bytes(LiveStop), 0);
+        e.take(1000, 0);
+        QVERIFY(!e.busy());
 
         ask(e, LiveStart, 43, 1000);
         e.silence(2500, 1000);

@@ -114,7 +114,7 @@ void Engine::handle(const Message &m) {
         return;
     }
     if (m == LiveStop || m == CalStop) {
-        if (stream_ == Stream::None)
+        if (stream_ == Stream::None || consume(faults.stopsLost))
             return;
         if (faults.framesAfterStop == 0)
             stream_ = Stream::None;

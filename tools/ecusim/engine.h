@@ -111,6 +111,8 @@ struct Faults {
     bool noise = false;
     int bootloader = 0;            // AA 37 02 answered with echo + FF, padded to 43 bytes
     int framesAfterStop = 0;       // frames still sent after each stop; -1: stops are ignored
+    int stopsLost = 0;             // stops of a running stream not heard (still logged), as
+                                   // when the line drops them on the way: the stream runs on
     int writesLost = 0;            // block writes heard (and logged) but not stored, as by
                                    // an ECU that falls silent: the config frame and the data
                                    // words count one each

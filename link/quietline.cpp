@@ -1,0 +1,27 @@
+#include "link/quietline.h"
+#include "link/linkcontext.h"
+#include "link/linkstate.h"
+#include "link/portsearch.h"
+#include "link/screen.h"
+#include "link/sequences.h"
+#include "platform/wait.h"
+
+bool awaitQuietLine(LinkContext &ctx) {
+    const auto quiet = [&] { return ctx.link.UnsolicitedBusy != 1; };
+    // Each round either finds the line quiet or has waited its whole StoppingStreamMs.
+    for (int waited = StoppingStreamMs;; waited += StoppingStreamMs) {
+        if (platform::waitUntilWithin("UnsolicitedQuiet", StoppingStreamMs, quiet))
+            return true;
+        if (waited >= QuietLineGiveUpMs)
+            break;
+        stopUnaskedStream(ctx);
+    }
+    tellEcuNotReached(ctx);
+    return false;
+}
+
+void tellEcuNotReached(LinkContext &ctx) {
+    if (!linkLost(ctx))
+        ctx.status.showStatus(StatusTone::Failed, ctx.lang[43]);
+    ctx.progress.showNotice(ctx.lang[46], ctx.lang[47], ctx.lang[48]);
+}
