@@ -36,9 +36,12 @@
 // command sequences one command a frame, the switching commands, the watchdog.
 namespace {
 
-// The short stream started as a calibration page starts it, with its job posted.
+// The short stream started as a calibration page starts it, with its job posted. The
+// page's opening has read the ECU: the one on the line is known, and the page's gas
+// writes may go to it.
 void startShortStream(LinkRig &rig, int job) {
     Context &ctx = rig.ctx();
+    ctx.link.EcuMayHaveChanged = 0;
     ctx.jobs.JobCode = job;
     sendRequest(ctx, ModeCalibrationStream, ShortFrameLength, cmd::CalibrationStreamStart);
 }
