@@ -1,15 +1,18 @@
 #include "calibration/autocalibrationpage.h"
 #include "calibration/frame11.h"
+#include "calibration/frame30.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/screen.h"
 #include "settings/ecublocks.h"
+#include "settings/userfilespage.h"
 #include "support/autorig.h"
 #include "support/linkrig.h"
 #include "support/messages.h"
 #include "support/windows.h"
 #include "ui/messages.h"
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <utility>
 
@@ -40,8 +43,16 @@ struct TwoCarsOnOnePort {
     Context &ctx() { return rig.ctx(); }
 
     // A falls off the line (it hears and sends nothing), the watchdog says so, and B
-    // takes its place; B streams from the watchdog's next request on.
-    bool moveTheCable() {
+    // takes its place; B streams from the watchdog's next request on. What the fitter
+    // does before the watchdog speaks is done once A's frames come garbled: no good frame
+    // of A's carries it.
+    bool moveTheCable(const std::function<void()> &beforeTheWatchdog = {}) {
+        if (beforeTheWatchdog) {
+            rig.ecu().faults.badMarkers = -1;
+            if (!waitFor(rig, [&] { return ctx().link.BadFramePause == 1; }, "a garbled frame"))
+                return false;
+            beforeTheWatchdog();
+        }
         rig.ecu().cut(3'600'000, rig.sim.nowMs());
         if (!waitFor(rig, [&] { return ctx().status.statusTone() != StatusTone::Connected; },
                      "the watchdog's silence"))
@@ -92,11 +103,90 @@ struct TwoCarsOnOnePort {
     }
 };
 
+// A click on a slider's arrow: "-" at its left end, "+" at its right.
+void clickArrow(QScrollBar *bar, bool up) {
+    const int arrow = bar->height() / 2;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(up ? bar->width() - arrow : arrow, arrow));
+}
+
 }  // namespace
 
 class TestCableMovedEndToEnd : public QObject {
     Q_OBJECT
 private slots:
+    // MANUEL AYAR on A (1.00 / 1.00 ms at 3.00 ms), the cable moved to B, a slider's
+    // arrow clicked. Once the watchdog has said that another ECU may answer, the move is
+    // not taken: the page closes to the calibration menu, saying why. A move made before
+    // (A's frames garbled, the cable on its way) waits for a frame: B's first one does
+    // not carry it. It stays the fitter's unsaved change, for no ECU, and the page closes
+    // to the user files page to save it. Either way B gets nothing of A's and is left at
+    // rest, and A keeps the pair it was given.
+    void aManualMoveGoesToNoCar_data() {
+        QTest::addColumn<bool>("multiplier");
+        QTest::addColumn<bool>("beforeTheWatchdog");
+        QTest::newRow("the multiplier's + once B streams") << true << false;
+        QTest::newRow("the offset's + once B streams") << false << false;
+        QTest::newRow("the multiplier's + before the watchdog spoke") << true << true;
+    }
+    void aManualMoveGoesToNoCar() {
+        QFETCH(bool, multiplier);
+        QFETCH(bool, beforeTheWatchdog);
+        TwoCarsOnOnePort cars;
+        Messages messages;
+        LinkRig &rig = cars.rig;
+        Context &ctx = cars.ctx();
+        auto &a = rig.ecu().data;
+        a[0] = 16384, a[1] = 2000, a[2] = 6000, a[3] = 16384, a[4] = 2000;
+        rig.ecu().config[19] |= 2;  // the lambda sensor connected
+        auto &b = cars.parked.data;
+        b[0] = b[3] = 24576, b[1] = b[4] = 1000, b[2] = 7000, b[12] = 2000;
+        QVERIFY(rig.connect());
+        rig.form->show();
+        rig.form->Command2->click();
+        menu(ctx).button("Command10")->click();
+        Frame30 &page = rig.form->page<Frame30>();
+        QVERIFY(page.isVisible());
+        // The write timer's first write of A's pair out of the way.
+        QVERIFY(waitFor(rig, [&] { return rig.ecu().gasWrites.offsetCount == 1 && ctx.jobs.JobCode == JobManualPage; },
+                        "A's pair written"));
+
+        QScrollBar *slider = multiplier ? page.HScroll1 : page.HScroll2;
+        if (beforeTheWatchdog) {
+            QVERIFY(cars.moveTheCable([&] {
+                clickArrow(slider, true);
+                QCOMPARE(slider->value(), 101);
+                QCOMPARE(ctx.jobs.JobCode, int(JobMultiplierWrite));
+            }));
+        } else {
+            QVERIFY(cars.moveTheCable());
+            clickArrow(slider, true);
+        }
+        QVERIFY(cars.closedOrWritten());
+
+        QVERIFY2(cars.gasWritesToB().isEmpty(), qPrintable(QStringLiteral("B received ") + cars.gasWritesToB().join(", ")));
+        cars.bAtRestWithItsOwnPair();
+        // A holds the pair it was given, and was given nothing since.
+        QCOMPARE(cars.carA().gasWrites.multiplierCount, 1);
+        QCOMPARE(cars.carA().gasWrites.offsetCount, 1);
+        QCOMPARE(cars.carA().gasMultiplier(), 1.0);
+        QCOMPARE(cars.carA().gasOffsetMs(), 1.0);
+        // The fitter: told why, and where the page's exit takes him.
+        QCOMPARE(messages.texts, cars.told());
+        QVERIFY(!rig.form->page<Frame11>().isVisible());
+        if (beforeTheWatchdog) {
+            QCOMPARE(ctx.cal.CalibrationChanged, 1);
+            QCOMPARE(ctx.blocks.GasMultiplier, 1.01f);
+            QVERIFY(rig.form->page<UserFilesPage>().isVisible());
+        } else {
+            QCOMPARE(ctx.cal.CalibrationChanged, 0);
+            QCOMPARE(ctx.blocks.GasMultiplier, 1.0f);
+            QCOMPARE(ctx.blocks.GasOffset, 1.0f);
+            QCOMPARE(page.HScroll1->value(), 100);
+            QCOMPARE(page.HScroll2->value(), 100);
+            QVERIFY(menu(ctx).button("Command10")->isVisible());
+        }
+    }
+
     // OTOMATİK AYAR measuring the unloaded gas step on A, the cable moved to B: the
     // watchdog's restart of the step brings B to petrol and out of channel mode, and
     // there it stops: the step begun again would put B in channel mode and write A's
