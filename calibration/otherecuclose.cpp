@@ -17,14 +17,15 @@ void installOtherEcuClose(Context &ctx, Frame11 &panel) {
             return;
         *closeDue = true;
         // The exit waits for its frames: never inside the frame or the tick that refused.
+        // Writes refused while it closes (a slider's arrow held) close nothing more.
         platform::later(&panel, [&ctx, &panel, closeDue] {
-            *closeDue = false;
             // Left meanwhile: its exit runs already.
-            if (!panel.isVisible() || runningSequence(ctx) == LineSequence::CalExit)
-                return;
-            panel.leave();
-            platform::messageBox(ui::text(ui::Msg::CalibrationClosedForOtherEcu, ctx.texts.LangIndex),
-                                 platform::Buttons::Ok, {}, platform::Icon::Exclamation);
+            if (panel.isVisible() && runningSequence(ctx) != LineSequence::CalExit) {
+                panel.leave();
+                platform::messageBox(ui::text(ui::Msg::CalibrationClosedForOtherEcu, ctx.texts.LangIndex),
+                                     platform::Buttons::Ok, {}, platform::Icon::Exclamation);
+            }
+            *closeDue = false;
         });
     };
 }
