@@ -3,6 +3,7 @@
 #include "calibration/calibrationstate.h"
 #include "calibration/frame18.h"
 #include "calibration/frame25.h"
+#include "calibration/otherecuclose.h"
 #include "calibration/sequencejobs.h"
 #include "link/linkstate.h"
 #include "link/linktimers.h"
@@ -119,6 +120,7 @@ void Frame11::install() {
     ctx.calibrationStreamSilent = [this] {
         return hooks_.streamSilent ? hooks_.streamSilent() : true;
     };
+    installOtherEcuClose(ctx, *this);
     // A lost link or a new search: no switch waits for a frame any more.
     whenSequencesEnd(ctx, [this] {
         dropQueuedSwitches();

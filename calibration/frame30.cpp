@@ -7,6 +7,7 @@
 #include "calibration/gaswrites.h"
 #include "link/linkcontext.h"
 #include "link/linkstate.h"
+#include "link/linktimers.h"
 #include "link/livevalues.h"
 #include "link/sending.h"
 #include "link/sequences.h"
@@ -179,6 +180,8 @@ void Frame30::showPercents() {
 
 void Frame30::firstWrite() {
     ctx.timers[Timer2ManualWrite].setEnabled(false);
+    if (!gasWriteMayGo(ctx))
+        return;
     // The pair as the sliders hold it (the multiplier within its limits, the offset to 2
     // decimals) goes to the ECU once, so that the ECU and the page start from one pair.
     manual_.firstWrite(ctx.blocks);
@@ -189,6 +192,8 @@ void Frame30::firstWrite() {
 void Frame30::multiplierMoved(int value) {
     // The page setting its own sliders is no move of the fitter's.
     if (ManualSliderGuard)
+        return;
+    if (!moveMayBeWritten())
         return;
     // A change to save: the exit opens the user files page.
     ctx.cal.CalibrationChanged = 1;
@@ -204,6 +209,8 @@ void Frame30::offsetMoved(int value) {
     // The page setting its own sliders is no move of the fitter's.
     if (ManualSliderGuard)
         return;
+    if (!moveMayBeWritten())
+        return;
     // A change to save: the exit opens the user files page.
     ctx.cal.CalibrationChanged = 1;
     // The moved offset makes the pair in force the reference pair.
@@ -211,6 +218,15 @@ void Frame30::offsetMoved(int value) {
     Text17[1]->setText(manual_.gasTimePercentText(gasModelOf(ctx.blocks.SemiEcu)));
     panel_->frame18->showGasPair(ctx.blocks);
     postWrites();
+}
+
+bool Frame30::moveMayBeWritten() {
+    // A move that cannot go to the car is not taken: the sliders stay at the pair the
+    // car was given, and the page closes.
+    if (gasWriteMayGo(ctx))
+        return true;
+    setSliders(slidersOf(ctx.blocks));
+    return false;
 }
 
 void Frame30::postWrites() {
@@ -259,6 +275,14 @@ FrameFlow Frame30::showComparison() {
 }
 
 FrameFlow Frame30::sendNextWrite() {
+    // Moves made before another ECU may have come on the line are for the car they were
+    // made on: this frame may be another's. They stay unsaved changes, written to no
+    // ECU, and the page closes.
+    if (!gasWriteMayGo(ctx)) {
+        manual_.writes().clear();
+        ctx.jobs.JobCode = JobManualPage;
+        return FrameFlow::Continue;
+    }
     const std::optional<GasWrite> write = manual_.writes().takeNext();
     // The successor first: the offset when it still waits, else the page's display.
     ctx.jobs.JobCode = manual_.writes().empty() ? JobManualPage : JobOffsetWrite;

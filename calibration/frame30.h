@@ -44,6 +44,8 @@ private:
     FrameFlow sendNextWrite();
     // Text20(2) lost the focus: the typed reference petrol time.
     void referenceTimeTyped();
+    // Whether a slider's move may go to the car; if not, the sliders are put back.
+    bool moveMayBeWritten();
     // A change waits for its frame: the page's job becomes the write job.
     void postWrites();
     void setSliders(const ManualSliders &sliders);

@@ -30,13 +30,17 @@ QString percentChangeText(double value, double reference, bool turned) {
     return platform::numberText(percent);
 }
 
+ManualSliders slidersOf(const EcuBlocks &blocks) {
+    return {sliderOf(blocks.GasMultiplier), sliderOf(blocks.GasOffset)};
+}
+
 std::optional<ManualSliders> ManualCalibration::open(const EcuBlocks &blocks) {
     const GasModel model = gasModelOf(blocks.SemiEcu);
     // A pair outside the sliders cannot be shown, let alone edited: check it before the
     // page sends anything.
     if (!std::isfinite(blocks.GasMultiplier) || !std::isfinite(blocks.GasOffset))
         return std::nullopt;
-    const ManualSliders sliders{sliderOf(blocks.GasMultiplier), sliderOf(blocks.GasOffset)};
+    const ManualSliders sliders = slidersOf(blocks);
     const ManualSliderRanges ranges = manualSliderRanges(model);
     if (!within(sliders.multiplier, ranges.multiplier) || !within(sliders.offset, ranges.offset))
         return std::nullopt;
@@ -89,7 +93,7 @@ MultiplierMove ManualCalibration::moveMultiplier(EcuBlocks &blocks, int sliderVa
     LastValidOffset = blocks.GasOffset;
     // The multiplier goes first, the offset computed for it after it.
     writes_.multiplierChanged(blocks.GasMultiplier, blocks.GasOffset);
-    return {refused, {sliderOf(blocks.GasMultiplier), sliderOf(blocks.GasOffset)}};
+    return {refused, slidersOf(blocks)};
 }
 
 void ManualCalibration::moveOffset(EcuBlocks &blocks, int sliderValue) {

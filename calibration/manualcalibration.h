@@ -24,6 +24,9 @@ struct ManualSliders {
     int offset;      // HScroll2
 };
 
+// The sliders' places for the pair in force.
+ManualSliders slidersOf(const EcuBlocks &blocks);
+
 // A multiplier move as the page must show it.
 struct MultiplierMove {
     bool refused;  // the offset it needs lies outside 0..6 ms: the last accepted pair is back

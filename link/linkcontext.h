@@ -42,6 +42,10 @@ struct LinkContext {
     // period, after the status box's blink: false when the stream is not to be asked
     // for again on this tick. Set by the calibration core; none asks for it every tick.
     std::function<bool()> calibrationStreamSilent = {};
+    // A gas multiplier or offset write refused because another ECU may answer
+    // (link/linktimers.h gasWriteMayGo): the calibration page that wrote closes. Set by
+    // the calibration core.
+    std::function<void()> gasWriteRefused = {};
     // What the layers above drop when every sequence ends (link/sequences.h).
     std::vector<std::function<void()>> sequenceLeftovers = {};
 };

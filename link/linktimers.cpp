@@ -33,9 +33,14 @@ constexpr OneShot OneShots[] = {
     {Timer26ShortPause, &WaitFlags::DelayDone, 11},
 };
 
-// A deferred write's tick: one send, and the timer again while more are due.
+// A deferred write's tick: one send, and the timer again while more are due. Another
+// ECU that may answer since the write was scheduled gets none of them.
 void sendDeferred(LinkContext &ctx, TimerId timer, int &due, const Command &command) {
     ctx.timers[timer].setEnabled(false);
+    if (!gasWriteMayGo(ctx)) {
+        due = 0;
+        return;
+    }
     sendMuted(ctx, command);
     if (due > 0)
         --due;
@@ -44,12 +49,22 @@ void sendDeferred(LinkContext &ctx, TimerId timer, int &due, const Command &comm
 }
 
 void scheduleDeferred(LinkContext &ctx, TimerId timer, int &due) {
+    if (!gasWriteMayGo(ctx))
+        return;
     ctx.jobs.KeepAliveCount = 0;
     ++due;
     ctx.timers[timer].setEnabled(true);
 }
 
 }  // namespace
+
+bool gasWriteMayGo(LinkContext &ctx) {
+    if (ctx.link.EcuMayHaveChanged == 0)
+        return true;
+    if (ctx.gasWriteRefused)
+        ctx.gasWriteRefused();
+    return false;
+}
 
 void scheduleGasOffsetWrite(LinkContext &ctx) {
     scheduleDeferred(ctx, Timer16GasOffsetWrite, ctx.deferred.GasOffsetSendsDue);

@@ -637,13 +637,17 @@ private slots:
 
     // Two silent seconds during a pass of the unloaded gas step: the step hands over to
     // the stage restart; when frames return the ECU gets petrol, the channels restored
-    // and channel mode left on three frames, and the gas step starts again.
-    void watchdogRestartsTheGasStep() {
+    // and channel mode left on three frames. The silence may have let another ECU onto
+    // the line: the step does not begin again by writing the page's gas pair into it.
+    // The stream stops on the next frame and the page closes, saying why.
+    void watchdogsRestartEndsAtRest() {
         LinkRig rig;
+        Messages messages;
         Context &ctx = rig.ctx();
         AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
         QVERIFY(openOnIdlingCar(rig));
         QVERIFY(gasPassRunning(rig));
+        const int multiplierWrites = rig.ecu().gasWrites.multiplierCount;
 
         FrameClock clock(rig);
         rig.ecu().silence(3600, rig.sim.nowMs());
@@ -666,18 +670,23 @@ private slots:
                 ++request;
             return QStringList(request, all.end());
         };
-        QVERIFY(waitFor(rig, [&] { return fromRequest().size() >= 7; }, "the restart and the new start"));
-        // One command a frame, counted from the request's frame.
-        const QStringList sent = firstOf(fromRequest(), 7);
+        QVERIFY(waitFor(rig, [&] { return fromRequest().size() >= 5; }, "the restart and the stream's stop"));
+        // One command a frame, counted from the request's frame; the stop once the page has
+        // closed.
+        const QStringList sent = firstOf(fromRequest(), 5);
         const int request = sent[0].section('@', 1).toInt();
         QStringList expected;
-        const QStringList commands{"AA 4D 02", "16 16 0F", "21 21 0A", "21 21 00", "AA 4D 02", "21 21 05", "21 21 05"};
+        const QStringList commands{"AA 4D 02", "16 16 0F", "21 21 0A", "21 21 00"};
         for (int i = 0; i < commands.size(); ++i)
             expected << commands[i] + '@' + QString::number(request + i);
-        QCOMPARE(sent, expected);
-        QCOMPARE(backColour(page.Frame23), colours::Yellow);
-        QVERIFY(!page.Command60->isEnabled());
-        QVERIFY(page.Command61->isEnabled());
+        QCOMPARE(sent.mid(0, 4), expected);
+        QCOMPARE(sent[4].section('@', 0, 0), QStringLiteral("AA 4D 00"));
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.ecu().gasWrites.multiplierCount, multiplierWrites);
+        QVERIFY(!rig.ecu().channels.mode);
+        QVERIFY(!page.isVisible());
+        QCOMPARE(messages.texts,
+                 QStringList{ui::text(ui::Msg::CalibrationClosedForOtherEcu, ctx.texts.LangIndex)});
     }
 
     // DURDUR while the watchdog's restart of a gas step runs, during the ECU's silence or

@@ -36,9 +36,12 @@
 // command sequences one command a frame, the switching commands, the watchdog.
 namespace {
 
-// The short stream started as a calibration page starts it, with its job posted.
+// The short stream started as a calibration page starts it, with its job posted. The
+// page's opening has read the ECU: the one on the line is known, and the page's gas
+// writes may go to it.
 void startShortStream(LinkRig &rig, int job) {
     Context &ctx = rig.ctx();
+    ctx.link.EcuMayHaveChanged = 0;
     ctx.jobs.JobCode = job;
     sendRequest(ctx, ModeCalibrationStream, ShortFrameLength, cmd::CalibrationStreamStart);
 }
@@ -633,10 +636,11 @@ private slots:
 
     // Two silent seconds during a gas step: the status box blinks, the step hands over to
     // the stage restart and the stream is asked for again; when frames return the ECU
-    // gets petrol, the channels restored and channel mode left on three frames, and the
-    // stage page's baslatt (the automatic calibration page's) starts the gas step again
-    // on the fourth.
-    void watchdogRestartsTheStage() {
+    // gets petrol, the channels restored and channel mode left on three frames. There the
+    // car is at rest, and there it stays: the silence may have let another ECU onto the
+    // line, and the stage page's baslatt would begin the step again by writing its gas
+    // pair. It is not called (the page closes instead: test_cablemoved_e2e).
+    void watchdogRestartBringsTheCarToRest() {
         LinkRig rig;
         QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
@@ -661,9 +665,9 @@ private slots:
             QCOMPARE(sent[i].section('@', 1).toInt(), request + i);
         QCOMPARE(ctx.link.EcuSettingsRead, 0);
         QCOMPARE(ctx.cal.CalStage, int(JobGasIdleUnloadedStart));
-        QVERIFY2(rig.sim.waitUntil([&] { return ctx.jobs.JobCode == JobGasIdleUnloadedStart; }, 10000),
-                 "baslatt");
-        QVERIFY2(framesDecoded(rig, clock, 6), "frames after the restart");
+        QVERIFY2(framesDecoded(rig, clock, sent[3].section('@', 1).toInt() + 3), "frames after the restart");
+        QCOMPARE(ctx.jobs.JobCode, int(JobStageStart));
+        QCOMPARE(clock.sent().size(), 4);
         QCOMPARE(textColour(rig.form->Text1[0]), colours::Green);
     }
 

@@ -82,6 +82,39 @@ private slots:
         QVERIFY(!ctx.timers[timer].enabled());
     }
 
+    // The gas pair goes only into the ECU it was read from: once another may answer, a
+    // deferred write is not scheduled, nor sent at its tick when the mark came after it
+    // was scheduled, and the page is told. With the ECU known again the next write goes
+    // out, and it alone.
+    void deferredWritesGoToNoOtherEcu_data() {
+        QTest::addColumn<bool>("markedWhenScheduled");
+        QTest::newRow("another ECU may answer when the write is scheduled") << true;
+        QTest::newRow("another ECU may answer by its tick") << false;
+    }
+    void deferredWritesGoToNoOtherEcu() {
+        QFETCH(bool, markedWhenScheduled);
+        Context &ctx = form->context();
+        int told = 0;
+        ctx.gasWriteRefused = [&] { ++told; };
+        ctx.cal.GasMultiplierLow = 0;
+        ctx.cal.GasMultiplierHigh = 64;
+        ctx.link.EcuMayHaveChanged = markedWhenScheduled ? 1 : 0;
+        scheduleGasMultiplierWrite(ctx);
+        ctx.link.EcuMayHaveChanged = 1;
+        platform::waitUntil("MultiplierTick", [&] { return !ctx.timers[Timer17GasMultiplierWrite].enabled(); });
+        QCOMPARE(told, 1);
+        QCOMPARE(ctx.cal.GasMultiplierSendsDue, 0);
+
+        ctx.link.EcuMayHaveChanged = 0;
+        ctx.cal.GasOffsetLow = 48;
+        ctx.cal.GasOffsetHigh = 248;
+        scheduleGasOffsetWrite(ctx);
+        QVERIFY(sim->waitUntil([&] { return !sim->log().isEmpty() && ctx.link.ReceiveMuted == 0; }, 1000));
+        QCOMPARE(sim->log().size(), 1);
+        QCOMPARE(sim->log()[0].text(), QStringLiteral("30 63 F8"));
+        QCOMPARE(told, 1);
+    }
+
     // Frames back to back: the next frame completes just as the settle timer ticks. The
     // tick returns before that frame is handled, so the frame's job can settle its own
     // command on the same timer (inside the tick it would wait for a tick that never

@@ -160,6 +160,9 @@ constexpr Entry Table[] = {
      "Nothing was written to it.\n\n"
      "OK: drop your changes and read the settings of this ECU.\n"
      "Cancel: keep your changes. They are written to no ECU until the one they were read from answers again; a save stores them in the settings file only."},
+    {Msg::CalibrationClosedForOtherEcu,
+     "ECU bir süre yanıt vermedi: kablo şimdi başka bir araçta olabilir. Kalibrasyon sayfası, yanıt veren ECU'ya hiçbir şey yazmadan kapandı. Sayfayı yeniden açın: önce yanıt veren ECU'nun ayarları okunur.",
+     "The ECU did not answer for a while: the cable may be on another car now. The calibration page closed without writing anything to the ECU that answers. Open the page again: it reads the settings of the ECU that answers first."},
     {Msg::LogStopped, "%1\nKayıt dosyası yazılamadı: %2. Kayıt durdu; önceki satırlar dosyada eksiksiz duruyor.",
      "%1\nThe log file cannot be written: %2. Logging has stopped; the lines before are whole in the file."},
     {Msg::NoFolder, "klasör yok", "the folder does not exist"},

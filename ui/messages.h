@@ -90,6 +90,9 @@ enum class Msg {
     OtherEcuAnswers,      // %1 the version answering now, %2 the version the settings were read from
     OtherSettingsAnswer,
     KeepOrReadThisEcu,
+    // A calibration page that writes the car closes rather than write into an ECU that
+    // may be another.
+    CalibrationClosedForOtherEcu,
     // A data log that stopped: its file could not take the next line.
     LogStopped,           // %1 the file, %2 why
     // Why a file could not be written: its folder is not there.
