@@ -1,6 +1,7 @@
 #include "calibration/autocalibrationpage.h"
 #include "calibration/autostages.h"
 #include "calibration/calibrationstate.h"
+#include "calibration/calibrationstream.h"
 #include "calibration/frame11.h"
 #include "calibration/frame18.h"
 #include "calibration/frame25.h"
@@ -369,10 +370,24 @@ bool AutoCalibrationPage::streamSilent() {
 
 // CalibrationStreamStart, as the page's buttons send it: RequestMode, EchoPending and
 // ExpectedLength stay as the opening set them. Inside a frame no events run.
+//
+// A click may come after a stop whose chain went out without frames (into a silence or
+// garble), which gave the stream up: no mode reads the frames and no watchdog watches
+// them. The stage then opens what it needs again, as the page's opening does: channel
+// mode and the short stream's request with its mode. Either way the watchdog watches
+// the stream from the click on, so that a silence is told on the status line and a gas
+// step started again on the ECU's frames, never waited on for ever.
 void AutoCalibrationPage::requestStream(Origin origin) {
-    writeCommand(ctx, cmd::CalibrationStreamStart);
-    if (origin == Origin::Click)
-        platform::doEvents();
+    if (origin == Origin::Frame) {
+        writeCommand(ctx, cmd::CalibrationStreamStart);
+        return;
+    }
+    if (ctx.link.RequestMode != ModeCalibrationStream)
+        startCalibrationStream(ctx);
+    else
+        writeCommand(ctx, cmd::CalibrationStreamStart);
+    ctx.timers[Timer21Watchdog].restart();
+    platform::doEvents();
 }
 
 // The page repaints under its rows as they change (the status line, the boxes and the
