@@ -217,6 +217,9 @@ void AutoCalibrationPage::install() {
                 return FrameFlow::Continue;
             AutoJobContext jobs = jobContext();
             const FrameFlow flow = carryOut(job.run(jobs, ctx.live), Origin::Frame);
+            // A step that ended by itself has put every cylinder back.
+            if (ctx.jobs.JobCode == JobNone)
+                ctx.cal.GasStepAsked = 0;
             paint();
             return flow;
         });
@@ -307,7 +310,7 @@ void AutoCalibrationPage::baslatt(bool insideFrame) {
 
 void AutoCalibrationPage::stopPressed() {
     AutoJobContext jobs = jobContext();
-    const StepEffects effects = linkLost() ? stopStepUnheard(jobs) : stopStep(jobs);
+    const StepEffects effects = linkLost() ? stopStepUnheard(jobs, ctx.link.CommandUnheard == 1) : stopStep(jobs);
     carryOut(effects, Origin::Click);
     paint();
     platform::doEvents();
@@ -333,8 +336,12 @@ void AutoCalibrationPage::syselek() {
 }
 
 FrameFlow AutoCalibrationPage::carryOut(const StepEffects &effects, Origin origin) {
-    if (effects.settledSend)
+    if (effects.settledSend) {
         sendJobCommand(ctx, *effects.settledSend);
+        // What the gas step asks of the car, as it leaves: all its commands ask for
+        // channel mode or gas, but the one that restores every cylinder.
+        ctx.cal.GasStepAsked = *effects.settledSend == cmd::ChannelRestoreAll ? 0 : 1;
+    }
     if (effects.multiplierWrite)
         scheduleGasMultiplierWrite(ctx);
     if (effects.offsetWrite)

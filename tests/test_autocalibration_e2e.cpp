@@ -810,6 +810,50 @@ private slots:
         QVERIFY(page.Command60->isEnabled());
         QCOMPARE(messages.texts, QStringList{});
     }
+
+    // The unloaded pair from its petrol step, its gas pass running with cylinders 1 and 4
+    // on gas; two silent seconds hand the step to the watchdog's restart, which hides the
+    // cylinder boxes, and the adapter is pulled before frames return. DURDUR stops the gas
+    // step as DURDUR does and tells at once that the ECU could not be told to go back to
+    // petrol, owing the return; the petrol step's mark stays. ÇIKIŞ tells nothing more,
+    // and the search that finds the ECU again takes it back first.
+    void stopWithTheLinkLostDuringTheWatchdogsRestart() {
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
+        rig.ecu().setVersionCode(2);
+        QVERIFY(openOnIdlingCar(rig));
+        page.Command60->click();
+        QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobGasIdleUnloadedSample; }, "the gas pass"));
+        QCOMPARE(page.Label55->text(), QStringLiteral("OK"));
+        QVERIFY(rig.ecu().channels.gas[0] && rig.ecu().channels.gas[3]);
+
+        rig.ecu().silence(6000, rig.sim.nowMs());
+        QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobStageRestart; }, "the watchdog's tick"));
+        QVERIFY(!page.Label39->isVisible());
+        rig.sim.unplug();
+        QVERIFY(waitFor(rig, [&] { return ctx.link.EcuConnected == 0; }, "the port gone"));
+
+        Messages messages;
+        QTest::mouseClick(page.Command61, Qt::LeftButton);
+        QCOMPARE(messages.texts, QStringList{ui::text(ui::Msg::PetrolNotTold, 0)});
+        QCOMPARE(ctx.link.PetrolReturnDue, 1);
+        QCOMPARE(ctx.jobs.JobCode, int(JobNone));
+        QCOMPARE(ctx.cal.CalStage, int(JobGasIdleUnloadedStart));
+        QCOMPARE(page.Label55->text(), QStringLiteral("OK"));
+        QCOMPARE(backColour(page.Frame19), colours::LightGreen);
+        QCOMPARE(backColour(page.Frame23), QApplication::palette().color(QPalette::Button));
+        QCOMPARE(page.Label3->text(), QStringLiteral("T14"));
+        QVERIFY(page.Command60->isEnabled());
+        QVERIFY(!page.Command61->isEnabled());
+        QVERIFY(page.Command43->isEnabled());
+
+        messages.texts.clear();
+        rig.form->page<Frame11>().Command29->click();
+        QVERIFY(!page.isVisible());
+        QCOMPARE(messages.texts, QStringList{});
+        foundAgainTakenBack(rig);
+    }
 };
 
 QTEST_MAIN(TestAutoCalibrationE2E)
