@@ -50,7 +50,8 @@ AutoOpening openAutoCalibration(AutoJobContext &ctx) {
     AutoOpening opening;
     // Nothing to save yet, and no correction runs until a gas step starts one.
     cal.CalibrationChanged = cal.AverageFull = cal.CorrectionMode = 0;
-    // The opening's own channel mode is taken back by the page's exit.
+    // No gas step has asked anything of the car yet; the opening's own channel mode is
+    // the page exit's to take back.
     cal.GasStepAsked = 0;
     // The option flags of the block just read: semi group mode for semi firmware, and the
     // lambda warning tested on these flags, not on an earlier read's.
