@@ -773,7 +773,9 @@ private slots:
         QTest::mouseClick(page.Command60, Qt::LeftButton);
         QVERIFY(!page.Command60->isEnabled());
         QVERIFY(page.Command61->isEnabled());
+        // The frames are read again, and a silence that goes on is told by the watchdog.
         QCOMPARE(ctx.link.RequestMode, ModeCalibrationStream);
+        QVERIFY(ctx.timers[Timer21Watchdog].enabled());
         if (garbled) {
             // The chain without frames reached the ECU, which garbles but hears: back to
             // petrol, out of channel mode, its stream stopped; then the stage's opening.
