@@ -1,6 +1,7 @@
 #include "calibration/autocalibrationpage.h"
 #include "calibration/autostages.h"
 #include "calibration/calibrationstate.h"
+#include "calibration/calibrationstream.h"
 #include "calibration/frame11.h"
 #include "calibration/frame18.h"
 #include "calibration/frame25.h"
@@ -216,6 +217,9 @@ void AutoCalibrationPage::install() {
                 return FrameFlow::Continue;
             AutoJobContext jobs = jobContext();
             const FrameFlow flow = carryOut(job.run(jobs, ctx.live), Origin::Frame);
+            // A step that ended by itself has put every cylinder back.
+            if (ctx.jobs.JobCode == JobNone)
+                ctx.cal.GasStepAsked = 0;
             paint();
             return flow;
         });
@@ -306,7 +310,7 @@ void AutoCalibrationPage::baslatt(bool insideFrame) {
 
 void AutoCalibrationPage::stopPressed() {
     AutoJobContext jobs = jobContext();
-    const StepEffects effects = linkLost() ? stopStepUnheard(jobs) : stopStep(jobs);
+    const StepEffects effects = linkLost() ? stopStepUnheard(jobs, ctx.link.CommandUnheard == 1) : stopStep(jobs);
     carryOut(effects, Origin::Click);
     paint();
     platform::doEvents();
@@ -332,8 +336,12 @@ void AutoCalibrationPage::syselek() {
 }
 
 FrameFlow AutoCalibrationPage::carryOut(const StepEffects &effects, Origin origin) {
-    if (effects.settledSend)
+    if (effects.settledSend) {
         sendJobCommand(ctx, *effects.settledSend);
+        // What the gas step asks of the car, as it leaves: all its commands ask for
+        // channel mode or gas, but the one that restores every cylinder.
+        ctx.cal.GasStepAsked = *effects.settledSend == cmd::ChannelRestoreAll ? 0 : 1;
+    }
     if (effects.multiplierWrite)
         scheduleGasMultiplierWrite(ctx);
     if (effects.offsetWrite)
@@ -369,10 +377,24 @@ bool AutoCalibrationPage::streamSilent() {
 
 // CalibrationStreamStart, as the page's buttons send it: RequestMode, EchoPending and
 // ExpectedLength stay as the opening set them. Inside a frame no events run.
+//
+// A click may come after a stop whose chain went out without frames (into a silence or
+// garble), which gave the stream up: no mode reads the frames and no watchdog watches
+// them. The stage then opens what it needs again, as the page's opening does: channel
+// mode and the short stream's request with its mode. Either way the watchdog watches
+// the stream from the click on, so that a silence is told on the status line and a gas
+// step started again on the ECU's frames, never waited on for ever.
 void AutoCalibrationPage::requestStream(Origin origin) {
-    writeCommand(ctx, cmd::CalibrationStreamStart);
-    if (origin == Origin::Click)
-        platform::doEvents();
+    if (origin == Origin::Frame) {
+        writeCommand(ctx, cmd::CalibrationStreamStart);
+        return;
+    }
+    if (ctx.link.RequestMode != ModeCalibrationStream)
+        startCalibrationStream(ctx);
+    else
+        writeCommand(ctx, cmd::CalibrationStreamStart);
+    ctx.timers[Timer21Watchdog].restart();
+    platform::doEvents();
 }
 
 // The page repaints under its rows as they change (the status line, the boxes and the

@@ -50,6 +50,9 @@ AutoOpening openAutoCalibration(AutoJobContext &ctx) {
     AutoOpening opening;
     // Nothing to save yet, and no correction runs until a gas step starts one.
     cal.CalibrationChanged = cal.AverageFull = cal.CorrectionMode = 0;
+    // No gas step has asked anything of the car yet; the opening's own channel mode is
+    // the page exit's to take back.
+    cal.GasStepAsked = 0;
     // The option flags of the block just read: semi group mode for semi firmware, and the
     // lambda warning tested on these flags, not on an earlier read's.
     tkonvert(blocks);
@@ -167,6 +170,8 @@ StepEffects stopStep(AutoJobContext &ctx) {
     if (isUnloadedGasJob(job) || isLoadedGasJob(job) || restarting) {
         const bool loaded = restarting ? cal.CalStage == JobGasIdleLoadedStart : isLoadedGasJob(job);
         ctx.JobCode = calibrationExitOver(job);
+        // The way back is the exit's now, and the link judges whether the ECU heard it.
+        cal.GasStepAsked = 0;
         cancelGasStep(ctx, loaded);
         page.unloadedEnabled = !loaded;
         page.loadedEnabled = loaded;
@@ -182,20 +187,29 @@ StepEffects stopStep(AutoJobContext &ctx) {
     return {};
 }
 
-StepEffects stopStepUnheard(AutoJobContext &ctx) {
+StepEffects stopStepUnheard(AutoJobContext &ctx, bool commandUnheard) {
+    CalibrationState &cal = ctx.cal;
     AutoPageView &page = ctx.page;
-    const bool gasStep = page.cylindersShown;
-    // The job the step's start posted: a gas step's measuring pass, a petrol step's own
-    // stage.
-    ctx.JobCode = gasStep ? ctx.cal.StageTargetJob : page.barShown ? ctx.cal.CalStage : JobNone;
+    // A gas step shows its cylinders from its start on; the watchdog's cancel hides them,
+    // but the car keeps what the step asked of it. StageTargetJob names the gas step last
+    // started, a petrol step runs its own stage.
+    const bool cylindersShown = page.cylindersShown;
+    const bool gasStep = cylindersShown || cal.GasStepAsked == 1;
+    ctx.JobCode = gasStep ? cal.StageTargetJob : page.barShown ? cal.CalStage : JobNone;
+    // Owed when the car was asked for channel mode or gas and not taken back, or a
+    // command that changes either went out unheard.
+    const bool owed = gasStep && (cal.GasStepAsked == 1 || commandUnheard);
     const std::array<CylinderLook, 4> cylinders = page.cylinders;
     StepEffects effects = stopStep(ctx);
     // No frame carries the calibration exit: nothing is left posted for one.
     ctx.JobCode = JobNone;
-    if (gasStep) {
-        page.cylinders = cylinders;
-        page.cylindersShown = true;
+    if (owed) {
         effects.petrolNotTold = true;
+        // The cylinder boxes stay as the car may run.
+        if (cylindersShown) {
+            page.cylinders = cylinders;
+            page.cylindersShown = true;
+        }
     }
     return effects;
 }

@@ -37,12 +37,14 @@ StepEffects startStage(AutoJobContext &ctx);
 StepEffects stopStep(AutoJobContext &ctx);
 
 // DURDUR with the link lost: nothing it hands on reaches the ECU, and the lost link
-// ended the step's jobs, so the step is known by what the page shows of it (a gas
-// step's cylinder boxes, a petrol step's sample bar) and stopped as DURDUR stops it,
-// with no job left posted. A petrol step sends nothing either way. A gas step's way
-// back to petrol is not told: its cylinder boxes stay as the car may run, and
-// petrolNotTold asks the page to say so and to owe the return.
-StepEffects stopStepUnheard(AutoJobContext &ctx);
+// ended the step's jobs, so the step is known by what the page runs (a gas step from its
+// start on, also once the watchdog's cancel has hidden it, a petrol step's sample bar)
+// and stopped as DURDUR stops it, with no job left posted. A petrol step sends nothing
+// either way. A gas step's way back to petrol is owed when the car was asked for channel
+// mode or gas (CalibrationState::GasStepAsked) or a command that changes either went out
+// unheard (commandUnheard): petrolNotTold asks the page to say so and to owe the return,
+// and the cylinder boxes shown stay as the car may run.
+StepEffects stopStepUnheard(AutoJobContext &ctx, bool commandUnheard);
 
 // Command43 (unloaded) and Command44 (loaded): select the pair again, clear its panels
 // and request the stream.

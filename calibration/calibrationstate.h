@@ -72,6 +72,11 @@ struct CalibrationState : DeferredWrites {
     int GasStepRounds = 0;
     int GasRoundCount = 0;
     int StageTargetJob = 0;
+    // A gas step of the automatic calibration has asked the car for channel mode or gas,
+    // and nothing has taken it back since (channel mode left, every cylinder restored, or
+    // the step's own end): set as the step's commands leave, kept through the watchdog's
+    // cancel of the step, for a stop that cannot reach the car owes the way back then.
+    int GasStepAsked = 0;
 
     // The unloaded gas step's samples and the means of its measurement. The averaged
     // petrol time has a buffer of its own: the moving average keeps running in

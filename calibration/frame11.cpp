@@ -211,11 +211,12 @@ void Frame11::leave() {
     // A setup wizard waiting on the calibration ends here.
     ctx.pages.get<SetupWizard>().calibrationLeft();
     // The exit chain: back to petrol, channels restored, channel mode left, stream off,
-    // one command a frame. Not heard, the fitter must look at the car.
+    // one command a frame.
     postExit();
-    const bool heard = sequenceHeard(ctx);
+    // The page goes at once, back to the calibration menu or to the user files page to
+    // save what changed, as the live page goes: while the chain waits for the ECU the
+    // status line says so (link/sequences.h).
     hide();
-    // Back to the calibration menu, or to the user files page to save what changed.
     if (cal.CalibrationChanged == 0) {
         menuac(ctx);
         ctx.screen.showSubMenu(MenuCalibration);
@@ -223,7 +224,8 @@ void Frame11::leave() {
         menukapat(ctx);
         ctx.pages.open(QStringLiteral("UserFilesSave"));
     }
-    if (!heard)
+    // Not heard, the fitter must look at the car.
+    if (!sequenceHeard(ctx))
         tellPetrolNotTold(ctx);
 }
 

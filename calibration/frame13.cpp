@@ -392,11 +392,11 @@ void Frame13::deleteGasMapClicked() {
 
 void Frame13::leave() {
     leavePage();
-    // The exit chain goes out on the page's frames, here or already after the slope
-    // arrows: not heard, the fitter must look at the car.
-    const bool heard = sequenceHeard(ctx);
+    // The page goes at once to the user files page; the exit chain goes out on the
+    // page's frames, here or already after the slope arrows, and while it waits for the
+    // ECU the status line says so. Not heard, the fitter must look at the car.
     ctx.pages.open(QStringLiteral("UserFilesSave"));
-    if (!heard)
+    if (!sequenceHeard(ctx))
         tellPetrolNotTold(ctx);
 }
 

@@ -47,6 +47,10 @@ void installSequenceJobs(Context &ctx, const std::function<void()> &baslatt,
             ctx.engine.addJob(Branch::Short, chain.jobs[i], [&ctx, next, command, told](const LiveFrame &) {
                 ctx.jobs.JobCode = next;
                 sendJobCommand(ctx, command);
+                // Channel mode left puts every cylinder back: what a gas step asked is
+                // taken back.
+                if (command == cmd::ChannelModeLeave)
+                    ctx.cal.GasStepAsked = 0;
                 told(command);
                 return FrameFlow::Continue;
             });

@@ -6,6 +6,7 @@
 #include "link/petrolswitch.h"
 #include "link/portsearch.h"
 #include "link/requestmodes.h"
+#include "link/screen.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "platform/wait.h"
@@ -191,6 +192,24 @@ bool sequenceHeard(LinkContext &ctx) {
         const std::vector<Command> rest = restOf(ctx.jobs);
         const bool unsent = std::any_of(rest.begin(), rest.end(), changesFuelOrChannels);
         return !unsent && ctx.link.CommandUnheard == 0;
+    }
+    // The page has gone; what its exit still waits for is the ECU's. An exit's frames
+    // follow each other within tens of milliseconds, so a good line ends the wait long
+    // before the word would show and tells the fitter nothing; a wait that lasts says on
+    // the status line that the tool waits for the ECU, as the petrol switch does, and
+    // then what it found: a good frame paints it green, and without one it says what a
+    // silence says (a lost link's own text stays, for it says what to press). The word
+    // waits as long as the petrol switch's.
+    constexpr int WaitShownAfterMs = 1000;
+    const LineSequence running = runningSequence(ctx);
+    const bool framesAwaited = running != LineSequence::None && running != LineSequence::ProgramLoad &&
+                               running != LineSequence::PetrolSwitch;
+    const auto ended = [&] { return runningSequence(ctx) != running; };
+    if (framesAwaited && !platform::waitUntilWithin("SequenceHeard", WaitShownAfterMs, ended)) {
+        ctx.status.showStatus(StatusTone::Searching, ctx.lang[42]);
+        awaitSequenceEnd(ctx);
+        if (!linkLost(ctx) && ctx.status.statusTone() == StatusTone::Searching)
+            ctx.status.showStatus(StatusTone::Failed, ctx.lang[43]);
     }
     awaitSequenceEnd(ctx);
     return ctx.link.CommandUnheard == 0;

@@ -746,6 +746,125 @@ private slots:
         QCOMPARE(backColour(page.Frame23), QApplication::palette().color(QPalette::Button));
         QVERIFY(page.Command60->isEnabled());
     }
+
+    // The gas pass running, the ECU cut from the line with the port open (or every frame
+    // garbled), DURDUR, then BAŞLA while it still cannot be heard: the stop's chain goes
+    // out without frames, which gives the stream up, and the stage opens what it needs
+    // again (channel mode, the short stream asked for with its mode, the watchdog). Once
+    // the ECU answers, the step runs on its frames: the status box green, the gas panel
+    // yellow, cylinders 1 and 4 on gas again; DURDUR then takes the ECU back to petrol
+    // and out of channel mode and stops its stream. Nothing is told on the way.
+    void startAfterAStopIntoASilence_data() {
+        QTest::addColumn<bool>("garbled");
+        QTest::newRow("cut from the line") << false;
+        QTest::newRow("every frame garbled") << true;
+    }
+    void startAfterAStopIntoASilence() {
+        QFETCH(bool, garbled);
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
+        rig.ecu().setVersionCode(2);
+        QVERIFY(openOnIdlingCar(rig));
+        QVERIFY(gasPassRunning(rig));
+        Messages messages;
+        if (garbled) {
+            rig.ecu().faults.badMarkers = -1;
+            QVERIFY(waitFor(rig, [&] { return ctx.link.BadFramePause == 1; }, "a garbled frame"));
+        } else {
+            // Longer than the stop's chain waits for frames at BAŞLA and the stage's opening.
+            rig.ecu().cut(8000, rig.sim.nowMs());
+        }
+        QTest::qWait(testclock::wallMs(150));
+        rig.sim.clearLog();
+        QTest::mouseClick(page.Command61, Qt::LeftButton);
+        QVERIFY(page.Command60->isEnabled());
+        QTest::mouseClick(page.Command60, Qt::LeftButton);
+        QVERIFY(!page.Command60->isEnabled());
+        QVERIFY(page.Command61->isEnabled());
+        // The frames are read again, and a silence that goes on is told by the watchdog.
+        QCOMPARE(ctx.link.RequestMode, ModeCalibrationStream);
+        QVERIFY(ctx.timers[Timer21Watchdog].enabled());
+        if (garbled) {
+            // The chain without frames reached the ECU, which garbles but hears: back to
+            // petrol, out of channel mode, its stream stopped; then the stage's opening.
+            const QStringList sent = rig.receivedOnce();
+            QCOMPARE(sent.mid(sent.indexOf(QStringLiteral("16 16 0F")), 6),
+                     (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00", "21 21 05", "AA 4D 02"}));
+            rig.ecu().faults.badMarkers = 0;
+        } else {
+            QCOMPARE(rig.received(), QStringList{});
+        }
+
+        // The ECU answers: the gas step runs on its frames.
+        QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobGasIdleUnloadedSample; },
+                        "the gas step on the ECU's frames"));
+        QVERIFY(waitFor(rig, [&] { return rig.ecu().channels.gas[0] && rig.ecu().channels.gas[3]; },
+                        "cylinders 1 and 4 on gas"));
+        QVERIFY(rig.ecu().channels.mode);
+        QVERIFY(waitFor(rig, [&] { return textColour(rig.form->Text1[0]) == colours::Green; },
+                        "the status box green"));
+        QCOMPARE(backColour(page.Frame23), colours::Yellow);
+        QVERIFY(page.Label39->isVisible());
+        QVERIFY(page.Command61->isEnabled());
+
+        // DURDUR over a good line brings the ECU to rest.
+        rig.sim.clearLog();
+        QTest::mouseClick(page.Command61, Qt::LeftButton);
+        QVERIFY(waitFor(rig, [&] { return rig.received().contains(QStringLiteral("AA 4D 00")); }, "the stream's stop"));
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.received().mid(0, 4), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
+        QVERIFY(!rig.ecu().channels.mode);
+        QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
+        QCOMPARE(rig.ecu().live.fuelState & 0x20, 0x20);
+        QVERIFY(!rig.ecu().busy());
+        QVERIFY(page.Command60->isEnabled());
+        QCOMPARE(messages.texts, QStringList{});
+    }
+
+    // The unloaded pair from its petrol step, its gas pass running with cylinders 1 and 4
+    // on gas; two silent seconds hand the step to the watchdog's restart, which hides the
+    // cylinder boxes, and the adapter is pulled before frames return. DURDUR stops the gas
+    // step as DURDUR does and tells at once that the ECU could not be told to go back to
+    // petrol, owing the return; the petrol step's mark stays. ÇIKIŞ tells nothing more,
+    // and the search that finds the ECU again takes it back first.
+    void stopWithTheLinkLostDuringTheWatchdogsRestart() {
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
+        rig.ecu().setVersionCode(2);
+        QVERIFY(openOnIdlingCar(rig));
+        page.Command60->click();
+        QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobGasIdleUnloadedSample; }, "the gas pass"));
+        QCOMPARE(page.Label55->text(), QStringLiteral("OK"));
+        QVERIFY(rig.ecu().channels.gas[0] && rig.ecu().channels.gas[3]);
+
+        rig.ecu().silence(6000, rig.sim.nowMs());
+        QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobStageRestart; }, "the watchdog's tick"));
+        QVERIFY(!page.Label39->isVisible());
+        rig.sim.unplug();
+        QVERIFY(waitFor(rig, [&] { return ctx.link.EcuConnected == 0; }, "the port gone"));
+
+        Messages messages;
+        QTest::mouseClick(page.Command61, Qt::LeftButton);
+        QCOMPARE(messages.texts, QStringList{ui::text(ui::Msg::PetrolNotTold, 0)});
+        QCOMPARE(ctx.link.PetrolReturnDue, 1);
+        QCOMPARE(ctx.jobs.JobCode, int(JobNone));
+        QCOMPARE(ctx.cal.CalStage, int(JobGasIdleUnloadedStart));
+        QCOMPARE(page.Label55->text(), QStringLiteral("OK"));
+        QCOMPARE(backColour(page.Frame19), colours::LightGreen);
+        QCOMPARE(backColour(page.Frame23), QApplication::palette().color(QPalette::Button));
+        QCOMPARE(page.Label3->text(), QStringLiteral("T14"));
+        QVERIFY(page.Command60->isEnabled());
+        QVERIFY(!page.Command61->isEnabled());
+        QVERIFY(page.Command43->isEnabled());
+
+        messages.texts.clear();
+        rig.form->page<Frame11>().Command29->click();
+        QVERIFY(!page.isVisible());
+        QCOMPARE(messages.texts, QStringList{});
+        foundAgainTakenBack(rig);
+    }
 };
 
 QTEST_MAIN(TestAutoCalibrationE2E)

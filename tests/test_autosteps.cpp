@@ -542,50 +542,78 @@ private slots:
         }
     }
 
-    // DURDUR with the link lost, which ended the step's job: the step the page shows
-    // running is stopped as DURDUR stops it and selected again, and no job is left
-    // posted. A gas step's cylinders keep their look and its return to petrol is owed; a
-    // petrol step sends nothing either way and owes nothing.
+    // DURDUR with the link lost, which ended the step's job: the step the page runs is
+    // stopped as DURDUR stops it and selected again, and no job is left posted. A gas
+    // step whose commands asked the car for channel mode or gas (or whose last command
+    // went out unheard) owes its return to petrol, also once the watchdog's cancel has
+    // hidden it; its shown cylinders keep their look. A gas step that asked nothing yet,
+    // and a petrol step, owe nothing. Only the stopped step's panel is cleared.
     void stopWithTheLinkLost_data() {
         QTest::addColumn<int>("startedStage");  // the stage BAŞLA started (0: none runs)
+        QTest::addColumn<bool>("asked");         // the gas step's commands went out
+        QTest::addColumn<bool>("commandUnheard");
+        QTest::addColumn<bool>("watchdogCancel");  // the watchdog cancelled the step first
         QTest::addColumn<int>("stage");
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("owed");
-        QTest::newRow("gas unloaded") << 144 << 144 << 14 << true;
-        QTest::newRow("gas loaded") << 145 << 145 << 17 << true;
-        QTest::newRow("petrol unloaded") << 1 << 1 << 14 << false;
-        QTest::newRow("petrol loaded") << 2 << 2 << 17 << false;
-        QTest::newRow("nothing running") << 0 << 7 << -1 << false;
+        QTest::newRow("gas unloaded") << 144 << true << false << false << 144 << 14 << true;
+        QTest::newRow("gas loaded") << 145 << true << false << false << 145 << 17 << true;
+        QTest::newRow("gas unloaded, nothing asked yet") << 144 << false << false << false << 144 << 14 << false;
+        QTest::newRow("gas unloaded, its first command unheard") << 144 << false << true << false << 144 << 14 << true;
+        QTest::newRow("gas unloaded, cancelled by the watchdog") << 144 << true << false << true << 144 << 14 << true;
+        QTest::newRow("gas loaded, cancelled by the watchdog") << 145 << true << false << true << 145 << 17 << true;
+        QTest::newRow("petrol unloaded") << 1 << false << false << false << 1 << 14 << false;
+        QTest::newRow("petrol loaded") << 2 << false << true << false << 2 << 17 << false;
+        QTest::newRow("nothing running") << 0 << false << false << false << 7 << -1 << false;
     }
     void stopWithTheLinkLost() {
         QFETCH(int, startedStage);
+        QFETCH(bool, asked);
+        QFETCH(bool, commandUnheard);
+        QFETCH(bool, watchdogCancel);
         QFETCH(int, stage);
         QFETCH(int, status);
         QFETCH(bool, owed);
         Steps s;
         s.cal.CalStage = startedStage ? startedStage : 7;
         s.cal.UnloadedMap = 340;
+        // A pair done before: only the stopped step's own panel is cleared.
+        const bool gas = startedStage == 144 || startedStage == 145;
+        const AutoStep otherDone = startedStage == 145 ? AutoStep::PetrolLoaded : AutoStep::PetrolUnloaded;
+        if (gas)
+            s.page.done[int(otherDone)] = true;
         if (startedStage)
             startPressed(s.ctx);
-        if (owed) {
+        if (asked) {
             s.page.cylinders = {CylinderLook::Gas, CylinderLook::Petrol, CylinderLook::Petrol, CylinderLook::Gas};
             s.cal.GasStepFlag = 1;
+            s.cal.GasStepAsked = 1;
         }
+        if (watchdogCancel) {
+            s.JobCode = s.cal.StageTargetJob;
+            s.cal.CalStage = 1;  // the stage a petrol step handed over from
+            watchdogStageTick(s.ctx);
+            QVERIFY(!s.page.cylindersShown);
+        }
+        const bool shown = s.page.cylindersShown;
         const std::array<CylinderLook, 4> cylinders = s.page.cylinders;
         s.JobCode = 0;  // the lost link ended every job
-        const StepEffects e = stopStepUnheard(s.ctx);
+        const StepEffects e = stopStepUnheard(s.ctx, commandUnheard);
         QCOMPARE(e.petrolNotTold, owed);
         QCOMPARE(s.JobCode, 0);
+        QCOMPARE(s.cal.GasStepAsked, 0);
         QCOMPARE(s.cal.CalStage, stage);
         QCOMPARE(s.page.statusText, status);
         QVERIFY(s.page.startEnabled && !s.page.stopEnabled);
         QVERIFY(!e.requestStream && !e.settledSend);
         QVERIFY(!s.page.barShown);
-        QCOMPARE(s.page.cylindersShown, owed);
-        if (owed) {
+        QCOMPARE(s.page.cylindersShown, owed && shown);
+        if (owed && shown)
             QCOMPARE(s.page.cylinders, cylinders);
+        if (gas) {
             QCOMPARE(s.cal.GasStepFlag, 0);
             QCOMPARE(s.page.panel(stage == 144 ? AutoStep::GasUnloaded : AutoStep::GasLoaded), PanelLook::Idle);
+            QVERIFY(s.page.done[int(otherDone)]);
         }
     }
 

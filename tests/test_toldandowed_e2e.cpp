@@ -16,6 +16,8 @@
 #include "ui/texts.h"
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 
 // Told and owed, pressed with real clicks against the simulated ECU: a page that drives
 // the car, left while the ECU cannot hear it (the adapter pulled, the ECU cut from the
@@ -343,6 +345,82 @@ private slots:
             QVERIFY(!onGas(rig.ecu()));
             QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
             QVERIFY(!rig.ecu().busy());
+        }
+    }
+
+    // The 3 s an exit may wait looks the same on every page: the page leaves at once for
+    // the menu or the user files page, and a wait that lasts says on the status line, in
+    // light blue, that the tool waits for the ECU; then what it found. With the ECU cut
+    // from the line: no valid answer, in light red, and the notice that the car may still
+    // be on gas. Over a good line the status box stays green and nothing is told.
+    void exitWaitLooksTheSameOnEveryPage_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("live data page on gas, cut from the line") << int(LiveDataPage) << true;
+        QTest::newRow("live data page on gas, good line") << int(LiveDataPage) << false;
+        QTest::newRow("road page, cut from the line") << int(RoadPage) << true;
+        QTest::newRow("road page, good line") << int(RoadPage) << false;
+        QTest::newRow("manual calibration, cut from the line") << int(ManualCalibrationPage) << true;
+        QTest::newRow("manual calibration, good line") << int(ManualCalibrationPage) << false;
+    }
+    void exitWaitLooksTheSameOnEveryPage() {
+        QFETCH(int, page);
+        QFETCH(bool, cut);
+        const DrivingPage thePage = DrivingPage(page);
+        LinkRig rig;
+        if (thePage == ManualCalibrationPage)
+            referencePair(rig);
+        QVERIFY(rig.connect());
+        rig.form->show();
+        QVERIFY2(openPage(rig, thePage), "the page and its frames");
+        if (thePage == LiveDataPage)
+            QVERIFY2(toGas(rig, thePage), "the engine on gas");
+        QWidget &shown = pageOf(rig, thePage);
+        const auto nextShown = [&] {
+            return thePage == RoadPage ? rig.form->page<UserFilesPage>().isVisible() : !rig.form->Command1->isHidden();
+        };
+
+        Messages messages;
+        if (cut)
+            QVERIFY2(applyFault(rig, CutFromTheLine), "the fault");
+        else
+            QVERIFY2(rig.sim.waitUntil([&] { return rig.form->statusTone() == StatusTone::Connected; }, 5000),
+                     "the status box green");
+        // What the fitter sees while the exit's click runs.
+        struct Look {
+            bool pageShown, nextShown;
+            StatusTone tone;
+            QString status;
+        };
+        QList<Look> looks;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            looks << Look{shown.isVisible(), nextShown(), rig.form->statusTone(), rig.form->Text1[0]->text()};
+        });
+        watch.start(5);
+        QVERIFY2(leavePage(rig, thePage, false), "the page left");
+        watch.stop();
+
+        // The page never shows once its exit is pressed; what comes after it shows from
+        // the first look on, or the hand-over's, and stays.
+        const auto next = std::find_if(looks.begin(), looks.end(), [](const Look &look) { return look.nextShown; });
+        QVERIFY(std::none_of(looks.begin(), looks.end(), [](const Look &look) { return look.pageShown; }));
+        QVERIFY(next - looks.begin() <= 1);
+        QVERIFY(std::all_of(next, looks.end(), [](const Look &look) { return look.nextShown; }));
+        const auto wordShown = [&] {
+            return std::any_of(next, looks.end(), [](const Look &look) {
+                return look.tone == StatusTone::Searching && look.status == QStringLiteral("T42");
+            });
+        };
+        if (cut) {
+            QVERIFY(wordShown());
+            QCOMPARE(rig.form->statusTone(), StatusTone::Failed);
+            QCOMPARE(rig.form->Text1[0]->text(), QStringLiteral("T43"));
+            QCOMPARE(messages.texts, QStringList{petrolNotTold(rig)});
+        } else {
+            QCOMPARE(rig.form->statusTone(), StatusTone::Connected);
+            QCOMPARE(messages.texts, QStringList{});
+            QCOMPARE(rig.ctx().link.PetrolReturnDue, 0);
         }
     }
 
