@@ -5,11 +5,13 @@
 #include "calibration/frame11.h"
 #include "calibration/frame18.h"
 #include "calibration/frame25.h"
+#include "calibration/otherecuclose.h"
 #include "calibration/steppanel.h"
 #include "link/linkstate.h"
 #include "link/portsearch.h"
 #include "link/linktimers.h"
 #include "link/livevalues.h"
+#include "link/quietline.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/sequences.h"
@@ -297,6 +299,8 @@ void AutoCalibrationPage::startPressed() {
                              platform::Icon::Exclamation);
         return;
     }
+    if (!sameEcuAnswers())
+        return;
     AutoJobContext jobs = jobContext();
     carryOut(::startPressed(jobs), Origin::Click);
     paint();
@@ -321,9 +325,45 @@ void AutoCalibrationPage::stopPressed() {
 // Whether what the page sends can reach the ECU: the one place the page judges the link.
 bool AutoCalibrationPage::linkLost() const { return ::linkLost(ctx); }
 
+// A stage writes the page's gas pair into the car it drives. After a silence or a new
+// search another ECU may answer: before the stage opens its stream, the tool looks, as
+// the openers do, whether the ECU that answers holds the blocks the page was opened on
+// (the gas pair left out, which the calibration itself changes). The stop's chain has
+// gone out and a block read needs no stream; a stream nobody asks for that still comes
+// is stopped first. false when nothing is to start: the look
+// failed (the fitter is told, the ECU sent nothing more, a later click looks again), or
+// another ECU or other settings answer (the fitter chooses about his edits, and the
+// page, whose steps were measured on the other car, closes saying why).
+bool AutoCalibrationPage::sameEcuAnswers() {
+    if (ctx.link.EcuMayHaveChanged == 0)
+        return true;
+    if (!awaitQuietLine(ctx))
+        return false;
+    switch (learnWhetherSameEcu(ctx, Look::Quickly)) {
+    case EcuCheck::Same:
+        return true;
+    case EcuCheck::Failed:
+        // The read's notice says the ECU could not be read; the status box says that no
+        // answer came, unless a lost link's text, which says what to press, stands there.
+        tellEcuNotReached(ctx);
+        return false;
+    case EcuCheck::ThisEcuRead:
+        // The fitter dropped his edits for this ECU's settings: none of the page's is
+        // left to save.
+        ctx.cal.CalibrationChanged = 0;
+        [[fallthrough]];
+    case EcuCheck::EditsKept:
+        closeForOtherEcu(ctx, *frame11_);
+        return false;
+    }
+    return false;
+}
+
 void AutoCalibrationPage::stageSelected(bool loaded) {
     awaitSequenceEnd(ctx);
     platform::closeIfKept();
+    if (!sameEcuAnswers())
+        return;
     AutoJobContext jobs = jobContext();
     carryOut(selectStage(jobs, loaded), Origin::Click);
     paint();

@@ -20,12 +20,15 @@ void installOtherEcuClose(Context &ctx, Frame11 &panel) {
         // Writes refused while it closes (a slider's arrow held) close nothing more.
         platform::later(&panel, [&ctx, &panel, closeDue] {
             // Left meanwhile: its exit runs already.
-            if (panel.isVisible() && runningSequence(ctx) != LineSequence::CalExit) {
-                panel.leave();
-                platform::messageBox(ui::text(ui::Msg::CalibrationClosedForOtherEcu, ctx.texts.LangIndex),
-                                     platform::Buttons::Ok, {}, platform::Icon::Exclamation);
-            }
+            if (panel.isVisible() && runningSequence(ctx) != LineSequence::CalExit)
+                closeForOtherEcu(ctx, panel);
             *closeDue = false;
         });
     };
+}
+
+void closeForOtherEcu(Context &ctx, Frame11 &panel) {
+    panel.leave();
+    platform::messageBox(ui::text(ui::Msg::CalibrationClosedForOtherEcu, ctx.texts.LangIndex), platform::Buttons::Ok,
+                         {}, platform::Icon::Exclamation);
 }

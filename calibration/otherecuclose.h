@@ -10,3 +10,7 @@ class Frame11;
 // that answers brought to rest, the changes offered for saving), and tells the fitter
 // why. Opening it again reads the ECU that answers.
 void installOtherEcuClose(Context &ctx, Frame11 &panel);
+
+// The close itself, from a click that found another ECU (or other settings) before it
+// wrote: the page's exit, then why.
+void closeForOtherEcu(Context &ctx, Frame11 &panel);

@@ -747,13 +747,17 @@ private slots:
         QVERIFY(page.Command60->isEnabled());
     }
 
-    // The gas pass running, the ECU cut from the line with the port open (or every frame
-    // garbled), DURDUR, then BAŞLA while it still cannot be heard: the stop's chain goes
-    // out without frames, which gives the stream up, and the stage opens what it needs
-    // again (channel mode, the short stream asked for with its mode, the watchdog). Once
-    // the ECU answers, the step runs on its frames: the status box green, the gas panel
-    // yellow, cylinders 1 and 4 on gas again; DURDUR then takes the ECU back to petrol
-    // and out of channel mode and stops its stream. Nothing is told on the way.
+    // The gas pass running, the ECU cut from the line with the port open, DURDUR, then
+    // BAŞLA while it still cannot be heard: the stop's chain goes out without frames and
+    // gives the stream up, and the watchdog's silence has said that another ECU may
+    // answer. BAŞLA first looks at the ECU's blocks: the look fails, the fitter is told
+    // that no answer comes, nothing more is sent, nothing starts and BAŞLA stays free.
+    // Once the ECU answers, BAŞLA looks again, finds the same ECU and opens what the stage needs (channel mode,
+    // the short stream asked for with its mode, the watchdog). With every frame garbled
+    // instead, frames come: no silence, so no look, and the stage opens at once. Either
+    // way the step runs on the ECU's frames: the status box green, the gas panel yellow,
+    // cylinders 1 and 4 on gas again; DURDUR then takes the ECU back to petrol and out
+    // of channel mode and stops its stream. Nothing is told but the look's failure.
     void startAfterAStopIntoASilence_data() {
         QTest::addColumn<bool>("garbled");
         QTest::newRow("cut from the line") << false;
@@ -771,32 +775,70 @@ private slots:
         if (garbled) {
             rig.ecu().faults.badMarkers = -1;
             QVERIFY(waitFor(rig, [&] { return ctx.link.BadFramePause == 1; }, "a garbled frame"));
+            QTest::qWait(testclock::wallMs(150));
         } else {
-            // Longer than the stop's chain waits for frames at BAŞLA and the stage's opening.
-            rig.ecu().cut(8000, rig.sim.nowMs());
+            rig.ecu().cut(3'600'000, rig.sim.nowMs());  // until it is let answer again
+            QVERIFY(waitFor(rig, [&] { return ctx.link.EcuMayHaveChanged == 1; }, "the watchdog's silence"));
         }
-        QTest::qWait(testclock::wallMs(150));
         rig.sim.clearLog();
         QTest::mouseClick(page.Command61, Qt::LeftButton);
         QVERIFY(page.Command60->isEnabled());
+        rig.writes.clear();
         QTest::mouseClick(page.Command60, Qt::LeftButton);
+        const QStringList chain{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"};
+
+        if (garbled) {
+            // The chain without frames reached the ECU, which garbles but hears: back to
+            // petrol, out of channel mode, its stream stopped; then the stage's opening.
+            const QStringList sent = rig.receivedOnce();
+            QCOMPARE(sent.mid(sent.indexOf(QStringLiteral("16 16 0F")), 6), (chain + QStringList{"21 21 05", "AA 4D 02"}));
+            rig.ecu().faults.badMarkers = 0;
+        } else {
+            // Told: the read's notice and the status box; nothing started, BAŞLA free.
+            QCOMPARE(ctx.flags.TransferFailed, 1);
+            QCOMPARE(form2(ctx).Label1->text(), QStringLiteral("T46"));
+            QVERIFY(form2(ctx).Command4->isVisible());
+            QCOMPARE(rig.form->statusTone(), StatusTone::Failed);
+            QCOMPARE(rig.form->Text1[0]->text(), QStringLiteral("T43"));
+            QCOMPARE(messages.texts, QStringList{});
+            QCOMPARE(ctx.link.EcuMayHaveChanged, 1);
+            QVERIFY(ctx.link.RequestMode != ModeCalibrationStream);
+            QVERIFY(!ctx.timers[Timer21Watchdog].enabled());
+            QCOMPARE(ctx.jobs.JobCode, int(JobNone));
+            // Nothing went out after the stop's chain but the look's block reads, and
+            // nothing more goes out while the notice stands.
+            QTest::qWait(testclock::wallMs(1000));
+            QStringList written;
+            for (const QByteArray &write : rig.writes)
+                written << QString::fromLatin1(write.toHex(' ').toUpper());
+            const qsizetype reads = written.indexOf(QStringLiteral("AA 58 02"));
+            QVERIFY2(reads >= 4 && written.mid(reads - 4, 4) == chain, qPrintable(written.join(", ")));
+            for (const QString &request : written.mid(reads))
+                QVERIFY2(request == QLatin1String("AA 58 02") || request == QLatin1String("AA 42 02"),
+                         qPrintable(written.join(", ")));
+            QVERIFY2(!written.contains(QStringLiteral("21 21 05")), qPrintable(written.join(", ")));
+            form2(ctx).Command4->click();
+            QVERIFY(rig.form->isEnabled());
+            QVERIFY(page.Command60->isEnabled());
+
+            // The ECU answers (streaming still, for it heard no stop): BAŞLA looks again,
+            // finds the same ECU and starts the stage.
+            rig.ecu().cut(0, rig.sim.nowMs());
+            const int frames = rig.ecu().framesSent();
+            QVERIFY(waitFor(rig, [&] { return rig.ecu().framesSent() > frames + 2; }, "the stream that ran on"));
+            rig.sim.clearLog();
+            QTest::mouseClick(page.Command60, Qt::LeftButton);
+            QCOMPARE(ctx.link.EcuMayHaveChanged, 0);
+            // Each block read twice (counted once), then the stage's opening.
+            QCOMPARE(rig.receivedOnce().mid(0, 4), (QStringList{"AA 58 02", "AA 42 02", "21 21 05", "AA 4D 02"}));
+        }
         QVERIFY(!page.Command60->isEnabled());
         QVERIFY(page.Command61->isEnabled());
         // The frames are read again, and a silence that goes on is told by the watchdog.
         QCOMPARE(ctx.link.RequestMode, ModeCalibrationStream);
         QVERIFY(ctx.timers[Timer21Watchdog].enabled());
-        if (garbled) {
-            // The chain without frames reached the ECU, which garbles but hears: back to
-            // petrol, out of channel mode, its stream stopped; then the stage's opening.
-            const QStringList sent = rig.receivedOnce();
-            QCOMPARE(sent.mid(sent.indexOf(QStringLiteral("16 16 0F")), 6),
-                     (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00", "21 21 05", "AA 4D 02"}));
-            rig.ecu().faults.badMarkers = 0;
-        } else {
-            QCOMPARE(rig.received(), QStringList{});
-        }
 
-        // The ECU answers: the gas step runs on its frames.
+        // The gas step runs on the ECU's frames.
         QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobGasIdleUnloadedSample; },
                         "the gas step on the ECU's frames"));
         QVERIFY(waitFor(rig, [&] { return rig.ecu().channels.gas[0] && rig.ecu().channels.gas[3]; },
@@ -813,7 +855,7 @@ private slots:
         QTest::mouseClick(page.Command61, Qt::LeftButton);
         QVERIFY(waitFor(rig, [&] { return rig.received().contains(QStringLiteral("AA 4D 00")); }, "the stream's stop"));
         QVERIFY(rig.settle());
-        QCOMPARE(rig.received().mid(0, 4), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
+        QCOMPARE(rig.received().mid(0, 4), chain);
         QVERIFY(!rig.ecu().channels.mode);
         QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
         QCOMPARE(rig.ecu().live.fuelState & 0x20, 0x20);

@@ -224,6 +224,77 @@ private slots:
         QVERIFY(!page.isVisible());
         QVERIFY(menu(ctx).button("Command9")->isVisible());
     }
+
+    // OTOMATİK AYAR measuring the unloaded gas step on A, A cut from the line, DURDUR
+    // into the silence, and the cable moved to B, which sends nothing until asked:
+    // BAŞLA (or the unloaded pair's button, which asks for the stream again) looks first
+    // at the ECU that answers, finds another and starts nothing. The fitter chooses about
+    // his edits (he takes B's settings), and the page closes to the calibration menu,
+    // saying why. B receives the rest of the stop's chain and the look's block reads,
+    // nothing that puts it on gas or in channel mode, and no gas pair.
+    void startAfterTheCableMovedWritesNoOtherCar_data() {
+        QTest::addColumn<bool>("pairButton");
+        QTest::newRow("BAŞLA") << false;
+        QTest::newRow("the unloaded pair's button") << true;
+    }
+    void startAfterTheCableMovedWritesNoOtherCar() {
+        QFETCH(bool, pairButton);
+        TwoCarsOnOnePort cars;
+        Messages messages;
+        LinkRig &rig = cars.rig;
+        Context &ctx = cars.ctx();
+        setUpIdlingCar(rig.ecu());
+        setUpIdlingCar(cars.parked);
+        cars.parked.data[3] = 20480;  // B's own multiplier, 1.25
+        cars.parked.data[12] = 2000;
+        QVERIFY(rig.connect());
+        rig.form->show();
+        ctx.screen.showSubMenu(MenuCalibration);
+        menu(ctx).button("Command9")->click();
+        AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
+        QVERIFY(page.isVisible());
+        ctx.cal.CalStage = JobGasIdleUnloadedStart;
+        page.Command60->click();
+        QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobGasIdleUnloadedSample; }, "a gas pass"));
+        const ecusim::GasWrites aGiven = rig.ecu().gasWrites;
+
+        rig.ecu().cut(3'600'000, rig.sim.nowMs());
+        QVERIFY(waitFor(rig, [&] { return ctx.link.EcuMayHaveChanged == 1; }, "the watchdog's silence"));
+        QTest::mouseClick(page.Command61, Qt::LeftButton);
+        QVERIFY(page.Command60->isEnabled());
+        std::swap(rig.ecu(), cars.parked);
+        cars.moved = true;
+        rig.sim.clearLog();
+        QPushButton *start = pairButton ? page.Command43 : page.Command60;
+        QVERIFY(start->isEnabled());
+        QTest::mouseClick(start, Qt::LeftButton);
+
+        QVERIFY(!page.isVisible());
+        QVERIFY(menu(ctx).button("Command9")->isVisible());
+        QVERIFY(rig.settle());
+        const QStringList received = rig.receivedOnce();
+        // The rest of the stop's chain (after a request for the stream that carries it,
+        // when one reached B), then the look (each block read twice, counted once).
+        const QStringList chainThenLook{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00", "AA 58 02", "AA 42 02"};
+        QStringList beforeTheChain = received.mid(0, received.indexOf(QStringLiteral("16 16 0F")));
+        beforeTheChain.removeAll(QStringLiteral("AA 4D 02"));
+        QVERIFY2(beforeTheChain.isEmpty() && received.mid(received.indexOf(QStringLiteral("16 16 0F"))) == chainThenLook,
+                 qPrintable(received.join(", ")));
+        QVERIFY2(cars.gasWritesToB().isEmpty(), qPrintable(QStringLiteral("B received ") + cars.gasWritesToB().join(", ")));
+        QCOMPARE(cars.carB().gasWrites.multiplierCount, 0);
+        QCOMPARE(cars.carB().gasWrites.offsetCount, 0);
+        QVERIFY(!cars.carB().channels.mode);
+        QCOMPARE(cars.carB().live.fuelState & 0x20, 0x20);
+        QVERIFY(!cars.carB().busy());
+        QCOMPARE(cars.carA().gasWrites.multiplierCount, aGiven.multiplierCount);
+        QCOMPARE(cars.carA().gasWrites.offsetCount, aGiven.offsetCount);
+        // Asked about his edits, he took B's settings; then told why the page closed.
+        QCOMPARE(messages.texts.size(), 2);
+        QVERIFY(messages.texts[0].endsWith(ui::text(ui::Msg::KeepOrReadThisEcu, ctx.texts.LangIndex)));
+        QCOMPARE(messages.texts.mid(1), cars.told());
+        QCOMPARE(ctx.blocks.GasMultiplier, 1.25f);
+        QCOMPARE(ctx.link.EcuMayHaveChanged, 0);
+    }
 };
 
 QTEST_MAIN(TestCableMovedEndToEnd)
