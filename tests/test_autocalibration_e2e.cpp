@@ -559,7 +559,7 @@ private slots:
         Messages messages;
         QTest::mouseClick(page.Command61, Qt::LeftButton);
         QCOMPARE(messages.texts, QStringList{ui::text(ui::Msg::PetrolNotTold, 0)});
-        QCOMPARE(ctx.link.PetrolReturnDue, 1);
+        QVERIFY(ctx.link.Car.PetrolReturnDue);
         QCOMPARE(ctx.jobs.JobCode, int(JobNone));
         QCOMPARE(ctx.cal.CalStage, int(JobGasIdleUnloadedStart));
         QVERIFY(page.Command60->isEnabled());

@@ -221,7 +221,7 @@ class TestToldAndOwedE2E : public QObject {
         if (thePage == RoadPage)
             QVERIFY(rig.form->page<UserFilesPage>().isVisible());
         QCOMPARE(messages.texts, QStringList{petrolNotTold(rig)});
-        QCOMPARE(ctx.link.PetrolReturnDue, 1);
+        QVERIFY(ctx.link.Car.PetrolReturnDue);
         if (theFault == CutFromTheLine) {
             QCOMPARE(rig.received(), QStringList{});
         } else if (theFault == Garbled) {
@@ -252,7 +252,7 @@ class TestToldAndOwedE2E : public QObject {
         const QStringList first = paidFirst(thePage, theFault);
         QCOMPARE(received.mid(0, first.size()), first);
         QVERIFY(onPetrolOutOfChannelMode(rig.ecu()));
-        QCOMPARE(ctx.link.PetrolReturnDue, 0);
+        QVERIFY(!ctx.link.Car.PetrolReturnDue);
         QCOMPARE(messages.texts, QStringList{petrolNotTold(rig)});
     }
 
@@ -385,7 +385,7 @@ private slots:
         QVERIFY(!page.isVisible());
         QVERIFY(rig.form->page<UserFilesPage>().isVisible());
         QCOMPARE(messages.texts, QStringList{});
-        QCOMPARE(ctx.link.PetrolReturnDue, 0);
+        QVERIFY(!ctx.link.Car.PetrolReturnDue);
         press(rig.form->page<UserFilesPage>().Command27);
 
         QVERIFY(rig.sim.plugIn());
