@@ -9,7 +9,7 @@ constexpr int GasInjectorsBit = 0x80;  // status word B
 constexpr int SwitchOnGasBit = 0x04;   // status word B
 
 // A frame still on its way when the command left was made before it: only the second
-// good frame after a return to petrol can tell that it was not heard.
+// good frame after a return to petrol, read as it came, can tell that it was not heard.
 constexpr int FramesBeforeTold = 2;
 
 bool anyCylinder(const std::array<bool, 4> &cylinders) {
@@ -77,9 +77,9 @@ namespace {
 bool switchOnGas(const LiveFrame &frame) { return frame.isLong && (frame.RawEcuStateLo() & SwitchOnGasBit) != 0; }
 }  // namespace
 
-void noteGoodFrame(CarState &car, const LiveFrame &frame) {
+void noteGoodFrame(CarState &car, const LiveFrame &frame, bool behind) {
     car.CommandUnheard = false;
-    if (car.FramesSinceReturn < 0)
+    if (car.FramesSinceReturn < 0 || behind)
         return;
     if (++car.FramesSinceReturn >= FramesBeforeTold && frameShowsGas(frame) && !switchOnGas(frame))
         car.ShownOnGas = true;

@@ -33,8 +33,9 @@ struct CarState {
 
 // The record as the command leaves the port.
 void noteCommandSent(CarState &car, const Command &command);
-// A good frame: what it confirms.
-void noteGoodFrame(CarState &car, const LiveFrame &frame);
+// A good frame: what it confirms. behind: more input waits than the frame was long, so
+// the tool reads frames late and this one may have been made before the last command.
+void noteGoodFrame(CarState &car, const LiveFrame &frame, bool behind = false);
 // The frame shows the car on gas: byte 1 bit 5 clear (not on petrol), or in a long frame
 // status word B bit 7 set (gas injectors active).
 bool frameShowsGas(const LiveFrame &frame);

@@ -47,7 +47,7 @@ void liveFrame(LinkContext &ctx, bool isLong) {
             ctx.timers[Timer21Watchdog].restart();
         ctx.status.showStatus(StatusTone::Connected, link.PortLabel);
         link.ProbeAnswer = 1;
-        noteGoodFrame(link.Car, frame);
+        noteGoodFrame(link.Car, frame, ctx.port.bytesWaiting() >= frame.length());
         emptyInputBetweenFrames(ctx);
         // The ECU answers: a return to petrol it is owed goes before anything else.
         sendPetrolReturnIfDue(ctx);

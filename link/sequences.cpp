@@ -293,7 +293,10 @@ void bringToRest(LinkContext &ctx) {
         return;
     const bool owed = car.PetrolReturnDue;
     car.PetrolReturnDue = false;
-    sendPaying(ctx, owed ? returnToRest(car) : toRest(car));
+    std::vector<Command> rest = owed ? returnToRest(car) : toRest(car);
+    // The program's own last command stops the long stream.
+    std::erase(rest, cmd::LiveStreamStop);
+    sendPaying(ctx, rest);
 }
 
 void endSequenceWithoutStream(LinkContext &ctx) { endWithoutFrames(ctx); }

@@ -98,7 +98,8 @@ void payWhatIsOwed(LinkContext &ctx, const Command &next);
 
 // The program's end: what brings the car to rest from what it was asked (link/carstate.h),
 // or the whole way back when a return is owed, goes out without frames, whatever page
-// is open. Nothing with the port closed.
+// is open; the long stream's stop is left to the program's own last command. Nothing
+// with the port closed.
 void bringToRest(LinkContext &ctx);
 
 // Frames nobody asked for keep coming: a stream whose stop went into a silence runs on.

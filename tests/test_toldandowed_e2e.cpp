@@ -160,6 +160,14 @@ QStringList chainWithoutFrames(DrivingPage page) {
     return {"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"};
 }
 
+// What the ECU received, without the watchdog's requests for the stream: every frame
+// garbled is as a silence, in which the watchdog asks for the stream again.
+QStringList withoutStreamRequests(QStringList received) {
+    received.removeAll(QStringLiteral("AA 37 02"));
+    received.removeAll(QStringLiteral("AA 4D 02"));
+    return received;
+}
+
 // What the ECU receives first once it answers again: the search's probe or the petrol
 // switch's request, whose first good frame pays the return; a stream nobody asked for
 // is stopped with its own stop first, and paid, before the petrol switch asks for its
@@ -227,7 +235,7 @@ class TestToldAndOwedE2E : public QObject {
         } else if (theFault == Garbled) {
             // An ECU that hears but garbles is still taken back, as far as the exit goes.
             QVERIFY(rig.settle());
-            QCOMPARE(rig.received(), chainWithoutFrames(thePage));
+            QCOMPARE(withoutStreamRequests(rig.received()), chainWithoutFrames(thePage));
             QVERIFY(!onGas(rig.ecu()));
             QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
             QCOMPARE(rig.ecu().channels.mode, thePage == LiveDataPage);
@@ -339,7 +347,8 @@ private slots:
             QCOMPARE(rig.received(), QStringList{});
         } else {
             QVERIFY(rig.settle());
-            QCOMPARE(rig.received().mid(0, chainWithoutFrames(thePage).size()), chainWithoutFrames(thePage));
+            QCOMPARE(withoutStreamRequests(rig.received()).mid(0, chainWithoutFrames(thePage).size()),
+                     chainWithoutFrames(thePage));
             QVERIFY(!onGas(rig.ecu()));
             QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
             QVERIFY(!rig.ecu().busy());
