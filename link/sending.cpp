@@ -15,9 +15,8 @@ void writeCommand(LinkContext &ctx, const Command &command) {
     // A stop ends the stream it names. The long stream's stop written while the short
     // stream is asked for leaves the short stream's sequence (a calibration exit)
     // running, as its frames will show.
-    if (command == cmd::LiveStreamStart || command == cmd::CalibrationStreamStart) {
+    if (command == cmd::LiveStreamStart || command == cmd::CalibrationStreamStart)
         link.StreamStopped = 0;
-    }
     else if ((command == cmd::LiveStreamStop && link.RequestMode != ModeCalibrationStream) ||
              (command == cmd::CalibrationStreamStop && link.RequestMode != ModeLiveStream))
         link.StreamStopped = 1;
