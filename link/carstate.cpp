@@ -89,6 +89,10 @@ bool restAsked(const CarState &car) {
     return !car.GasAsked && !car.ChannelModeAsked && !anyCylinder(car.CylindersAsked);
 }
 
+bool returnUntold(const CarState &car) {
+    return car.FramesSinceReturn >= 0 && car.FramesSinceReturn < FramesBeforeTold;
+}
+
 bool exitHeard(const CarState &car) { return !car.CommandUnheard && !car.ShownOnGas; }
 
 namespace {

@@ -47,6 +47,9 @@ bool exitHeard(const CarState &car);
 // The way back whatever was asked, then the stream's stop: for an exit carried again and
 // a return owed.
 std::vector<Command> returnToRest(const CarState &car);
+// A return to petrol went out and no frame read as it came has told yet whether it was
+// heard (frames read behind the line, or the stream stopped first).
+bool returnUntold(const CarState &car);
 // What brings the car to rest from what it was asked, one command after another: back
 // to petrol with its channels restored when it was asked onto gas, channel mode left,
 // the stream asked for stopped unless it was. withStop false leaves the stream alone.

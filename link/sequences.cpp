@@ -217,11 +217,20 @@ bool sequenceHeard(LinkContext &ctx) {
         return !unsent && exitHeard(car);
     }
     awaitSequenceEnd(ctx);
+    if (linkLost(ctx))
+        return exitHeard(car);
+    // No frame told whether the return was heard, and the exit stopped the stream: the
+    // stream's end tells instead. One that runs on did not hear the exit.
+    if (!car.ShownOnGas && returnUntold(car) && car.StopSent && ctx.link.RequestMode == ModeIdle) {
+        platform::waitUntilWithin("StreamEnd", StreamEndsMs, [&] { return streamRunsOn(ctx) || linkLost(ctx); });
+        car.ShownOnGas = streamRunsOn(ctx);
+    }
     if (!car.ShownOnGas || linkLost(ctx))
         return exitHeard(car);
-    // The frames made after the return to petrol show the car still on gas: the ECU
-    // answers but did not hear it (a lost byte, an adapter whose send side fails). The
-    // way back goes out once more, without frames; a stream that then stops heard it.
+    // The frames made after the return to petrol show the car still on gas, or its
+    // stream runs on: the ECU answers but did not hear it (a lost byte, an adapter whose
+    // send side fails). The way back goes out once more, without frames; a stream that
+    // then stops heard it.
     sendPaying(ctx, returnToRest(car));
     car.ShownOnGas = false;
     ctx.link.RequestMode = ModeIdle;

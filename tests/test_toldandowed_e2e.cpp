@@ -332,6 +332,9 @@ private slots:
 
         Messages messages;
         QVERIFY2(applyFault(rig, Fault(fault)), "the fault");
+        // Cut for as long as the program's end may take on a busy machine.
+        if (fault == CutFromTheLine)
+            rig.ecu().cut(60000, rig.sim.nowMs());
         struct Ended {};
         platform::setProgramEnding([](int) { throw Ended{}; });
         bool ended = false;
