@@ -314,7 +314,7 @@ void AutoCalibrationPage::baslatt(bool insideFrame) {
 
 void AutoCalibrationPage::stopPressed() {
     AutoJobContext jobs = jobContext();
-    const StepEffects effects = linkLost() ? stopStepUnheard(jobs, ctx.link.CommandUnheard == 1) : stopStep(jobs);
+    const StepEffects effects = linkLost() ? stopStepUnheard(jobs, ctx.link.Car.CommandUnheard) : stopStep(jobs);
     carryOut(effects, Origin::Click);
     paint();
     platform::doEvents();

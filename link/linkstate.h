@@ -1,4 +1,5 @@
 #pragma once
+#include "link/carstate.h"
 #include "link/jobcodes.h"
 #include "link/requestmodes.h"
 #include <QString>
@@ -43,14 +44,7 @@ struct LinkState {
     // the blocks they were read from. Cleared by the settings side once it knows.
     int EcuMayHaveChanged = 0;
     int SearchCycleRunning = 0; // a search cycle is probing the ports
-    // A page that drives the car was left and the ECU may not have heard its exit: it
-    // may still be on gas or in channel mode. The first exchange once it answers takes
-    // it back (link/sequences.h); the fitter was told once.
-    int PetrolReturnDue = 0;
-    // A command that changes fuel or channel mode went out and no good frame came since:
-    // the ECU may not have heard it.
-    int CommandUnheard = 0;
-    int LastStreamAsked = ModeIdle; // the stream the last stream request asked for
+    CarState Car;              // what the car was asked and what its frames confirm
     // What was asked while a search ran, to be done once it has found the port.
     std::vector<std::function<void()>> AfterSearch;
     int StreamStopped = 1;     // the last stream command sent was a stop, or no stream is asked for

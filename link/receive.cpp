@@ -29,11 +29,6 @@ int readByte(LinkContext &ctx) {
 
 void liveFrame(LinkContext &ctx, bool isLong) {
     LinkState &link = ctx.link;
-    // The watchdog comes before the markers are looked at. A frame that still comes
-    // after its stream's stop re-arms nothing: no stream is asked for.
-    if (link.StreamStopped == 0 && !lineHeld(ctx))
-        ctx.timers[Timer21Watchdog].restart();
-
     // The frame into its own copy.
     LiveFrame frame;
     frame.isLong = isLong;
@@ -44,11 +39,15 @@ void liveFrame(LinkContext &ctx, bool isLong) {
     // A good frame goes to the frame engine. Only a good frame answers the probe: any
     // other device's bytes hold the reply code now and then, but not the markers, and
     // its port must not be taken for the ECU's. Nor does a garbled frame say that the
-    // ECU is connected or that it heard what was sent before it.
+    // ECU is connected or that it heard what was sent before it, nor keep the watchdog
+    // from finding the line silent. A frame that still comes after its stream's stop
+    // re-arms nothing: no stream is asked for.
     if (frame.markersGood()) {
+        if (link.StreamStopped == 0 && !lineHeld(ctx))
+            ctx.timers[Timer21Watchdog].restart();
         ctx.status.showStatus(StatusTone::Connected, link.PortLabel);
         link.ProbeAnswer = 1;
-        link.CommandUnheard = 0;
+        noteGoodFrame(link.Car, frame, ctx.port.bytesWaiting() >= frame.length());
         emptyInputBetweenFrames(ctx);
         // The ECU answers: a return to petrol it is owed goes before anything else.
         sendPetrolReturnIfDue(ctx);

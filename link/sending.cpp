@@ -3,26 +3,26 @@
 #include "link/linkcontext.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
+#include "link/sequences.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
 #include "platform/waitgate.h"
 
 void writeCommand(LinkContext &ctx, const Command &command) {
+    payWhatIsOwed(ctx, command);
     LinkState &link = ctx.link;
     // A stop ends the stream it names. The long stream's stop written while the short
     // stream is asked for leaves the short stream's sequence (a calibration exit)
     // running, as its frames will show.
-    if (command == cmd::LiveStreamStart || command == cmd::CalibrationStreamStart) {
+    if (command == cmd::LiveStreamStart || command == cmd::CalibrationStreamStart)
         link.StreamStopped = 0;
-        link.LastStreamAsked = command == cmd::LiveStreamStart ? ModeLiveStream : ModeCalibrationStream;
-    }
     else if ((command == cmd::LiveStreamStop && link.RequestMode != ModeCalibrationStream) ||
              (command == cmd::CalibrationStreamStop && link.RequestMode != ModeLiveStream))
         link.StreamStopped = 1;
-    // Heard only once a good frame follows it (link/sequences.h).
-    if (changesFuelOrChannels(command))
-        link.CommandUnheard = 1;
+    // What the car was asked, as the command leaves the port.
+    if (ctx.port.isOpen())
+        noteCommandSent(link.Car, command);
     QByteArray bytes;
     for (int byte : command)
         bytes.append(char(quint8(byte)));
@@ -35,6 +35,7 @@ void sendRequest(LinkContext &ctx, int requestMode, int expectedLength, const Co
     const bool streamStart = request == cmd::LiveStreamStart || request == cmd::CalibrationStreamStart;
     if (streamStart && ctx.jobs.JobCode != JobPetrolSwitch)
         platform::closeIfKept();
+    payWhatIsOwed(ctx, request);
     ctx.link.RequestMode = requestMode;
     ctx.port.clearInput();
     ctx.link.EchoPending = 1;

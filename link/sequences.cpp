@@ -9,6 +9,8 @@
 #include "link/screen.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
+#include "platform/serialport.h"
+#include "platform/timer.h"
 #include "platform/wait.h"
 #include "platform/waitgate.h"
 #include <algorithm>
@@ -109,6 +111,27 @@ void endWithoutFrames(LinkContext &ctx) {
     jobs.LiveExitPending = 0;
 }
 
+// How long a stream that stops may still send: the frame under way, and one more, well
+// within it. Input nobody asked for keeps UnsolicitedBusy up for 300 ms after it.
+constexpr int StreamEndsMs = 1000;
+
+// The stream stopped last runs on: its frames still come, unasked, long after the stop.
+bool streamRunsOn(const LinkContext &ctx) {
+    const CarState &car = ctx.link.Car;
+    return car.StopSent && car.SinceStop.isValid() &&
+           car.SinceStop.elapsed() * platform::timeScale() > StreamEndsMs && ctx.link.UnsolicitedBusy == 1 &&
+           ctx.link.RequestMode == ModeIdle;
+}
+
+// Sends what brings the car back, one command after another, as nothing else pays.
+void sendPaying(LinkContext &ctx, const std::vector<Command> &commands) {
+    CarState &car = ctx.link.Car;
+    car.Paying = true;
+    for (const Command &command : commands)
+        sendSettled(ctx, command);
+    car.Paying = false;
+}
+
 }  // namespace
 
 LineSequence runningSequence(const LinkContext &ctx) {
@@ -185,13 +208,14 @@ bool sendLineCommand(LinkContext &ctx, const Command &command) {
 }
 
 bool sequenceHeard(LinkContext &ctx) {
+    CarState &car = ctx.link.Car;
     if (linkLost(ctx)) {
         // Nothing goes out any more, and no frame will carry what is left of the
         // sequence (the search that finds the ECU again drops it): what it had left to
         // change of fuel or channels is not heard.
         const std::vector<Command> rest = restOf(ctx.jobs);
         const bool unsent = std::any_of(rest.begin(), rest.end(), changesFuelOrChannels);
-        return !unsent && ctx.link.CommandUnheard == 0;
+        return !unsent && exitHeard(car);
     }
     // The page has gone; what its exit still waits for is the ECU's. An exit's frames
     // follow each other within tens of milliseconds, so a good line ends the wait long
@@ -212,31 +236,95 @@ bool sequenceHeard(LinkContext &ctx) {
             ctx.status.showStatus(StatusTone::Failed, ctx.lang[43]);
     }
     awaitSequenceEnd(ctx);
-    return ctx.link.CommandUnheard == 0;
+    if (linkLost(ctx))
+        return exitHeard(car);
+    // No frame told whether the return was heard, and the exit stopped the stream: the
+    // stream's end tells instead. One that runs on did not hear the exit.
+    if (!car.ShownOnGas && returnUntold(car) && car.StopSent && ctx.link.RequestMode == ModeIdle) {
+        platform::waitUntilWithin("StreamEnd", StreamEndsMs, [&] { return streamRunsOn(ctx) || linkLost(ctx); });
+        car.ShownOnGas = streamRunsOn(ctx);
+    }
+    if (!car.ShownOnGas || linkLost(ctx))
+        return exitHeard(car);
+    // The frames made after the return to petrol show the car still on gas, or its
+    // stream runs on: the ECU answers but did not hear it (a lost byte, an adapter whose
+    // send side fails). The way back goes out once more, without frames; a stream that
+    // then stops heard it.
+    sendPaying(ctx, returnToRest(car));
+    car.ShownOnGas = false;
+    ctx.link.RequestMode = ModeIdle;
+    ctx.timers[Timer21Watchdog].setEnabled(false);
+    ctx.jobs.JobCode = JobNone;
+    platform::waitUntilWithin("StreamEnd", StreamEndsMs, [] { return false; });
+    return !linkLost(ctx) && ctx.link.UnsolicitedBusy != 1;
 }
 
 bool owePetrolReturn(LinkContext &ctx) {
-    if (ctx.link.PetrolReturnDue == 1)
+    if (ctx.link.Car.PetrolReturnDue)
         return false;
-    ctx.link.PetrolReturnDue = 1;
+    ctx.link.Car.PetrolReturnDue = true;
     return true;
 }
 
 void sendPetrolReturnIfDue(LinkContext &ctx) {
-    if (ctx.link.PetrolReturnDue == 0)
+    CarState &car = ctx.link.Car;
+    if (!car.PetrolReturnDue)
         return;
-    ctx.link.PetrolReturnDue = 0;
-    for (const Command &command : CalibrationExitCommands)
-        sendSettled(ctx, command);
+    car.PetrolReturnDue = false;
+    sendPaying(ctx, {std::begin(CalibrationExitCommands), std::end(CalibrationExitCommands)});
 }
 
 void stopUnaskedStream(LinkContext &ctx) {
-    const int stream = ctx.link.LastStreamAsked;
+    const int stream = ctx.link.Car.StreamAsked;
+    std::vector<Command> stops;
     if (stream != ModeCalibrationStream)
-        sendSettled(ctx, cmd::LiveStreamStop);
+        stops.push_back(cmd::LiveStreamStop);
     if (stream != ModeLiveStream)
-        sendSettled(ctx, cmd::CalibrationStreamStop);
+        stops.push_back(cmd::CalibrationStreamStop);
+    sendPaying(ctx, stops);
     sendPetrolReturnIfDue(ctx);
+}
+
+void payWhatIsOwed(LinkContext &ctx, const Command &next) {
+    CarState &car = ctx.link.Car;
+    const LinkState &link = ctx.link;
+    // The heads of a block or image write go after the petrol switch, which paid; their
+    // bytes follow at once.
+    const bool writeHead = next == cmd::ConfigBlockWrite || next == cmd::DataBlockWrite || next == cmd::TypeImageStart;
+    if (car.Paying || writeHead || lineHeld(ctx) || link.EcuConnected == 0 || link.SearchCycleRunning != 0 ||
+        !ctx.port.isOpen())
+        return;
+    // A stream that runs on long past its stop did not hear the exit that stopped it:
+    // it is stopped and the car taken back, quietly, for on a car at rest this changes
+    // nothing. A return owed goes out once the ECU answers: its frames come unasked.
+    const bool runsOn = streamRunsOn(ctx);
+    if (!runsOn && !(car.PetrolReturnDue && link.UnsolicitedBusy == 1))
+        return;
+    if (runsOn)
+        car.PetrolReturnDue = true;
+    // The payment's settle ends here, ahead of the exchange it went before: its timer
+    // would otherwise empty the input under that exchange's answer. A caller that muted
+    // reception for its own command keeps it muted.
+    platform::Timer &settle = ctx.timers[Timer11Settle];
+    const bool settling = settle.enabled();
+    const int muted = link.ReceiveMuted;
+    stopUnaskedStream(ctx);
+    settle.setEnabled(false);
+    platform::pauseWithoutEvents(settle.interval());
+    ctx.port.clearInput();
+    ctx.link.ReceiveMuted = settling ? 0 : muted;
+}
+
+void bringToRest(LinkContext &ctx) {
+    CarState &car = ctx.link.Car;
+    if (!ctx.port.isOpen())
+        return;
+    const bool owed = car.PetrolReturnDue;
+    car.PetrolReturnDue = false;
+    std::vector<Command> rest = owed ? returnToRest(car) : toRest(car);
+    // The program's own last command stops the long stream.
+    std::erase(rest, cmd::LiveStreamStop);
+    sendPaying(ctx, rest);
 }
 
 void endSequenceWithoutStream(LinkContext &ctx) { endWithoutFrames(ctx); }

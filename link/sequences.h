@@ -74,9 +74,11 @@ bool sendLineCommand(LinkContext &ctx, const Command &command);
 // posted, whether the ECU heard it: the sequence is carried to its end first (its frames
 // waited for at most SequenceEndMs, the rest sent without them when none come, so that
 // an ECU that hears but garbles its answers is still taken back). Heard: every command
-// that changes fuel or channel mode was followed by a good frame. The port gone, nothing
-// more is sent: what the sequence still had to send was not heard, what went before
-// it was. Never inside a frame or a tick.
+// that changes fuel or channel mode was followed by a good frame, and no frame made
+// after a return to petrol showed the car on gas (link/carstate.h). Where one did, the
+// way back goes out once more without frames, and is heard when the stream then ends
+// (within a second). The port gone, nothing more is sent: what the sequence still had
+// to send was not heard, what went before it was. Never inside a frame or a tick.
 bool sequenceHeard(LinkContext &ctx);
 
 // What the ECU may not have heard is owed: the first exchange once it answers (a good
@@ -85,6 +87,20 @@ bool sequenceHeard(LinkContext &ctx);
 bool owePetrolReturn(LinkContext &ctx);
 // The ECU answers: a return owed goes out now, one command after another.
 void sendPetrolReturnIfDue(LinkContext &ctx);
+
+// The one place every exchange with the ECU passes (writeCommand, sendRequest before it
+// sets anything) pays what is owed first: once frames come that nobody asked for (the
+// ECU answers), a return owed goes out, the stream stopped first. A stream that runs on
+// long past its stop did not hear the exit: it is stopped and the car taken back,
+// quietly. Never while the program load holds the line, during a search, or for the
+// heads of a block or image write (the petrol switch before them paid).
+void payWhatIsOwed(LinkContext &ctx, const Command &next);
+
+// The program's end: what brings the car to rest from what it was asked (link/carstate.h),
+// or the whole way back when a return is owed, goes out without frames, whatever page
+// is open; the long stream's stop is left to the program's own last command. Nothing
+// with the port closed.
+void bringToRest(LinkContext &ctx);
 
 // Frames nobody asked for keep coming: a stream whose stop went into a silence runs on.
 // The ECU answers, so it is stopped with its own stop (the stream last asked for; both

@@ -128,8 +128,12 @@ bool TestPanel::restoreCylinders() {
 
 void TestPanel::leaveChannelModeAtProgramEnd() {
     // The program may end from inside a wait: nothing here waits, the commands go out
-    // back to back and are flushed before the process goes.
+    // back to back and are flushed before the process goes. An end that brought the car
+    // to rest already (link/sequences.h bringToRest) leaves nothing to send.
     if (FlowTestActive != 1 || !ctx.port.isOpen())
+        return;
+    FlowTestActive = 0;
+    if (restAsked(ctx.link.Car))
         return;
     if (anyCylinderOnGas()) {
         if (!pairMode(ctx)) {
@@ -141,6 +145,5 @@ void TestPanel::leaveChannelModeAtProgramEnd() {
         }
     }
     writeCommand(ctx, cmd::ChannelModeLeave);
-    FlowTestActive = 0;
     ctx.port.flushOutput();
 }

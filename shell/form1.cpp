@@ -45,6 +45,7 @@
 #include "shell/testpanel.h"
 #include "shell/toolslauncher.h"
 #include "ui/messages.h"
+#include "ui/petrolnottold.h"
 #include "ui/page.h"
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -334,8 +335,14 @@ void Form1::exitProgram() {
     }
     if (Frame4 &times = page<Frame4>(); times.isVisible())
         times.leave();
-    // A page's exit still going out ends before the tool's own stop.
+    // A page's exit still going out ends before the tool's own stop. Whatever page was
+    // open, or still opening, the car is then brought to rest from what it was asked,
+    // and a return owed is paid; with the port gone the fitter is told that it may not be.
+    if (linkLost(ctx_) && !restAsked(link_.Car))
+        tellPetrolNotTold(ctx_);
     if (port_.isOpen()) {
+        if (awaitSequenceEnd(ctx_))
+            bringToRest(ctx_);
         sendLineCommand(ctx_, cmd::LiveStreamStop);
         timers_[Timer21Watchdog].setEnabled(false);
     }

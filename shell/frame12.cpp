@@ -319,6 +319,7 @@ void Frame12::leave() {
     ctx.screen.showSubMenu(MenuDiagnostics);
     // The page's stop takes over what the page left under way (a fuel switch, the data
     // log's stream stop). With the ECU's switch on gas the stream just stops.
+    const bool gasSwitchSent = GasSwitchSent;
     if (ctx.live.EcuStateBits[2] == 1) {
         ctx.jobs.JobCode = JobLiveStop;
     } else {
@@ -328,8 +329,9 @@ void Frame12::leave() {
             ctx.jobs.JobCode = JobLivePetrol;
         ctx.jobs.LiveExitPending = 1;
     }
-    // Not heard, an engine the fuel button took to gas may run on it still.
-    if (!sequenceHeard(ctx) && GasSwitchSent)
+    // Not heard, an engine the fuel button took to gas may run on it still, even when
+    // the switch back went out on the way.
+    if (!sequenceHeard(ctx) && gasSwitchSent)
         tellPetrolNotTold(ctx);
     GasSwitchSent = false;
 }

@@ -559,7 +559,7 @@ private slots:
         Messages messages;
         QTest::mouseClick(page.Command61, Qt::LeftButton);
         QCOMPARE(messages.texts, QStringList{ui::text(ui::Msg::PetrolNotTold, 0)});
-        QCOMPARE(ctx.link.PetrolReturnDue, 1);
+        QVERIFY(ctx.link.Car.PetrolReturnDue);
         QCOMPARE(ctx.jobs.JobCode, int(JobNone));
         QCOMPARE(ctx.cal.CalStage, int(JobGasIdleUnloadedStart));
         QVERIFY(page.Command60->isEnabled());
@@ -754,7 +754,8 @@ private slots:
     // that no answer comes, nothing more is sent, nothing starts and BAŞLA stays free.
     // Once the ECU answers, BAŞLA looks again, finds the same ECU and opens what the stage needs (channel mode,
     // the short stream asked for with its mode, the watchdog). With every frame garbled
-    // instead, frames come: no silence, so no look, and the stage opens at once. Either
+    // instead, the watchdog takes it as the silence it is: the look finds the same ECU at once
+    // (its blocks are whole) and the stage opens. Either
     // way the step runs on the ECU's frames: the status box green, the gas panel yellow,
     // cylinders 1 and 4 on gas again; DURDUR then takes the ECU back to petrol and out
     // of channel mode and stops its stream. Nothing is told but the look's failure.
@@ -789,9 +790,12 @@ private slots:
 
         if (garbled) {
             // The chain without frames reached the ECU, which garbles but hears: back to
-            // petrol, out of channel mode, its stream stopped; then the stage's opening.
+            // petrol, out of channel mode, its stream stopped. A garbled line is a silence
+            // to the watchdog, so BAŞLA looks first (its blocks are whole), finds the same
+            // ECU, then opens the stage.
             const QStringList sent = rig.receivedOnce();
-            QCOMPARE(sent.mid(sent.indexOf(QStringLiteral("16 16 0F")), 6), (chain + QStringList{"21 21 05", "AA 4D 02"}));
+            QCOMPARE(sent.mid(sent.indexOf(QStringLiteral("16 16 0F")), 8),
+                     (chain + QStringList{"AA 58 02", "AA 42 02", "21 21 05", "AA 4D 02"}));
             rig.ecu().faults.badMarkers = 0;
         } else {
             // Told: the read's notice and the status box; nothing started, BAŞLA free.
@@ -890,7 +894,7 @@ private slots:
         Messages messages;
         QTest::mouseClick(page.Command61, Qt::LeftButton);
         QCOMPARE(messages.texts, QStringList{ui::text(ui::Msg::PetrolNotTold, 0)});
-        QCOMPARE(ctx.link.PetrolReturnDue, 1);
+        QVERIFY(ctx.link.Car.PetrolReturnDue);
         QCOMPARE(ctx.jobs.JobCode, int(JobNone));
         QCOMPARE(ctx.cal.CalStage, int(JobGasIdleUnloadedStart));
         QCOMPARE(page.Label55->text(), QStringLiteral("OK"));

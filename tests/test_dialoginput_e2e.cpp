@@ -299,7 +299,7 @@ private slots:
     // from the page's fuel button: the close waits for the dialog, which Esc, Esc ends;
     // then no log begins and no stream is asked for: the program ends, the page's way
     // back to petrol with every cylinder written straight away, as its stream is stopped
-    // for the log.
+    // for the log, and channel mode, which the fuel button entered, left.
     void aCloseWhileTheLogsDialogShows() {
         LinkRig rig;
         QVERIFY(rig.connect());
@@ -324,8 +324,10 @@ private slots:
         QVERIFY(endedBy(live.Command67));
         QVERIFY2(hand.finished(), hand.stuck());
         QVERIFY(rig.ecuHasReadAll());
-        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 00", "16 16 0F", "21 21 0A", "AA 37 00"}));
+        QCOMPARE(rig.receivedOnce(),
+                 (QStringList{"AA 37 00", "16 16 0F", "21 21 0A", "AA 37 00", "21 21 00", "AA 37 00"}));
         QVERIFY(rig.ecu().live.fuelState & 0x20);
+        QVERIFY(!rig.ecu().channels.mode);
         QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
         QCOMPARE(fileLines(folder + QStringLiteral("/probe1.dta")), QStringList{QStringLiteral("1")});
     }

@@ -758,6 +758,38 @@ private slots:
         QVERIFY(sim.waitUntil([&] { return !sim.engine().busy(); }));
     }
 
+    // The line one way only: the ECU hears nothing the tool sends (nor logs it) while its
+    // frames still arrive, its stream and its gas running on; afterwards it hears again.
+    void deafWhileItStillSends() {
+        TempRoot root;
+        ecusim::PtySim sim;
+        QVERIFY(sim.isOpen());
+        root.mapPorts({{6, sim.slavePath()}});
+        platform::SerialPort port;
+        QVERIFY(port.open(6));
+        for (int b : LiveStart)
+            port.writeByte(b);
+        QVERIFY(sim.waitUntil([&] { return sim.engine().framesSent() >= 2; }));
+        sim.engine().deafen(3000, sim.nowMs());
+        QVERIFY(sim.engine().isDeaf(sim.nowMs()));
+        QVERIFY(!sim.engine().isCut(sim.nowMs()));
+        port.clearInput();
+        for (int b : LiveStop)
+            port.writeByte(b);
+        for (int b : {0x16, 0x16, 0x01})
+            port.writeByte(b);
+        QVERIFY(sim.waitUntil([&] { return port.bytesWaiting() >= 120; }));  // frames still arrive
+        QVERIFY((sim.engine().live.fuelState & 0x20) != 0);  // still on petrol
+        QCOMPARE(sim.log().size(), 1);  // the stream's request alone
+        QVERIFY(sim.engine().busy());
+
+        QVERIFY(sim.waitUntil([&] { return !sim.engine().isDeaf(sim.nowMs()); }));
+        for (int b : LiveStop)
+            port.writeByte(b);
+        QVERIFY(sim.waitForCommand(LiveStop));
+        QVERIFY(sim.waitUntil([&] { return !sim.engine().busy(); }));
+    }
+
     // A live stream through the port's receive handler; a command sent after a frame
     // is logged with that frame's index.
     void commandsAreLoggedAgainstTheFrameTheyFollow() {

@@ -345,7 +345,7 @@ private slots:
         QCOMPARE(received.mid(received.size() - 4), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
         QVERIFY(!rig.form->page<UserFilesPage>().isVisible());
         QCOMPARE(messages.texts, QStringList{ui::text(ui::Msg::PetrolNotTold, ctx.texts.LangIndex)});
-        QCOMPARE(ctx.link.PetrolReturnDue, 1);
+        QVERIFY(ctx.link.Car.PetrolReturnDue);
     }
 };
 

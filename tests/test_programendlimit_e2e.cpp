@@ -136,7 +136,7 @@ private slots:
         rig.form.reset();
         QVERIFY2(sinceClose.toolMs() >= Form1::ProgramEndMs - 500, qPrintable(QString::number(sinceClose.toolMs())));
         QVERIFY(rig.ecuHasReadAll());
-        QCOMPARE(rig.received(), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
+        QCOMPARE(rig.received(), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00", "AA 37 00"}));
         QVERIFY(rig.sim.waitUntil([&] { return !rig.ecu().busy(); }, 2000));
         QVERIFY(!onGas(rig.ecu()));
         QVERIFY(!rig.ecu().channels.mode);

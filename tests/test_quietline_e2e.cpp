@@ -172,7 +172,10 @@ private slots:
         rig.sim.clearLog();
         QVERIFY2(closeEndsTheProgram(*rig.form), "the main window's close");
         QVERIFY(rig.ecuHasReadAll());
-        QCOMPARE(rig.received(), QStringList{"AA 37 00"});
+        // The end leaves the channel mode the fuel button asked for; the stream still
+        // runs on past its stop, so the car is taken back whole before the last stop.
+        QCOMPARE(rig.received(),
+                 (QStringList{"21 21 00", "AA 37 00", "16 16 0F", "21 21 0A", "21 21 00", "AA 37 00"}));
     }
 
     // The panel's ÇIKIŞ into a stream that no stop ends: the panel goes, and after the
@@ -196,7 +199,7 @@ private slots:
         press(panel.Command46);
         QVERIFY(!panel.isVisible());
         QCOMPARE(panel.FlowTestActive, 0);
-        QCOMPARE(ctx.link.PetrolReturnDue, 1);
+        QVERIFY(ctx.link.Car.PetrolReturnDue);
         QCOMPARE(form2(ctx).Label1->text(), QStringLiteral("T46"));
         QVERIFY(rig.ecuHasReadAll());
         const QStringList stops = rig.received();
@@ -213,7 +216,7 @@ private slots:
         QVERIFY(rig.ecuHasReadAll());
         QCOMPARE(rig.received(), (QStringList{"AA 37 00", "16 16 0F", "21 21 0A", "21 21 00", "21 21 05",
                                               "21 21 05", "21 21 05"}));
-        QCOMPARE(ctx.link.PetrolReturnDue, 0);
+        QVERIFY(!ctx.link.Car.PetrolReturnDue);
         QVERIFY(!rig.ecu().busy());
         QCOMPARE(messages.texts, QStringList{});
     }

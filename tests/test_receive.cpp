@@ -151,22 +151,23 @@ private slots:
     }
 
     // A frame with bad markers is refused after a pause, and answers no probe, shows no
-    // ECU connected and takes nothing sent before it as heard; the next good frame is
-    // taken.
+    // ECU connected, takes nothing sent before it as heard and restarts no watchdog; the
+    // next good frame is taken.
     void badMarkersRefuseTheFrame() {
         Rig rig;
         rig.expect(3, 40);
         rig.link().EchoPending = 0;
         rig.ctx().jobs.JobCode = JobLiveStop;
         rig.ctx().status.showStatus(StatusTone::Searching, QStringLiteral("searching"));
-        rig.link().CommandUnheard = 1;
+        rig.link().Car.CommandUnheard = true;
         platform::Timer &watchdog = rig.ctx().timers[Timer21Watchdog];
         watchdog.setEnabled(false);
         rig.line.send(longFrame(0x54) + QByteArray(10, '\x11'));
-        QVERIFY(QTest::qWaitFor([&] { return watchdog.enabled(); }, 1000));  // the frame was read
+        QVERIFY(QTest::qWaitFor([&] { return rig.link().BadFramePause == 1; }, 1000));  // the frame was read
         rig.settle(200);
+        QVERIFY(!watchdog.enabled());
         QCOMPARE(rig.ctx().status.statusTone(), StatusTone::Searching);
-        QCOMPARE(rig.link().CommandUnheard, 1);
+        QVERIFY(rig.link().Car.CommandUnheard);
         QCOMPARE(rig.link().ProbeAnswer, 0);
         QCOMPARE(rig.link().RequestMode, ModeLiveStream);  // the frame engine did not run
         QCOMPARE(rig.ctx().port.bytesWaiting(), 0);  // the rest thrown away
@@ -175,7 +176,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return rig.link().RequestMode == ModeIdle; }, 1000));
         QCOMPARE(rig.link().ProbeAnswer, 1);
         QCOMPARE(rig.ctx().status.statusTone(), StatusTone::Connected);
-        QCOMPARE(rig.link().CommandUnheard, 0);
+        QVERIFY(!rig.link().Car.CommandUnheard);
     }
 
     // A request sent while a bad frame's rest is thrown away owns the input: its echo

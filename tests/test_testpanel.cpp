@@ -326,10 +326,8 @@ void TestPanelTest::programEndOnGasRestoresAndLeavesChannelMode() {
             ended = true;
         }
         QVERIFY(ended);
-        const QStringList expected = version < 2
-                                         ? QStringList{"AA 37 00", "21 21 0A", "21 21 00"}
-                                         : QStringList{"AA 37 00", "21 21 14", "21 21 00"};
-        QCOMPARE(rig.received(), expected);
+        // Brought to rest from what the ECU was asked, before the program's own stop.
+        QCOMPARE(rig.received(), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 37 00"}));
         QCOMPARE(p.FlowTestActive, 0);
     }
     platform::setProgramEnding({});

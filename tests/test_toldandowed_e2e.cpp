@@ -162,6 +162,14 @@ QStringList chainWithoutFrames(DrivingPage page) {
     return {"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"};
 }
 
+// What the ECU received, without the watchdog's requests for the stream: every frame
+// garbled is as a silence, in which the watchdog asks for the stream again.
+QStringList withoutStreamRequests(QStringList received) {
+    received.removeAll(QStringLiteral("AA 37 02"));
+    received.removeAll(QStringLiteral("AA 4D 02"));
+    return received;
+}
+
 // What the ECU receives first once it answers again: the search's probe or the petrol
 // switch's request, whose first good frame pays the return; a stream nobody asked for
 // is stopped with its own stop first, and paid, before the petrol switch asks for its
@@ -223,13 +231,13 @@ class TestToldAndOwedE2E : public QObject {
         if (thePage == RoadPage)
             QVERIFY(rig.form->page<UserFilesPage>().isVisible());
         QCOMPARE(messages.texts, QStringList{petrolNotTold(rig)});
-        QCOMPARE(ctx.link.PetrolReturnDue, 1);
+        QVERIFY(ctx.link.Car.PetrolReturnDue);
         if (theFault == CutFromTheLine) {
             QCOMPARE(rig.received(), QStringList{});
         } else if (theFault == Garbled) {
             // An ECU that hears but garbles is still taken back, as far as the exit goes.
             QVERIFY(rig.settle());
-            QCOMPARE(rig.received(), chainWithoutFrames(thePage));
+            QCOMPARE(withoutStreamRequests(rig.received()), chainWithoutFrames(thePage));
             QVERIFY(!onGas(rig.ecu()));
             QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
             QCOMPARE(rig.ecu().channels.mode, thePage == LiveDataPage);
@@ -254,7 +262,7 @@ class TestToldAndOwedE2E : public QObject {
         const QStringList first = paidFirst(thePage, theFault);
         QCOMPARE(received.mid(0, first.size()), first);
         QVERIFY(onPetrolOutOfChannelMode(rig.ecu()));
-        QCOMPARE(ctx.link.PetrolReturnDue, 0);
+        QVERIFY(!ctx.link.Car.PetrolReturnDue);
         QCOMPARE(messages.texts, QStringList{petrolNotTold(rig)});
     }
 
@@ -326,6 +334,9 @@ private slots:
 
         Messages messages;
         QVERIFY2(applyFault(rig, Fault(fault)), "the fault");
+        // Cut for as long as the program's end may take on a busy machine.
+        if (fault == CutFromTheLine)
+            rig.ecu().cut(60000, rig.sim.nowMs());
         struct Ended {};
         platform::setProgramEnding([](int) { throw Ended{}; });
         bool ended = false;
@@ -341,7 +352,8 @@ private slots:
             QCOMPARE(rig.received(), QStringList{});
         } else {
             QVERIFY(rig.settle());
-            QCOMPARE(rig.received().mid(0, chainWithoutFrames(thePage).size()), chainWithoutFrames(thePage));
+            QCOMPARE(withoutStreamRequests(rig.received()).mid(0, chainWithoutFrames(thePage).size()),
+                     chainWithoutFrames(thePage));
             QVERIFY(!onGas(rig.ecu()));
             QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
             QVERIFY(!rig.ecu().busy());
@@ -420,7 +432,7 @@ private slots:
         } else {
             QCOMPARE(rig.form->statusTone(), StatusTone::Connected);
             QCOMPARE(messages.texts, QStringList{});
-            QCOMPARE(rig.ctx().link.PetrolReturnDue, 0);
+            QVERIFY(!rig.ctx().link.Car.PetrolReturnDue);
         }
     }
 
@@ -463,7 +475,7 @@ private slots:
         QVERIFY(!page.isVisible());
         QVERIFY(rig.form->page<UserFilesPage>().isVisible());
         QCOMPARE(messages.texts, QStringList{});
-        QCOMPARE(ctx.link.PetrolReturnDue, 0);
+        QVERIFY(!ctx.link.Car.PetrolReturnDue);
         press(rig.form->page<UserFilesPage>().Command27);
 
         QVERIFY(rig.sim.plugIn());

@@ -62,7 +62,7 @@ Engine::Engine() {
 // ---- input ----------------------------------------------------------------------
 
 void Engine::receive(const QByteArray &bytes, qint64 nowMs) {
-    if (isCut(nowMs))
+    if (isCut(nowMs) || isDeaf(nowMs))
         return;
     for (const char c : bytes) {
         const int b = quint8(c);

@@ -169,6 +169,11 @@ public:
     // streaming, gas stays gas.
     void cut(int ms, qint64 nowMs) { cutUntil_ = nowMs + ms; }
     bool isCut(qint64 nowMs) const { return nowMs < cutUntil_; }
+    // The line carried one way only for ms from nowMs on, as by an adapter whose send
+    // side fails while it still receives: the ECU hears nothing the tool sends (nor logs
+    // it), while what it sends still arrives.
+    void deafen(int ms, qint64 nowMs) { deafUntil_ = nowMs + ms; }
+    bool isDeaf(qint64 nowMs) const { return nowMs < deafUntil_; }
 
     // --- observation ---
     QList<Received> log;
@@ -196,6 +201,7 @@ private:
     int streamFrames_ = 0;         // frames of the running stream made so far
     qint64 quietUntil_ = 0;
     qint64 cutUntil_ = 0;
+    qint64 deafUntil_ = 0;
     qint64 answerAt_ = 0;          // nothing goes out before this (a late answer)
     QByteArray out_;
     qint64 outSent_ = 0;           // bytes taken so far, all time

@@ -1,0 +1,286 @@
+#include "link/linkstate.h"
+#include "link/screen.h"
+#include "platform/programend.h"
+#include "shell/frame12.h"
+#include "shell/testpanel.h"
+#include "support/linkrig.h"
+#include "support/messages.h"
+#include "support/testclock.h"
+#include "support/windows.h"
+#include "ui/messages.h"
+#include "ui/texts.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <memory>
+
+// The car's state, as the tool knows it, pressed with real clicks against the simulated
+// ECU: an exit whose frames show the car still on gas is not taken as heard; a return
+// owed is paid before whatever the next exchange is; the program's end brings the car to
+// rest from what it was asked, not from the page in view; a garbled line is no line.
+namespace {
+
+struct Ended {};
+
+void press(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
+
+void choose(QRadioButton *choice) {
+    QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(choice->height() / 2, choice->height() / 2));
+}
+
+bool onGas(const ecusim::Engine &ecu) { return (ecu.live.fuelState & 0x20) == 0; }
+
+bool atRest(const ecusim::Engine &ecu) {
+    return !ecu.channels.mode && ecu.channels.gas == std::array<bool, 4>{} && !onGas(ecu) && !ecu.busy();
+}
+
+// Lets events run until the program ends, at most timeoutMs of wall clock: a close kept
+// through a wait is carried out from a posted event.
+bool programEnds(int timeoutMs = 20000) {
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        while (waited.elapsed() < timeoutMs) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    } catch (const Ended &) {
+        return true;
+    }
+    return false;
+}
+
+// TEŞHİS → VERİ DENETLEME, GAZ: the engine on gas in channel mode, streaming.
+bool livePageOnGas(LinkRig &rig) {
+    press(rig.form->Command3);
+    press(menu(rig.ctx()).button(QStringLiteral("Command16")));
+    Frame12 &live = rig.form->page<Frame12>();
+    const int frames = rig.ecu().framesSent();
+    if (!live.isVisible() || !rig.sim.waitUntil([&] { return rig.ecu().framesSent() > frames + 3; }, 10000))
+        return false;
+    press(live.Command54);
+    return rig.sim.waitUntil(
+        [&] { return onGas(rig.ecu()) && !live.FuelButtonOnPetrol && live.Command54->isEnabled(); }, 10000);
+}
+
+// The adapter's send side failing while it still receives: the live page's ÇIKIŞ.
+bool liveExitIntoADeafEcu(LinkRig &rig) {
+    rig.sim.clearLog();
+    rig.ecu().deafen(1000000, rig.sim.nowMs());
+    press(rig.form->page<Frame12>().Command58);
+    return !rig.form->page<Frame12>().isVisible();
+}
+
+// The live page's ÇIKIŞ with the ECU cut from the line, the port open: told and owed.
+bool liveExitIntoACut(LinkRig &rig) {
+    rig.sim.clearLog();
+    rig.ecu().cut(6000, rig.sim.nowMs());
+    QTest::qWait(testclock::wallMs(150));
+    press(rig.form->page<Frame12>().Command58);
+    return !rig.form->page<Frame12>().isVisible();
+}
+
+// The cut over; the ECU's stream, never stopped, comes unasked.
+bool cutEnds(LinkRig &rig) {
+    return rig.sim.waitUntil([&] { return !rig.ecu().isCut(rig.sim.nowMs()); }, 10000) &&
+           rig.sim.waitUntil([&] { return rig.ctx().link.UnsolicitedBusy == 1; }, 5000);
+}
+
+// The ECU hears again; its stream, never stopped, still comes.
+bool hearsAgain(LinkRig &rig) {
+    rig.ecu().deafen(0, rig.sim.nowMs());
+    return rig.sim.waitUntil([&] { return rig.ctx().link.UnsolicitedBusy == 1; }, 5000);
+}
+
+}  // namespace
+
+class TestCarStateE2E : public QObject {
+    Q_OBJECT
+
+    QString petrolNotTold(LinkRig &rig) { return ui::text(ui::Msg::PetrolNotTold, rig.ctx().texts.LangIndex); }
+
+private slots:
+    void cleanup() { platform::setProgramEnding({}); }
+
+    // The live page on gas, its ÇIKIŞ into an adapter that no longer sends: the frames
+    // still come and show the car on gas, so the exit was not heard. It goes out once
+    // more, and as the stream runs on past it, the fitter is told once and the return
+    // owed; once the ECU hears, the next opener takes it back before anything else.
+    void exitWhoseFramesShowGasIsToldAndOwed() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        QVERIFY2(livePageOnGas(rig), "the live page on gas");
+        Messages messages;
+        QVERIFY2(liveExitIntoADeafEcu(rig), "the page left");
+        QCOMPARE(messages.texts, QStringList{petrolNotTold(rig)});
+        QVERIFY(ctx.link.Car.PetrolReturnDue);
+        QCOMPARE(rig.received(), QStringList{});
+        QVERIFY(onGas(rig.ecu()) && rig.ecu().channels.mode && rig.ecu().busy());
+
+        QVERIFY2(hearsAgain(rig), "the stream nobody asked for");
+        rig.sim.clearLog();
+        press(rig.form->Command3);
+        press(menu(ctx).button(QStringLiteral("Command16")));
+        QVERIFY2(rig.sim.waitUntil([&] { return rig.form->page<Frame12>().isVisible(); }, 15000),
+                 "the live data page opened");
+        QCOMPARE(rig.receivedOnce().mid(0, 5),
+                 (QStringList{"AA 37 00", "16 16 0F", "21 21 0A", "21 21 00", "AA 37 02"}));
+        QVERIFY(!onGas(rig.ecu()) && !rig.ecu().channels.mode);
+        QVERIFY(!ctx.link.Car.PetrolReturnDue);
+        QCOMPARE(messages.texts, QStringList{petrolNotTold(rig)});
+    }
+
+    // The same exit over a good line tells nothing and owes nothing, and the ECU ends on
+    // petrol with its stream stopped.
+    void exitOverAGoodLineTellsNothing() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        rig.form->show();
+        QVERIFY2(livePageOnGas(rig), "the live page on gas");
+        Messages messages;
+        rig.sim.clearLog();
+        press(rig.form->page<Frame12>().Command58);
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.received(), (QStringList{"16 16 0F", "21 21 0A", "AA 37 00"}));
+        QCOMPARE(messages.texts, QStringList{});
+        QVERIFY(!rig.ctx().link.Car.PetrolReturnDue);
+        QVERIFY(!onGas(rig.ecu()) && !rig.ecu().busy());
+    }
+
+    // A return owed (the live page left on gas while the ECU was cut from the line) and
+    // the ECU answering again, streaming on gas in channel mode: the component test's
+    // electrovalve pulses, or the program's end, go out only after the stream is stopped
+    // and the car taken back.
+    void returnOwedIsPaidBeforeAnyExchange_data() {
+        QTest::addColumn<bool>("componentTest");
+        QTest::newRow("the electrovalve test") << true;
+        QTest::newRow("the program's end") << false;
+    }
+    void returnOwedIsPaidBeforeAnyExchange() {
+        QFETCH(bool, componentTest);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        QVERIFY2(livePageOnGas(rig), "the live page on gas");
+        Messages messages;
+        QVERIFY2(liveExitIntoACut(rig), "the page left");
+        QVERIFY(ctx.link.Car.PetrolReturnDue);
+        QVERIFY2(cutEnds(rig), "the stream nobody asked for");
+        QVERIFY(onGas(rig.ecu()) && rig.ecu().channels.mode);
+        const QStringList paid{"AA 37 00", "16 16 0F", "21 21 0A", "21 21 00"};
+        if (componentTest) {
+            press(rig.form->Command3);
+            press(menu(ctx).button(QStringLiteral("Command17")));
+            TestPanel &panel = rig.form->page<TestPanel>();
+            QVERIFY(panel.isVisible());
+            choose(panel.Option9[1]);
+            rig.sim.clearLog();
+            press(panel.Command38);
+            QVERIFY2(rig.sim.waitUntil([&] { return panel.Command38->isEnabled(); }, 15000), "the series");
+            QVERIFY(rig.ecuHasReadAll());
+            QStringList pulses;
+            for (int i = 0; i < 14; ++i)
+                pulses << QStringLiteral("19 70 05");
+            QCOMPARE(rig.received(), paid + pulses);
+            QCOMPARE(messages.texts, (QStringList{petrolNotTold(rig), "T5"}));
+        } else {
+            rig.sim.clearLog();
+            platform::setProgramEnding([](int) { throw Ended{}; });
+            bool ended = false;
+            try {
+                rig.form->exitProgram();
+            } catch (const Ended &) {
+                ended = true;
+            }
+            QVERIFY(ended);
+            QVERIFY(rig.ecuHasReadAll());
+            QCOMPARE(rig.received().mid(0, 4), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 37 00"}));
+            QCOMPARE(messages.texts, QStringList{petrolNotTold(rig)});
+        }
+        QVERIFY(rig.sim.waitUntil([&] { return atRest(rig.ecu()); }, 5000));
+        QVERIFY(!ctx.link.Car.PetrolReturnDue);
+    }
+
+    // The window's close within half a second after a calibration opener put the ECU
+    // into channel mode (21 21 05), before its page shows: the program's end takes it out
+    // of channel mode all the same, the stream stopped, and tells nothing over a good line.
+    void closeRightAfterChannelModeLeavesIt_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("manual calibration") << QStringLiteral("Command10");
+        QTest::newRow("road page") << QStringLiteral("Command11");
+    }
+    void closeRightAfterChannelModeLeavesIt() {
+        QFETCH(QString, opener);
+        LinkRig rig;
+        rig.ecu().data[0] = 16384;
+        rig.ecu().data[1] = 2000;
+        rig.ecu().data[2] = 6000;
+        rig.ecu().data[3] = 16384;
+        rig.ecu().data[4] = 2000;
+        rig.ecu().config[19] |= 2;
+        QVERIFY(rig.connect());
+        Form1 &form = *rig.form;
+        form.show();
+        Messages messages;
+        platform::setProgramEnding([](int) { throw Ended{}; });
+        auto written = std::make_shared<QByteArray>();
+        rig.writeWatcher = [&form, written](int byte) {
+            if (written->endsWith(QByteArray::fromHex("212105")))
+                return;
+            written->append(char(byte));
+            if (written->endsWith(QByteArray::fromHex("212105")))
+                QTimer::singleShot(0, &form, [&form] { form.windowHandle()->close(); });
+        };
+        rig.sim.clearLog();
+        bool ended = false;
+        try {
+            press(form.Command2);
+            press(menu(rig.ctx()).button(opener));
+        } catch (const Ended &) {
+            ended = true;
+        }
+        QVERIFY2(ended || programEnds(), "never came: the program's end");
+        QVERIFY(rig.ecuHasReadAll());
+        const QStringList received = rig.receivedOnce();
+        const qsizetype enter = received.indexOf(QStringLiteral("21 21 05"));
+        QVERIFY(enter >= 0);
+        QVERIFY2(received.indexOf(QStringLiteral("21 21 00"), enter) > enter, qPrintable(received.join(", ")));
+        QVERIFY(rig.sim.waitUntil([&] { return atRest(rig.ecu()); }, 5000));
+        QVERIFY(!messages.texts.contains(petrolNotTold(rig)));
+    }
+
+    // Every frame garbled on the live page: no frame restarts the watchdog, so the status
+    // says what it says in a silence (no longer green "connected") and the stream is
+    // asked for again; good frames once more turn it green.
+    void garbledLineIsNoLine() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        press(rig.form->Command3);
+        press(menu(ctx).button(QStringLiteral("Command16")));
+        const int frames = rig.ecu().framesSent();
+        QVERIFY(rig.sim.waitUntil([&] { return rig.ecu().framesSent() > frames + 3; }, 10000));
+        QCOMPARE(ctx.status.statusTone(), StatusTone::Connected);
+        rig.ecu().faults.badMarkers = -1;
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.BadFramePause == 1; }, 5000));
+        rig.sim.clearLog();
+        QVERIFY2(rig.sim.waitUntil([&] { return ctx.status.statusTone() != StatusTone::Connected; }, 5000),
+                 "the status left green");
+        QVERIFY(rig.sim.waitForCommand({0xAA, 0x37, 0x02}, 5000));
+        QVERIFY(rig.form->page<Frame12>().isVisible());
+        rig.ecu().faults.badMarkers = 0;
+        QVERIFY2(rig.sim.waitUntil([&] { return ctx.status.statusTone() == StatusTone::Connected; }, 5000),
+                 "green again");
+    }
+};
+
+QTEST_MAIN(TestCarStateE2E)
+#include "test_carstate_e2e.moc"
