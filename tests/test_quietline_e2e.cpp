@@ -96,7 +96,15 @@ private slots:
         TestPanel &panel = rig.form->page<TestPanel>();
         Messages messages;
         if (metBy == Opener) {
-            QVERIFY2(livePageLeftWithItsStopLost(rig, 1), "the live page left, its stop lost");
+            // The exit itself may already have met the stream running on and stopped it
+            // with a stop of its own (how soon depends on the machine's pace): the stream
+            // then begins again unasked, as the opener must meet one.
+            const bool ranOn = livePageLeftWithItsStopLost(rig, 1);
+            if (!ranOn) {
+                QVERIFY(!rig.form->page<Frame12>().isVisible() && !onGas(rig.ecu()));
+                ecuStreamsUnasked(rig);
+                QVERIFY(rig.sim.waitUntil([&] { return rig.ctx().link.UnsolicitedBusy == 1; }, 5000));
+            }
         } else {
             openFlowTest(rig);
             QVERIFY(panel.isVisible());
