@@ -15,10 +15,6 @@
 
 namespace {
 
-// An ECU that answers does so within a frame or two: a switch that has heard nothing
-// for this long shows the fitter that the tool waits for the ECU.
-constexpr int WaitShownAfterMs = 1000;
-
 // The progress window over the disabled main window and the status box, light blue,
 // both saying that the tool waits for data from the ECU, until the switch's first frame
 // (job 22 hides the window, the frame paints the status) or its give-up. Once frames

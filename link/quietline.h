@@ -2,10 +2,6 @@
 
 struct LinkContext;
 
-// How long the late input of a stream that is stopping may last: a stream that runs on
-// past it was asked for by no one.
-inline constexpr int StoppingStreamMs = 1000;
-
 // How long a line that will not go quiet is tried, its stream stopped again and again,
 // before the tool gives up on it.
 inline constexpr int QuietLineGiveUpMs = 10000;

@@ -111,15 +111,11 @@ void endWithoutFrames(LinkContext &ctx) {
     jobs.LiveExitPending = 0;
 }
 
-// How long a stream that stops may still send: the frame under way, and one more, well
-// within it. Input nobody asked for keeps UnsolicitedBusy up for 300 ms after it.
-constexpr int StreamEndsMs = 1000;
-
 // The stream stopped last runs on: its frames still come, unasked, long after the stop.
 bool streamRunsOn(const LinkContext &ctx) {
     const CarState &car = ctx.link.Car;
     return car.StopSent && car.SinceStop.isValid() &&
-           car.SinceStop.elapsed() * platform::timeScale() > StreamEndsMs && ctx.link.UnsolicitedBusy == 1 &&
+           car.SinceStop.elapsed() * platform::timeScale() > StoppingStreamMs && ctx.link.UnsolicitedBusy == 1 &&
            ctx.link.RequestMode == ModeIdle;
 }
 
@@ -222,9 +218,7 @@ bool sequenceHeard(LinkContext &ctx) {
     // before the word would show and tells the fitter nothing; a wait that lasts says on
     // the status line that the tool waits for the ECU, as the petrol switch does, and
     // then what it found: a good frame paints it green, and without one it says what a
-    // silence says (a lost link's own text stays, for it says what to press). The word
-    // waits as long as the petrol switch's.
-    constexpr int WaitShownAfterMs = 1000;
+    // silence says (a lost link's own text stays, for it says what to press).
     const LineSequence running = runningSequence(ctx);
     const bool framesAwaited = running != LineSequence::None && running != LineSequence::ProgramLoad &&
                                running != LineSequence::PetrolSwitch;
@@ -241,7 +235,7 @@ bool sequenceHeard(LinkContext &ctx) {
     // No frame told whether the return was heard, and the exit stopped the stream: the
     // stream's end tells instead. One that runs on did not hear the exit.
     if (!car.ShownOnGas && returnUntold(car) && car.StopSent && ctx.link.RequestMode == ModeIdle) {
-        platform::waitUntilWithin("StreamEnd", StreamEndsMs, [&] { return streamRunsOn(ctx) || linkLost(ctx); });
+        platform::waitUntilWithin("StreamEnd", StoppingStreamMs, [&] { return streamRunsOn(ctx) || linkLost(ctx); });
         car.ShownOnGas = streamRunsOn(ctx);
     }
     if (!car.ShownOnGas || linkLost(ctx))
@@ -255,7 +249,7 @@ bool sequenceHeard(LinkContext &ctx) {
     ctx.link.RequestMode = ModeIdle;
     ctx.timers[Timer21Watchdog].setEnabled(false);
     ctx.jobs.JobCode = JobNone;
-    platform::waitUntilWithin("StreamEnd", StreamEndsMs, [] { return false; });
+    platform::waitUntilWithin("StreamEnd", StoppingStreamMs, [] { return false; });
     return !linkLost(ctx) && ctx.link.UnsolicitedBusy != 1;
 }
 

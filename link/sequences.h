@@ -36,6 +36,15 @@ LineSequence runningSequence(const LinkContext &ctx);
 // How long a job posted over a sequence waits for the sequence's frames to end it.
 inline constexpr int SequenceEndMs = 3000;
 
+// An ECU that answers does so within a frame or two: a wait on its frames (a petrol
+// switch, an exit) that has heard nothing for this long shows the fitter that the tool
+// waits for the ECU. A good line ends such a wait long before, and shows nothing.
+inline constexpr int WaitShownAfterMs = 1000;
+
+// How long the late input of a stream that is stopping may last (the frame under way and
+// one more, well within it): a stream that runs on past it was asked for by no one.
+inline constexpr int StoppingStreamMs = 1000;
+
 // The longest the program load's read-back holds the line: it ends by its own limit
 // (60 s).
 inline constexpr int ProgramLoadHoldMs = 90000;
