@@ -111,12 +111,14 @@ void endWithoutFrames(LinkContext &ctx) {
     jobs.LiveExitPending = 0;
 }
 
+// The last stream command was a stop, longer ago than a stopping stream may still send.
+bool stopOutlived(const CarState &car) {
+    return car.StopSent && car.SinceStop.isValid() && car.SinceStop.elapsed() * platform::timeScale() > StoppingStreamMs;
+}
+
 // The stream stopped last runs on: its frames still come, unasked, long after the stop.
 bool streamRunsOn(const LinkContext &ctx) {
-    const CarState &car = ctx.link.Car;
-    return car.StopSent && car.SinceStop.isValid() &&
-           car.SinceStop.elapsed() * platform::timeScale() > StoppingStreamMs && ctx.link.UnsolicitedBusy == 1 &&
-           ctx.link.RequestMode == ModeIdle;
+    return stopOutlived(ctx.link.Car) && ctx.link.UnsolicitedBusy == 1 && ctx.link.RequestMode == ModeIdle;
 }
 
 // Sends what brings the car back, one command after another, as nothing else pays.
@@ -235,7 +237,10 @@ bool sequenceHeard(LinkContext &ctx) {
     // No frame told whether the return was heard, and the exit stopped the stream: the
     // stream's end tells instead. One that runs on did not hear the exit.
     if (!car.ShownOnGas && returnUntold(car) && car.StopSent && ctx.link.RequestMode == ModeIdle) {
-        platform::waitUntilWithin("StreamEnd", StoppingStreamMs, [&] { return streamRunsOn(ctx) || linkLost(ctx); });
+        // Until the stop has outlived a stopping stream's last second, measured from the
+        // stop itself: a timer of the same length may fire a little early, and the
+        // stream would then never count as running on. The bound only keeps a wait.
+        platform::waitUntilWithin("StreamEnd", 2 * StoppingStreamMs, [&] { return stopOutlived(car) || linkLost(ctx); });
         car.ShownOnGas = streamRunsOn(ctx);
     }
     if (!car.ShownOnGas || linkLost(ctx))

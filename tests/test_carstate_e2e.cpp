@@ -109,13 +109,22 @@ private slots:
     // The live page on gas, its ÇIKIŞ into an adapter that no longer sends: the frames
     // still come and show the car on gas, so the exit was not heard. It goes out once
     // more, and as the stream runs on past it, the fitter is told once and the return
-    // owed; once the ECU hears, the next opener takes it back before anything else.
+    // owed; once the ECU hears, the next opener takes it back before anything else. An
+    // adapter that hands frames on in bursts leaves them read behind, telling nothing:
+    // the stream running on past its stop tells instead.
+    void exitWhoseFramesShowGasIsToldAndOwed_data() {
+        QTest::addColumn<int>("burstMs");
+        QTest::newRow("frames read as they come") << 0;
+        QTest::newRow("frames read in bursts") << 200;
+    }
     void exitWhoseFramesShowGasIsToldAndOwed() {
+        QFETCH(int, burstMs);
         LinkRig rig;
         QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
         rig.form->show();
         QVERIFY2(livePageOnGas(rig), "the live page on gas");
+        rig.sim.setBurstMs(burstMs);
         Messages messages;
         QVERIFY2(liveExitIntoADeafEcu(rig), "the page left");
         QCOMPARE(messages.texts, QStringList{petrolNotTold(rig)});
