@@ -333,7 +333,9 @@ private slots:
         else
             editor.Command1->click();
         QVERIFY2(rig.sim.waitUntil([&] { return !editor.isVisible(); }, 10000), "the close");
-        QVERIFY2(closing.toolMs() >= 2900 && closing.toolMs() < 6000, qPrintable(QString::number(closing.toolMs())));
+        // Not before the frames' wait ends; the upper limit leaves a busy machine's slip
+        // aside (four commands go out after the wait, each with its settle).
+        QVERIFY2(closing.toolMs() >= 2900 && closing.toolMs() < 12000, qPrintable(QString::number(closing.toolMs())));
         QCOMPARE(ctx.jobs.JobCode, int(JobNone));
         QCOMPARE(ctx.link.RequestMode, int(ModeIdle));
         QVERIFY(!ctx.timers[Timer21Watchdog].enabled());

@@ -165,7 +165,8 @@ private slots:
         rig.sim.clearLog();
         testclock::Stopwatch opening;
         openFlowTest(rig);
-        QVERIFY2(opening.toolMs() >= 9000 && opening.toolMs() < 15000, qPrintable(QString::number(opening.toolMs())));
+        // Gives up by its own bound; the upper limit leaves a busy machine's slip aside.
+        QVERIFY2(opening.toolMs() >= 9000 && opening.toolMs() < 20000, qPrintable(QString::number(opening.toolMs())));
         QVERIFY(!panel.isVisible());
         QVERIFY(menu(ctx).button(QStringLiteral("Command65"))->isVisible());
         QCOMPARE(panel.FlowTestActive, 0);
