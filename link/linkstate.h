@@ -2,6 +2,7 @@
 #include "link/carstate.h"
 #include "link/jobcodes.h"
 #include "link/requestmodes.h"
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -17,6 +18,7 @@ struct LinkState {
     int ReceiveMuted = 0;
     int DetectionPending = 0;
     int UnsolicitedBusy = 0;
+    QElapsedTimer SinceUnsolicited; // runs from the last input nobody asked for
     int ImageReadback = 0;
     int ReadbackChunk = 963;
     int BootloaderSeen = 0;

@@ -130,6 +130,7 @@ void receive(LinkContext &ctx) {
     if (link.RequestMode == ModeIdle) {
         port.clearInput();
         link.UnsolicitedBusy = 1;
+        link.SinceUnsolicited.start();
         ctx.timers[Timer24UnsolicitedQuiet].restart();
     }
     // The rest of a bad frame's stream.

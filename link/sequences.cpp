@@ -121,6 +121,13 @@ bool streamRunsOn(const LinkContext &ctx) {
     return stopOutlived(ctx.link.Car) && ctx.link.UnsolicitedBusy == 1 && ctx.link.RequestMode == ModeIdle;
 }
 
+// Frames come unasked: now, or within a stopping stream's second, for an adapter that
+// hands them on in bursts leaves gaps the quiet timer takes for a silence.
+bool answersUnasked(const LinkState &link) {
+    return link.UnsolicitedBusy == 1 || (link.SinceUnsolicited.isValid() &&
+                                         link.SinceUnsolicited.elapsed() * platform::timeScale() < StoppingStreamMs);
+}
+
 // Sends what brings the car back, one command after another, as nothing else pays.
 void sendPaying(LinkContext &ctx, const std::vector<Command> &commands) {
     CarState &car = ctx.link.Car;
@@ -297,7 +304,7 @@ void payWhatIsOwed(LinkContext &ctx, const Command &next) {
     // it is stopped and the car taken back, quietly, for on a car at rest this changes
     // nothing. A return owed goes out once the ECU answers: its frames come unasked.
     const bool runsOn = streamRunsOn(ctx);
-    if (!runsOn && !(car.PetrolReturnDue && link.UnsolicitedBusy == 1))
+    if (!runsOn && !(car.PetrolReturnDue && answersUnasked(link)))
         return;
     if (runsOn)
         car.PetrolReturnDue = true;

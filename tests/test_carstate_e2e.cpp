@@ -115,7 +115,7 @@ private slots:
     void exitWhoseFramesShowGasIsToldAndOwed_data() {
         QTest::addColumn<int>("burstMs");
         QTest::newRow("frames read as they come") << 0;
-        QTest::newRow("frames read in bursts") << 200;
+        QTest::newRow("frames read in bursts") << 400;
     }
     void exitWhoseFramesShowGasIsToldAndOwed() {
         QFETCH(int, burstMs);

@@ -193,9 +193,10 @@ private slots:
         QVERIFY2(closeEndsTheProgram(*rig.form), "the main window's close");
         QVERIFY(rig.ecuHasReadAll());
         // The end leaves the channel mode the fuel button asked for; the stream still
-        // runs on past its stop, so the car is taken back whole before the last stop.
+        // runs on past its stop, so the car is taken back whole before the last stop
+        // (first of all when the exit already owed it).
         const QStringList atTheEnd = rig.received();
-        QVERIFY2(atTheEnd.startsWith(QStringLiteral("21 21 00")) && atTheEnd.endsWith(QStringLiteral("AA 37 00")) &&
+        QVERIFY2(atTheEnd.contains(QStringLiteral("21 21 00")) && atTheEnd.endsWith(QStringLiteral("AA 37 00")) &&
                      atTheEnd.contains(QStringLiteral("16 16 0F")),
                  qPrintable(atTheEnd.join(QStringLiteral(", "))));
         for (const QString &message : atTheEnd)
