@@ -736,7 +736,7 @@ private slots:
         QTest::qWait(testclock::wallMs(1000));  // what would follow a stop that did not hold
         QStringList sent = rig.received();
         sent.removeAll(QStringLiteral("AA 4D 02"));  // the watchdog's requests during the silence
-        QCOMPARE(sent, (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
+        QVERIFY2(sent == (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}), qPrintable(sent.join(QStringLiteral(", "))));
         QVERIFY(!rig.ecu().channels.mode);
         QCOMPARE(rig.ecu().live.fuelState & 0x20, 0x20);
         QCOMPARE(rig.ecu().gasWrites.multiplierCount, multiplierWrites);

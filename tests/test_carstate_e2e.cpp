@@ -138,8 +138,14 @@ private slots:
         press(menu(ctx).button(QStringLiteral("Command16")));
         QVERIFY2(rig.sim.waitUntil([&] { return rig.form->page<Frame12>().isVisible(); }, 15000),
                  "the live data page opened");
-        QCOMPARE(rig.receivedOnce().mid(0, 5),
-                 (QStringList{"AA 37 00", "16 16 0F", "21 21 0A", "21 21 00", "AA 37 02"}));
+        // Paid first; a line that hands frames on in bursts still brings the stopped
+        // stream's last ones after the quiet timer ran out, and is stopped once more.
+        QStringList received = rig.receivedOnce();
+        QCOMPARE(received.mid(0, 4), (QStringList{"AA 37 00", "16 16 0F", "21 21 0A", "21 21 00"}));
+        received = received.mid(4);
+        while (burstMs > 0 && received.value(0) == QLatin1String("AA 37 00"))
+            received.removeFirst();
+        QCOMPARE(received.value(0), QStringLiteral("AA 37 02"));
         QVERIFY(!onGas(rig.ecu()) && !rig.ecu().channels.mode);
         QVERIFY(!ctx.link.Car.PetrolReturnDue);
         QCOMPARE(messages.texts, QStringList{petrolNotTold(rig)});

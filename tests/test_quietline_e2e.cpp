@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 // A stream nobody asked for, met by the injector flow test against the simulated ECU
 // with real clicks: its opener, a cylinder button and its ÇIKIŞ each stop the stream
@@ -207,7 +209,16 @@ private slots:
     // wait's bound the fitter is told the ECU could not be reached; nothing more goes
     // into the line, and the channel mode's end is owed. Once the ECU hears again, the
     // next opener stops the stream and pays what is owed before its own channel mode.
+    void anExitIntoAStreamNoStopEndsIsOwed_data() {
+        QTest::addColumn<bool>("runsLate");
+        QTest::newRow("on time") << false;
+        // Now and then the whole program stands still a while, the simulated ECU with
+        // it, as on a busy machine: the quiet timer then runs out before the input that
+        // came meanwhile is read.
+        QTest::newRow("a machine that runs late") << true;
+    }
     void anExitIntoAStreamNoStopEndsIsOwed() {
+        QFETCH(bool, runsLate);
         LinkRig rig;
         QVERIFY(rig.connect());
         rig.form->show();
@@ -221,7 +232,13 @@ private slots:
         ecuStreamsUnasked(rig);
         QVERIFY(rig.sim.waitUntil([&] { return ctx.link.UnsolicitedBusy == 1; }, 5000));
         rig.sim.clearLog();
+        QTimer standStill;
+        standStill.setInterval(testclock::wallMs(700));
+        QObject::connect(&standStill, &QTimer::timeout, [] { QThread::msleep(testclock::wallMs(600)); });
+        if (runsLate)
+            standStill.start();
         press(panel.Command46);
+        standStill.stop();
         QVERIFY(!panel.isVisible());
         QCOMPARE(panel.FlowTestActive, 0);
         QVERIFY(ctx.link.Car.PetrolReturnDue);
