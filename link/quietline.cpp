@@ -11,14 +11,9 @@ bool awaitQuietLine(LinkContext &ctx) {
     const auto quiet = [&] { return ctx.link.UnsolicitedBusy != 1; };
     if (quiet())
         return true;
-    // A quiet that came during the wait holds for the quiet timer's length once more: a
-    // machine that ran late may fire the timer before it reads the input that came
-    // meanwhile, and a stream that runs on would pass for one that stopped.
-    const int holdMs = ctx.timers[Timer24UnsolicitedQuiet].interval();
-    const auto holds = [&] { return !platform::waitUntilWithin("UnsolicitedQuietHolds", holdMs, [&] { return !quiet(); }); };
     // Each round either finds the line quiet or has waited its whole StoppingStreamMs.
     for (int waited = StoppingStreamMs;; waited += StoppingStreamMs) {
-        if (platform::waitUntilWithin("UnsolicitedQuiet", StoppingStreamMs, quiet) && holds())
+        if (platform::waitUntilWithin("UnsolicitedQuiet", StoppingStreamMs, quiet) && quietHolds(ctx))
             return true;
         if (waited >= QuietLineGiveUpMs)
             break;
@@ -26,6 +21,11 @@ bool awaitQuietLine(LinkContext &ctx) {
     }
     tellEcuNotReached(ctx);
     return false;
+}
+
+bool quietHolds(LinkContext &ctx) {
+    const int holdMs = ctx.timers[Timer24UnsolicitedQuiet].interval();
+    return !platform::waitUntilWithin("UnsolicitedQuietHolds", holdMs, [&] { return ctx.link.UnsolicitedBusy == 1; });
 }
 
 void tellEcuNotReached(LinkContext &ctx) {

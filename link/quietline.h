@@ -17,6 +17,12 @@ inline constexpr int QuietLineGiveUpMs = 10000;
 // quiet. Never inside a frame or a tick.
 bool awaitQuietLine(LinkContext &ctx);
 
+// The line, quiet now, stays quiet for the quiet timer's length once more: a machine
+// that ran late may fire the timer before it reads the input that came meanwhile, and a
+// stream that runs on would pass for one that stopped. false as soon as input nobody
+// asked for comes.
+bool quietHolds(LinkContext &ctx);
+
 // What the give-up tells: the status box (unless a lost link's text, which says what to
 // press, stands there) and the notice that the ECU could not be reached.
 void tellEcuNotReached(LinkContext &ctx);

@@ -5,6 +5,7 @@
 #include "link/linkstate.h"
 #include "link/petrolswitch.h"
 #include "link/portsearch.h"
+#include "link/quietline.h"
 #include "link/requestmodes.h"
 #include "link/screen.h"
 #include "link/sending.h"
@@ -128,6 +129,17 @@ bool answersUnasked(const LinkState &link) {
                                          link.SinceUnsolicited.elapsed() * platform::timeScale() < StoppingStreamMs);
 }
 
+// Waits until the stop has outlived a stopping stream's last second, measured from the
+// stop itself (a timer of the same length may fire a little early, and the stream would
+// never count as running on), then tells whether it runs on. A line quiet then is looked
+// at a while longer: a machine that ran late, or reception muted while the way back
+// settled, leaves input unread that the quiet timer took for a silence.
+bool stoppedStreamRunsOn(LinkContext &ctx) {
+    const CarState &car = ctx.link.Car;
+    platform::waitUntilWithin("StreamEnd", 2 * StoppingStreamMs, [&] { return stopOutlived(car) || linkLost(ctx); });
+    return streamRunsOn(ctx) || (stopOutlived(car) && !linkLost(ctx) && !quietHolds(ctx) && streamRunsOn(ctx));
+}
+
 // Sends what brings the car back, one command after another, as nothing else pays.
 void sendPaying(LinkContext &ctx, const std::vector<Command> &commands) {
     CarState &car = ctx.link.Car;
@@ -243,13 +255,8 @@ bool sequenceHeard(LinkContext &ctx) {
         return exitHeard(car);
     // No frame told whether the return was heard, and the exit stopped the stream: the
     // stream's end tells instead. One that runs on did not hear the exit.
-    if (!car.ShownOnGas && returnUntold(car) && car.StopSent && ctx.link.RequestMode == ModeIdle) {
-        // Until the stop has outlived a stopping stream's last second, measured from the
-        // stop itself: a timer of the same length may fire a little early, and the
-        // stream would then never count as running on. The bound only keeps a wait.
-        platform::waitUntilWithin("StreamEnd", 2 * StoppingStreamMs, [&] { return stopOutlived(car) || linkLost(ctx); });
-        car.ShownOnGas = streamRunsOn(ctx);
-    }
+    if (!car.ShownOnGas && returnUntold(car) && car.StopSent && ctx.link.RequestMode == ModeIdle)
+        car.ShownOnGas = stoppedStreamRunsOn(ctx);
     if (!car.ShownOnGas || linkLost(ctx))
         return exitHeard(car);
     // The frames made after the return to petrol show the car still on gas, or its
@@ -261,8 +268,7 @@ bool sequenceHeard(LinkContext &ctx) {
     ctx.link.RequestMode = ModeIdle;
     ctx.timers[Timer21Watchdog].setEnabled(false);
     ctx.jobs.JobCode = JobNone;
-    platform::waitUntilWithin("StreamEnd", StoppingStreamMs, [] { return false; });
-    return !linkLost(ctx) && ctx.link.UnsolicitedBusy != 1;
+    return !stoppedStreamRunsOn(ctx) && !linkLost(ctx);
 }
 
 bool owePetrolReturn(LinkContext &ctx) {

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <memory>
+#include <optional>
 
 // The car's state, as the tool knows it, pressed with real clicks against the simulated
 // ECU: an exit whose frames show the car still on gas is not taken as heard; a return
@@ -112,21 +113,34 @@ private slots:
     // owed; once the ECU hears, the next opener takes it back before anything else. An
     // adapter that hands frames on in bursts leaves them read behind, telling nothing:
     // the stream running on past its stop tells instead.
+    // A machine that runs late, standing still as the stop outlives its second, reads
+    // the stream running on only after the quiet timer ran out.
     void exitWhoseFramesShowGasIsToldAndOwed_data() {
         QTest::addColumn<int>("burstMs");
-        QTest::newRow("frames read as they come") << 0;
-        QTest::newRow("frames read in bursts") << 400;
+        QTest::addColumn<bool>("runsLate");
+        QTest::newRow("frames read as they come") << 0 << false;
+        QTest::newRow("frames read in bursts") << 400 << false;
+        QTest::newRow("frames in bursts, the machine late") << 200 << true;
     }
     void exitWhoseFramesShowGasIsToldAndOwed() {
         QFETCH(int, burstMs);
+        QFETCH(bool, runsLate);
         LinkRig rig;
         QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
         rig.form->show();
         QVERIFY2(livePageOnGas(rig), "the live page on gas");
         rig.sim.setBurstMs(burstMs);
+        QList<int> bytes;
+        std::optional<testclock::StandStill> late;
+        rig.writeWatcher = [&](int byte) {
+            bytes << byte;
+            if (runsLate && bytes.size() >= 3 && bytes.mid(bytes.size() - 3) == QList<int>{0xAA, 0x37, 0x00})
+                late.emplace(900, 400, testclock::StandStill::Once);
+        };
         Messages messages;
         QVERIFY2(liveExitIntoADeafEcu(rig), "the page left");
+        rig.writeWatcher = nullptr;
         QCOMPARE(messages.texts, QStringList{petrolNotTold(rig)});
         QVERIFY(ctx.link.Car.PetrolReturnDue);
         QCOMPARE(rig.received(), QStringList{});

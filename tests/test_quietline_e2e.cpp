@@ -13,8 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
-#include <QTimer>
+#include <optional>
 
 // A stream nobody asked for, met by the injector flow test against the simulated ECU
 // with real clicks: its opener, a cylinder button and its ÇIKIŞ each stop the stream
@@ -232,13 +231,12 @@ private slots:
         ecuStreamsUnasked(rig);
         QVERIFY(rig.sim.waitUntil([&] { return ctx.link.UnsolicitedBusy == 1; }, 5000));
         rig.sim.clearLog();
-        QTimer standStill;
-        standStill.setInterval(testclock::wallMs(700));
-        QObject::connect(&standStill, &QTimer::timeout, [] { QThread::msleep(testclock::wallMs(600)); });
-        if (runsLate)
-            standStill.start();
-        press(panel.Command46);
-        standStill.stop();
+        {
+            std::optional<testclock::StandStill> late;
+            if (runsLate)
+                late.emplace(700, 600, testclock::StandStill::Repeatedly);
+            press(panel.Command46);
+        }
         QVERIFY(!panel.isVisible());
         QCOMPARE(panel.FlowTestActive, 0);
         QVERIFY(ctx.link.Car.PetrolReturnDue);

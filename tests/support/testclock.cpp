@@ -3,6 +3,7 @@
 #include "platform/wait.h"
 #include "tools/ecusim/ptysim.h"
 #include <QCoreApplication>
+#include <QThread>
 
 namespace {
 
@@ -24,3 +25,14 @@ void setUpTestClock() {
 }  // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(setUpTestClock)
+
+namespace testclock {
+
+StandStill::StandStill(int startMs, int standMs, Repeat repeat) {
+    timer_.setSingleShot(repeat == Once);
+    timer_.setInterval(wallMs(startMs));
+    QObject::connect(&timer_, &QTimer::timeout, [standMs] { QThread::msleep(wallMs(standMs)); });
+    timer_.start();
+}
+
+}  // namespace testclock

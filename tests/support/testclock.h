@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/timer.h"
 #include <QElapsedTimer>
+#include <QTimer>
 
 // Every test binary runs the tool's clock and the simulated ECU's clock faster than the
 // wall clock, by VELNOR_TEST_TIME_SCALE (4 unless set; 1 runs at real speed), and
@@ -21,6 +22,18 @@ public:
 
 private:
     QElapsedTimer clock_;
+};
+
+// The whole program, the simulated ECU with it, stands still for standMs of the tool's
+// clock, as on a busy machine: once, startMs from now, or every startMs while the object
+// lives. Timers then run out before the input that came meanwhile is read.
+class StandStill {
+public:
+    enum Repeat { Once, Repeatedly };
+    StandStill(int startMs, int standMs, Repeat repeat);
+
+private:
+    QTimer timer_;
 };
 
 }  // namespace testclock
