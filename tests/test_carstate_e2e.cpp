@@ -79,7 +79,7 @@ bool liveExitIntoADeafEcu(LinkRig &rig) {
 // The live page's ÇIKIŞ with the ECU cut from the line, the port open: told and owed.
 bool liveExitIntoACut(LinkRig &rig) {
     rig.sim.clearLog();
-    rig.ecu().cut(6000, rig.sim.nowMs());
+    rig.ecu().cut(3'600'000, rig.sim.nowMs());  // until cutEnds lets it answer
     QTest::qWait(testclock::wallMs(150));
     press(rig.form->page<Frame12>().Command58);
     return !rig.form->page<Frame12>().isVisible();
@@ -87,8 +87,8 @@ bool liveExitIntoACut(LinkRig &rig) {
 
 // The cut over; the ECU's stream, never stopped, comes unasked.
 bool cutEnds(LinkRig &rig) {
-    return rig.sim.waitUntil([&] { return !rig.ecu().isCut(rig.sim.nowMs()); }, 10000) &&
-           rig.sim.waitUntil([&] { return rig.ctx().link.UnsolicitedBusy == 1; }, 5000);
+    rig.ecu().cut(0, rig.sim.nowMs());
+    return rig.sim.waitUntil([&] { return rig.ctx().link.UnsolicitedBusy == 1; }, 5000);
 }
 
 // The ECU hears again; its stream, never stopped, still comes.

@@ -33,8 +33,9 @@ void press(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
 enum DrivingPage { EnrichmentEditorPage, LiveDataPage, RoadPage, ManualCalibrationPage };
 enum Fault { AdapterPulled, CutFromTheLine, Garbled };
 
-// Longer than an exit's wait for its frames and its chain sent without them.
-constexpr int CutMs = 6000;
+// Cut until the test lets it answer again: a cut that ran out by itself could end inside
+// an exit a busy machine made slow, and the ECU would hear what the test means it not to.
+constexpr int CutMs = 3'600'000;
 
 // The pair in force that the manual calibration's sliders hold.
 void referencePair(LinkRig &rig) {
@@ -144,8 +145,8 @@ bool endFault(LinkRig &rig, Fault fault) {
     case AdapterPulled:
         return rig.sim.plugIn();
     case CutFromTheLine:
-        return rig.sim.waitUntil([&] { return !rig.ecu().isCut(rig.sim.nowMs()); }, 10000) &&
-               rig.sim.waitUntil([&] { return rig.ctx().link.UnsolicitedBusy == 1; }, 5000);
+        rig.ecu().cut(0, rig.sim.nowMs());
+        return rig.sim.waitUntil([&] { return rig.ctx().link.UnsolicitedBusy == 1; }, 5000);
     case Garbled:
         rig.ecu().faults.badMarkers = 0;
         return true;
@@ -337,9 +338,6 @@ private slots:
 
         Messages messages;
         QVERIFY2(applyFault(rig, Fault(fault)), "the fault");
-        // Cut for as long as the program's end may take on a busy machine.
-        if (fault == CutFromTheLine)
-            rig.ecu().cut(60000, rig.sim.nowMs());
         struct Ended {};
         platform::setProgramEnding([](int) { throw Ended{}; });
         bool ended = false;
