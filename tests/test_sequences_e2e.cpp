@@ -5,6 +5,7 @@
 #include "link/requestmodes.h"
 #include "link/petrolswitch.h"
 #include "link/sequences.h"
+#include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "settings/userfilespage.h"
@@ -64,11 +65,14 @@ bool openLiveDataPage(LinkRig &rig) {
     return rig.form->page<Frame12>().isVisible();
 }
 
-// The page whose sequence is to run, opened with its stream running.
+// The page whose sequence is to run, opened with its stream running: a frame of it has
+// reached the tool and armed the reception watchdog, which no request alone does.
 bool openPageOf(LinkRig &rig, Running running) {
     const bool shown = running == RoadPageExit ? openRoadPage(rig) : openLiveDataPage(rig);
-    const Context &ctx = rig.ctx();
-    return shown && rig.sim.waitUntil([&] { return rig.sim.engine().framesSent() > 0 && ctx.link.EchoPending == 0; });
+    Context &ctx = rig.ctx();
+    return shown && rig.sim.waitUntil([&] {
+        return rig.sim.engine().framesSent() > 0 && ctx.link.EchoPending == 0 && ctx.timers[Timer21Watchdog].enabled();
+    });
 }
 
 void startSequence(LinkRig &rig, Running running) {
