@@ -162,7 +162,8 @@ private slots:
         QCOMPARE(ctx.jobs.JobCode, int(JobLiveStop));
         QVERIFY(benzkontrol(ctx));
         // The probe's request and the switch's (with its repeats), then the switch's stop.
-        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "AA 37 00"}));
+        const QStringList received = rig.receivedOnce();
+        QVERIFY2(received == (QStringList{"AA 37 02", "AA 37 00"}), qPrintable(received.join(QLatin1Char(','))));
         QCOMPARE(ctx.jobs.JobCode, int(JobNone));
         QVERIFY(rig.settle());
     }
