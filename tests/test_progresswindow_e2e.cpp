@@ -1,6 +1,7 @@
 #include "calibration/form2.h"
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
+#include "link/screen.h"
 #include "link/requestmodes.h"
 #include "platform/dialogs.h"
 #include "settings/configpanel.h"
@@ -310,8 +311,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
         QVERIFY(openFuelLevelOnSemiEcu(rig));
-        if (window.Command4->isVisible())
-            press(window.Command4);  // the fitter closes the notice where it is still up
+        // The notice taken down as a frame's job takes the window down, not by KAPAT: its
+        // lines and its KAPAT stay behind in the window for the next view to deal with.
+        QVERIFY(window.isVisible());
+        ctx.progress.hideAndEnableMain();
         QVERIFY(form.isEnabled());
         press(ctx.pages.get<Frame1>().Command23);
         QVERIFY2(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 30000),
