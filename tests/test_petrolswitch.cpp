@@ -187,6 +187,9 @@ private slots:
         QCOMPARE(form2(ctx).Label1->text(), QStringLiteral("T46"));
         QCOMPARE(runningSequence(ctx), LineSequence::None);
         QVERIFY(!ctx.timers[Timer25PetrolSwitchRepeat].enabled());
+        // What went out before the give-up, read by a busy machine's ECU only now, is not
+        // what came after it.
+        QVERIFY(rig.ecuHasReadAll());
         rig.sim.clearLog();
         QTest::qWait(testclock::wallMs(1500));
         QCOMPARE(rig.received(), QStringList{});
