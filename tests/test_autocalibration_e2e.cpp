@@ -774,8 +774,7 @@ private slots:
         QVERIFY(gasPassRunning(rig));
         Messages messages;
         if (garbled) {
-            rig.ecu().faults.badMarkers = -1;
-            QVERIFY(waitFor(rig, [&] { return ctx.link.BadFramePause == 1; }, "a garbled frame"));
+            QVERIFY2(rig.garbleFrames(), "a garbled frame");
             QTest::qWait(testclock::wallMs(150));
         } else {
             rig.ecu().cut(3'600'000, rig.sim.nowMs());  // until it is let answer again

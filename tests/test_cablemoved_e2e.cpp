@@ -48,9 +48,10 @@ struct TwoCarsOnOnePort {
     // of A's carries it.
     bool moveTheCable(const std::function<void()> &beforeTheWatchdog = {}) {
         if (beforeTheWatchdog) {
-            rig.ecu().faults.badMarkers = -1;
-            if (!waitFor(rig, [&] { return ctx().link.BadFramePause == 1; }, "a garbled frame"))
+            if (!rig.garbleFrames()) {
+                qWarning("never came: a garbled frame");
                 return false;
+            }
             beforeTheWatchdog();
         }
         rig.ecu().cut(3'600'000, rig.sim.nowMs());

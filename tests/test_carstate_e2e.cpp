@@ -298,8 +298,7 @@ private slots:
         const int frames = rig.ecu().framesSent();
         QVERIFY(rig.sim.waitUntil([&] { return rig.ecu().framesSent() > frames + 3; }, 10000));
         QCOMPARE(ctx.status.statusTone(), StatusTone::Connected);
-        rig.ecu().faults.badMarkers = -1;
-        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.BadFramePause == 1; }, 5000));
+        QVERIFY2(rig.garbleFrames(), "a garbled frame");
         rig.sim.clearLog();
         QVERIFY2(rig.sim.waitUntil([&] { return ctx.status.statusTone() != StatusTone::Connected; }, 5000),
                  "the status left green");

@@ -103,11 +103,7 @@ bool applyFault(LinkRig &rig, Fault fault) {
     case Garbled:
         // Until the tool meets a garbled frame, good ones made before the fault may still
         // be on their way to it (a busy machine), and would carry the exit.
-        // The pause a garbled frame begins is short, and a busy machine may run it out
-        // between two looks: ten garbled frames on the line are as good a sign.
-        rig.ecu().faults.badMarkers = -1;
-        if (const int before = rig.ecu().framesSent(); !rig.sim.waitUntil(
-                [&] { return rig.ctx().link.BadFramePause == 1 || rig.ecu().framesSent() >= before + 10; }, 5000))
+        if (!rig.garbleFrames())
             return false;
         break;
     }

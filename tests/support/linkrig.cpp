@@ -50,6 +50,15 @@ bool LinkRig::ecuHasReadAll() {
     return sim.waitUntil([&] { return sim.bytesFromTool() >= written_; }, 5000);
 }
 
+// The pause a garbled frame begins is short, and a busy machine may run it out between
+// two looks: ten garbled frames on the line are as good a sign.
+bool LinkRig::garbleFrames() {
+    sim.engine().faults.badMarkers = -1;
+    const int before = sim.engine().framesSent();
+    return sim.waitUntil([&] { return ctx().link.BadFramePause == 1 || sim.engine().framesSent() >= before + 10; },
+                         5000);
+}
+
 QStringList LinkRig::received(bool withKeepAlive) {
     ecuHasReadAll();
     QStringList texts;

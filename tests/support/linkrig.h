@@ -29,6 +29,8 @@ public:
     QStringList receivedOnce();
     // Waits until the ECU has read every byte the tool wrote; false after 5 s.
     bool ecuHasReadAll();
+    // Every frame of the ECU's garbled from now on; true once the tool has met one.
+    bool garbleFrames();
 
     // Sees every byte the tool writes (a test's own watch of the line).
     std::function<void(int byte)> writeWatcher;
