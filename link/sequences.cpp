@@ -112,9 +112,12 @@ void endWithoutFrames(LinkContext &ctx) {
     jobs.LiveExitPending = 0;
 }
 
+// The tool's milliseconds since the clock started (it runs faster under a test's clock).
+double toolMsSince(const QElapsedTimer &clock) { return double(clock.elapsed()) * platform::timeScale(); }
+
 // The last stream command was a stop, longer ago than a stopping stream may still send.
 bool stopOutlived(const CarState &car) {
-    return car.StopSent && car.SinceStop.isValid() && car.SinceStop.elapsed() * platform::timeScale() > StoppingStreamMs;
+    return car.StopSent && car.SinceStop.isValid() && toolMsSince(car.SinceStop) > StoppingStreamMs;
 }
 
 // The stream stopped last runs on: its frames still come, unasked, long after the stop.
@@ -125,8 +128,8 @@ bool streamRunsOn(const LinkContext &ctx) {
 // Frames come unasked: now, or within a stopping stream's second, for an adapter that
 // hands them on in bursts leaves gaps the quiet timer takes for a silence.
 bool answersUnasked(const LinkState &link) {
-    return link.UnsolicitedBusy == 1 || (link.SinceUnsolicited.isValid() &&
-                                         link.SinceUnsolicited.elapsed() * platform::timeScale() < StoppingStreamMs);
+    return link.UnsolicitedBusy == 1 ||
+           (link.SinceUnsolicited.isValid() && toolMsSince(link.SinceUnsolicited) < StoppingStreamMs);
 }
 
 // Waits until the stop has outlived a stopping stream's last second, measured from the
@@ -137,7 +140,11 @@ bool answersUnasked(const LinkState &link) {
 bool stoppedStreamRunsOn(LinkContext &ctx) {
     const CarState &car = ctx.link.Car;
     platform::waitUntilWithin("StreamEnd", 2 * StoppingStreamMs, [&] { return stopOutlived(car) || linkLost(ctx); });
-    return streamRunsOn(ctx) || (stopOutlived(car) && !linkLost(ctx) && !quietHolds(ctx) && streamRunsOn(ctx));
+    if (streamRunsOn(ctx))
+        return true;
+    if (!stopOutlived(car) || linkLost(ctx))
+        return false;
+    return !quietHolds(ctx) && streamRunsOn(ctx);
 }
 
 // Sends what brings the car back, one command after another, as nothing else pays.

@@ -25,6 +25,9 @@ double luminance(const QColor &c) {
            0.0722 * channelLuminance(c.blue());
 }
 
+// A colour held as red, green and blue, as the design's colours are.
+bool isPlainRgb(const QColor &colour) { return colour.isValid() && colour == colour.toRgb(); }
+
 // Each kind of shade's pairs found so far. A colour given in another form than red,
 // green and blue is sought afresh: a kept shade would come back in the form of the first
 // colour it was found for. The cache is emptied when it grows past what the design's
@@ -33,7 +36,9 @@ class Shades {
 public:
     template <class Find>
     QColor of(const QColor &a, const QColor &b, Find find) {
-        if (a.spec() != QColor::Rgb || b.spec() != QColor::Rgb)
+        // Only valid plain RGB colours are kept: a colour held in another form compares
+        // unlike its RGB twin.
+        if (!isPlainRgb(a) || !isPlainRgb(b))
             return find();
         const Key key{a.rgba64(), b.rgba64()};
         if (const auto kept = kept_.constFind(key); kept != kept_.cend())
