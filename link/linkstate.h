@@ -21,6 +21,9 @@ struct LinkState {
     int UnsolicitedBusy = 0;   // a live frame came nobody asked for, within the quiet timer
     QElapsedTimer SinceUnsolicited; // runs from the last such frame
     UnaskedInput Unasked;      // input nobody asked for, looked through for frames
+    // The last answered request came back twice ahead of its reply: the adapter returns
+    // what the tool sends, and the ECU's own echo follows its.
+    int LineEchoes = 0;
     int ImageReadback = 0;
     int ReadbackChunk = 963;
     int BootloaderSeen = 0;

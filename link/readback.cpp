@@ -64,6 +64,9 @@ void readbackBranch(LinkContext &ctx) {
     rb.silence.restart();
 
     // A block waiting: take every byte waiting now, one line each, from the echo on.
+    // Over a line that returns what the tool sends, the ECU's echo follows the line's
+    // own copy of the request: the echo is the second of the two, and it alone is logged.
+    const int echoFound = link.LineEchoes == 1 ? 2 * EchoLength : EchoLength;
     const int still = ReadbackState::TotalBytes - rb.ReceivedBytes;
     if (ctx.port.bytesWaiting() >= std::max(1, std::min(link.ReadbackChunk, still))) {
         link.ReadbackChunk = 960;
@@ -73,9 +76,9 @@ void readbackBranch(LinkContext &ctx) {
             if (byte < 0)
                 break;  // the port went away; the silence watch ends the read-back
             link.ReplyCode = byte;
-            if (rb.EchoFound < EchoLength) {
+            if (rb.EchoFound < echoFound) {
                 rb.EchoFound = byte == EchoByte ? rb.EchoFound + 1 : 0;
-                if (rb.EchoFound == EchoLength)
+                if (rb.EchoFound == echoFound)
                     for (int k = 0; k < EchoLength; ++k)
                         logByte(rb, EchoByte);
                 continue;

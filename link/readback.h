@@ -11,7 +11,8 @@ inline const QString ReadbackScratchFile = QStringLiteral("C:\\marbestanic1.txt"
 // The read-back of a type image: after TypeImageReadback the ECU sends the 3 echo
 // bytes and the 18,240 image bytes, and the receive event logs each byte as one line
 // of the read-back scratch file. Bytes ahead of the echo are stale (the end of something
-// the ECU sent before) and are passed over: the echo is looked for, not assumed. The
+// the ECU sent before) and are passed over: the echo is looked for, not assumed; over a
+// line that returns what the tool sends it follows that line's own copy. The
 // read-back is complete when all 18,243 bytes from the echo on are logged, however the
 // input was split into receive events.
 struct ReadbackState {
@@ -21,7 +22,7 @@ struct ReadbackState {
     // that never will (an ECU that did not hear the request while the line chatters on).
     static constexpr int LimitMs = 60000;
 
-    int EchoFound = 0;      // bytes of the echo found so far, 0..3
+    int EchoFound = 0;      // bytes of the echo found so far, 0..3 (0..6 with the line's copy)
     int ReceivedBytes = 0;  // bytes logged since the request, the echo's first
     QFile log;              // the read-back scratch file (file 2 of the load)
     platform::Timer silence{QStringLiteral("ReadbackSilence"), SilenceMs};

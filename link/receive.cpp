@@ -155,10 +155,20 @@ void receive(LinkContext &ctx) {
     // Not the whole reply yet: the port raises the event again as more arrives.
     if (port.bytesWaiting() < link.ExpectedLength)
         return;
-    // The echo of the request.
+    // The echo of the request. An adapter that returns what the tool sends puts its
+    // copy ahead of the ECU's own: the request twice, and the second copy is the echo.
+    // No reply code repeats a request's first byte, so a plain line never shows this.
     if (link.EchoPending == 1) {
         if (port.bytesWaiting() < link.ExpectedLength + 3)
             return;
+        const QByteArray head = port.peek(6);
+        const bool lineEchoes = head.size() == 6 && head.first(3) == head.sliced(3);
+        if (lineEchoes && port.bytesWaiting() < link.ExpectedLength + 6)
+            return;
+        link.LineEchoes = lineEchoes ? 1 : 0;
+        if (lineEchoes)
+            for (int i = 0; i < 3; ++i)
+                readByte(ctx);
         for (int &byte : link.EchoBytes)
             byte = readByte(ctx);
         link.EchoPending = 0;

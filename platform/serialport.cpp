@@ -111,6 +111,10 @@ int SerialPort::peekByte() const {
     return quint8(c);
 }
 
+QByteArray SerialPort::peek(int count) const {
+    return port_->isOpen() ? port_->peek(count) : QByteArray();
+}
+
 QByteArray SerialPort::takeInput() {
     if (!port_->isOpen())
         return {};

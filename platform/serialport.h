@@ -29,6 +29,7 @@ public:
     int bytesWaiting() const;
     int readByte();             // -1 when nothing waits
     int peekByte() const;       // the next byte without taking it; -1 when none
+    QByteArray peek(int count) const;  // up to count bytes ahead, none taken
     QByteArray takeInput();     // every byte waiting, taken at once
     // Out to the device at once, all the bytes in one write: an ECU drops a command
     // whose bytes come too far apart, and a busy machine could part them.

@@ -90,7 +90,12 @@ void Frame6::query() {
 void Frame6::answerTick() {
     ctx.link.DetectionPending = 0;
     ctx.timers[Timer8InjectionTypeAnswer].setEnabled(false);
-    // Only what is waiting now counts.
+    // Only what is waiting now counts. A line that returns what the tool sends has the
+    // query ahead of the answer.
+    const int echo = int(cmd::InjectionTypeQuery.size());
+    if (ctx.link.LineEchoes == 1 && ctx.port.bytesWaiting() >= AnswerLength + echo)
+        for (int i = 0; i < echo; ++i)
+            ctx.port.readByte();
     if (ctx.port.bytesWaiting() < AnswerLength) {
         Label8[7]->setText(ctx.texts.LangText[43]);
         while (ctx.port.readByte() >= 0) {

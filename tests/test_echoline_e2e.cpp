@@ -1,7 +1,10 @@
 #include "calibration/frame11.h"
 #include "calibration/frame30.h"
 #include "link/linkstate.h"
+#include "link/portsearch.h"
 #include "settings/ecublocks.h"
+#include "settings/frame32.h"
+#include "settings/frame6.h"
 #include "shell/frame12.h"
 #include "shell/testpanel.h"
 #include "support/linkrig.h"
@@ -9,6 +12,8 @@
 #include "support/testclock.h"
 #include "support/windows.h"
 #include "ui/texts.h"
+#include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -16,7 +21,9 @@
 // An adapter that returns every byte the tool sends is a good line. Pressed with real
 // clicks against the simulated ECU behind such an adapter: the echo of the tool's own
 // commands is no stream nobody asked for, so nothing goes out that was not asked and
-// nothing is told or owed; the pages that stream work as over a plain line.
+// nothing is told or owed; the answered requests (the probe, the block reads, the
+// streams, the injection-type query) take the adapter's echo ahead of the ECU's own
+// and work as over a plain line.
 namespace {
 
 void press(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
@@ -216,6 +223,46 @@ private slots:
         QVERIFY(atRest(rig.ecu()));
         QCOMPARE(messages.texts, QStringList{});
         QVERIFY(!ctx.link.Car.PetrolReturnDue);
+    }
+
+    // An ECU without a valid program behind an echoing adapter: its boot-loader answer
+    // follows the adapter's echo and its own, and the probe finds it as over a plain
+    // line: the message, the port found, the tools menu.
+    void theBootLoaderBehindAnEcho() {
+        LinkRig rig(2);
+        rig.sim.setEcho(true);
+        rig.ecu().faults.bootloader = -1;
+        Messages messages;
+        Context &ctx = rig.ctx();
+        QVERIFY(awaitPortSearch(ctx));
+        QCOMPARE(messages.texts, QStringList{"T61"});
+        QCOMPARE(ctx.link.EcuConnected, 1);
+        QCOMPARE(ctx.link.BootloaderSeen, 1);
+        QCOMPARE(menu(ctx).CurrentMenu, 5);
+    }
+
+    // Otom.- Belirle behind an echoing adapter: the query's echo comes ahead of the
+    // answer, and the answer's row is chosen as over a plain line.
+    void theInjectionTypeBehindAnEcho() {
+        LinkRig rig;
+        QVERIFY(connectThroughAnEcho(rig));
+        fillEcu(rig.ecu());
+        Context &ctx = rig.ctx();
+        Frame32 &vehicle = rig.form->page<Frame32>();
+        Frame6 &page = rig.form->page<Frame6>();
+        rig.form->Command12->click();
+        menu(ctx).button("Command31")->click();
+        QVERIFY(rig.settle());
+        vehicle.Command69->click();
+        rig.ecu().injectionAnswer = {0x29, 0x79, 0x1F, 0x0A, 0x41, 0x28, 0};  // 13 - 24 in pairs
+        rig.sim.clearLog();
+        page.Command30[0]->click();
+        QVERIFY(rig.sim.waitUntil([&] { return ctx.link.DetectionPending == 0; }, 30000));
+        QCOMPARE(page.Label8[7]->text(), QStringLiteral("T39"));
+        QVERIFY(rig.sim.waitUntil([&] { return vehicle.Combo8->currentIndex() == 11; }, 30000));
+        QCOMPARE(page.Text10[1]->text(), QStringLiteral(" 13 - 24 "));
+        QCOMPARE(ctx.blocks.ConfigBlock[57], 4.0f);
+        QCOMPARE(rig.received(), QStringList{"29 79 1F"});
     }
 };
 

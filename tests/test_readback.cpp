@@ -91,6 +91,33 @@ private slots:
         QCOMPARE(logged->back(), 90);
     }
 
+    // An adapter that returns what the tool sends: the request comes back ahead of the
+    // ECU's echo, and an image that begins with the echo's own byte is still logged
+    // whole, from its first byte to its last, behind the ECU's echo.
+    void anEchoingLineLogsTheImageWhole() {
+        LinkRig rig;
+        rig.sim.setEcho(true);
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        QCOMPARE(ctx.link.LineEchoes, 1);
+        QByteArray image;
+        for (int i = 0; i < ecusim::Engine::ImageSize; ++i)
+            image.append(char(i < 4 ? 0x3F : (7 * i) % 251));
+        rig.ecu().image = image;
+        rig.ecu().faults.readbackBurst = true;
+        int verifications = 0;
+        ctx.readback.dakont = [&] { ++verifications; };
+        request(ctx);
+        QVERIFY2(rig.sim.waitUntil([&] { return verifications == 1; }, 10000), "never came: the verification");
+        const auto logged = scratchValues(readbackScratchPath());
+        QVERIFY(logged);
+        QCOMPARE(int(logged->size()), ReadbackState::TotalBytes);
+        std::vector<int> expected{63, 63, 63};
+        for (const char byte : image)
+            expected.push_back(quint8(byte));
+        QVERIFY(*logged == expected);
+    }
+
     // The machine held up for longer than the silence watch while the read-back comes:
     // the input waiting then is no silence, and the read-back completes.
     void aHeldUpMachineIsNoSilence() {

@@ -330,6 +330,35 @@ private slots:
         QCOMPARE(rig.link().SinceUnsolicited.isValid(), busy == 1);
     }
 
+    // An adapter that returns what the tool sends: the request comes back twice ahead of
+    // the reply, the adapter's copy and the ECU's echo. The event waits for both and the
+    // whole frame, then takes the frame; the line is known to echo.
+    void anEchoingLinesRequestComesBackTwice_data() {
+        QTest::addColumn<int>("copies");
+        QTest::newRow("a plain line") << 1;
+        QTest::newRow("an echoing line") << 2;
+    }
+    void anEchoingLinesRequestComesBackTwice() {
+        QFETCH(int, copies);
+        Rig rig;
+        rig.expect(3, 40);
+        rig.ctx().jobs.JobCode = JobLiveStop;
+        rig.link().LineEchoes = 2 - copies;
+        QByteArray reply;
+        for (int i = 0; i < copies; ++i)
+            reply += bytes({0xAA, 0x37, 0x02});
+        reply += longFrame();
+        rig.line.send(reply.chopped(1));
+        rig.settle();
+        QCOMPARE(rig.ctx().port.bytesWaiting(), int(reply.size()) - 1);
+        QCOMPARE(rig.link().ProbeAnswer, 0);
+        rig.line.send(reply.right(1));
+        QVERIFY(QTest::qWaitFor([&] { return rig.link().ProbeAnswer == 1; }, 5000));
+        QCOMPARE(rig.link().EchoBytes[2], 0x02);
+        QCOMPARE(rig.link().LineEchoes, copies - 1);
+        QCOMPARE(rig.ctx().port.bytesWaiting(), 0);
+    }
+
     // Start-up mode: the input stays in the buffer for a sender to empty.
     void startupModeLeavesTheInput() {
         Rig rig;

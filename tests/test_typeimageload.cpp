@@ -48,11 +48,13 @@ QByteArray loadVersion41Image(LinkRig &rig) {
     return image;
 }
 
-// ECU RESET with a good image on a line that does what it is given; the ECU stores the
+// ECU RESET with a good image on a line that does what it is given (an echoing one
+// returns every byte the tool sends, the pages' too); the ECU stores the
 // file byte for byte, hears nothing but the load from its first page on, and the tool
 // says the image is verified.
-void goodImageDespiteTheLine(int framesAfterStop, int burstMs) {
+void goodImageDespiteTheLine(int framesAfterStop, int burstMs, bool echo = false) {
     LinkRig rig;
+    rig.sim.setEcho(echo);
     QVERIFY(rig.connect());
     rig.ecu().faults.framesAfterStop = framesAfterStop;
     rig.sim.setBurstMs(burstMs);
@@ -133,6 +135,19 @@ private slots:
     void goodImageInBursts() {
         QFETCH(int, framesAfterStop);
         goodImageDespiteTheLine(framesAfterStop, 120);
+    }
+
+    // An adapter that returns every byte the tool sends: the pages come back, and the
+    // read-back request comes back ahead of the ECU's echo; the image read back is the
+    // image sent.
+    void goodImageThroughAnEchoingAdapter_data() {
+        QTest::addColumn<int>("burstMs");
+        QTest::newRow("at line speed") << 0;
+        QTest::newRow("120 ms bursts") << 120;
+    }
+    void goodImageThroughAnEchoingAdapter() {
+        QFETCH(int, burstMs);
+        goodImageDespiteTheLine(0, burstMs, true);
     }
 
     // Read back at line speed with its last byte changed: the load fails and keeps
