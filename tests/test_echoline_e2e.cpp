@@ -163,27 +163,32 @@ private slots:
         QVERIFY(atRest(rig.ecu()));
     }
 
-    // A page that runs a stream, opened and left on petrol: VERİ DENETLEME's long
-    // stream, the manual calibration's short one in channel mode. The petrol switch,
-    // both block reads and the stream go out as over a plain line, the blocks read are
-    // the ECU's, and the exit's chain stops the stream with nothing after it; nothing
-    // is told or owed.
+    // A page that runs a stream, opened and left: VERİ DENETLEME's long stream, on
+    // petrol or taken to gas by its fuel button, the manual calibration's short one in
+    // channel mode. The petrol switch, both block reads and the stream go out as over a
+    // plain line, the blocks read are the ECU's, and the exit's chain brings the car back
+    // to petrol and stops the stream with nothing after it; nothing is told or owed.
     void aStreamingPageAsOverAPlainLine_data() {
         QTest::addColumn<bool>("manual");
+        QTest::addColumn<bool>("toGas");
         QTest::addColumn<bool>("echo");
         QTest::addColumn<int>("burstMs");
         QTest::addColumn<QStringList>("exit");
         const QStringList live{"16 16 0F", "21 21 0A", "AA 37 00"};
         const QStringList manual{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"};
-        QTest::newRow("live page, a plain line") << false << false << 0 << live;
-        QTest::newRow("live page, an echoing line") << false << true << 0 << live;
-        QTest::newRow("live page, an echoing line in bursts") << false << true << 30 << live;
-        QTest::newRow("manual calibration, a plain line") << true << false << 0 << manual;
-        QTest::newRow("manual calibration, an echoing line") << true << true << 0 << manual;
-        QTest::newRow("manual calibration, an echoing line in bursts") << true << true << 30 << manual;
+        QTest::newRow("live page, a plain line") << false << false << false << 0 << live;
+        QTest::newRow("live page, an echoing line") << false << false << true << 0 << live;
+        QTest::newRow("live page, an echoing line in bursts") << false << false << true << 30 << live;
+        QTest::newRow("live page on gas, a plain line") << false << true << false << 0 << live;
+        QTest::newRow("live page on gas, an echoing line") << false << true << true << 0 << live;
+        QTest::newRow("live page on gas, an echoing line in bursts") << false << true << true << 30 << live;
+        QTest::newRow("manual calibration, a plain line") << true << false << false << 0 << manual;
+        QTest::newRow("manual calibration, an echoing line") << true << false << true << 0 << manual;
+        QTest::newRow("manual calibration, an echoing line in bursts") << true << false << true << 30 << manual;
     }
     void aStreamingPageAsOverAPlainLine() {
         QFETCH(bool, manual);
+        QFETCH(bool, toGas);
         QFETCH(bool, echo);
         QFETCH(int, burstMs);
         QFETCH(QStringList, exit);
@@ -213,6 +218,13 @@ private slots:
         const QStringList stream = manual ? QStringList{"21 21 05", "AA 4D 02"} : QStringList{"AA 37 02"};
         QCOMPARE(opened.mid(4, stream.size()), stream);
         QCOMPARE(rig.ecu().channels.mode, manual);
+        if (toGas) {
+            Frame12 &live = rig.form->page<Frame12>();
+            press(live.Command54);
+            QVERIFY2(rig.sim.waitUntil([&] { return onGas(rig.ecu()) && !live.FuelButtonOnPetrol &&
+                                                    live.Command54->isEnabled(); }, 10000),
+                     "the engine on gas");
+        }
 
         rig.sim.clearLog();
         press(manual ? rig.form->page<Frame11>().Command29 : rig.form->page<Frame12>().Command58);
@@ -220,7 +232,9 @@ private slots:
         QVERIFY(rig.settle());
         letTheLineSpeak();
         QCOMPARE(rig.received(), exit);
-        QVERIFY(atRest(rig.ecu()));
+        // The live page's way back from gas keeps the channel mode its fuel button began.
+        QVERIFY(!onGas(rig.ecu()) && !rig.ecu().busy() && rig.ecu().channels.gas == (std::array<bool, 4>{}));
+        QCOMPARE(rig.ecu().channels.mode, toGas);
         QCOMPARE(messages.texts, QStringList{});
         QVERIFY(!ctx.link.Car.PetrolReturnDue);
     }
