@@ -3,7 +3,7 @@
 // What the next reply is (RequestMode), by name with the number beside it, and the
 // length each reply is awaited at (reply code plus payload, without the echo).
 enum RequestMode : int {
-    ModeIdle = 0,               // input is thrown away and raises UnsolicitedBusy
+    ModeIdle = 0,               // input is thrown away; a live frame in it raises UnsolicitedBusy
     ModeStartup = 1,            // input stays in the buffer
     ModeLiveStream = 3,         // long live frames (or the boot loader's answer)
     ModeConfigRead = 4,         // the configuration block
