@@ -293,13 +293,7 @@ void AutoCalibrationPage::startPressed() {
     // meanwhile is carried out instead of the stage.
     awaitSequenceEnd(ctx);
     platform::closeIfKept();
-    // A step the ECU cannot hear is not begun: the fitter is told why and what to do.
-    if (linkLost()) {
-        platform::messageBox(ui::text(ui::Msg::LinkLostOnPage, ctx.texts.LangIndex), platform::Buttons::Ok, {},
-                             platform::Icon::Exclamation);
-        return;
-    }
-    if (!sameEcuAnswers())
+    if (linkLostTold() || !sameEcuAnswers())
         return;
     AutoJobContext jobs = jobContext();
     carryOut(::startPressed(jobs), Origin::Click);
@@ -324,6 +318,16 @@ void AutoCalibrationPage::stopPressed() {
 
 // Whether what the page sends can reach the ECU: the one place the page judges the link.
 bool AutoCalibrationPage::linkLost() const { return ::linkLost(ctx); }
+
+// A step the ECU cannot hear is not begun, and nothing is tried on the port: the fitter
+// is told why and what to do. true when he was.
+bool AutoCalibrationPage::linkLostTold() {
+    if (!linkLost())
+        return false;
+    platform::messageBox(ui::text(ui::Msg::LinkLostOnPage, ctx.texts.LangIndex), platform::Buttons::Ok, {},
+                         platform::Icon::Exclamation);
+    return true;
+}
 
 // A stage writes the page's gas pair into the car it drives. After a silence or a new
 // search another ECU may answer: before the stage opens its stream, the tool looks, as
@@ -362,7 +366,7 @@ bool AutoCalibrationPage::sameEcuAnswers() {
 void AutoCalibrationPage::stageSelected(bool loaded) {
     awaitSequenceEnd(ctx);
     platform::closeIfKept();
-    if (!sameEcuAnswers())
+    if (linkLostTold() || !sameEcuAnswers())
         return;
     AutoJobContext jobs = jobContext();
     carryOut(selectStage(jobs, loaded), Origin::Click);

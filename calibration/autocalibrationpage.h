@@ -80,6 +80,7 @@ private:
     void startPressed();
     void stopPressed();
     bool linkLost() const;
+    bool linkLostTold();
     bool sameEcuAnswers();
     void stageSelected(bool loaded);
     // The reception watchdog's tick while the short stream is silent; false when the

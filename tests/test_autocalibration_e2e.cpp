@@ -536,8 +536,9 @@ private slots:
     // DURDUR: the step stops and is selected again, but nothing of the stop reached the
     // ECU: the fitter is told that it could not be told to return to petrol, the return
     // is owed, and the cylinder boxes and the fuel indicator still show the car as it
-    // may run. BAŞLA then starts nothing and says why. Once the page is left, the search
-    // that finds the ECU again takes it back to petrol and out of channel mode first.
+    // may run. BAŞLA, and the unloaded pair's button, then start nothing, try nothing on
+    // the port and say why. Once the page is left, the search that finds the ECU again
+    // takes it back to petrol and out of channel mode first.
     void stopAndStartWithTheLinkLost() {
         LinkRig rig;
         Context &ctx = rig.ctx();
@@ -573,14 +574,23 @@ private slots:
         }
         QCOMPARE(fuel->text(), fuelLook);
 
-        messages.texts.clear();
-        QTest::mouseClick(page.Command60, Qt::LeftButton);
-        QCOMPARE(messages.texts, QStringList{ui::text(ui::Msg::LinkLostOnPage, 0)});
-        QCOMPARE(ctx.jobs.JobCode, int(JobNone));
-        QVERIFY(page.Command60->isEnabled());
-        QVERIFY(!page.Command61->isEnabled());
-        QCOMPARE(page.Label3->text(), QStringLiteral("T14"));
-        QCOMPARE(backColour(page.Frame23), QApplication::palette().color(QPalette::Button));
+        // BAŞLA, and the unloaded pair's button, start nothing, try nothing on the port
+        // and say why.
+        for (QPushButton *start : {page.Command60, page.Command43}) {
+            messages.texts.clear();
+            rig.writes.clear();
+            QVERIFY(start->isEnabled());
+            QTest::mouseClick(start, Qt::LeftButton);
+            QCOMPARE(messages.texts, QStringList{ui::text(ui::Msg::LinkLostOnPage, 0)});
+            QCOMPARE(rig.writes, QList<QByteArray>{});
+            QVERIFY(!form2(ctx).isVisible());
+            QCOMPARE(ctx.jobs.JobCode, int(JobNone));
+            QVERIFY(page.Command60->isEnabled());
+            QVERIFY(!page.Command61->isEnabled());
+            QVERIFY(page.Command43->isEnabled());
+            QCOMPARE(page.Label3->text(), QStringLiteral("T14"));
+            QCOMPARE(backColour(page.Frame23), QApplication::palette().color(QPalette::Button));
+        }
 
         // ÇIKIŞ owes what DURDUR owed already: the fitter was told then.
         messages.texts.clear();
