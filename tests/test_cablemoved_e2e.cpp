@@ -1,4 +1,5 @@
 #include "calibration/autocalibrationpage.h"
+#include "calibration/form2.h"
 #include "calibration/frame11.h"
 #include "calibration/frame30.h"
 #include "link/jobcodes.h"
@@ -269,6 +270,47 @@ private slots:
             QCOMPARE(ctx.blocks.GasOffset, 0.5f);
             QVERIFY(menu(ctx).button("Command10")->isVisible());
         }
+    }
+
+    // MANUEL AYAR on A, A silent for longer than the watchdog waits and silent still when
+    // the fitter clicks a slider's arrow: the look gets no answer. The move is not taken
+    // and no ECU gets a gas write; the read's notice says the ECU could not be read, and
+    // the page closes as its ÇIKIŞ closes it on a silent ECU (the car may still be in
+    // channel mode: told and owed), saying why.
+    void aManualMoveIntoASilenceWritesNothing() {
+        TwoCarsOnOnePort cars;
+        Messages messages;
+        LinkRig &rig = cars.rig;
+        Context &ctx = cars.ctx();
+        auto &a = rig.ecu().data;
+        a[0] = 16384, a[1] = 2000, a[2] = 6000, a[3] = 16384, a[4] = 2000;
+        rig.ecu().config[19] |= 2;  // the lambda sensor connected
+        QVERIFY(rig.connect());
+        rig.form->show();
+        rig.form->Command2->click();
+        menu(ctx).button("Command10")->click();
+        Frame30 &page = rig.form->page<Frame30>();
+        QVERIFY(page.isVisible());
+        QVERIFY(waitFor(rig, [&] { return rig.ecu().gasWrites.offsetCount == 1 && ctx.jobs.JobCode == JobManualPage; },
+                        "A's pair written"));
+
+        rig.ecu().cut(3'600'000, rig.sim.nowMs());
+        QVERIFY(waitFor(rig, [&] { return ctx.link.EcuMayHaveChanged == 1; }, "the watchdog's silence"));
+        clickArrow(page.HScroll1, true);
+
+        QVERIFY(!rig.form->page<Frame11>().isVisible());
+        QVERIFY(menu(ctx).button("Command10")->isVisible());
+        QCOMPARE(rig.ecu().gasWrites.multiplierCount, 1);
+        QCOMPARE(rig.ecu().gasWrites.offsetCount, 1);
+        QCOMPARE(ctx.blocks.GasMultiplier, 1.0f);
+        QCOMPARE(page.HScroll1->value(), 100);
+        QCOMPARE(ctx.cal.CalibrationChanged, 0);
+        QCOMPARE(form2(ctx).Label1->text(), QStringLiteral("T46"));
+        QVERIFY(form2(ctx).Command4->isVisible());
+        QCOMPARE(messages.texts, (QStringList{ui::text(ui::Msg::PetrolNotTold, ctx.texts.LangIndex),
+                                              ui::text(ui::Msg::CalibrationClosedForOtherEcu, ctx.texts.LangIndex)}));
+        QVERIFY(ctx.link.Car.PetrolReturnDue);
+        QCOMPARE(ctx.link.EcuMayHaveChanged, 1);
     }
 
     // OTOMATİK AYAR on A, A silent for longer than the watchdog waits during a step, then
