@@ -412,6 +412,25 @@ private slots:
         QCOMPARE(e.log.size(), 3);
     }
 
+    // A fault armed on a message starts once the engine has handled it: what came in
+    // the same read after it meets the fault, and the trigger fires once.
+    void aFaultStartsWhenAMessageIsHeard() {
+        Engine e;
+        int fired = 0;
+        e.whenHeard({0x16, 0x16, 0x0F}, [&](qint64 nowMs) {
+            ++fired;
+            e.deafen(1000, nowMs);
+        });
+        e.receive(QByteArray::fromHex("16160121210516160F212100"), 0);
+        QCOMPARE(e.log.size(), 3);
+        QCOMPARE(e.log.last().text(), QStringLiteral("16 16 0F"));
+        QCOMPARE(e.live.fuelState, 0x20);
+        QVERIFY(e.channels.mode);  // 21 21 00 came after the trigger
+        e.receive(QByteArray::fromHex("16160F"), 2000);
+        QCOMPARE(e.log.size(), 4);
+        QCOMPARE(fired, 1);
+    }
+
     // The short stream carries the values a test sets, decoded by the tool's own short
     // decoding, until AA 4D 00; a stopped engine's frames read "C.OFF".
     void shortStreamCarriesTheLiveValues() {

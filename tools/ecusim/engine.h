@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 #include <random>
 
 // The simulated ECU: the controller's side of the serial link, without any I/O.
@@ -174,6 +175,12 @@ public:
     // it), while what it sends still arrives.
     void deafen(int ms, qint64 nowMs) { deafUntil_ = nowMs + ms; }
     bool isDeaf(qint64 nowMs) const { return nowMs < deafUntil_; }
+    // A fault that starts the moment the engine hears `message`, once it has logged and
+    // handled it: once, then forgotten. Bytes that came with the message meet the fault.
+    void whenHeard(const Message &message, std::function<void(qint64 nowMs)> fault) {
+        heardTrigger_ = message;
+        onHeard_ = std::move(fault);
+    }
 
     // --- observation ---
     QList<Received> log;
@@ -202,6 +209,8 @@ private:
     qint64 quietUntil_ = 0;
     qint64 cutUntil_ = 0;
     qint64 deafUntil_ = 0;
+    Message heardTrigger_{};
+    std::function<void(qint64)> onHeard_;
     qint64 answerAt_ = 0;          // nothing goes out before this (a late answer)
     QByteArray out_;
     qint64 outSent_ = 0;           // bytes taken so far, all time
