@@ -410,6 +410,15 @@ private slots:
         ask(e, {0x4E, 0xD3, 0xE7});
         QCOMPARE(e.live.ecuState, 0x0002);
         QCOMPARE(e.log.size(), 3);
+        // One return to petrol lost on the way: logged, not heard; the next is heard.
+        ask(e, {0x16, 0x16, 0x01});
+        e.faults.lostMessage = {0x16, 0x16, 0x0F};
+        e.faults.messagesLost = 1;
+        ask(e, {0x16, 0x16, 0x0F});
+        QCOMPARE(e.live.ecuState, 0x0082);
+        QCOMPARE(e.log.size(), 5);
+        ask(e, {0x16, 0x16, 0x0F});
+        QCOMPARE(e.live.ecuState, 0x0002);
     }
 
     // A fault armed on a message starts once the engine has handled it: what came in

@@ -102,6 +102,8 @@ void Engine::handle(const Message &m) {
         noiseStarted_ = true;
         return;
     }
+    if (m == faults.lostMessage && consume(faults.messagesLost))
+        return;
     if (m == LiveStart || m == CalStart) {
         if (consume(faults.noReply))
             return;

@@ -126,6 +126,10 @@ struct Faults {
     // many ms after the request, as from a slow ECU. A request repeated meanwhile is
     // answered when the first one is.
     int lateMs = 0;
+    // The next n messages with these bytes are lost on the way (still logged, not
+    // heard), as by a line that drops one command now and then.
+    Message lostMessage{};
+    int messagesLost = 0;
 };
 
 class Engine {
