@@ -497,6 +497,7 @@ private slots:
         QTest::newRow("round 1 adds cylinder 4") << QList<int>{0x05, 0x03} << "...x" << true;
         QTest::newRow("restore all") << QList<int>{0x05, 0x02, 0x01, 0x0A} << "...." << true;
         QTest::newRow("leave") << QList<int>{0x05, 0x02, 0x00} << "...." << false;
+        QTest::newRow("entered again, the cylinders kept") << QList<int>{0x05, 0x02, 0x05} << "x..x" << true;
         QTest::newRow("select outside channel mode") << QList<int>{0x02} << "...." << false;
     }
     void channelCommands() {

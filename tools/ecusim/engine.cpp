@@ -191,8 +191,14 @@ void Engine::handle(const Message &m) {
 
 void Engine::channelCommand(int code) {
     auto &gas = channels.gas;
-    if (code == 0x05 || code == 0x00) {
-        channels.mode = code == 0x05;
+    if (code == 0x05) {
+        // Entering again leaves the cylinders as they are: only the way out, or the
+        // restores, take them back.
+        channels.mode = true;
+        return;
+    }
+    if (code == 0x00) {
+        channels.mode = false;
         gas.fill(false);
         return;
     }

@@ -21,7 +21,8 @@
 //   46 58 02 + words      22 or 50 words (by `extended`); words 7..10 and 14 stay the ECU's
 //   A3 A3 A3 + 38 pages   of 480 bytes each, into `image` page by page
 //   16 16 0F / 16 16 01   petrol: fuel bit 5 set, state bit 7 clear / gas: the reverse
-//   21 21 05 / 21 21 00   channel mode on / off (off returns every cylinder to the fuel)
+//   21 21 05 / 21 21 00   channel mode on / off (off returns every cylinder to the fuel;
+//                         on leaves the cylinders as they are, also when already on)
 //   21 21 xx in channel mode: 01 cylinders 2 and 3 to gas, 02 cylinders 1 and 4, 03
 //                         cylinder 4; 0A all back, 14 cylinders 1 and 4 back, 15 2 and 3
 //                         back. A cylinder on gas sets state bit 7 in the frames; the
