@@ -421,6 +421,25 @@ private slots:
         QCOMPARE(e.live.ecuState, 0x0002);
     }
 
+    // A fault armed on a message starts once the engine has handled it: what came in
+    // the same read after it meets the fault, and the trigger fires once.
+    void aFaultStartsWhenAMessageIsHeard() {
+        Engine e;
+        int fired = 0;
+        e.whenHeard({0x16, 0x16, 0x0F}, [&](qint64 nowMs) {
+            ++fired;
+            e.deafen(1000, nowMs);
+        });
+        e.receive(QByteArray::fromHex("16160121210516160F212100"), 0);
+        QCOMPARE(e.log.size(), 3);
+        QCOMPARE(e.log.last().text(), QStringLiteral("16 16 0F"));
+        QCOMPARE(e.live.fuelState, 0x20);
+        QVERIFY(e.channels.mode);  // 21 21 00 came after the trigger
+        e.receive(QByteArray::fromHex("16160F"), 2000);
+        QCOMPARE(e.log.size(), 4);
+        QCOMPARE(fired, 1);
+    }
+
     // The short stream carries the values a test sets, decoded by the tool's own short
     // decoding, until AA 4D 00; a stopped engine's frames read "C.OFF".
     void shortStreamCarriesTheLiveValues() {
@@ -478,6 +497,7 @@ private slots:
         QTest::newRow("round 1 adds cylinder 4") << QList<int>{0x05, 0x03} << "...x" << true;
         QTest::newRow("restore all") << QList<int>{0x05, 0x02, 0x01, 0x0A} << "...." << true;
         QTest::newRow("leave") << QList<int>{0x05, 0x02, 0x00} << "...." << false;
+        QTest::newRow("entered again, the cylinders kept") << QList<int>{0x05, 0x02, 0x05} << "x..x" << true;
         QTest::newRow("select outside channel mode") << QList<int>{0x02} << "...." << false;
     }
     void channelCommands() {
@@ -729,6 +749,113 @@ private slots:
         QVERIFY(sim.waitUntil([&] { return got.size() >= 3 + 40 * sim.engine().framesSent(); }));
         QCOMPARE(got.size(), 3 + 40 * sim.engine().framesSent());
         QVERIFY2(mostAtOnce >= 3, qPrintable(QString::number(mostAtOnce)));
+    }
+
+    // An echoing line: the adapter's echo of a request comes first, then the ECU's own
+    // echo and its answer. The echo is the adapter's, so a cut ECU still has it come
+    // back, while a send side that failed puts nothing on the line to come back.
+    void anEchoingLineReturnsARequestAheadOfItsAnswer_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("echoed");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("a good line") << "" << true << true;
+        QTest::newRow("the ECU cut from the line") << "cut" << true << false;
+        QTest::newRow("the send side failed") << "deaf" << false << false;
+    }
+    void anEchoingLineReturnsARequestAheadOfItsAnswer() {
+        QFETCH(QString, fault);
+        QFETCH(bool, echoed);
+        QFETCH(bool, answered);
+        TempRoot root;
+        ecusim::PtySim sim;
+        QVERIFY(sim.isOpen());
+        for (int i = 0; i < Engine::DataWords; ++i)
+            sim.engine().data[i] = 1000 + 257 * i;
+        sim.setEcho(true);
+        if (fault == QLatin1String("cut"))
+            sim.engine().cut(60000, sim.nowMs());
+        else if (fault == QLatin1String("deaf"))
+            sim.engine().deafen(60000, sim.nowMs());
+        root.mapPorts({{4, sim.slavePath()}});
+        platform::SerialPort port;
+        QVERIFY(port.open(4));
+        QByteArray got;
+        port.setReceiveHandler([&] {
+            while (port.bytesWaiting() > 0)
+                got.append(char(port.readByte()));
+        });
+        for (int b : DataRead)
+            port.writeByte(b);
+        QByteArray expected;
+        if (echoed)
+            expected += bytes(DataRead);
+        if (answered) {
+            expected += bytes(DataRead) + bytes({0xFB});
+            for (int i = 0; i < 22; ++i)
+                expected += bytes({sim.engine().data[i] & 0xFF, sim.engine().data[i] >> 8});
+        }
+        QVERIFY(sim.waitUntil([&] { return sim.bytesFromTool() == 3 && got.size() >= expected.size(); }));
+        QTest::qWait(300);  // nothing more comes
+        QCOMPARE(got.toHex(' '), expected.toHex(' '));
+    }
+
+    // Over an echoing line, a command sent while a stream runs comes back behind every
+    // byte the ECU had sent before it (a frame it splits stays whole around it), and
+    // the ECU's output runs on after it: taken out, the frames are whole. The stream's
+    // request has the adapter's echo ahead of the ECU's. The same in bursts.
+    void anEchoingLineKeepsTheOrderOfTheLine_data() {
+        QTest::addColumn<int>("burstMs");
+        QTest::newRow("at line speed") << 0;
+        QTest::newRow("in bursts") << 100;
+    }
+    void anEchoingLineKeepsTheOrderOfTheLine() {
+        QFETCH(int, burstMs);
+        TempRoot root;
+        ecusim::PtySim sim;
+        QVERIFY(sim.isOpen());
+        sim.setEcho(true);
+        sim.setBurstMs(burstMs);
+        root.mapPorts({{4, sim.slavePath()}});
+        platform::SerialPort port;
+        QVERIFY(port.open(4));
+        QByteArray got;
+        port.setReceiveHandler([&] {
+            while (port.bytesWaiting() > 0)
+                got.append(char(port.readByte()));
+        });
+        constexpr Message Petrol{0x16, 0x16, 0x0F};
+        for (int b : LiveStart)
+            port.writeByte(b);
+        QVERIFY(sim.waitUntil([&] { return got.size() >= 6 + 3 * 40; }));
+        const int before = int(got.size());
+        for (int b : Petrol)
+            port.writeByte(b);
+        QVERIFY(sim.waitForCommand(Petrol));
+        const int framesAtCommand = sim.engine().framesSent();
+        QVERIFY(sim.waitUntil([&] { return sim.engine().framesSent() >= framesAtCommand + 3; }));
+        for (int b : LiveStop)
+            port.writeByte(b);
+        QVERIFY(sim.waitUntil([&] { return !sim.engine().busy(); }));
+        const int frames = sim.engine().framesSent();
+        QVERIFY(sim.waitUntil([&] { return got.size() >= 6 + 40 * frames + 6; }));
+        QTest::qWait(100);
+        QCOMPARE(got.size(), 6 + 40 * frames + 6);
+
+        QCOMPARE(got.left(6), bytes(LiveStart) + bytes(LiveStart));
+        const int petrolAt = int(got.indexOf(bytes(Petrol), before));
+        QVERIFY2(petrolAt >= before, qPrintable(got.toHex(' ')));
+        const int stopAt = int(got.indexOf(bytes(LiveStop), petrolAt + 3));
+        QVERIFY2(stopAt > petrolAt, qPrintable(got.toHex(' ')));
+        QByteArray stream = got;
+        stream.remove(stopAt, 3);
+        stream.remove(petrolAt, 3);
+        stream.remove(0, 6);
+        QCOMPARE(stream.size(), 40 * frames);
+        for (int f = 0; f < frames; ++f) {
+            const QByteArray frame = stream.mid(40 * f, 40);
+            QVERIFY2(frame == sim.engine().longFrame(),
+                     qPrintable(QStringLiteral("frame %1: %2").arg(f).arg(QString::fromLatin1(frame.toHex(' ')))));
+        }
     }
 
     // Cut from the line: nothing the tool sends is heard and nothing the ECU sends

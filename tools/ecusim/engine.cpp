@@ -89,6 +89,11 @@ void Engine::receive(const QByteArray &bytes, qint64 nowMs) {
         partial_.clear();
         log.append(Received{nowMs, m, framesSent_ - 1});
         handle(m);
+        if (onHeard_ && m == heardTrigger_) {
+            std::exchange(onHeard_, {})(nowMs);
+            if (isCut(nowMs) || isDeaf(nowMs))
+                return;
+        }
     }
 }
 
@@ -186,8 +191,14 @@ void Engine::handle(const Message &m) {
 
 void Engine::channelCommand(int code) {
     auto &gas = channels.gas;
-    if (code == 0x05 || code == 0x00) {
-        channels.mode = code == 0x05;
+    if (code == 0x05) {
+        // Entering again leaves the cylinders as they are: only the way out, or the
+        // restores, take them back.
+        channels.mode = true;
+        return;
+    }
+    if (code == 0x00) {
+        channels.mode = false;
         gas.fill(false);
         return;
     }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 #include <random>
 
 // The simulated ECU: the controller's side of the serial link, without any I/O.
@@ -20,7 +21,8 @@
 //   46 58 02 + words      22 or 50 words (by `extended`); words 7..10 and 14 stay the ECU's
 //   A3 A3 A3 + 38 pages   of 480 bytes each, into `image` page by page
 //   16 16 0F / 16 16 01   petrol: fuel bit 5 set, state bit 7 clear / gas: the reverse
-//   21 21 05 / 21 21 00   channel mode on / off (off returns every cylinder to the fuel)
+//   21 21 05 / 21 21 00   channel mode on / off (off returns every cylinder to the fuel;
+//                         on leaves the cylinders as they are, also when already on)
 //   21 21 xx in channel mode: 01 cylinders 2 and 3 to gas, 02 cylinders 1 and 4, 03
 //                         cylinder 4; 0A all back, 14 cylinders 1 and 4 back, 15 2 and 3
 //                         back. A cylinder on gas sets state bit 7 in the frames; the
@@ -178,6 +180,12 @@ public:
     // it), while what it sends still arrives.
     void deafen(int ms, qint64 nowMs) { deafUntil_ = nowMs + ms; }
     bool isDeaf(qint64 nowMs) const { return nowMs < deafUntil_; }
+    // A fault that starts the moment the engine hears `message`, once it has logged and
+    // handled it: once, then forgotten. Bytes that came with the message meet the fault.
+    void whenHeard(const Message &message, std::function<void(qint64 nowMs)> fault) {
+        heardTrigger_ = message;
+        onHeard_ = std::move(fault);
+    }
 
     // --- observation ---
     QList<Received> log;
@@ -206,6 +214,8 @@ private:
     qint64 quietUntil_ = 0;
     qint64 cutUntil_ = 0;
     qint64 deafUntil_ = 0;
+    Message heardTrigger_{};
+    std::function<void(qint64)> onHeard_;
     qint64 answerAt_ = 0;          // nothing goes out before this (a late answer)
     QByteArray out_;
     qint64 outSent_ = 0;           // bytes taken so far, all time

@@ -1,8 +1,9 @@
 // The simulated ECU as a program: serves a pseudo-terminal until it is killed.
-//   ecusim-run [--root DIR --com N] [--version CODE] [--extended]
+//   ecusim-run [--root DIR --com N] [--version CODE] [--extended] [--echo]
 // The first line on stdout is the terminal's path. With --root and --com, the line
 // "COMn=<path>" goes into DIR/ports.txt (a new file maps the other numbers to nothing,
-// so the tool's port search does not probe real hardware).
+// so the tool's port search does not probe real hardware). --echo returns every byte the
+// tool sends, as many adapters do.
 #include "tools/ecusim/ptysim.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -70,7 +71,8 @@ int main(int argc, char **argv) {
     const QCommandLineOption comOption(QStringLiteral("com"), QStringLiteral("Port number (1..18) to map to the terminal."), QStringLiteral("n"));
     const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("Program version code of the ECU (default 62)."), QStringLiteral("code"), QStringLiteral("62"));
     const QCommandLineOption extendedOption(QStringLiteral("extended"), QStringLiteral("The ECU has the 50-word data block."));
-    parser.addOptions({rootOption, comOption, versionOption, extendedOption});
+    const QCommandLineOption echoOption(QStringLiteral("echo"), QStringLiteral("The line returns every byte the tool sends, as many adapters do."));
+    parser.addOptions({rootOption, comOption, versionOption, extendedOption, echoOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -97,6 +99,7 @@ int main(int argc, char **argv) {
         }
     }
 
+    sim.setEcho(parser.isSet(echoOption));
     ecusim::Engine &engine = sim.engine();
     engine.setVersionCode(parser.value(versionOption).toInt());
     engine.extended = parser.isSet(extendedOption);

@@ -120,7 +120,9 @@ void PtySim::onReadable() {
         if (n <= 0)
             break;
         bytesFromTool_ += n;
-        engine_.receive(QByteArray(buffer, int(n)), nowMs());
+        const QByteArray bytes(buffer, int(n));
+        echo(bytes, nowMs());
+        engine_.receive(bytes, nowMs());
     }
     if (!pacer_->isActive() && (engine_.busy() || !held_.isEmpty() || !unwritten_.isEmpty())) {
         paceStartMs_ = nowMs();
@@ -128,6 +130,19 @@ void PtySim::onReadable() {
         pump();
         pacer_->start();
     }
+}
+
+// Behind what the ECU had already sent, ahead of its answer: the answer is taken from
+// the engine only after the engine heard the bytes.
+void PtySim::echo(const QByteArray &bytes, qint64 now) {
+    if (!echo_ || engine_.isDeaf(now))
+        return;
+    if (engine_.isCut(now)) {
+        // What the ECU sent is lost on the way, the adapter's own echo is not.
+        sendRaw(bytes);
+        return;
+    }
+    held_ += bytes;
 }
 
 // Hands the engine's output to the pseudo-terminal no faster than the line would.

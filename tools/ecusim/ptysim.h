@@ -52,6 +52,13 @@ public:
     // hands each byte on at line speed.
     void setBurstMs(int ms) { burstMs_ = ms; }
 
+    // The line returns every byte the tool sends, as many adapters do: each byte comes
+    // back in order with the ECU's output, after what the ECU had sent before it and
+    // ahead of the ECU's answer to it. The echo is the adapter's own, so it still comes
+    // while the ECU is cut from the line; an adapter whose send side failed (a deaf
+    // ECU) puts nothing on the line and returns nothing. Off by default.
+    void setEcho(bool on) { echo_ = on; }
+
     // Test helpers; both run the event loop until done or timeoutMs of wall-clock time
     // passed.
     bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
@@ -66,6 +73,7 @@ private:
     bool pointLink();
     void onReadable();
     void pump();
+    void echo(const QByteArray &bytes, qint64 now);
 
     Engine engine_;
     QElapsedTimer clock_;
@@ -76,9 +84,10 @@ private:
     QString error_;
     QSocketNotifier *readNotifier_ = nullptr;
     QTimer *pacer_ = nullptr;
-    QByteArray held_;         // taken from the engine, held for the next burst
+    QByteArray held_;         // taken from the engine (and the echo), held for the next burst
     QByteArray unwritten_;    // handed on, not yet accepted by the pty
     int burstMs_ = 0;
+    bool echo_ = false;
     qint64 lastBurstMs_ = 0;
     qint64 paceStartMs_ = 0;
     qint64 paceBytes_ = 0;
