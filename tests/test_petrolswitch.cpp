@@ -291,29 +291,34 @@ private slots:
     // petrol: lost once, it is sent once more. Lost every time, or the line cut off as
     // it leaves, the switch gives up with the failure notice, nothing is read or
     // written, and the return is owed: the program's end pays it before its own stop. A
-    // good line, and one that hands frames on in bursts, carry exactly the switch's
-    // three messages and tell nothing.
+    // good line, also through an adapter that echoes or hands frames on in bursts,
+    // carries exactly the switch's three messages and tells nothing.
     void aSaveOnGasWritesOnlyOncePetrolIsShown_data() {
         QTest::addColumn<int>("lost");     // the 16 16 0F the line loses; -1 every one
         QTest::addColumn<bool>("cut");     // the line cut off both ways as the first leaves
         QTest::addColumn<int>("burstMs");  // the adapter's bursts; 0 none
+        QTest::addColumn<bool>("echo");    // the adapter returns every byte sent
         QTest::addColumn<QStringList>("switched");  // what the ECU receives before the blocks
         QTest::addColumn<bool>("written");
         const QStringList once{"AA 37 02", "16 16 0F", "AA 37 00"};
         const QStringList twice{"AA 37 02", "16 16 0F", "16 16 0F", "AA 37 00"};
-        QTest::newRow("a good line") << 0 << false << 0 << once << true;
-        QTest::newRow("frames in bursts of 40 ms") << 0 << false << 40 << once << true;
-        QTest::newRow("16 16 0F lost once") << 1 << false << 0 << twice << true;
+        QTest::newRow("a good line") << 0 << false << 0 << false << once << true;
+        QTest::newRow("frames in bursts of 40 ms") << 0 << false << 40 << false << once << true;
+        QTest::newRow("an adapter that echoes") << 0 << false << 0 << true << once << true;
+        QTest::newRow("16 16 0F lost once") << 1 << false << 0 << false << twice << true;
         // Most frames then read behind the line.
-        QTest::newRow("16 16 0F lost once, frames in bursts of 150 ms") << 1 << false << 150 << twice << true;
-        QTest::newRow("16 16 0F lost every time") << -1 << false << 0 << twice << false;
+        QTest::newRow("16 16 0F lost once, frames in bursts of 150 ms")
+            << 1 << false << 150 << false << twice << true;
+        QTest::newRow("16 16 0F lost once, an adapter that echoes") << 1 << false << 0 << true << twice << true;
+        QTest::newRow("16 16 0F lost every time") << -1 << false << 0 << false << twice << false;
         QTest::newRow("the line cut off as 16 16 0F leaves")
-            << 0 << true << 0 << QStringList{"AA 37 02"} << false;
+            << 0 << true << 0 << false << QStringList{"AA 37 02"} << false;
     }
     void aSaveOnGasWritesOnlyOncePetrolIsShown() {
         QFETCH(int, lost);
         QFETCH(bool, cut);
         QFETCH(int, burstMs);
+        QFETCH(bool, echo);
         QFETCH(QStringList, switched);
         QFETCH(bool, written);
         LinkRig rig;
@@ -337,6 +342,7 @@ private slots:
         ecu.faults.lostMessage = {0x16, 0x16, 0x0F};
         ecu.faults.messagesLost = lost;
         rig.sim.setBurstMs(burstMs);
+        rig.sim.setEcho(echo);
         // Each block write goes after reads the ECU answered: it has read what went
         // before, and its fuel is what the write met.
         QStringList writtenOn;
