@@ -2,6 +2,7 @@
 #include "link/carstate.h"
 #include "link/jobcodes.h"
 #include "link/requestmodes.h"
+#include "link/unaskedinput.h"
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -17,8 +18,9 @@ struct LinkState {
     int EchoPending = 0;
     int ReceiveMuted = 0;
     int DetectionPending = 0;
-    int UnsolicitedBusy = 0;
-    QElapsedTimer SinceUnsolicited; // runs from the last input nobody asked for
+    int UnsolicitedBusy = 0;   // a live frame came nobody asked for, within the quiet timer
+    QElapsedTimer SinceUnsolicited; // runs from the last such frame
+    UnaskedInput Unasked;      // input nobody asked for, looked through for frames
     int ImageReadback = 0;
     int ReadbackChunk = 963;
     int BootloaderSeen = 0;

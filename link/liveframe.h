@@ -1,6 +1,10 @@
 #pragma once
 #include <array>
 
+// A live frame ends its first 20 bytes with two markers, long and short frames alike.
+inline constexpr int FrameMarker = 0x55;
+inline constexpr int FirstMarkerAt = 18;
+
 // One live frame as received: E1 and 39 bytes (long) or 19 bytes (short). Every frame is
 // decoded from its own copy, so a frame that arrives while another is being handled
 // cannot change the values under it. Byte k of the frame is bytes[k].
@@ -31,5 +35,7 @@ struct LiveFrame {
     int RawIndicators() const { return bytes[38]; }
 
     int length() const { return isLong ? 40 : 20; }
-    bool markersGood() const { return bytes[18] == 0x55 && bytes[19] == 0x55; }
+    bool markersGood() const {
+        return bytes[FirstMarkerAt] == FrameMarker && bytes[FirstMarkerAt + 1] == FrameMarker;
+    }
 };

@@ -126,12 +126,17 @@ void receive(LinkContext &ctx) {
         readbackBranch(ctx);
         return;
     }
-    // Input nobody asked for.
+    // Input nobody asked for is thrown away. A live frame in it is a stream that runs
+    // unasked (on after its stop, or begun by itself): senders wait for it to end. The
+    // echo of the tool's own bytes and stray bytes are no stream.
     if (link.RequestMode == ModeIdle) {
-        port.clearInput();
-        link.UnsolicitedBusy = 1;
-        link.SinceUnsolicited.start();
-        ctx.timers[Timer24UnsolicitedQuiet].restart();
+        if (link.Unasked.holdsFrame(port.takeInput())) {
+            link.UnsolicitedBusy = 1;
+            link.SinceUnsolicited.start();
+            ctx.timers[Timer24UnsolicitedQuiet].restart();
+        }
+    } else {
+        link.Unasked.forget();
     }
     // The rest of a bad frame's stream.
     if (link.BadFramePause == 1) {

@@ -111,6 +111,14 @@ int SerialPort::peekByte() const {
     return quint8(c);
 }
 
+QByteArray SerialPort::takeInput() {
+    if (!port_->isOpen())
+        return {};
+    const QByteArray bytes = port_->readAll();
+    reads_ += quint64(bytes.size());
+    return bytes;
+}
+
 void SerialPort::write(const QByteArray &bytes) {
     if (!port_->isOpen() || bytes.isEmpty())
         return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -28,6 +29,7 @@ public:
     int bytesWaiting() const;
     int readByte();             // -1 when nothing waits
     int peekByte() const;       // the next byte without taking it; -1 when none
+    QByteArray takeInput();     // every byte waiting, taken at once
     // Out to the device at once, all the bytes in one write: an ECU drops a command
     // whose bytes come too far apart, and a busy machine could part them.
     void write(const QByteArray &bytes);

@@ -286,6 +286,50 @@ private slots:
         QVERIFY2(sinceLast.toolMs() >= 290, qPrintable(QString::number(sinceLast.toolMs())));
     }
 
+    // Input nobody asked for is thrown away; only a live frame in it, long or short,
+    // whole in one read or split over two, is a stream nobody asked for. The echo of the
+    // tool's own command, bytes that hold the reply code without the markers, and a
+    // garbled frame are none.
+    void onlyAFrameIsAStreamNobodyAskedFor_data() {
+        QTest::addColumn<QList<QByteArray>>("reads");
+        QTest::addColumn<int>("busy");
+        QByteArray shortFrame = longFrame().left(20);
+        QByteArray stray;
+        for (int i = 0; i < 60; ++i)
+            stray.append(char(i % 7 == 0 ? 0xE1 : i % 5 == 0 ? 0x55 : i));
+        const QByteArray echo = bytes({0x21, 0x21, 0x05});
+        QTest::newRow("a long frame") << QList<QByteArray>{longFrame()} << 1;
+        QTest::newRow("a short frame") << QList<QByteArray>{shortFrame} << 1;
+        QTest::newRow("a frame over two reads") << QList<QByteArray>{longFrame().left(19), longFrame().mid(19)} << 1;
+        QTest::newRow("a frame whose last marker comes alone")
+            << QList<QByteArray>{echo + shortFrame.left(19), shortFrame.mid(19)} << 1;
+        QTest::newRow("the echo, then a frame") << QList<QByteArray>{echo, longFrame()} << 1;
+        QTest::newRow("the echo of a command") << QList<QByteArray>{echo, echo} << 0;
+        QTest::newRow("stray bytes") << QList<QByteArray>{stray, stray} << 0;
+        QTest::newRow("a garbled frame") << QList<QByteArray>{longFrame(0x54)} << 0;
+        QTest::newRow("a garbled frame over two reads")
+            << QList<QByteArray>{longFrame(0x54).left(19), longFrame(0x54).mid(19)} << 0;
+    }
+    void onlyAFrameIsAStreamNobodyAskedFor() {
+        QFETCH(QList<QByteArray>, reads);
+        QFETCH(int, busy);
+        Rig rig;
+        Context &ctx = rig.ctx();
+        rig.link().RequestMode = ModeIdle;
+        int events = 0;
+        ctx.port.setReceiveHandler([&] {
+            ++events;
+            receiveEvent(ctx);
+        });
+        for (const QByteArray &read : reads) {
+            const int before = events;
+            rig.line.send(read);
+            QVERIFY(QTest::qWaitFor([&] { return events > before && ctx.port.bytesWaiting() == 0; }, 5000));
+        }
+        QCOMPARE(rig.link().UnsolicitedBusy, busy);
+        QCOMPARE(rig.link().SinceUnsolicited.isValid(), busy == 1);
+    }
+
     // Start-up mode: the input stays in the buffer for a sender to empty.
     void startupModeLeavesTheInput() {
         Rig rig;
