@@ -11,7 +11,6 @@
 #include "link/portsearch.h"
 #include "link/linktimers.h"
 #include "link/livevalues.h"
-#include "link/quietline.h"
 #include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/sequences.h"
@@ -83,6 +82,8 @@ QPixmap loadsPicture(bool crossedOut) {
     }
     return picture;
 }
+
+bool isGasStepStart(int job) { return job == JobGasIdleUnloadedStart || job == JobGasIdleLoadedStart; }
 
 QPushButton *stageButton(const char *name, QGroupBox *panel) {
     auto *button = named<QPushButton>(name);
@@ -202,7 +203,11 @@ AutoCalibrationPage::AutoCalibrationPage(Context &ctx) : Page(ctx, QStringLitera
 void AutoCalibrationPage::install() {
     frame11_ = &ctx.pages.get<Frame11>();
     frame11_->addSection(this);
-    frame11_->setStageHooks({[this] { baslatt(true); }, [this] { return streamSilent(); }});
+    frame11_->setStageHooks({[this] {
+                                 if (gasStepMayBegin())
+                                     baslatt(true);
+                             },
+                             [this] { return streamSilent(); }});
     ctx.pages.addOpener(QStringLiteral("AutoCalibration"), [this] { otomayar(); });
     connect(Command60, &QPushButton::clicked, this, &AutoCalibrationPage::startPressed);
     connect(Command61, &QPushButton::clicked, this, &AutoCalibrationPage::stopPressed);
@@ -217,6 +222,8 @@ void AutoCalibrationPage::install() {
         ctx.engine.addJob(Branch::Short, static_cast<enum JobCode>(job.code), [this, &job](const LiveFrame &) {
             if (job.onlyOnPetrol && ctx.live.FuelStateBits[5] != 1)
                 return FrameFlow::Continue;
+            if (isGasStepStart(job.code) && !gasStepMayBegin())
+                return FrameFlow::End;
             AutoJobContext jobs = jobContext();
             const FrameFlow flow = carryOut(job.run(jobs, ctx.live), Origin::Frame);
             // A step that ended by itself has put every cylinder back.
@@ -293,13 +300,7 @@ void AutoCalibrationPage::startPressed() {
     // meanwhile is carried out instead of the stage.
     awaitSequenceEnd(ctx);
     platform::closeIfKept();
-    // A step the ECU cannot hear is not begun: the fitter is told why and what to do.
-    if (linkLost()) {
-        platform::messageBox(ui::text(ui::Msg::LinkLostOnPage, ctx.texts.LangIndex), platform::Buttons::Ok, {},
-                             platform::Icon::Exclamation);
-        return;
-    }
-    if (!sameEcuAnswers())
+    if (linkLostTold() || !sameEcuAnswers())
         return;
     AutoJobContext jobs = jobContext();
     carryOut(::startPressed(jobs), Origin::Click);
@@ -325,44 +326,51 @@ void AutoCalibrationPage::stopPressed() {
 // Whether what the page sends can reach the ECU: the one place the page judges the link.
 bool AutoCalibrationPage::linkLost() const { return ::linkLost(ctx); }
 
+// A step the ECU cannot hear is not begun, and nothing is tried on the port: the fitter
+// is told why and what to do. true when he was.
+bool AutoCalibrationPage::linkLostTold() {
+    if (!linkLost())
+        return false;
+    platform::messageBox(ui::text(ui::Msg::LinkLostOnPage, ctx.texts.LangIndex), platform::Buttons::Ok, {},
+                         platform::Icon::Exclamation);
+    return true;
+}
+
 // A stage writes the page's gas pair into the car it drives. After a silence or a new
 // search another ECU may answer: before the stage opens its stream, the tool looks, as
-// the openers do, whether the ECU that answers holds the blocks the page was opened on
-// (the gas pair left out, which the calibration itself changes). The stop's chain has
-// gone out and a block read needs no stream; a stream nobody asks for that still comes
-// is stopped first. false when nothing is to start: the look
-// failed (the fitter is told, the ECU sent nothing more, a later click looks again), or
-// another ECU or other settings answer (the fitter chooses about his edits, and the
-// page, whose steps were measured on the other car, closes saying why).
-bool AutoCalibrationPage::sameEcuAnswers() {
+// the openers do, whether the ECU that answers holds the blocks the page was opened on.
+// false when nothing is to start: the look failed (the fitter is told, the ECU sent
+// nothing more, a later click looks again), or another ECU or other settings answer (the
+// fitter chooses about his edits, and the page, whose steps were measured on the other
+// car, closes saying why).
+bool AutoCalibrationPage::sameEcuAnswers() { return ::sameEcuAnswers(ctx, *frame11_, NoAnswer::Tell); }
+
+// Job 113, which begins again the gas step a silence stopped, and a gas step's first
+// frame: the step writes the page's pair into the car before anything else. After a
+// silence another ECU may answer: the step is held, and after the frame the page looks
+// once which ECU answers. The same ECU: the step begins, as BAŞLA begins it, with what
+// was measured so far kept. Another, or none: the page closes, saying why, and nothing
+// of this car goes into that one.
+bool AutoCalibrationPage::gasStepMayBegin() {
     if (ctx.link.EcuMayHaveChanged == 0)
         return true;
-    if (!awaitQuietLine(ctx))
-        return false;
-    switch (learnWhetherSameEcu(ctx, Look::Quickly)) {
-    case EcuCheck::Same:
-        return true;
-    case EcuCheck::Failed:
-        // The read's notice says the ECU could not be read; the status box says that no
-        // answer came, unless a lost link's text, which says what to press, stands there.
-        tellEcuNotReached(ctx);
-        return false;
-    case EcuCheck::ThisEcuRead:
-        // The fitter dropped his edits for this ECU's settings: none of the page's is
-        // left to save.
-        ctx.cal.CalibrationChanged = 0;
-        [[fallthrough]];
-    case EcuCheck::EditsKept:
-        closeForOtherEcu(ctx, *frame11_);
-        return false;
-    }
+    AutoJobContext jobs = jobContext();
+    awaitEcuLook(jobs);
+    paint();
+    platform::later(this, [this] {
+        // Left meanwhile: nothing to begin.
+        if (!isVisible() || !frame11_->isVisible())
+            return;
+        if (::sameEcuAnswers(ctx, *frame11_, NoAnswer::Close))
+            baslatt();
+    });
     return false;
 }
 
 void AutoCalibrationPage::stageSelected(bool loaded) {
     awaitSequenceEnd(ctx);
     platform::closeIfKept();
-    if (!sameEcuAnswers())
+    if (linkLostTold() || !sameEcuAnswers())
         return;
     AutoJobContext jobs = jobContext();
     carryOut(selectStage(jobs, loaded), Origin::Click);

@@ -80,7 +80,10 @@ private:
     void startPressed();
     void stopPressed();
     bool linkLost() const;
+    bool linkLostTold();
     bool sameEcuAnswers();
+    // Inside a frame: false when the gas step waits for the look after a silence.
+    bool gasStepMayBegin();
     void stageSelected(bool loaded);
     // The reception watchdog's tick while the short stream is silent; false when the
     // stream is not to be asked for again on this tick.

@@ -250,3 +250,11 @@ StepEffects watchdogStageTick(AutoJobContext &ctx) {
     // The stream asked for again.
     return StepEffects::streamRequest();
 }
+
+void awaitEcuLook(AutoJobContext &ctx) {
+    if (ctx.JobCode == JobGasIdleUnloadedStart || ctx.JobCode == JobGasIdleLoadedStart)
+        ctx.cal.CalStage = ctx.JobCode;
+    ctx.JobCode = JobNone;
+    AutoPageView &page = ctx.page;
+    page.startEnabled = page.stopEnabled = page.unloadedEnabled = page.loadedEnabled = false;
+}

@@ -56,3 +56,9 @@ StepEffects selectStage(AutoJobContext &ctx, bool loaded);
 // starts the step again. The stream is requested again, except on the tick that cancels
 // a loaded gas step (the next tick requests it).
 StepEffects watchdogStageTick(AutoJobContext &ctx);
+
+// A gas step about to begin after a silence waits for the look at the ECU that answers,
+// which runs after the frame: the step (its start job posted, or the stage job 113
+// begins again) becomes the stage to begin, no job runs meanwhile, and no button is
+// free, for the look is the step's start.
+void awaitEcuLook(AutoJobContext &ctx);

@@ -17,6 +17,7 @@
 #include "ui/context.h"
 #include "ui/messages.h"
 #include "ui/pages.h"
+#include "ui/petrolnottold.h"
 #include "ui/picturebox.h"
 #include "ui/plotscale.h"
 #include "ui/screen.h"
@@ -425,9 +426,10 @@ bool Form7::closeClicked() {
     // The stream is the editor's: every page that would take it closes the editor first.
     setBackColour(Text3[0], normal);
     closing_ = true;
-    leaveCalibrationStream(ctx, [this] { ctx.pages.get<Frame11>().postExit(); });
-    closing_ = false;
-    // The edits are kept whether the stream stopped itself or was stopped.
+    ctx.pages.get<Frame11>().postExit();
+    // The editor goes at once, as the calibration pages go, its edits kept whether or
+    // not the ECU hears the exit: while the exit waits for the ECU the status line says
+    // so (link/sequences.h). Not heard, the fitter must look at the car.
     if (EnrichDirty == 1) {
         writeEnrichWords(enrich, ctx.blocks);
         platform::doEvents();
@@ -438,6 +440,9 @@ bool Form7::closeClicked() {
         EnrichDirty = 0;
     }
     hide();
+    if (!sequenceHeard(ctx))
+        tellPetrolNotTold(ctx);
+    closing_ = false;
     return true;
 }
 

@@ -52,7 +52,8 @@ public:
 
     // What a stage page (the automatic calibration) gives the core.
     struct StageHooks {
-        // baslatt, run by job 113 inside the frame: starts the stage in CalStage. It must
+        // baslatt, run by job 113 inside the frame: starts the stage in CalStage, or, after
+        // a silence, has the page look first which ECU answers (after the frame). It must
         // not wait; what it sends is a request or a settled command.
         std::function<void()> baslatt;
         // The watchdog's tick while the short stream is silent, after the blink: the

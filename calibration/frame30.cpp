@@ -5,15 +5,18 @@
 #include "calibration/frame18.h"
 #include "calibration/frame25.h"
 #include "calibration/gaswrites.h"
+#include "calibration/otherecuclose.h"
 #include "link/linkcontext.h"
 #include "link/linkstate.h"
 #include "link/linktimers.h"
 #include "link/livevalues.h"
+#include "link/requestmodes.h"
 #include "link/sending.h"
 #include "link/sequences.h"
 #include "link/timerbank.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "platform/wait.h"
 #include "settings/ecublocks.h"
 #include "settings/ecuread.h"
 #include "ui/context.h"
@@ -221,12 +224,40 @@ void Frame30::offsetMoved(int value) {
 }
 
 bool Frame30::moveMayBeWritten() {
-    // A move that cannot go to the car is not taken: the sliders stay at the pair the
-    // car was given, and the page closes.
-    if (gasWriteMayGo(ctx))
+    // A move made while the page looks (a slider's arrow held) is the look's: the move
+    // that began it is written or dropped with it, and the sliders then show the pair.
+    if (looking_)
+        return false;
+    if (sameEcuBeforeWriting())
         return true;
+    // Not taken: the sliders stay at the pair the car was given, and the page has closed.
     setSliders(slidersOf(ctx.blocks));
     return false;
+}
+
+// After a silence another ECU may answer: the first write looks, once, which one. The
+// writes waiting for their frames wait meanwhile, the page's job showing the comparison.
+// The same ECU: its stream is asked for again, as the watchdog asks for it, and the
+// writes go on. Another, or none: the page closes, saying why, and the moves not yet
+// written stay the fitter's unsaved changes, for no ECU.
+bool Frame30::sameEcuBeforeWriting() {
+    if (ctx.link.EcuMayHaveChanged == 0)
+        return true;
+    looking_ = true;
+    if (panel_->isVisible())
+        ctx.jobs.JobCode = JobManualPage;
+    const bool same = sameEcuAnswers(ctx, *panel_, NoAnswer::Close);
+    looking_ = false;
+    if (!same) {
+        manual_.writes().clear();
+        return false;
+    }
+    if (ctx.link.RequestMode != ModeCalibrationStream || ctx.link.StreamStopped == 1) {
+        sendRequest(ctx, ModeCalibrationStream, ShortFrameLength, cmd::CalibrationStreamStart);
+        ctx.jobs.KeepAliveCount = 0;
+        ctx.timers[Timer21Watchdog].restart();
+    }
+    return true;
 }
 
 void Frame30::postWrites() {
@@ -276,11 +307,14 @@ FrameFlow Frame30::showComparison() {
 
 FrameFlow Frame30::sendNextWrite() {
     // Moves made before another ECU may have come on the line are for the car they were
-    // made on: this frame may be another's. They stay unsaved changes, written to no
-    // ECU, and the page closes.
-    if (!gasWriteMayGo(ctx)) {
-        manual_.writes().clear();
+    // made on: this frame may be another's. They wait for the look, after the frame.
+    if (ctx.link.EcuMayHaveChanged == 1) {
         ctx.jobs.JobCode = JobManualPage;
+        platform::later(this, [this] {
+            // Left meanwhile, or looked already at a move's click.
+            if (panel_->isVisible() && isVisible() && sameEcuBeforeWriting())
+                postWrites();
+        });
         return FrameFlow::Continue;
     }
     const std::optional<GasWrite> write = manual_.writes().takeNext();

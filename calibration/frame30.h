@@ -46,6 +46,9 @@ private:
     void referenceTimeTyped();
     // Whether a slider's move may go to the car; if not, the sliders are put back.
     bool moveMayBeWritten();
+    // Whether the page's writes may go to the ECU that answers; the page has closed when
+    // not.
+    bool sameEcuBeforeWriting();
     // A change waits for its frame: the page's job becomes the write job.
     void postWrites();
     void setSliders(const ManualSliders &sliders);
@@ -57,4 +60,5 @@ private:
     ManualCalibration manual_;
     ManualComparison comparison_;
     int ManualSliderGuard = 0;
+    bool looking_ = false;  // the look after a silence runs
 };

@@ -2,7 +2,6 @@
 #include "calibration/calibrationstate.h"
 #include "link/frameengine.h"
 #include "link/linkstate.h"
-#include "link/linktimers.h"
 #include "link/sending.h"
 #include "link/timerbank.h"
 #include "ui/context.h"
@@ -70,10 +69,10 @@ void installSequenceJobs(Context &ctx, const std::function<void()> &baslatt,
         return FrameFlow::Continue;
     });
 
-    // The stage begun again writes the page's gas pair first. After the silence that
-    // stalled it another ECU may answer: the car is at rest, and the page closes instead.
-    ctx.engine.addJob(Branch::Short, JobStageStart, [&ctx, &baslatt](const LiveFrame &) {
-        if (baslatt && gasWriteMayGo(ctx))
+    // The stage begun again writes the page's gas pair first: after the silence that
+    // stalled it, the stage page looks first which ECU answers.
+    ctx.engine.addJob(Branch::Short, JobStageStart, [&baslatt](const LiveFrame &) {
+        if (baslatt)
             baslatt();
         return FrameFlow::End;
     });

@@ -67,6 +67,7 @@ struct WaitFlags {
     int TransferFailed = 0;
     int PetrolSwitchDone = 0;
     int PetrolSwitchSilent = 0; // Timer27 → 1: the petrol switch heard nothing for 10 s
+    int PetrolNotShown = 0;    // job 22 → 1: after the switch's 16 16 0F the frames went on showing gas
     int PacingBusy = 0;        // Timer22 → 0
 };
 
@@ -77,5 +78,6 @@ struct JobState {
     int JobAfterClear = JobNone; // the job a fault clear (115) was posted over, and goes back to
     int KeepAliveCount = 0;
     int PetrolRequestSent = 0; // PetrolSwitchRequest went out in this petrol switch
+    int PetrolForceSent = 0;   // how often 16 16 0F went out in this switch with no frame since showing petrol
     int LiveExitPending = 0;   // the live page's exit runs through its switch to petrol (327 then 23)
 };

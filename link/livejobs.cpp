@@ -12,17 +12,58 @@
 
 namespace {
 
-// 22: records the data block's size, stops the stream and releases benzkontrol 500 ms
-// later.
+// How often the switch sends 16 16 0F to an ECU whose frames go on showing gas.
+constexpr int PetrolForceTries = 2;
+
+// After the switch's 16 16 0F: whether the frames have shown the car on petrol yet. A
+// frame still on its way when the command left, or read behind the line, tells nothing
+// (link/carstate.h): the stream stops only on a frame made after it. Frames made after
+// it that still show gas get 16 16 0F once more, then the switch gives up on the ECU
+// (benzkontrol tells the fitter and owes the return): nothing is written on gas.
+enum class ForceShown { Petrol, Waiting, SentAgain, GivenUp };
+ForceShown petrolForceShown(LinkContext &ctx) {
+    JobState &jobs = ctx.jobs;
+    const CarState &car = ctx.link.Car;
+    if (jobs.PetrolForceSent == 0)
+        return ForceShown::Petrol;
+    if (returnUntold(car))
+        return ForceShown::Waiting;
+    if (!car.ShownOnGas) {
+        jobs.PetrolForceSent = 0;
+        return ForceShown::Petrol;
+    }
+    if (jobs.PetrolForceSent < PetrolForceTries) {
+        ++jobs.PetrolForceSent;
+        sendJobCommand(ctx, cmd::FuelSwitchToPetrol);
+        return ForceShown::SentAgain;
+    }
+    ctx.flags.PetrolNotShown = 1;
+    return ForceShown::GivenUp;
+}
+
+// 22: once the frames show the car on petrol (or the ECU is given up on), records the
+// data block's size, stops the stream and releases benzkontrol 500 ms later.
 FrameFlow jobPetrolSwitchEnd(LinkContext &ctx, const LiveFrame &frame) {
+    switch (petrolForceShown(ctx)) {
+    case ForceShown::Waiting:
+        return FrameFlow::Continue;
+    case ForceShown::SentAgain:
+        return FrameFlow::End;
+    case ForceShown::Petrol:
+    case ForceShown::GivenUp:
+        break;
+    }
     ctx.jobs.PetrolRequestSent = 0;
+    ctx.jobs.PetrolForceSent = 0;
     ctx.jobs.JobCode = JobNone;
     ctx.link.ExtendedDataBlock = frame.RawBlockSizeCode() == 29 ? 1 : 0;
     sendJobCommand(ctx, cmd::LiveStreamStop);
     ctx.timers[Timer21Watchdog].setEnabled(false);
     ctx.timers[Timer27PetrolSwitchSilence].setEnabled(false);
     ctx.timers[Timer18PetrolSwitchPause].setEnabled(true);
-    ctx.progress.hideAndEnableMain();
+    // A give-up's notice takes the window over.
+    if (ctx.flags.PetrolNotShown == 0)
+        ctx.progress.hideAndEnableMain();
     return FrameFlow::Continue;
 }
 
@@ -46,13 +87,14 @@ FrameFlow jobPetrolSwitch(LinkContext &ctx, const LiveFrame &) {
 }
 
 // 75: forces the petrol injectors while the gas injectors are active (ending the
-// frame); job 22 follows on the next frame.
+// frame); job 22 follows on the next frames.
 FrameFlow jobPetrolForce(LinkContext &ctx, const LiveFrame &) {
     if (ctx.live.EcuStateBits[7] == 0) {
         ctx.jobs.JobCode = JobPetrolSwitchEnd;
         return FrameFlow::Continue;
     }
     sendJobCommand(ctx, cmd::FuelSwitchToPetrol);
+    ctx.jobs.PetrolForceSent = 1;
     ctx.jobs.JobCode = JobPetrolSwitchEnd;
     return FrameFlow::End;
 }

@@ -15,6 +15,16 @@
 
 namespace {
 
+// The switch ends without the car shown on petrol: what it asked for, a return to
+// petrol no frame showed, is owed, and the fitter is told as for a failed read.
+void tellPetrolSwitchFailed(LinkContext &ctx) {
+    if (ctx.jobs.PetrolForceSent != 0 || ctx.flags.PetrolNotShown != 0)
+        owePetrolReturn(ctx);
+    ctx.jobs.PetrolForceSent = 0;
+    ctx.flags.TransferFailed = 1;
+    tellEcuNotReached(ctx);
+}
+
 // The progress window over the disabled main window and the status box, light blue,
 // both saying that the tool waits for data from the ECU, until the switch's first frame
 // (job 22 hides the window, the frame paints the status) or its give-up. Once frames
@@ -56,9 +66,8 @@ void endSilentPetrolSwitch(LinkContext &ctx) {
     ctx.jobs.JobCode = JobLiveStop;
     ctx.jobs.PetrolRequestSent = 0;
     ctx.flags.PetrolSwitchSilent = 1;
-    ctx.flags.TransferFailed = 1;
     ctx.link.EcuMayHaveChanged = 1;
-    tellEcuNotReached(ctx);
+    tellPetrolSwitchFailed(ctx);
 }
 
 bool benzkontrol(LinkContext &ctx) {
@@ -81,6 +90,8 @@ bool benzkontrol(LinkContext &ctx) {
     ctx.flags.PetrolSwitchDone = 0;
     ctx.flags.DelayDone = 0;
     ctx.flags.PetrolSwitchSilent = 0;
+    ctx.flags.PetrolNotShown = 0;
+    ctx.jobs.PetrolForceSent = 0;
     // Should the switch show its prompt, the progress window has no buttons or bar.
     ctx.progress.hidePromptButtons();
     ctx.progress.setBarShown(false);
@@ -114,6 +125,11 @@ bool benzkontrol(LinkContext &ctx) {
         const platform::ProgramEndOffered endOffered;
         if (!waitHeard(ctx, "PetrolSwitchTurned", stopped))
             return gaveUp(ctx);
+    }
+    // The ECU answers and streams, but its frames showed gas after every 16 16 0F.
+    if (ctx.flags.PetrolNotShown != 0) {
+        tellPetrolSwitchFailed(ctx);
+        return false;
     }
     return true;
 }

@@ -8,9 +8,12 @@ struct LinkContext;
 // repeated every 700 ms (Timer25) until the first frame was handled. While the ECU's
 // switch stays on gas it waits for the fitter to turn it, as long as frames come.
 // A stream nobody asked for is stopped first, not waited on (awaitQuietLine in
-// link/quietline.h). After 10 s without a frame, or a line that never went quiet, it
-// gives up as a failed read does: the failure notice, TransferFailed = 1, and false;
-// its callers stop there. When the port
+// link/quietline.h). A car on gas is asked back with 16 16 0F, and the switch goes on
+// only once a frame made after it shows petrol; frames that still show gas get it once
+// more. After 10 s without a frame, a line that never went quiet, or frames that still
+// show gas after the second 16 16 0F, it gives up as a failed read does: the failure
+// notice, TransferFailed = 1, and false; its callers stop there, and a return to petrol
+// that no frame showed is owed (link/sequences.h). When the port
 // was lost since the search it searches again first, and returns false when no search
 // could start. Once begun it runs to its end; it does not begin once the window's close
 // is kept: the close is carried out instead (platform::closeIfKept).

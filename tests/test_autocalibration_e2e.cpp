@@ -536,8 +536,9 @@ private slots:
     // DURDUR: the step stops and is selected again, but nothing of the stop reached the
     // ECU: the fitter is told that it could not be told to return to petrol, the return
     // is owed, and the cylinder boxes and the fuel indicator still show the car as it
-    // may run. BAŞLA then starts nothing and says why. Once the page is left, the search
-    // that finds the ECU again takes it back to petrol and out of channel mode first.
+    // may run. BAŞLA, and the unloaded pair's button, then start nothing, try nothing on
+    // the port and say why. Once the page is left, the search that finds the ECU again
+    // takes it back to petrol and out of channel mode first.
     void stopAndStartWithTheLinkLost() {
         LinkRig rig;
         Context &ctx = rig.ctx();
@@ -573,14 +574,23 @@ private slots:
         }
         QCOMPARE(fuel->text(), fuelLook);
 
-        messages.texts.clear();
-        QTest::mouseClick(page.Command60, Qt::LeftButton);
-        QCOMPARE(messages.texts, QStringList{ui::text(ui::Msg::LinkLostOnPage, 0)});
-        QCOMPARE(ctx.jobs.JobCode, int(JobNone));
-        QVERIFY(page.Command60->isEnabled());
-        QVERIFY(!page.Command61->isEnabled());
-        QCOMPARE(page.Label3->text(), QStringLiteral("T14"));
-        QCOMPARE(backColour(page.Frame23), QApplication::palette().color(QPalette::Button));
+        // BAŞLA, and the unloaded pair's button, start nothing, try nothing on the port
+        // and say why.
+        for (QPushButton *start : {page.Command60, page.Command43}) {
+            messages.texts.clear();
+            rig.writes.clear();
+            QVERIFY(start->isEnabled());
+            QTest::mouseClick(start, Qt::LeftButton);
+            QCOMPARE(messages.texts, QStringList{ui::text(ui::Msg::LinkLostOnPage, 0)});
+            QCOMPARE(rig.writes, QList<QByteArray>{});
+            QVERIFY(!form2(ctx).isVisible());
+            QCOMPARE(ctx.jobs.JobCode, int(JobNone));
+            QVERIFY(page.Command60->isEnabled());
+            QVERIFY(!page.Command61->isEnabled());
+            QVERIFY(page.Command43->isEnabled());
+            QCOMPARE(page.Label3->text(), QStringLiteral("T14"));
+            QCOMPARE(backColour(page.Frame23), QApplication::palette().color(QPalette::Button));
+        }
 
         // ÇIKIŞ owes what DURDUR owed already: the fitter was told then.
         messages.texts.clear();
@@ -638,9 +648,11 @@ private slots:
     // Two silent seconds during a pass of the unloaded gas step: the step hands over to
     // the stage restart; when frames return the ECU gets petrol, the channels restored
     // and channel mode left on three frames. The silence may have let another ECU onto
-    // the line: the step does not begin again by writing the page's gas pair into it.
-    // The stream stops on the next frame and the page closes, saying why.
-    void watchdogsRestartEndsAtRest() {
+    // the line: before the step begins again by writing the page's gas pair, the page
+    // looks, once, which ECU answers (its stream stopped, both blocks read). The same ECU
+    // answers, so the step begins again as BAŞLA begins it, its stream asked for again
+    // and channel mode entered on its first frames, and the fitter is told nothing.
+    void watchdogsRestartLooksThenBeginsTheStepAgain() {
         LinkRig rig;
         Messages messages;
         Context &ctx = rig.ctx();
@@ -670,9 +682,8 @@ private slots:
                 ++request;
             return QStringList(request, all.end());
         };
-        QVERIFY(waitFor(rig, [&] { return fromRequest().size() >= 5; }, "the restart and the stream's stop"));
-        // One command a frame, counted from the request's frame; the stop once the page has
-        // closed.
+        QVERIFY(waitFor(rig, [&] { return fromRequest().size() >= 5; }, "the restart and the look"));
+        // One command a frame, counted from the request's frame; then the look's stop.
         const QStringList sent = firstOf(fromRequest(), 5);
         const int request = sent[0].section('@', 1).toInt();
         QStringList expected;
@@ -681,12 +692,20 @@ private slots:
             expected << commands[i] + '@' + QString::number(request + i);
         QCOMPARE(sent.mid(0, 4), expected);
         QCOMPARE(sent[4].section('@', 0, 0), QStringLiteral("AA 4D 00"));
-        QVERIFY(rig.settle());
-        QCOMPARE(rig.ecu().gasWrites.multiplierCount, multiplierWrites);
-        QVERIFY(!rig.ecu().channels.mode);
-        QVERIFY(!page.isVisible());
-        QCOMPARE(messages.texts,
-                 QStringList{ui::text(ui::Msg::CalibrationClosedForOtherEcu, ctx.texts.LangIndex)});
+
+        // The look, then the step begun again on the ECU's frames.
+        QVERIFY(waitFor(rig, [&] { return rig.ecu().gasWrites.multiplierCount > multiplierWrites; },
+                        "the step's gas pair written again"));
+        const QStringList again = fromRequest().replaceInStrings(QRegularExpression("@\\d+"), QString());
+        QCOMPARE(again.mid(4, 8), (QStringList{"AA 4D 00", "AA 58 02", "AA 58 02", "AA 42 02", "AA 42 02", "21 21 05",
+                                               "AA 4D 02", "21 21 05"}));
+        QCOMPARE(again.count(QStringLiteral("AA 58 02")), 2);
+        QCOMPARE(backColour(page.Frame23), colours::Yellow);
+        QVERIFY(!page.Command60->isEnabled());
+        QVERIFY(page.Command61->isEnabled());
+        QVERIFY(page.isVisible());
+        QCOMPARE(ctx.link.EcuMayHaveChanged, 0);
+        QCOMPARE(messages.texts, QStringList{});
     }
 
     // DURDUR while the watchdog's restart of a gas step runs, during the ECU's silence or

@@ -636,11 +636,12 @@ private slots:
 
     // Two silent seconds during a gas step: the status box blinks, the step hands over to
     // the stage restart and the stream is asked for again; when frames return the ECU
-    // gets petrol, the channels restored and channel mode left on three frames. There the
-    // car is at rest, and there it stays: the silence may have let another ECU onto the
-    // line, and the stage page's baslatt would begin the step again by writing its gas
-    // pair. It is not called (the page closes instead: test_cablemoved_e2e).
-    void watchdogRestartBringsTheCarToRest() {
+    // gets petrol, the channels restored and channel mode left on three frames, and the
+    // fourth hands the stage to the stage page's baslatt. The silence may have let another
+    // ECU onto the line: the page holds the step for its look at the ECU that answers,
+    // after the frame (test_autocalibration_e2e, test_cablemoved_e2e); with no stage page
+    // open here, nothing more goes out.
+    void watchdogRestartHandsTheStageOn() {
         LinkRig rig;
         QVERIFY(rig.connect());
         Context &ctx = rig.ctx();
@@ -666,7 +667,7 @@ private slots:
         QCOMPARE(ctx.link.EcuSettingsRead, 0);
         QCOMPARE(ctx.cal.CalStage, int(JobGasIdleUnloadedStart));
         QVERIFY2(framesDecoded(rig, clock, sent[3].section('@', 1).toInt() + 3), "frames after the restart");
-        QCOMPARE(ctx.jobs.JobCode, int(JobStageStart));
+        QCOMPARE(ctx.jobs.JobCode, int(JobNone));
         QCOMPARE(clock.sent().size(), 4);
         QCOMPARE(textColour(rig.form->Text1[0]), colours::Green);
     }

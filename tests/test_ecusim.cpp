@@ -410,6 +410,34 @@ private slots:
         ask(e, {0x4E, 0xD3, 0xE7});
         QCOMPARE(e.live.ecuState, 0x0002);
         QCOMPARE(e.log.size(), 3);
+        // One return to petrol lost on the way: logged, not heard; the next is heard.
+        ask(e, {0x16, 0x16, 0x01});
+        e.faults.lostMessage = {0x16, 0x16, 0x0F};
+        e.faults.messagesLost = 1;
+        ask(e, {0x16, 0x16, 0x0F});
+        QCOMPARE(e.live.ecuState, 0x0082);
+        QCOMPARE(e.log.size(), 5);
+        ask(e, {0x16, 0x16, 0x0F});
+        QCOMPARE(e.live.ecuState, 0x0002);
+    }
+
+    // A fault armed on a message starts once the engine has handled it: what came in
+    // the same read after it meets the fault, and the trigger fires once.
+    void aFaultStartsWhenAMessageIsHeard() {
+        Engine e;
+        int fired = 0;
+        e.whenHeard({0x16, 0x16, 0x0F}, [&](qint64 nowMs) {
+            ++fired;
+            e.deafen(1000, nowMs);
+        });
+        e.receive(QByteArray::fromHex("16160121210516160F212100"), 0);
+        QCOMPARE(e.log.size(), 3);
+        QCOMPARE(e.log.last().text(), QStringLiteral("16 16 0F"));
+        QCOMPARE(e.live.fuelState, 0x20);
+        QVERIFY(e.channels.mode);  // 21 21 00 came after the trigger
+        e.receive(QByteArray::fromHex("16160F"), 2000);
+        QCOMPARE(e.log.size(), 4);
+        QCOMPARE(fired, 1);
     }
 
     // The short stream carries the values a test sets, decoded by the tool's own short

@@ -25,7 +25,9 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 // The enrichment editor against the simulated ECU: the live cursor and the ECU's
 // enrichment, the fuel button, and the close, which stops the stream one command a
@@ -308,8 +310,9 @@ private slots:
     }
 
     // An ECU that falls silent sends no frame to carry the stop: the close, by either
-    // button, stops the stream itself 3 s later and the window goes, telling the fitter
-    // that the ECU may not have heard it.
+    // button, takes the editor away at once, as the calibration pages go, and the main
+    // window shows; the exit stops the stream itself 3 s later, and the fitter is told,
+    // once, that the ECU may not have heard it.
     void closesWithASilentEcu_data() {
         QTest::addColumn<bool>("frameButton");
         QTest::newRow("kapat") << false;
@@ -327,14 +330,23 @@ private slots:
         rig.ecu().silence(60000, rig.sim.nowMs());
         QTest::qWait(testclock::wallMs(100));
         Messages messages;
+        // Whether the editor shows, looked at while the close runs.
+        QList<bool> shown;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] { shown << editor.isVisible(); });
+        watch.start(5);
         testclock::Stopwatch closing;
         if (frameButton)
             editor.close();
         else
             editor.Command1->click();
-        QVERIFY2(rig.sim.waitUntil([&] { return !editor.isVisible(); }, 10000), "the close");
-        // Not before the frames' wait ends; the upper limit leaves a busy machine's slip
+        QVERIFY2(rig.sim.waitUntil([&] { return !messages.texts.isEmpty(); }, 20000), "the close's notice");
+        watch.stop();
+        // Gone from the first look on (the window's own close goes after its event), while
+        // the exit waited for the frames' 3 s; the upper limit leaves a busy machine's slip
         // aside (four commands go out after the wait, each with its settle).
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(std::none_of(shown.begin() + 1, shown.end(), [](bool visible) { return visible; }));
         QVERIFY2(closing.toolMs() >= 2900 && closing.toolMs() < 12000, qPrintable(QString::number(closing.toolMs())));
         QCOMPARE(ctx.jobs.JobCode, int(JobNone));
         QCOMPARE(ctx.link.RequestMode, int(ModeIdle));
@@ -345,7 +357,10 @@ private slots:
         QStringList received = rig.received();
         received.removeAll(QStringLiteral("AA 4D 02"));
         QCOMPARE(received.mid(received.size() - 4), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"}));
+        QVERIFY(!editor.isVisible());
+        QVERIFY(rig.form->isVisible());
         QVERIFY(!rig.form->page<UserFilesPage>().isVisible());
+        QTest::qWait(testclock::wallMs(200));
         QCOMPARE(messages.texts, QStringList{ui::text(ui::Msg::PetrolNotTold, ctx.texts.LangIndex)});
         QVERIFY(ctx.link.Car.PetrolReturnDue);
     }

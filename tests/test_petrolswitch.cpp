@@ -7,19 +7,27 @@
 #include "link/sending.h"
 #include "link/sequences.h"
 #include "link/timerbank.h"
+#include "platform/programend.h"
 #include "settings/ecuread.h"
+#include "settings/userfilespage.h"
 #include "support/frameclock.h"
 #include "support/linkrig.h"
+#include "support/messages.h"
 #include "support/windows.h"
 #include "ui/colours.h"
 #include "ui/messages.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include "support/testclock.h"
+
+namespace {
+struct Ended {};
+}  // namespace
 
 // The petrol switch before a transfer, against the simulated ECU: the commands the ECU
 // receives and the frames they follow.
@@ -276,6 +284,127 @@ private slots:
         QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 02", "AA 37 00"}));
         // The refused frame ran no job: the stop follows the third frame.
         QVERIFY(frameOf(rig, "AA 37 00") >= 2);
+    }
+
+    // SAVE with the car left idling on gas, its 16 16 0F lost on the way as often as the
+    // row says. The blocks go to the ECU only once a frame made after a 16 16 0F shows
+    // petrol: lost once, it is sent once more. Lost every time, or the line cut off as
+    // it leaves, the switch gives up with the failure notice, nothing is read or
+    // written, and the return is owed: the program's end pays it before its own stop. A
+    // good line, also through an adapter that echoes or hands frames on in bursts,
+    // carries exactly the switch's three messages and tells nothing.
+    void aSaveOnGasWritesOnlyOncePetrolIsShown_data() {
+        QTest::addColumn<int>("lost");     // the 16 16 0F the line loses; -1 every one
+        QTest::addColumn<bool>("cut");     // the line cut off both ways as the first leaves
+        QTest::addColumn<int>("burstMs");  // the adapter's bursts; 0 none
+        QTest::addColumn<bool>("echo");    // the adapter returns every byte sent
+        QTest::addColumn<QStringList>("switched");  // what the ECU receives before the blocks
+        QTest::addColumn<bool>("written");
+        const QStringList once{"AA 37 02", "16 16 0F", "AA 37 00"};
+        const QStringList twice{"AA 37 02", "16 16 0F", "16 16 0F", "AA 37 00"};
+        QTest::newRow("a good line") << 0 << false << 0 << false << once << true;
+        QTest::newRow("frames in bursts of 40 ms") << 0 << false << 40 << false << once << true;
+        QTest::newRow("an adapter that echoes") << 0 << false << 0 << true << once << true;
+        QTest::newRow("16 16 0F lost once") << 1 << false << 0 << false << twice << true;
+        // Most frames then read behind the line.
+        QTest::newRow("16 16 0F lost once, frames in bursts of 150 ms")
+            << 1 << false << 150 << false << twice << true;
+        QTest::newRow("16 16 0F lost once, an adapter that echoes") << 1 << false << 0 << true << twice << true;
+        QTest::newRow("16 16 0F lost every time") << -1 << false << 0 << false << twice << false;
+        QTest::newRow("the line cut off as 16 16 0F leaves")
+            << 0 << true << 0 << false << QStringList{"AA 37 02"} << false;
+    }
+    void aSaveOnGasWritesOnlyOncePetrolIsShown() {
+        QFETCH(int, lost);
+        QFETCH(bool, cut);
+        QFETCH(int, burstMs);
+        QFETCH(bool, echo);
+        QFETCH(QStringList, switched);
+        QFETCH(bool, written);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        ecusim::Engine &ecu = rig.ecu();
+        for (int i = 0; i < ecusim::Engine::ConfigSize; ++i)
+            ecu.config[i] = (11 * i + 5) % 200;
+        for (int w : {0, 3, 5})
+            ecu.data[w] = 16384;
+        ecu.setVersionCode(41);
+        const auto onGas = [&] { return (ecu.live.fuelState & 0x20) == 0 || (ecu.live.ecuState & 0x80) != 0; };
+        rig.form->show();
+        menu(ctx).button("Command48")->show();
+        menu(ctx).button("Command48")->click();  // ECU to file: the save page
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QVERIFY(rig.settle());
+
+        ecu.live.fuelState = 0x00;
+        ecu.live.ecuState = 0x0082;
+        ecu.faults.lostMessage = {0x16, 0x16, 0x0F};
+        ecu.faults.messagesLost = lost;
+        rig.sim.setBurstMs(burstMs);
+        rig.sim.setEcho(echo);
+        // Each block write goes after reads the ECU answered: it has read what went
+        // before, and its fuel is what the write met.
+        QStringList writtenOn;
+        rig.writeWatcher = [&, bytes = QByteArray()](int byte) mutable {
+            bytes.append(char(byte));
+            if (bytes.endsWith(QByteArray::fromHex("464202")))
+                writtenOn << (onGas() ? QStringLiteral("gas") : QStringLiteral("petrol"));
+            if (cut && bytes.endsWith(QByteArray::fromHex("16160F")) && !ecu.isCut(rig.sim.nowMs()))
+                ecu.cut(24 * 3600 * 1000, rig.sim.nowMs());
+        };
+        rig.sim.clearLog();
+        Messages messages;
+        saveUnderFixedNames(ctx);
+        rig.writeWatcher = nullptr;
+        // The stream asked for once: a busy machine may repeat the request before the
+        // first frame is in, and the watchdog asks again over a cut.
+        QStringList received = rig.received();
+        for (qsizetype i = received.size() - 1; i > 0; --i)
+            if (received[i] == QLatin1String("AA 37 02"))
+                received.removeAt(i);
+        const qsizetype blocksFrom = received.indexOf(QRegularExpression("(AA 58|AA 42|46) .*"));
+        QVERIFY2(received.mid(0, blocksFrom) == switched, qPrintable(received.join(QLatin1Char(','))));
+        QCOMPARE(blocksFrom >= 0, written);
+        QCOMPARE(messages.texts, QStringList{});
+        Form2 &window = form2(ctx);
+        const QLabel *status = rig.form->page<UserFilesPage>().Label7;
+        if (written) {
+            QCOMPARE(ctx.flags.TransferFailed, 0);
+            QCOMPARE(status->text(), QStringLiteral("T39"));
+            QCOMPARE(writtenOn, QStringList{"petrol"});
+            QVERIFY(!window.isVisible());
+            QVERIFY(form1(ctx).isEnabled());
+            QVERIFY(!ctx.link.Car.PetrolReturnDue);
+            return;
+        }
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        QCOMPARE(status->text(), QStringLiteral("T11"));
+        QVERIFY(onGas());
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.Label1->text(), QStringLiteral("T46"));
+        QCOMPARE(window.Label2[0]->text(), QStringLiteral("T47"));
+        QCOMPARE(window.Label2[1]->text(), QStringLiteral("T48"));
+        QVERIFY(!form1(ctx).isEnabled());
+        QVERIFY(ctx.link.Car.PetrolReturnDue);
+
+        // The line good again, the program's end takes the car back before its stop.
+        ecu.faults.messagesLost = 0;
+        ecu.cut(0, rig.sim.nowMs());
+        QTest::mouseClick(window.Command4, Qt::LeftButton);
+        rig.sim.clearLog();
+        platform::setProgramEnding([](int) { throw Ended{}; });
+        bool ended = false;
+        try {
+            rig.form->exitProgram();
+        } catch (const Ended &) {
+            ended = true;
+        }
+        platform::setProgramEnding({});
+        QVERIFY(ended);
+        QCOMPARE(rig.received(), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 37 00"}));
+        QVERIFY(!onGas());
+        QCOMPARE(messages.texts, QStringList{});
     }
 
     // No answer for 10 s, from the start (the cable pulled after the search) or after

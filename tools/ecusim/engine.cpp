@@ -89,6 +89,11 @@ void Engine::receive(const QByteArray &bytes, qint64 nowMs) {
         partial_.clear();
         log.append(Received{nowMs, m, framesSent_ - 1});
         handle(m);
+        if (onHeard_ && m == heardTrigger_) {
+            std::exchange(onHeard_, {})(nowMs);
+            if (isCut(nowMs) || isDeaf(nowMs))
+                return;
+        }
     }
 }
 
@@ -97,6 +102,8 @@ void Engine::handle(const Message &m) {
         noiseStarted_ = true;
         return;
     }
+    if (m == faults.lostMessage && consume(faults.messagesLost))
+        return;
     if (m == LiveStart || m == CalStart) {
         if (consume(faults.noReply))
             return;

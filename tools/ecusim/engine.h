@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 #include <random>
 
 // The simulated ECU: the controller's side of the serial link, without any I/O.
@@ -126,6 +127,10 @@ struct Faults {
     // many ms after the request, as from a slow ECU. A request repeated meanwhile is
     // answered when the first one is.
     int lateMs = 0;
+    // The next n messages with these bytes are lost on the way (still logged, not
+    // heard), as by a line that drops one command now and then.
+    Message lostMessage{};
+    int messagesLost = 0;
 };
 
 class Engine {
@@ -175,6 +180,12 @@ public:
     // it), while what it sends still arrives.
     void deafen(int ms, qint64 nowMs) { deafUntil_ = nowMs + ms; }
     bool isDeaf(qint64 nowMs) const { return nowMs < deafUntil_; }
+    // A fault that starts the moment the engine hears `message`, once it has logged and
+    // handled it: once, then forgotten. Bytes that came with the message meet the fault.
+    void whenHeard(const Message &message, std::function<void(qint64 nowMs)> fault) {
+        heardTrigger_ = message;
+        onHeard_ = std::move(fault);
+    }
 
     // --- observation ---
     QList<Received> log;
@@ -203,6 +214,8 @@ private:
     qint64 quietUntil_ = 0;
     qint64 cutUntil_ = 0;
     qint64 deafUntil_ = 0;
+    Message heardTrigger_{};
+    std::function<void(qint64)> onHeard_;
     qint64 answerAt_ = 0;          // nothing goes out before this (a late answer)
     QByteArray out_;
     qint64 outSent_ = 0;           // bytes taken so far, all time
