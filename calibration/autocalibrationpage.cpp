@@ -6,6 +6,7 @@
 #include "calibration/frame18.h"
 #include "calibration/frame25.h"
 #include "calibration/otherecuclose.h"
+#include "calibration/petrolshown.h"
 #include "calibration/steppanel.h"
 #include "link/linkstate.h"
 #include "link/portsearch.h"
@@ -303,6 +304,19 @@ void AutoCalibrationPage::startPressed() {
     if (linkLostTold() || !sameEcuAnswers())
         return;
     AutoJobContext jobs = jobContext();
+    // A petrol step measures the car on petrol: it starts from a car its frames show on
+    // petrol, taken back first when they do not.
+    if (stageNeedsPetrol(ctx.cal)) {
+        if (ctx.link.RequestMode != ModeCalibrationStream)
+            requestStream(Origin::Click);
+        const bool onPetrol = petrolShownOrTold(ctx);
+        platform::closeIfKept();
+        if (!onPetrol) {
+            refuseStageOffPetrol(jobs);
+            paint();
+            return;
+        }
+    }
     carryOut(::startPressed(jobs), Origin::Click);
     paint();
 }
@@ -315,7 +329,7 @@ void AutoCalibrationPage::baslatt(bool insideFrame) {
 
 void AutoCalibrationPage::stopPressed() {
     AutoJobContext jobs = jobContext();
-    const StepEffects effects = linkLost() ? stopStepUnheard(jobs, ctx.link.Car.CommandUnheard) : stopStep(jobs);
+    const StepEffects effects = linkLost() ? stopStepUnheard(jobs, commandUnheard(ctx.link.Car)) : stopStep(jobs);
     carryOut(effects, Origin::Click);
     paint();
     platform::doEvents();
@@ -398,6 +412,13 @@ FrameFlow AutoCalibrationPage::carryOut(const StepEffects &effects, Origin origi
         requestStream(origin);
     if (effects.blankReadouts)
         frame11_->blankDeviation();
+    // A step's way back is judged by the frames made after it, once this frame is
+    // handled; a page left meanwhile has its exit judge the car instead.
+    if (effects.judgeReturn)
+        platform::later(this, [this] {
+            if (isVisible())
+                petrolShownOrTold(ctx);
+        });
     if (effects.parametersChanged) {
         frame11_->frame18->showLineFit(ctx.blocks);
         frame11_->frame18->showGasPair(ctx.blocks);

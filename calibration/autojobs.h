@@ -25,6 +25,7 @@ struct StepEffects {
     bool blankReadouts = false;          // Text21(2), (4) and (8) become " "
     bool parametersChanged = false;      // the load model or the gas pair changed: Parameters boxes
     bool petrolNotTold = false;          // a stop the ECU cannot hear: it may still run on gas
+    bool judgeReturn = false;            // the step took every cylinder back: its frames tell
     FrameEnd end = FrameEnd::Continue;
 
     // The frame ends as given, nothing else.

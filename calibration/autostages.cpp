@@ -139,6 +139,14 @@ StepEffects startStage(AutoJobContext &ctx) {
     return StepEffects::streamRequest();
 }
 
+bool stageNeedsPetrol(const CalibrationState &cal) {
+    return cal.CalStage == JobPetrolIdleUnloaded || (cal.CalStage == JobPetrolIdleLoaded && hasUnloadedResult(cal));
+}
+
+void refuseStageOffPetrol(AutoJobContext &ctx) {
+    ctx.page.status(ctx.cal.CalStage == JobPetrolIdleLoaded ? 17 : 14, StatusLook::LightRed);
+}
+
 StepEffects stopStep(AutoJobContext &ctx) {
     CalibrationState &cal = ctx.cal;
     AutoPageView &page = ctx.page;

@@ -29,6 +29,14 @@ StepEffects startPressed(AutoJobContext &ctx);
 // for the unloaded step in light red, and stage 1 is selected for BAŞLA.
 StepEffects startStage(AutoJobContext &ctx);
 
+// A petrol stage measures the car on petrol: BAŞLA starts it only from a car shown on
+// petrol (calibration/petrolshown.h). true for the stage in CalStage when it is one that
+// startStage runs (not a loaded stage it refuses for want of the unloaded result).
+bool stageNeedsPetrol(const CalibrationState &cal);
+// The petrol stage was not started, the car not shown on petrol: it stays selected, BAŞLA
+// free, and its prompt stands in light red.
+void refuseStageOffPetrol(AutoJobContext &ctx);
+
 // DURDUR (Command61), by the job it finds: a petrol step is dropped and selected again
 // (the stream keeps running); a gas step goes to the calibration exit (job 111: back to
 // petrol, leave channel mode, stop the stream) with its stage selected for BAŞLA, also

@@ -192,6 +192,8 @@ StepEffects endOfStep(AutoJobContext &ctx, const GasTwin &twin) {
     AutoPageView &page = ctx.page;
     StepEffects effects;
     effects.blankReadouts = true;
+    // Whether the ECU heard the way back is for the frames made after it to show.
+    effects.judgeReturn = true;
     if (!twin.loaded) {
         // The unloaded step's means become the reference calibration.
         blocks.GasMultiplier = blocks.RefMultiplier = cal.MeanGasMultiplier;

@@ -21,7 +21,8 @@
 // frames of waiting; after the third, all back to petrol three times (16 16 0F below 2,
 // 21 21 0A from 2) and the step ends on the fourth frame. The unloaded step then takes
 // its third measurement as the reference point of the gas calibration and sends it;
-// the loaded step keeps what the correction left.
+// the loaded step keeps what the correction left. The frames made after the return then
+// tell whether the ECU heard it (calibration/petrolshown.h), once the frame is handled.
 //
 // When the gas pressure is too low the step ends where it stands and the cylinders go
 // back to petrol with the calibration exit (job 111): channel mode was already entered.

@@ -28,7 +28,7 @@ ForceShown petrolForceShown(LinkContext &ctx) {
         return ForceShown::Petrol;
     if (returnUntold(car))
         return ForceShown::Waiting;
-    if (!car.ShownOnGas) {
+    if (!car.ShownUnheard) {
         jobs.PetrolForceSent = 0;
         return ForceShown::Petrol;
     }

@@ -19,7 +19,7 @@ namespace {
 // petrol no frame showed, is owed, and the fitter is told as for a failed read.
 void tellPetrolSwitchFailed(LinkContext &ctx) {
     if (ctx.jobs.PetrolForceSent != 0 || ctx.flags.PetrolNotShown != 0)
-        owePetrolReturn(ctx);
+        owePetrolReturn(ctx, false);
     ctx.jobs.PetrolForceSent = 0;
     ctx.flags.TransferFailed = 1;
     tellEcuNotReached(ctx);

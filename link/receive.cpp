@@ -83,6 +83,7 @@ void configBlock(LinkContext &ctx) {
             link.ConfigReadB[i] = byte;
     }
     ctx.port.clearInput();
+    noteAnswer(link.Car);
     link.ConfigPass = link.ConfigPass == 0 ? 1 : 2;
 }
 
@@ -100,6 +101,7 @@ void dataBlock(LinkContext &ctx) {
         platform::doEvents();
     }
     ctx.port.clearInput();
+    noteAnswer(link.Car);
     link.DataPass = link.DataPass == 0 ? 1 : 2;
 }
 
@@ -172,6 +174,7 @@ void receive(LinkContext &ctx) {
         for (int &byte : link.EchoBytes)
             byte = readByte(ctx);
         link.EchoPending = 0;
+        noteEcho(link.Car, link.EchoBytes);
     }
     link.ReplyCode = readByte(ctx);
     // FF in answer to the stream request: the ECU holds no valid program.

@@ -16,7 +16,7 @@ void bringToRestWithoutFrames(LinkContext &ctx) {
     if (runningSequence(ctx) != LineSequence::None)
         endSequenceWithoutStream(ctx);
     const bool streamAsked = ctx.link.StreamStopped == 0;
-    if (restAsked(ctx.link.Car) && !ctx.link.Car.PetrolReturnDue && !streamAsked)
+    if (restShown(ctx.link.Car) && !streamAsked)
         return;
     bringToRest(ctx);
     sendSettled(ctx, cmd::LiveStreamStop);

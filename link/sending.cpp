@@ -6,8 +6,23 @@
 #include "link/sequences.h"
 #include "link/timerbank.h"
 #include "platform/serialport.h"
+#include "platform/timer.h"
 #include "platform/wait.h"
 #include "platform/waitgate.h"
+
+namespace {
+// The stream's input came just now, as the command leaves: a good frame within the quiet
+// timer's length, or input nobody asked for. Only a stop sent so can the stream's end
+// show heard.
+bool streamSeen(const LinkContext &ctx) {
+    const LinkState &link = ctx.link;
+    if (link.UnsolicitedBusy == 1)
+        return true;
+    const QElapsedTimer &frame = link.Car.SinceFrame;
+    return frame.isValid() &&
+           double(frame.elapsed()) * platform::timeScale() < ctx.timers[Timer24UnsolicitedQuiet].interval();
+}
+}  // namespace
 
 void writeCommand(LinkContext &ctx, const Command &command) {
     payWhatIsOwed(ctx, command);
@@ -22,7 +37,7 @@ void writeCommand(LinkContext &ctx, const Command &command) {
         link.StreamStopped = 1;
     // What the car was asked, as the command leaves the port.
     if (ctx.port.isOpen())
-        noteCommandSent(link.Car, command);
+        noteCommandSent(link.Car, command, streamSeen(ctx));
     QByteArray bytes;
     for (int byte : command)
         bytes.append(char(quint8(byte)));

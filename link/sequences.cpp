@@ -5,7 +5,6 @@
 #include "link/linkstate.h"
 #include "link/petrolswitch.h"
 #include "link/portsearch.h"
-#include "link/quietline.h"
 #include "link/requestmodes.h"
 #include "link/screen.h"
 #include "link/sending.h"
@@ -99,6 +98,8 @@ std::vector<Command> restOf(const JobState &jobs) {
 // No frame came to carry the sequence: what it has left to send goes now, one command
 // after another, and its jobs are dropped. A sequence that stops its stream stops it
 // here, and a frame that still comes is no longer taken for it.
+// What it sent of fuel or channels no frame can show heard: it is owed, quietly (a page
+// that judges its exit tells).
 void endWithoutFrames(LinkContext &ctx) {
     JobState &jobs = ctx.jobs;
     const std::vector<Command> rest = restOf(jobs);
@@ -110,6 +111,9 @@ void endWithoutFrames(LinkContext &ctx) {
     }
     jobs.JobCode = JobNone;
     jobs.LiveExitPending = 0;
+    if (ctx.port.isOpen() && std::any_of(rest.begin(), rest.end(), changesFuelOrChannels) &&
+        !exitHeard(ctx.link.Car))
+        owePetrolReturn(ctx, false);
 }
 
 // The tool's milliseconds since the clock started (it runs faster under a test's clock).
@@ -120,9 +124,37 @@ bool stopOutlived(const CarState &car) {
     return car.StopSent && car.SinceStop.isValid() && toolMsSince(car.SinceStop) > StoppingStreamMs;
 }
 
-// The stream stopped last runs on: its frames still come, unasked, long after the stop.
+// The input came later than a second after the stop.
+bool afterTheStopsSecond(const CarState &car, const QElapsedTimer &input) {
+    return input.isValid() && car.SinceStop.isValid() &&
+           double(car.SinceStop.elapsed() - input.elapsed()) * platform::timeScale() > StoppingStreamMs;
+}
+
+// The stream stopped last runs on: its frames still come, unasked, later than a second
+// after the stop.
 bool streamRunsOn(const LinkContext &ctx) {
-    return stopOutlived(ctx.link.Car) && ctx.link.UnsolicitedBusy == 1 && ctx.link.RequestMode == ModeIdle;
+    const LinkState &link = ctx.link;
+    return stopOutlived(link.Car) && link.UnsolicitedBusy == 1 && link.RequestMode == ModeIdle &&
+           afterTheStopsSecond(link.Car, link.SinceUnsolicited);
+}
+
+// The stopped stream's input comes now: frames nobody asked for, or the short stream's
+// frames still read after the calibration exit's stop (whose job stays posted and sends
+// the stop again while they come).
+bool stoppedStreamComes(LinkContext &ctx) {
+    const LinkState &link = ctx.link;
+    if (link.StreamStopped != 1)
+        return false;
+    const int quietMs = ctx.timers[Timer24UnsolicitedQuiet].interval();
+    const QElapsedTimer &frame = link.Car.SinceFrame;
+    return link.UnsolicitedBusy == 1 || (frame.isValid() && toolMsSince(frame) < quietMs);
+}
+
+// The stopped stream's input came later than a second after its stop.
+bool stoppedStreamOutlivedItsStop(LinkContext &ctx) {
+    const CarState &car = ctx.link.Car;
+    return ctx.link.StreamStopped == 1 &&
+           (afterTheStopsSecond(car, ctx.link.SinceUnsolicited) || afterTheStopsSecond(car, car.SinceFrame));
 }
 
 // Frames come unasked: now, or within a stopping stream's second, for an adapter that
@@ -140,11 +172,36 @@ bool answersUnasked(const LinkState &link) {
 bool stoppedStreamRunsOn(LinkContext &ctx) {
     const CarState &car = ctx.link.Car;
     platform::waitUntilWithin("StreamEnd", 2 * StoppingStreamMs, [&] { return stopOutlived(car) || linkLost(ctx); });
-    if (streamRunsOn(ctx))
-        return true;
     if (!stopOutlived(car) || linkLost(ctx))
         return false;
-    return !quietHolds(ctx) && streamRunsOn(ctx);
+    if (stoppedStreamOutlivedItsStop(ctx))
+        return true;
+    QElapsedTimer looking;
+    looking.start();
+    const QElapsedTimer &frame = car.SinceFrame;
+    const auto comes = [&] {
+        return ctx.link.StreamStopped == 1 &&
+               (ctx.link.UnsolicitedBusy == 1 || (frame.isValid() && frame.elapsed() <= looking.elapsed()));
+    };
+    return platform::waitUntilWithin("StreamEndHolds", ctx.timers[Timer24UnsolicitedQuiet].interval(), comes) &&
+           !linkLost(ctx);
+}
+
+// The stop went out while its stream's input came, and since then the line has been
+// quiet for the quiet timer's length, the last input within the stop's second: the
+// stream's end shows the stop heard, without a wait. For the exchanges that do not judge
+// an exit of their own (a payment the stop went with, a page left with the link lost);
+// a page's exit waits for the whole second (stoppedStreamRunsOn). A line still bringing
+// input, or input waiting unread, shows nothing yet.
+bool stopShownHeardAlready(LinkContext &ctx) {
+    const CarState &car = ctx.link.Car;
+    const LinkState &link = ctx.link;
+    const int quietMs = ctx.timers[Timer24UnsolicitedQuiet].interval();
+    if (!car.StopSent || !car.StreamSeenAtStop || stoppedStreamComes(ctx) || ctx.port.bytesWaiting() > 0 ||
+        toolMsSince(car.SinceStop) < quietMs)
+        return false;
+    // The last input, a frame or one nobody asked for, came within the stop's second.
+    return !afterTheStopsSecond(car, link.SinceUnsolicited) && !afterTheStopsSecond(car, car.SinceFrame);
 }
 
 // Sends what brings the car back, one command after another, as nothing else pays.
@@ -154,6 +211,25 @@ void sendPaying(LinkContext &ctx, const std::vector<Command> &commands) {
     for (const Command &command : commands)
         sendSettled(ctx, command);
     car.Paying = false;
+}
+
+// A return owed goes out: paid once it has all left a port still open (the probe of a
+// search pays too), and then owed until the ECU shows it heard.
+void payReturn(LinkContext &ctx, const std::vector<Command> &commands) {
+    sendPaying(ctx, commands);
+    if (ctx.link.Car.PetrolReturnDue && ctx.port.isOpen())
+        notePaid(ctx.link.Car);
+}
+
+// The last stop, sent while its stream's input came, judged by the stream's end: one
+// that runs on past its second did not hear it, nor what went with it; one that ended
+// heard both. Waits for that second (link/sequences.h).
+void judgeStop(LinkContext &ctx) {
+    CarState &car = ctx.link.Car;
+    if (stoppedStreamRunsOn(ctx))
+        noteStopOutrun(car);
+    else if (!linkLost(ctx))
+        noteStopHeard(car);
 }
 
 }  // namespace
@@ -231,15 +307,20 @@ bool sendLineCommand(LinkContext &ctx, const Command &command) {
     return true;
 }
 
-bool sequenceHeard(LinkContext &ctx) {
+bool sequenceHeard(LinkContext &ctx, StreamEnd streamEnd) {
     CarState &car = ctx.link.Car;
+    const auto heardBeforeTheLoss = [&] {
+        if (stopShownHeardAlready(ctx))
+            noteStopHeard(car);
+        return exitHeard(car);
+    };
     if (linkLost(ctx)) {
         // Nothing goes out any more, and no frame will carry what is left of the
         // sequence (the search that finds the ECU again drops it): what it had left to
         // change of fuel or channels is not heard.
         const std::vector<Command> rest = restOf(ctx.jobs);
         const bool unsent = std::any_of(rest.begin(), rest.end(), changesFuelOrChannels);
-        return !unsent && exitHeard(car);
+        return !unsent && heardBeforeTheLoss();
     }
     // The page has gone; what its exit still waits for is the ECU's. An exit's frames
     // follow each other within tens of milliseconds, so a good line ends the wait long
@@ -259,54 +340,65 @@ bool sequenceHeard(LinkContext &ctx) {
     }
     awaitSequenceEnd(ctx);
     if (linkLost(ctx))
-        return exitHeard(car);
-    // No frame told whether the return was heard, and the exit stopped the stream: the
-    // stream's end tells instead. One that runs on did not hear the exit.
-    if (!car.ShownOnGas && returnUntold(car) && car.StopSent && ctx.link.RequestMode == ModeIdle)
-        car.ShownOnGas = stoppedStreamRunsOn(ctx);
-    if (!car.ShownOnGas || linkLost(ctx))
+        return heardBeforeTheLoss();
+    if (exitHeard(car))
+        return true;
+    // What no frame showed, the stream's end shows, when the exit's stop went out on its
+    // frames: one that runs on did not hear the exit. The program's end that sends the
+    // way back anyway does not wait for it.
+    const bool stopMayShow = !car.ShownUnheard && car.StopSent && car.StreamSeenAtStop &&
+                             ctx.link.StreamStopped == 1;
+    if (stopMayShow) {
+        if (streamEnd == StreamEnd::NotAwaited && !stopShownHeardAlready(ctx))
+            return true;
+        judgeStop(ctx);
+    }
+    if (!car.ShownUnheard || linkLost(ctx))
         return exitHeard(car);
     // The frames made after the return to petrol show the car still on gas, or its
     // stream runs on: the ECU answers but did not hear it (a lost byte, an adapter whose
     // send side fails). The way back goes out once more, without frames; a stream that
     // then stops heard it.
     sendPaying(ctx, returnToRest(car));
-    car.ShownOnGas = false;
+    car.ShownUnheard = false;
     ctx.link.RequestMode = ModeIdle;
     ctx.timers[Timer21Watchdog].setEnabled(false);
     ctx.jobs.JobCode = JobNone;
-    return !stoppedStreamRunsOn(ctx) && !linkLost(ctx);
+    if (streamEnd == StreamEnd::NotAwaited)
+        return false;
+    judgeStop(ctx);
+    return !linkLost(ctx) && exitHeard(car);
 }
 
-bool owePetrolReturn(LinkContext &ctx) {
-    if (ctx.link.Car.PetrolReturnDue)
-        return false;
-    ctx.link.Car.PetrolReturnDue = true;
-    return true;
-}
+bool owePetrolReturn(LinkContext &ctx, bool tell) { return oweReturn(ctx.link.Car, tell); }
 
 void sendPetrolReturnIfDue(LinkContext &ctx) {
-    CarState &car = ctx.link.Car;
-    if (!car.PetrolReturnDue)
-        return;
-    car.PetrolReturnDue = false;
-    sendPaying(ctx, {std::begin(CalibrationExitCommands), std::end(CalibrationExitCommands)});
+    if (returnToPay(ctx.link.Car))
+        payReturn(ctx, {std::begin(CalibrationExitCommands), std::end(CalibrationExitCommands)});
 }
 
 void stopUnaskedStream(LinkContext &ctx) {
+    // One that ran on past its stop did not hear it, nor what went with it.
+    if (streamRunsOn(ctx))
+        noteStopOutrun(ctx.link.Car);
     const int stream = ctx.link.Car.StreamAsked;
     std::vector<Command> stops;
     if (stream != ModeCalibrationStream)
         stops.push_back(cmd::LiveStreamStop);
     if (stream != ModeLiveStream)
         stops.push_back(cmd::CalibrationStreamStop);
-    sendPaying(ctx, stops);
+    // A return owed goes first, while the stream still comes: the stream's end within a
+    // second of the stop then shows both heard.
     sendPetrolReturnIfDue(ctx);
+    sendPaying(ctx, stops);
 }
 
 void payWhatIsOwed(LinkContext &ctx, const Command &next) {
     CarState &car = ctx.link.Car;
     const LinkState &link = ctx.link;
+    // A stop whose stream has ended showed heard what went with it, a payment too.
+    if (stopShownHeardAlready(ctx))
+        noteStopHeard(car);
     // The heads of a block or image write go after the petrol switch, which paid; their
     // bytes follow at once.
     const bool writeHead = next == cmd::ConfigBlockWrite || next == cmd::DataBlockWrite || next == cmd::TypeImageStart;
@@ -315,19 +407,22 @@ void payWhatIsOwed(LinkContext &ctx, const Command &next) {
         return;
     // A stream that runs on long past its stop did not hear the exit that stopped it:
     // it is stopped and the car taken back, quietly, for on a car at rest this changes
-    // nothing. A return owed goes out once the ECU answers: its frames come unasked.
+    // nothing. A return owed goes out first whether the ECU streams or is quiet.
     const bool runsOn = streamRunsOn(ctx);
-    if (!runsOn && !(car.PetrolReturnDue && answersUnasked(link)))
+    if (!runsOn && !returnToPay(car))
         return;
     if (runsOn)
-        car.PetrolReturnDue = true;
+        owePetrolReturn(ctx, false);
     // The payment's settle ends here, ahead of the exchange it went before: its timer
     // would otherwise empty the input under that exchange's answer. A caller that muted
     // reception for its own command keeps it muted.
     platform::Timer &settle = ctx.timers[Timer11Settle];
     const bool settling = settle.enabled();
     const int muted = link.ReceiveMuted;
-    stopUnaskedStream(ctx);
+    if (runsOn || answersUnasked(link))
+        stopUnaskedStream(ctx);
+    else
+        sendPetrolReturnIfDue(ctx);
     settle.setEnabled(false);
     platform::pauseWithoutEvents(settle.interval());
     ctx.port.clearInput();
@@ -338,17 +433,17 @@ void bringToRest(LinkContext &ctx) {
     CarState &car = ctx.link.Car;
     if (!ctx.port.isOpen())
         return;
-    const bool owed = car.PetrolReturnDue;
-    car.PetrolReturnDue = false;
-    std::vector<Command> rest = owed ? returnToRest(car) : toRest(car);
+    std::vector<Command> rest = car.PetrolReturnDue ? returnToRest(car) : toRest(car);
     // The program's own last command stops the long stream.
     std::erase(rest, cmd::LiveStreamStop);
-    sendPaying(ctx, rest);
+    payReturn(ctx, rest);
 }
 
 void endSequenceWithoutStream(LinkContext &ctx) { endWithoutFrames(ctx); }
 
 void endEverySequence(LinkContext &ctx) {
+    // A payment the ECU had not shown heard may have gone into the loss: it goes again.
+    notePaymentLost(ctx.link.Car);
     JobState &jobs = ctx.jobs;
     jobs.JobCode = JobNone;
     jobs.SavedJobCode = JobNone;

@@ -52,7 +52,8 @@ inline constexpr int ProgramLoadHoldMs = 90000;
 // A click or a page's opener posts its job: the sequence under way ends first. The post
 // waits for the sequence's frames, at most SequenceEndMs; an ECU that sent none by then
 // has the rest written straight away (what takes it back to petrol, out of channel mode
-// and stops its stream), and the sequence's jobs are dropped. The petrol switch is
+// and stops its stream), and the sequence's jobs are dropped; what that rest changes of
+// fuel or channels no frame showed heard, and it is owed, quietly. The petrol switch is
 // waited for while its frames come (the fitter may be turning its switch) and ends as
 // the switch does after its silence; the program load's read-back is waited for at most
 // ProgramLoadHoldMs, its pages not at all. Never inside a frame or a tick, which may not
@@ -82,38 +83,52 @@ bool sendLineCommand(LinkContext &ctx, const Command &command);
 // Told and owed. A page that drives the car asks, once its exit, stop or switch is
 // posted, whether the ECU heard it: the sequence is carried to its end first (its frames
 // waited for at most SequenceEndMs, the rest sent without them when none come, so that
-// an ECU that hears but garbles its answers is still taken back). Heard: every command
-// that changes fuel or channel mode was followed by a good frame, and no frame made
-// after a return to petrol showed the car on gas (link/carstate.h). Where one did, the
-// way back goes out once more without frames, and is heard when the stream then ends
-// (within a second). The port gone, nothing more is sent: what the sequence still had
-// to send was not heard, what went before it was. Never inside a frame or a tick.
-bool sequenceHeard(LinkContext &ctx);
+// an ECU that hears but garbles its answers is still taken back). Heard means the ECU
+// showed it (link/carstate.h exitHeard): what is asked at rest was shown by a frame made
+// after it, or by the stream's end within a second of the exit's stop that went out on
+// the stream's frames (a good frame alone shows nothing of channel mode), and no frame
+// made after the return showed the car on gas. Where the frames show it unheard, or the
+// stream runs on past the stop, the way back goes out once more without frames, and is
+// heard when the stream then ends within its second. What was sent without frames (into
+// a silence, a garble, a cut) is not heard. The port gone, nothing more is sent: what
+// the sequence still had to send was not heard. Never inside a frame or a tick.
+//
+// StreamEnd::NotAwaited, for the program's end that then sends the way back from the
+// record anyway (link/carstate.h toRest): the stream's end is not waited for, and an exit
+// that only it could show is not taken as unheard; what the frames showed unheard still
+// is.
+enum class StreamEnd { Awaited, NotAwaited };
+bool sequenceHeard(LinkContext &ctx, StreamEnd streamEnd = StreamEnd::Awaited);
 
-// What the ECU may not have heard is owed: the first exchange once it answers (a good
-// frame, a stream nobody asked for) takes it back to petrol and out of channel mode
-// before anything else. false when it was owed already: the fitter was told then.
-bool owePetrolReturn(LinkContext &ctx);
-// The ECU answers: a return owed goes out now, one command after another.
+// What the ECU may not have heard is owed: the first exchange of any kind takes it back
+// to petrol and out of channel mode before anything else, and the debt is cleared only
+// once the ECU shows that payment heard. tell: true when the fitter is to be told now,
+// once a debt (ui/petrolnottold.h tells); without it the debt is owed quietly.
+bool owePetrolReturn(LinkContext &ctx, bool tell);
+// The ECU answers: a return owed and not yet paid goes out now, one command after
+// another.
 void sendPetrolReturnIfDue(LinkContext &ctx);
 
 // The one place every exchange with the ECU passes (writeCommand, sendRequest before it
-// sets anything) pays what is owed first: once frames come that nobody asked for (the
-// ECU answers), a return owed goes out, the stream stopped first. A stream that runs on
-// long past its stop did not hear the exit: it is stopped and the car taken back,
-// quietly. Never while the program load holds the line, during a search, or for the
-// heads of a block or image write (the petrol switch before them paid).
+// sets anything) pays what is owed first, whether the ECU streams or is quiet: a return
+// owed and not yet paid goes out, a stream nobody asked for stopped first. Paid once, it
+// does not go again before every command of the exchange, only once the ECU showed it
+// unheard (link/carstate.h). A stream that runs on long past its stop did not hear the
+// exit: it is stopped and the car taken back, quietly. Never while the program load
+// holds the line, during a search, or for the heads of a block or image write (the
+// petrol switch before them paid).
 void payWhatIsOwed(LinkContext &ctx, const Command &next);
 
-// The program's end: what brings the car to rest from what it was asked (link/carstate.h),
-// or the whole way back when a return is owed, goes out without frames, whatever page
-// is open; the long stream's stop is left to the program's own last command. Nothing
-// with the port closed.
+// The program's end: what brings the car to rest from what it was asked and what it has
+// not shown heard (link/carstate.h toRest), or the whole way back when a return is owed,
+// goes out without frames, whatever page is open; the long stream's stop is left to the
+// program's own last command. Nothing with the port closed.
 void bringToRest(LinkContext &ctx);
 
 // Frames nobody asked for keep coming: a stream whose stop went into a silence runs on.
-// The ECU answers, so it is stopped with its own stop (the stream last asked for; both
-// stops when none was) and the return owed is paid, rather than waited on for ever.
+// The ECU answers, so the return owed is paid and the stream stopped with its own stop
+// (the stream last asked for; both stops when none was), rather than waited on for ever;
+// the stream's end then shows the payment heard.
 void stopUnaskedStream(LinkContext &ctx);
 
 // A sequence posted while no stream is asked for to carry it (the data log's start

@@ -9,6 +9,7 @@
 #include "ui/context.h"
 #include "ui/controls.h"
 #include "ui/pages.h"
+#include "ui/petrolnottold.h"
 #include "ui/screen.h"
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -96,10 +97,14 @@ void Frame1::leave() {
     if (ctx.blocks.SettingsChanged == 1 || ctx.blocks.EditsKept == 1) {
         ctx.blocks.SettingsChanged = 0;
         ctx.pages.open(QStringLiteral("UserFilesSave"));
-        return;
+    } else {
+        ctx.screen.showSubMenu(MenuConfiguration);
+        menuac(ctx);
     }
-    ctx.screen.showSubMenu(MenuConfiguration);
-    menuac(ctx);
+    // The stop is carried to its end as every exit's is: sent without frames when none
+    // comes (a garbled line), so that no stream is left asked for and asked again.
+    if (!sequenceHeard(ctx))
+        tellPetrolNotTold(ctx);
 }
 
 void Frame1::showPage(ConfigPage &page) {

@@ -49,7 +49,9 @@ public:
 
     // Command23: the pages let go, the progress window hidden, the stream stopped on the
     // next frame, every page hidden; with settings changed the User files page in save
-    // mode, else the YAPILANDIRMA column and the main row.
+    // mode, else the YAPILANDIRMA column and the main row. The stop is then judged as
+    // every exit's is (link/sequences.h sequenceHeard): what was not heard is owed and
+    // told once.
     void leave();
 
     // A page shown in the panel without the shared opener (the lambda page reads its

@@ -329,7 +329,7 @@ void Form1::exitProgram() {
     // straight away.
     if (Frame12 &live = page<Frame12>(); live.isVisible()) {
         const bool streamStoppedForTheLog = live.dataLog.Starting;
-        live.leave();
+        live.leave(StreamEnd::NotAwaited);
         if (streamStoppedForTheLog && port_.isOpen() && runningSequence(ctx_) == LineSequence::None)
             endSequenceWithoutStream(ctx_);
     }
@@ -338,7 +338,7 @@ void Form1::exitProgram() {
     // A page's exit still going out ends before the tool's own stop. Whatever page was
     // open, or still opening, the car is then brought to rest from what it was asked,
     // and a return owed is paid; with the port gone the fitter is told that it may not be.
-    if (linkLost(ctx_) && !restAsked(link_.Car))
+    if (linkLost(ctx_) && !restShown(link_.Car))
         tellPetrolNotTold(ctx_);
     if (port_.isOpen()) {
         if (awaitSequenceEnd(ctx_))

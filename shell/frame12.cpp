@@ -311,7 +311,7 @@ void Frame12::open() {
     startLiveStream(ctx);
 }
 
-void Frame12::leave() {
+void Frame12::leave(StreamEnd streamEnd) {
     closeDataLog(dataLog);
     // Back to the diagnostics menu.
     hide();
@@ -331,7 +331,7 @@ void Frame12::leave() {
     }
     // Not heard, an engine the fuel button took to gas may run on it still, even when
     // the switch back went out on the way.
-    if (!sequenceHeard(ctx) && gasSwitchSent)
+    if (!sequenceHeard(ctx, streamEnd) && gasSwitchSent)
         tellPetrolNotTold(ctx);
     GasSwitchSent = false;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "link/sequences.h"
 #include "shell/datalog.h"
 #include "shell/graphpanes.h"
 #include "ui/controls.h"
@@ -68,7 +69,9 @@ public:
     // stream. The exit (Command58): the TESHIS column again, and the stream stopped on the
     // next frames, through petrol when the switch is not on gas.
     void open();
-    void leave();
+    // ÇIKIŞ. At the program's end, which sends the way back from the car's record
+    // anyway, the exit is not judged by its stream's end (link/sequences.h).
+    void leave(StreamEnd streamEnd = StreamEnd::Awaited);
     // The fuel button (Command54): the engine to the other fuel between two frames, then
     // the posted job resumes (a data log goes on).
     void fuelSwitchClicked();

@@ -149,7 +149,7 @@ void TestPanel::exitClicked() {
         if (!awaitQuietLine(ctx)) {
             FlowTestActive = 0;
             showEveryCylinderOnPetrol();
-            owePetrolReturn(ctx);
+            owePetrolReturn(ctx, false);
             return;
         }
         // Cylinders left on gas go back to petrol before the channel mode ends, so the
@@ -162,6 +162,10 @@ void TestPanel::exitClicked() {
             // opening needs, takes it back first: the page opens again on petrol.
             showEveryCylinderOnPetrol();
             tellPetrolNotTold(ctx);
+        } else if (!exitHeard(ctx.link.Car)) {
+            // No stream runs to show what the ECU made of the way back: it is owed,
+            // quietly, and the first exchange pays it before anything else.
+            owePetrolReturn(ctx, false);
         }
     }
 }

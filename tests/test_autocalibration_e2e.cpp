@@ -114,6 +114,39 @@ void foundAgainTakenBack(LinkRig &rig) {
     QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
 }
 
+// The commands the tool writes, as the ECU would read them: each one seen as it leaves
+// the port, before the ECU reads it, so that what it hears can be decided then.
+class CommandWatch {
+public:
+    explicit CommandWatch(LinkRig &rig, std::function<void(const QString &)> seen) : rig_(rig) {
+        rig.writeWatcher = [this, seen = std::move(seen)](int byte) {
+            bytes_ << byte;
+            if (bytes_.size() < 3)
+                return;
+            seen(QStringLiteral("%1 %2 %3")
+                     .arg(bytes_[0], 2, 16, QLatin1Char('0'))
+                     .arg(bytes_[1], 2, 16, QLatin1Char('0'))
+                     .arg(bytes_[2], 2, 16, QLatin1Char('0'))
+                     .toUpper());
+            bytes_.clear();
+        };
+    }
+    ~CommandWatch() { rig_.writeWatcher = {}; }
+
+private:
+    LinkRig &rig_;
+    QList<int> bytes_;
+};
+
+bool onGas(const ecusim::Engine &ecu) { return (ecu.live.fuelState & 0x20) == 0; }
+
+// The loads on: the petrol step with load asks for a MAP well above the unloaded one.
+void loadsOn(ecusim::Engine &ecu) {
+    ecu.live.mapMbar = 440;
+    ecu.live.rpm = 800;
+    ecu.model.petrolMs = 4.2;
+}
+
 }  // namespace
 
 class TestAutoCalibrationE2E : public QObject {
@@ -805,15 +838,19 @@ private slots:
         rig.writes.clear();
         QTest::mouseClick(page.Command60, Qt::LeftButton);
         const QStringList chain{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"};
+        const QStringList wayBack{"16 16 0F", "21 21 0A", "21 21 00"};
 
         if (garbled) {
             // The chain without frames reached the ECU, which garbles but hears: back to
-            // petrol, out of channel mode, its stream stopped. A garbled line is a silence
-            // to the watchdog, so BAŞLA looks first (its blocks are whole), finds the same
-            // ECU, then opens the stage.
+            // petrol, out of channel mode, its stream stopped. No frame showed it: it is
+            // owed, and paid before anything else. A garbled line is a silence to the
+            // watchdog, so BAŞLA looks first (its blocks are whole), finds the same ECU,
+            // then opens the stage.
             const QStringList sent = rig.receivedOnce();
-            QCOMPARE(sent.mid(sent.indexOf(QStringLiteral("16 16 0F")), 8),
-                     (chain + QStringList{"AA 58 02", "AA 42 02", "21 21 05", "AA 4D 02"}));
+            const QStringList opening{"AA 58 02", "AA 42 02", "21 21 05", "AA 4D 02"};
+            const qsizetype look = sent.indexOf(QStringLiteral("AA 58 02"));
+            QVERIFY2(look > 0 && sent.mid(look, 4) == opening, qPrintable(sent.join(", ")));
+            QCOMPARE(sent.mid(sent.indexOf(QStringLiteral("16 16 0F")), 7), chain + wayBack);
             rig.ecu().faults.badMarkers = 0;
         } else {
             // Told: the read's notice and the status box; nothing started, BAŞLA free.
@@ -827,14 +864,15 @@ private slots:
             QVERIFY(ctx.link.RequestMode != ModeCalibrationStream);
             QVERIFY(!ctx.timers[Timer21Watchdog].enabled());
             QCOMPARE(ctx.jobs.JobCode, int(JobNone));
-            // Nothing went out after the stop's chain but the look's block reads, and
-            // nothing more goes out while the notice stands.
+            // Nothing went out after the stop's chain but the way back it owes, which no
+            // frame showed, and the look's block reads; nothing more goes out while the
+            // notice stands.
             QTest::qWait(testclock::wallMs(1000));
             QStringList written;
             for (const QByteArray &write : rig.writes)
                 written << QString::fromLatin1(write.toHex(' ').toUpper());
             const qsizetype reads = written.indexOf(QStringLiteral("AA 58 02"));
-            QVERIFY2(reads >= 4 && written.mid(reads - 4, 4) == chain, qPrintable(written.join(", ")));
+            QVERIFY2(reads >= 7 && written.mid(reads - 7, 7) == chain + wayBack, qPrintable(written.join(", ")));
             for (const QString &request : written.mid(reads))
                 QVERIFY2(request == QLatin1String("AA 58 02") || request == QLatin1String("AA 42 02"),
                          qPrintable(written.join(", ")));
@@ -843,16 +881,22 @@ private slots:
             QVERIFY(rig.form->isEnabled());
             QVERIFY(page.Command60->isEnabled());
 
-            // The ECU answers (streaming still, for it heard no stop): BAŞLA looks again,
-            // finds the same ECU and starts the stage.
+            // The ECU answers (streaming still, for it heard no stop, nor the way back
+            // paid into the cut, cylinders 1 and 4 on gas): BAŞLA looks again, pays the
+            // way back again, finds the same ECU and starts the stage.
             rig.ecu().cut(0, rig.sim.nowMs());
             const int frames = rig.ecu().framesSent();
             QVERIFY(waitFor(rig, [&] { return rig.ecu().framesSent() > frames + 2; }, "the stream that ran on"));
+            QVERIFY(rig.ecu().channels.gas[0] && rig.ecu().channels.gas[3]);
             rig.sim.clearLog();
             QTest::mouseClick(page.Command60, Qt::LeftButton);
             QCOMPARE(ctx.link.EcuMayHaveChanged, 0);
             // Each block read twice (counted once), then the stage's opening.
-            QCOMPARE(rig.receivedOnce().mid(0, 4), (QStringList{"AA 58 02", "AA 42 02", "21 21 05", "AA 4D 02"}));
+            // The first read's answer shows the line good again but not the way back paid
+            // into the cut: it goes again before the second read.
+            const QStringList paidThenOpened = QStringList{"AA 58 02"} + wayBack +
+                                               QStringList{"AA 58 02", "AA 42 02", "21 21 05", "AA 4D 02"};
+            QCOMPARE(rig.receivedOnce().mid(0, 8), paidThenOpened);
         }
         QVERIFY(!page.Command60->isEnabled());
         QVERIFY(page.Command61->isEnabled());
@@ -883,6 +927,192 @@ private slots:
         QCOMPARE(rig.ecu().live.fuelState & 0x20, 0x20);
         QVERIFY(!rig.ecu().busy());
         QVERIFY(page.Command60->isEnabled());
+        QCOMPARE(messages.texts, QStringList{});
+    }
+
+    // The unloaded pair to the end of its gas step, whose last round takes the cylinders
+    // back to petrol three times (16 16 0F below program code 2, 21 21 0A from 2), then
+    // BAŞLA with the loads on for the loaded petrol step. The step's return is judged as
+    // an exit is: on a good line (an adapter that echoes or hands frames on in bursts is
+    // one) the ECU gets the Part's bytes and nothing more, and nothing is told. Below
+    // code 2 the frames show the fuel: a return the ECU did not hear (the adapter's send
+    // side failing while the frames still come) goes out once more as the way back, and
+    // the step ends at rest when that is heard; when it is not, the fitter is told once
+    // and the return owed, and the loaded stage starts only from a car shown on petrol,
+    // taken back first once the ECU hears, and not at all before. Either way the loaded
+    // step then samples on petrol.
+    void aGasStepsReturnIsJudged_data() {
+        QTest::addColumn<int>("version");
+        // The returns lost one way: 0 none, 1 the step's, 2 until lifted before BAŞLA, 3 after
+        // a first BAŞLA.
+        QTest::addColumn<int>("lost");
+        QTest::addColumn<bool>("echo");
+        QTest::addColumn<int>("burstMs");
+        QTest::newRow("code 1, good line") << 1 << 0 << false << 0;
+        QTest::newRow("code 2, good line") << 2 << 0 << false << 0;
+        QTest::newRow("code 1, an adapter that echoes") << 1 << 0 << true << 0;
+        QTest::newRow("code 1, frames in bursts") << 1 << 0 << false << 40;
+        QTest::newRow("code 1, the step's returns lost") << 1 << 1 << false << 0;
+        QTest::newRow("code 1, one way until BAŞLA") << 1 << 2 << false << 0;
+        QTest::newRow("code 1, one way through a first BAŞLA") << 1 << 3 << false << 0;
+    }
+    void aGasStepsReturnIsJudged() {
+        QFETCH(int, version);
+        QFETCH(int, lost);
+        QFETCH(bool, echo);
+        QFETCH(int, burstMs);
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
+        rig.ecu().setVersionCode(version);
+        rig.sim.setEcho(echo);
+        rig.sim.setBurstMs(burstMs);
+        QVERIFY(openOnIdlingCar(rig));
+        const QString giveBack = version < 2 ? "16 16 0F" : "21 21 0A";
+        int returns = 0;
+        CommandWatch watch(rig, [&](const QString &command) {
+            if (command != giveBack || (returns == 0 && ctx.cal.GasRoundCount < 3))
+                return;
+            ++returns;
+            if (lost > 0 && returns == 1)
+                rig.ecu().deafen(3'600'000, rig.sim.nowMs());  // until lifted
+            if (lost == 1 && returns == 4)
+                rig.ecu().deafen(0, rig.sim.nowMs());  // the step's three lost, what follows heard
+        });
+        Messages messages;
+        page.Command60->click();
+        QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobGasIdleUnloadedStart; }, "the gas step"));
+        rig.sim.clearLog();
+        QVERIFY(waitFor(rig, [&] { return page.Label61->text() == "OK"; }, "the unloaded gas step's end"));
+        QTest::qWait(testclock::wallMs(1500));  // what the end still sends
+        QCOMPARE(ctx.cal.CalStage, 2);
+        QVERIFY(page.Command60->isEnabled());
+        // What the ECU heard after the last pass put every cylinder on gas, without the
+        // reference pair the step found, which goes to the ECU as well.
+        const QStringList untilEnd = rig.received();
+        QStringList afterLastPass = untilEnd.mid(untilEnd.lastIndexOf(version < 2 ? "16 16 01" : "21 21 01") + 1);
+        afterLastPass.removeIf([](const QString &m) { return m.contains(QRegularExpression("^.. (2C|63) ..$")); });
+        const QStringList wayBack{"16 16 0F", "21 21 0A", "21 21 00"};
+        switch (lost) {
+        case 0:
+            QCOMPARE(afterLastPass, QStringList(3, giveBack));
+            QCOMPARE(messages.texts, QStringList{});
+            QVERIFY(!onGas(rig.ecu()));
+            QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
+            break;
+        case 1:
+            // Heard once more, the way back: nothing owed, nothing told.
+            QCOMPARE(afterLastPass, wayBack);
+            QCOMPARE(messages.texts, QStringList{});
+            QVERIFY(!ctx.link.Car.PetrolReturnDue);
+            QVERIFY(!onGas(rig.ecu()));
+            QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
+            break;
+        default:
+            // Nothing heard: told once, owed, the car still on gas.
+            QCOMPARE(afterLastPass, QStringList{});
+            QCOMPARE(messages.texts, QStringList{ui::text(ui::Msg::PetrolNotTold, 0)});
+            QVERIFY(onGas(rig.ecu()));
+            break;
+        }
+
+        loadsOn(rig.ecu());
+        if (lost == 3) {
+            // BAŞLA while the ECU still hears nothing: the loaded stage does not start on
+            // a car not shown on petrol; its prompt in light red, BAŞLA free, no second
+            // word for the return owed already.
+            page.Command60->click();
+            QCOMPARE(ctx.jobs.JobCode, int(JobNone));
+            QCOMPARE(page.Label3->text(), QStringLiteral("T17"));
+            QCOMPARE(textColour(page.Label3), colours::readableOn(colours::LightRed, colours::PageBlue));
+            QVERIFY(page.Command60->isEnabled());
+            QVERIFY(!page.Command61->isEnabled());
+            QVERIFY(!page.ProgressBar1->isVisible());
+            QCOMPARE(messages.texts, QStringList{ui::text(ui::Msg::PetrolNotTold, 0)});
+            QVERIFY(onGas(rig.ecu()));
+        }
+
+        // The loaded stage, on a car shown on petrol; the ECU hears again.
+        rig.sim.clearLog();
+        rig.ecu().deafen(0, rig.sim.nowMs());
+        page.Command60->click();
+        QVERIFY(waitFor(rig, [&] { return page.ProgressBar1->value() > 0; }, "the loaded petrol step's samples"));
+        QVERIFY(!onGas(rig.ecu()));
+        QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
+        QVERIFY(waitFor(rig, [&] { return page.ProgressBar1->value() > 10; }, "more samples"));
+        const QStringList atStart = rig.received();
+        if (lost >= 2) {
+            // The way back before anything else, whether the debt or the stage sent it.
+            QCOMPARE(atStart.mid(0, 3), wayBack);
+            QCOMPARE(messages.texts, QStringList{ui::text(ui::Msg::PetrolNotTold, 0)});
+            // Paid; its channel mode's end no short frame can show, so it stays owed
+            // until a stop or an answer shows it, and goes out again by nothing else.
+            QVERIFY(!returnToPay(ctx.link.Car));
+        } else {
+            QCOMPARE(atStart, QStringList{"AA 4D 02"});
+            QCOMPARE(messages.texts, QStringList{});
+        }
+        QCOMPARE(backColour(page.Frame20), colours::Yellow);
+    }
+
+    // The gas pass running with cylinders 1 and 4 on gas, the ECU cut from the line
+    // with the port open: DURDUR, then the unloaded pair's button while the ECU still
+    // cannot hear, which sends the stop's chain without frames and whose look fails
+    // (the read's notice alone); the line back, the ECU never having heard the chain,
+    // the pair's button again, then BAŞLA. The petrol step starts from a car shown on
+    // petrol: the way back goes first, and the step measures with every cylinder on
+    // petrol. The pair written is what the same car gives calibrated cleanly, its true
+    // offset at the multiplier in force, both panels "OK", and no word but the notice.
+    void aPairStartedAfterAStopIntoACutIsMeasuredOnPetrol() {
+        LinkRig rig;
+        Context &ctx = rig.ctx();
+        AutoCalibrationPage &page = rig.form->page<AutoCalibrationPage>();
+        rig.ecu().setVersionCode(2);
+        setUpIdlingCar(rig.ecu());
+        rig.ecu().model.trueMultiplier = 1.0;  // the multiplier in force: the offset alone is found
+        rig.ecu().model.trueOffsetMs = 1.07;
+        QVERIFY(rig.connect() && openPage(rig));
+        Messages messages;
+        page.Command60->click();
+        QVERIFY(waitFor(rig, [&] { return ctx.jobs.JobCode == JobGasIdleUnloadedSample; }, "the gas pass"));
+        QVERIFY(rig.ecu().channels.gas[0] && rig.ecu().channels.gas[3]);
+
+        rig.ecu().cut(3'600'000, rig.sim.nowMs());  // until it is let answer again
+        QVERIFY(waitFor(rig, [&] { return ctx.link.EcuMayHaveChanged == 1; }, "the watchdog's silence"));
+        QTest::mouseClick(page.Command61, Qt::LeftButton);
+        QTest::mouseClick(page.Command43, Qt::LeftButton);
+        QCOMPARE(ctx.flags.TransferFailed, 1);
+        QCOMPARE(form2(ctx).Label1->text(), QStringLiteral("T46"));
+        form2(ctx).Command4->click();
+        QVERIFY(rig.ecu().channels.gas[0] && rig.ecu().channels.gas[3]);
+
+        rig.ecu().cut(0, rig.sim.nowMs());
+        const int frames = rig.ecu().framesSent();
+        QVERIFY(waitFor(rig, [&] { return rig.ecu().framesSent() > frames + 2; }, "the stream that ran on"));
+        rig.sim.clearLog();
+        QTest::mouseClick(page.Command43, Qt::LeftButton);
+        QCOMPARE(ctx.link.EcuMayHaveChanged, 0);
+        // The stop's chain went out without frames: owed, and paid before the look's
+        // second read, once the first one's answer showed the line good again.
+        const QStringList looked = rig.receivedOnce();
+        const qsizetype paid = looked.indexOf(QStringLiteral("16 16 0F"));
+        QVERIFY2(paid >= 0 && looked.mid(paid, 3) == (QStringList{"16 16 0F", "21 21 0A", "21 21 00"}) &&
+                     paid < looked.lastIndexOf(QStringLiteral("AA 42 02")),
+                 qPrintable(looked.join(", ")));
+        QVERIFY(waitFor(rig, [&] { return ctx.link.RequestMode == ModeCalibrationStream && page.Command60->isEnabled(); },
+                        "the pair selected"));
+        rig.sim.clearLog();
+        QTest::mouseClick(page.Command60, Qt::LeftButton);
+        QVERIFY(waitFor(rig, [&] { return page.ProgressBar1->value() > 0; }, "the petrol step's samples"));
+        QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));
+        QVERIFY(!onGas(rig.ecu()));
+
+        QVERIFY(waitFor(rig, [&] { return page.Label61->text() == "OK"; }, "the unloaded gas step's end"));
+        QCOMPARE(page.Label55->text(), QStringLiteral("OK"));
+        const double offset = ctx.blocks.RefOffset;
+        QVERIFY2(std::fabs(offset - 1.07) < 0.05, qPrintable(QString::number(offset)));
+        QVERIFY(waitFor(rig, [&] { return rig.ecu().gasWrites.offsetWord == *gasOffsetWord(offset); },
+                        "the offset in the ECU"));
         QCOMPARE(messages.texts, QStringList{});
     }
 

@@ -85,8 +85,11 @@ bool liveExitIntoACut(LinkRig &rig) {
     return !rig.form->page<Frame12>().isVisible();
 }
 
-// The cut over; the ECU's stream, never stopped, comes unasked.
+// The cut over; the ECU's stream, never stopped, comes unasked. What went out into the
+// cut is read (and lost) first.
 bool cutEnds(LinkRig &rig) {
+    if (!rig.ecuHasReadAll())
+        return false;
     rig.ecu().cut(0, rig.sim.nowMs());
     return rig.sim.waitUntil([&] { return rig.ctx().link.UnsolicitedBusy == 1; }, 5000);
 }
@@ -152,10 +155,11 @@ private slots:
         press(menu(ctx).button(QStringLiteral("Command16")));
         QVERIFY2(rig.sim.waitUntil([&] { return rig.form->page<Frame12>().isVisible(); }, 15000),
                  "the live data page opened");
-        // Paid first; a line that hands frames on in bursts still brings the stopped
-        // stream's last ones after the quiet timer ran out, and is stopped once more.
+        // Paid first, the stream still coming, then stopped: its end shows the payment
+        // heard. A line that hands frames on in bursts still brings the stopped stream's
+        // last ones after the quiet timer ran out, and is stopped once more.
         QStringList received = rig.receivedOnce();
-        QCOMPARE(received.mid(0, 4), (QStringList{"AA 37 00", "16 16 0F", "21 21 0A", "21 21 00"}));
+        QCOMPARE(received.mid(0, 4), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 37 00"}));
         received = received.mid(4);
         while (burstMs > 0 && received.value(0) == QLatin1String("AA 37 00"))
             received.removeFirst();
@@ -203,7 +207,7 @@ private slots:
         QVERIFY(ctx.link.Car.PetrolReturnDue);
         QVERIFY2(cutEnds(rig), "the stream nobody asked for");
         QVERIFY(onGas(rig.ecu()) && rig.ecu().channels.mode);
-        const QStringList paid{"AA 37 00", "16 16 0F", "21 21 0A", "21 21 00"};
+        const QStringList paid{"16 16 0F", "21 21 0A", "21 21 00", "AA 37 00"};
         if (componentTest) {
             press(rig.form->Command3);
             press(menu(ctx).button(QStringLiteral("Command17")));
@@ -234,7 +238,11 @@ private slots:
             QCOMPARE(messages.texts, QStringList{petrolNotTold(rig)});
         }
         QVERIFY(rig.sim.waitUntil([&] { return atRest(rig.ecu()); }, 5000));
-        QVERIFY(!ctx.link.Car.PetrolReturnDue);
+        // Paid: the electrovalve test's pulses went on long enough for the stream's end
+        // to show it heard; the program's end sent its last command straight after it.
+        QVERIFY(!returnToPay(ctx.link.Car));
+        if (componentTest)
+            QVERIFY(!ctx.link.Car.PetrolReturnDue);
     }
 
     // The window's close within half a second after a calibration opener put the ECU

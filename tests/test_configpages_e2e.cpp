@@ -1,6 +1,7 @@
 #include "link/jobcodes.h"
 #include "link/linkstate.h"
 #include "link/requestmodes.h"
+#include "link/timerbank.h"
 #include "settings/configpanel.h"
 #include "settings/ecublocks.h"
 #include "settings/frame32.h"
@@ -10,6 +11,7 @@
 #include "shell/mainmenu.h"
 #include "support/linkrig.h"
 #include "support/messages.h"
+#include "support/testclock.h"
 #include "support/windows.h"
 #include "ui/messages.h"
 #include <QCheckBox>
@@ -258,6 +260,61 @@ private slots:
         QCOMPARE(vehicle.HScroll4->value(), 200);
         QCOMPARE(vehicle.Text7[2]->text(), QStringLiteral("1.9"));
         QCOMPARE(ctx.blocks.SettingsChanged, 0);
+    }
+
+    // The panel's exit from a page that runs the long stream (the fuel level page, the
+    // lambda page), over a good line and into a line where every frame comes garbled
+    // (an ECU that still hears): the stream's stop goes out, on its frame or, when none
+    // comes, once the exit has waited for it; nothing asks for the stream after it. The
+    // ECU ends at rest, the tool reads no stream and watches none, and on a good line the
+    // ECU gets the stop alone. Neither page asked the car for gas: nothing is told.
+    void theExitStopsThePagesStream_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<bool>("garbled");
+        QTest::newRow("fuel level page, good line") << "Command14" << false;
+        QTest::newRow("fuel level page, garbled") << "Command14" << true;
+        QTest::newRow("lambda page, good line") << "Command15" << false;
+        QTest::newRow("lambda page, garbled") << "Command15" << true;
+    }
+    void theExitStopsThePagesStream() {
+        QFETCH(QString, opener);
+        QFETCH(bool, garbled);
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        fillEcu(rig.ecu());
+        // No lambda sensor: the lambda page lets the fitter leave.
+        for (const int option : {OptionByteA, OptionByteB, OptionByteC})
+            rig.ecu().config[option] = 0;
+        Context &ctx = rig.ctx();
+        Frame1 &panel = rig.form->page<Frame1>();
+        openFromMenu(rig, qPrintable(opener));
+        QVERIFY(!panel.isHidden());
+        QVERIFY(panel.Command23->isEnabled());
+        const int frames = rig.ecu().framesSent();
+        QVERIFY2(rig.sim.waitUntil([&] { return rig.ecu().framesSent() > frames + 3; }, 10000), "the page's frames");
+        QCOMPARE(ctx.link.RequestMode, ModeLiveStream);
+
+        Messages messages;
+        if (garbled)
+            QVERIFY2(rig.garbleFrames(), "a garbled frame");
+        rig.sim.clearLog();
+        panel.Command23->click();
+        QVERIFY(panel.isHidden());
+        QVERIFY2(rig.sim.waitUntil([&] { return ctx.link.RequestMode == ModeIdle; }, 10000), "the stream given up");
+        QVERIFY2(rig.settle(), "the ECU's stream stopped");
+        // Two of the watchdog's periods: a stream still asked for would be asked again.
+        QTest::qWait(testclock::wallMs(5000));
+        QStringList received = rig.received();
+        QVERIFY2(!received.isEmpty() && received.last() == QLatin1String("AA 37 00"), qPrintable(received.join(", ")));
+        received.removeLast();
+        if (garbled)
+            received.removeAll(QStringLiteral("AA 37 02"));  // the watchdog's, while the exit waited
+        QCOMPARE(received, QStringList{});
+        QVERIFY(!rig.ecu().busy());
+        QVERIFY(!ctx.timers[Timer21Watchdog].enabled());
+        QCOMPARE(ctx.jobs.JobCode, int(JobNone));
+        QCOMPARE(messages.texts, QStringList{});
+        QVERIFY(!ctx.link.Car.PetrolReturnDue);
     }
 
     // ARAÇ TİPİ & ENJEKTÖRLER: the page shows the blocks as read; the minimum gas time

@@ -324,8 +324,10 @@ private slots:
         QVERIFY(endedBy(live.Command67));
         QVERIFY2(hand.finished(), hand.stuck());
         QVERIFY(rig.ecuHasReadAll());
-        QCOMPARE(rig.receivedOnce(),
-                 (QStringList{"AA 37 00", "16 16 0F", "21 21 0A", "AA 37 00", "21 21 00", "AA 37 00"}));
+        // The live page's way back went out without frames, the stream stopped for the
+        // log: no frame showed it, so it is owed, and the end pays the whole way back.
+        QCOMPARE(rig.receivedOnce(), (QStringList{"AA 37 00", "16 16 0F", "21 21 0A", "AA 37 00", "16 16 0F",
+                                                  "21 21 0A", "21 21 00", "AA 37 00"}));
         QVERIFY(rig.ecu().live.fuelState & 0x20);
         QVERIFY(!rig.ecu().channels.mode);
         QCOMPARE(rig.ecu().channels.gas, (std::array<bool, 4>{}));

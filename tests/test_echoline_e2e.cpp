@@ -136,7 +136,9 @@ private slots:
         QCOMPARE(rig.received(), QStringList{"21 21 00"});
         QVERIFY(atRest(rig.ecu()));
         QCOMPARE(messages.texts, QStringList{});
-        QVERIFY(!ctx.link.Car.PetrolReturnDue);
+        // No stream ran to show the way back heard: it is owed quietly, as over any line,
+        // and nothing is told; the echo itself owes nothing.
+        QVERIFY(ctx.link.Car.PetrolReturnDue && !ctx.link.Car.ReturnTold);
     }
 
     // The component test's electrovalve series: fourteen pulses, nothing between them,

@@ -143,10 +143,12 @@ private slots:
             QCOMPARE(rig.received(), QStringList{"21 21 00"});
             QVERIFY(!rig.ecu().channels.mode);
         }
+        // No stream showed the flow test's way back heard: it is owed, quietly, and the
+        // program's end pays it.
         rig.sim.clearLog();
         QVERIFY2(closeEndsTheProgram(*rig.form), "the main window's close");
         QVERIFY(rig.ecuHasReadAll());
-        QCOMPARE(rig.received(), QStringList{"AA 37 00"});
+        QCOMPARE(rig.received(), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 37 00"}));
         QCOMPARE(messages.texts, QStringList{});
     }
 
@@ -254,7 +256,7 @@ private slots:
         openFlowTest(rig);
         QVERIFY(panel.isVisible());
         QVERIFY(rig.ecuHasReadAll());
-        QCOMPARE(rig.received(), (QStringList{"AA 37 00", "16 16 0F", "21 21 0A", "21 21 00", "21 21 05",
+        QCOMPARE(rig.received(), (QStringList{"16 16 0F", "21 21 0A", "21 21 00", "AA 37 00", "21 21 05",
                                               "21 21 05", "21 21 05"}));
         QVERIFY(!ctx.link.Car.PetrolReturnDue);
         QVERIFY(!rig.ecu().busy());

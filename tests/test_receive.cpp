@@ -159,7 +159,7 @@ private slots:
         rig.link().EchoPending = 0;
         rig.ctx().jobs.JobCode = JobLiveStop;
         rig.ctx().status.showStatus(StatusTone::Searching, QStringLiteral("searching"));
-        rig.link().Car.CommandUnheard = true;
+        noteCommandSent(rig.link().Car, cmd::FuelSwitchToPetrol);
         platform::Timer &watchdog = rig.ctx().timers[Timer21Watchdog];
         watchdog.setEnabled(false);
         rig.line.send(longFrame(0x54) + QByteArray(10, '\x11'));
@@ -167,7 +167,7 @@ private slots:
         rig.settle(200);
         QVERIFY(!watchdog.enabled());
         QCOMPARE(rig.ctx().status.statusTone(), StatusTone::Searching);
-        QVERIFY(rig.link().Car.CommandUnheard);
+        QCOMPARE(rig.link().Car.FramesSinceFuel, 0);  // no frame after the return yet
         QCOMPARE(rig.link().ProbeAnswer, 0);
         QCOMPARE(rig.link().RequestMode, ModeLiveStream);  // the frame engine did not run
         QCOMPARE(rig.ctx().port.bytesWaiting(), 0);  // the rest thrown away
@@ -176,7 +176,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return rig.link().RequestMode == ModeIdle; }, 1000));
         QCOMPARE(rig.link().ProbeAnswer, 1);
         QCOMPARE(rig.ctx().status.statusTone(), StatusTone::Connected);
-        QVERIFY(!rig.link().Car.CommandUnheard);
+        QCOMPARE(rig.link().Car.FramesSinceFuel, 1);
     }
 
     // A request sent while a bad frame's rest is thrown away owns the input: its echo

@@ -281,11 +281,12 @@ void TestPanelTest::flowTestReadsTheEcuFirstOnce() {
     p.Command64[0]->click();
     rig.received();
 
-    // Opened again: no second read, straight to channel mode.
+    // Opened again: no second read, straight to channel mode, once the first visit's
+    // way back, which no stream showed heard, is paid.
     p.Command46->click();
     rig.received();
     p.openFlowTest();
-    QCOMPARE(rig.received(), times(QStringLiteral("21 21 05"), 3));
+    QCOMPARE(rig.received(), QStringList({"16 16 0F", "21 21 0A", "21 21 00"}) + times(QStringLiteral("21 21 05"), 3));
 }
 
 void TestPanelTest::clicksDuringASequenceAreHeldBack() {

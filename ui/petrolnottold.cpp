@@ -6,8 +6,8 @@
 #include "ui/texts.h"
 
 void tellPetrolNotTold(Context &ctx) {
-    if (!owePetrolReturn(ctx))
-        return;  // owed already: the fitter was told then
+    if (!owePetrolReturn(ctx, true))
+        return;  // the fitter was told of this debt already
     platform::messageBox(ui::text(ui::Msg::PetrolNotTold, ctx.texts.LangIndex), platform::Buttons::Ok, {},
                          platform::Icon::Exclamation);
 }
