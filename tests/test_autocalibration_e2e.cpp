@@ -934,7 +934,7 @@ private slots:
     // back to petrol three times (16 16 0F below program code 2, 21 21 0A from 2), then
     // BAŞLA with the loads on for the loaded petrol step. The step's return is judged as
     // an exit is: on a good line (an adapter that echoes or hands frames on in bursts is
-    // one) the ECU gets the Part's bytes and nothing more, and nothing is told. Below
+    // one) the ECU gets the page's own bytes and nothing more, and nothing is told. Below
     // code 2 the frames show the fuel: a return the ECU did not hear (the adapter's send
     // side failing while the frames still come) goes out once more as the way back, and
     // the step ends at rest when that is heard; when it is not, the fitter is told once
