@@ -439,7 +439,8 @@ public:
             int n = 1;
             while (i + n < messages.size() && messages[i + n] == messages[i])
                 ++n;
-            runs << (n > 2 ? QStringLiteral("%1 ×%2").arg(messages[i]).arg(n) : messages.mid(i, n).join(QStringLiteral(", ")));
+            runs << (n > 2 ? QStringLiteral("%1 ×%2").arg(messages[i]).arg(n)
+                           : messages.mid(i, n).join(QStringLiteral(", ")));
             i += n;
         }
         return runs.join(QStringLiteral(", "));
@@ -636,7 +637,8 @@ class TestLineFaultsE2E : public QObject {
         const int homeMark = run.mark();
         bool restWhenOwnCame = false;
         const bool byStart = page.stopOnly && !pulled;
-        const ecusim::Message ownFirst = byStart ? ecusim::Message{0xAA, 0x4D, 0x02} : ecusim::Message{0x19, 0x70, 0x05};
+        const ecusim::Message ownFirst =
+            byStart ? ecusim::Message{0xAA, 0x4D, 0x02} : ecusim::Message{0x19, 0x70, 0x05};
         const QString ownText = byStart ? QStringLiteral("AA 4D 02") : QStringLiteral("19 70 05");
         rig.ecu().whenHeard(ownFirst, [&](qint64) { restWhenOwnCame = atRest(rig.ecu(), !owed, true); });
         if (byStart) {
@@ -722,8 +724,24 @@ class TestLineFaultsE2E : public QObject {
         static const QList<SweepRow> rows = streamingPageRows(EditorPage);
         return rows;
     }
-    static const QList<SweepRow> &wizardRows() {
-        static const QList<SweepRow> rows = streamingPageRows(WizardCalibration);
+    // The wizard's road to its calibration is long: its rows are split in two, the good
+    // lines and the silences, and the faults under which frames still come.
+    static QList<SweepRow> wizardRows(bool framesStillCome) {
+        QList<SweepRow> rows;
+        for (const SweepRow &row : streamingPageRows(WizardCalibration)) {
+            const bool frames =
+                row.fault == Fault::OneWay || row.fault == Fault::Garble || row.fault == Fault::StopsLost;
+            if (frames == framesStillCome)
+                rows << row;
+        }
+        return rows;
+    }
+    static const QList<SweepRow> &wizardSilenceRows() {
+        static const QList<SweepRow> rows = wizardRows(false);
+        return rows;
+    }
+    static const QList<SweepRow> &wizardFrameRows() {
+        static const QList<SweepRow> rows = wizardRows(true);
         return rows;
     }
     // No stream runs in the flow test: garbled frames and lost stops are a good line to
@@ -779,8 +797,10 @@ private slots:
     void flowTest() { sweep(flowTestRows()); }
     void componentTest_data() { addRows(componentTestRows()); }
     void componentTest() { sweep(componentTestRows()); }
-    void wizardCalibration_data() { addRows(wizardRows()); }
-    void wizardCalibration() { sweep(wizardRows()); }
+    void wizardCalibrationSilences_data() { addRows(wizardSilenceRows()); }
+    void wizardCalibrationSilences() { sweep(wizardSilenceRows()); }
+    void wizardCalibrationFramesStillCome_data() { addRows(wizardFrameRows()); }
+    void wizardCalibrationFramesStillCome() { sweep(wizardFrameRows()); }
 };
 
 QTEST_MAIN(TestLineFaultsE2E)
