@@ -329,11 +329,17 @@ void AutoCalibrationPage::baslatt(bool insideFrame) {
 
 void AutoCalibrationPage::stopPressed() {
     AutoJobContext jobs = jobContext();
-    const StepEffects effects = linkLost() ? stopStepUnheard(jobs, commandUnheard(ctx.link.Car)) : stopStep(jobs);
+    const bool lost = linkLost();
+    const StepEffects effects = lost ? stopStepUnheard(jobs, commandUnheard(ctx.link.Car)) : stopStep(jobs);
     carryOut(effects, Origin::Click);
+    // A gas step's stop takes the car back with the calibration exit, and is judged as
+    // an exit is: not heard, the fitter looks at the car and the way back is owed. A
+    // DURDUR pressed inside another wait leaves that to the page's exit, which judges
+    // whatever the ECU has not shown.
+    const bool exitRuns = !lost && runningSequence(ctx) != LineSequence::None && !platform::waiting();
     paint();
     platform::doEvents();
-    if (effects.petrolNotTold)
+    if (effects.petrolNotTold || (exitRuns && !sequenceHeard(ctx)))
         tellPetrolNotTold(ctx);
 }
 

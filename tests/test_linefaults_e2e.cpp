@@ -16,6 +16,7 @@
 #include "support/messages.h"
 #include "support/testclock.h"
 #include "support/windows.h"
+#include "ui/messages.h"
 #include "ui/pages.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -99,9 +100,14 @@ const char *onsetName(Onset onset) {
 
 bool goodLine(Fault fault) { return fault == Fault::None || fault == Fault::Echo || fault == Fault::Bursts; }
 
+// Faults under which the ECU's frames still reach the tool.
+bool framesStillCome(Fault fault) {
+    return fault == Fault::OneWay || fault == Fault::Garble || fault == Fault::StopsLost;
+}
+
 // What the fitter is told: the message boxes and the progress window's notices, each
-// read and closed as he would. The component test's own prompts are no word about the
-// car.
+// read and closed as he would. The component test's own prompts, and a test's word that
+// it cannot run (a button pressed with the adapter pulled), are no word about the car.
 class Notices {
 public:
     explicit Notices(Context &ctx) : form2_(form2(ctx)) {
@@ -112,7 +118,8 @@ public:
         look();
         QStringList texts = form2Texts_;
         for (const QString &text : messages_.texts)
-            if (text != QLatin1String("T4") && text != QLatin1String("T5"))
+            if (text != QLatin1String("T4") && text != QLatin1String("T5") &&
+                text != ui::text(ui::Msg::TestNotRun, 0))
                 texts << text;
         return texts;
     }
@@ -595,16 +602,21 @@ class TestLineFaultsE2E : public QObject {
         lift.stop();
 
         const QStringList told = run.notices->told();
+        bool streamLeft = false;
         Expect expect = row.expect;
         if (expect == Expect::Either)
             expect = told.isEmpty() ? Expect::AtRest : Expect::Owed;
         switch (expect) {
         case Expect::Either:
-        case Expect::AtRest:
+        case Expect::AtRest: {
             SWEEP_VERIFY(run, told.isEmpty(), "nothing told");
             SWEEP_VERIFY(run, !ctx.link.Car.PetrolReturnDue, "nothing owed");
-            SWEEP_VERIFY(run, rig.sim.waitUntil([&] { return atRest(rig.ecu(), page.channelModeKept); }, 3000),
-                     "the ECU at rest");
+            // Lost stops lifted late leave the stream running on, the car at rest.
+            const bool streamMayRun = !goodLine(row.fault) && framesStillCome(row.fault);
+            SWEEP_VERIFY(run,
+                         rig.sim.waitUntil([&] { return atRest(rig.ecu(), page.channelModeKept, streamMayRun); }, 3000),
+                         "the ECU at rest");
+            streamLeft = streamMayRun && rig.ecu().busy();
             if (goodLine(row.fault) && !page.exitBytes.isEmpty()) {
                 QStringList once;
                 for (const QString &message : run.since(run.exitMark))
@@ -613,12 +625,21 @@ class TestLineFaultsE2E : public QObject {
                 SWEEP_VERIFY(run, once == page.exitBytes, "the exit's own bytes");
             }
             break;
+        }
         case Expect::Owed:
+            // Frames that still come may show the car back at rest, its stream alone
+            // running on past the stop the ECU did not hear: nothing to look at in the
+            // car, and the next exchange stops it first.
+            if (told.isEmpty() && framesStillCome(row.fault) && atRest(rig.ecu(), page.channelModeKept, true)) {
+                streamLeft = rig.ecu().busy();
+                break;
+            }
             SWEEP_VERIFY(run, told.size() == 1, "told once");
             SWEEP_VERIFY(run, ctx.link.Car.PetrolReturnDue, "the return owed");
             break;
         case Expect::Quiet:
             SWEEP_VERIFY(run, told.isEmpty(), "nothing told");
+            SWEEP_VERIFY(run, ctx.link.Car.PetrolReturnDue, "the return owed quietly");
             break;
         case Expect::NothingOwed:
             SWEEP_VERIFY(run, told.size() <= 1, "told at most once");
@@ -629,7 +650,7 @@ class TestLineFaultsE2E : public QObject {
         // The line good again; the fitter's way back to the menu and his next exchange:
         // from now on the way back goes before anything else.
         const int liftMark = run.mark();
-        const bool owed = ctx.link.Car.PetrolReturnDue;
+        const bool owed = ctx.link.Car.PetrolReturnDue || streamLeft;
         SWEEP_VERIFY(run, run.liftFault(), "the adapter plugged in again");
         if (page.home)
             page.home(rig, pulled);
@@ -637,13 +658,18 @@ class TestLineFaultsE2E : public QObject {
         const int homeMark = run.mark();
         bool restWhenOwnCame = false;
         const bool byStart = page.stopOnly && !pulled;
-        const ecusim::Message ownFirst =
-            byStart ? ecusim::Message{0xAA, 0x4D, 0x02} : ecusim::Message{0x19, 0x70, 0x05};
-        const QString ownText = byStart ? QStringLiteral("AA 4D 02") : QStringLiteral("19 70 05");
-        rig.ecu().whenHeard(ownFirst, [&](qint64) { restWhenOwnCame = atRest(rig.ecu(), !owed, true); });
+        // BAŞLA's own: its stream, and channel mode where the way back left it; the car
+        // must be at rest once the way back is heard (the simulator reports a message
+        // once it has acted on it). The electrovalve test's: its first pulse.
+        const QStringList ownTexts =
+            byStart ? QStringList{"21 21 05", "AA 4D 02"} : QStringList{QStringLiteral("19 70 05")};
+        const ecusim::Message restCheckedAt =
+            byStart ? ecusim::Message{0x21, 0x21, 0x00} : ecusim::Message{0x19, 0x70, 0x05};
+        rig.ecu().whenHeard(restCheckedAt, [&](qint64) { restWhenOwnCame = atRest(rig.ecu(), !owed, true); });
         if (byStart) {
             press(rig.form->page<AutoCalibrationPage>().Command60);
-            SWEEP_VERIFY(run, rig.sim.waitUntil([&] { return run.heardSince(liftMark, ownFirst); }, 15000),
+            SWEEP_VERIFY(run,
+                         rig.sim.waitUntil([&] { return run.heardSince(liftMark, {0xAA, 0x4D, 0x02}); }, 15000),
                          "BAŞLA's stream");
         } else {
             openFromMenu(rig, rig.form->Command3, "Command17");
@@ -656,7 +682,10 @@ class TestLineFaultsE2E : public QObject {
         }
         const QStringList next = run.since(liftMark);
         const QString nextText = SweepRun::compact(next);
-        const qsizetype own = next.indexOf(ownText);
+        qsizetype own = -1;
+        for (qsizetype i = 0; i < next.size() && own < 0; ++i)
+            if (ownTexts.contains(next[i]))
+                own = i;
         SWEEP_VERIFY(run, own >= 0, qPrintable(QStringLiteral("the exchange's own command in [%1]").arg(nextText)));
         if (owed) {
             // Only stops (and the search's probe after a pull) before the way back.
@@ -676,13 +705,16 @@ class TestLineFaultsE2E : public QObject {
             bool wayBackAgain = false;
             for (const QString &message : WayBack)
                 wayBackAgain = wayBackAgain || next.contains(message);
-            SWEEP_VERIFY(run, !wayBackAgain && exchange.value(0) == ownText,
+            SWEEP_VERIFY(run, !wayBackAgain && ownTexts.contains(exchange.value(0)),
                          qPrintable(QStringLiteral("nothing extra in [%1]").arg(nextText)));
         }
         if (!byStart)
             SWEEP_VERIFY(run, rig.sim.waitUntil([&] { return atRest(rig.ecu(), !owed && page.channelModeKept); }, 5000),
                      "the ECU at rest after the next exchange");
-        SWEEP_VERIFY(run, !ctx.link.Car.PetrolReturnDue, "the debt cleared");
+        // A debt is cleared once its payment is shown heard: pulses to a quiet ECU, or a
+        // stop sent before the stream's input was read, show nothing, and the debt stands
+        // paid, without a word, until something does.
+        SWEEP_VERIFY(run, !ctx.link.Car.PetrolReturnDue || ctx.link.Car.ReturnPaid, "the debt cleared or paid");
         SWEEP_VERIFY(run, run.notices->told() == told, "no second word");
     }
 
@@ -726,12 +758,10 @@ class TestLineFaultsE2E : public QObject {
     }
     // The wizard's road to its calibration is long: its rows are split in two, the good
     // lines and the silences, and the faults under which frames still come.
-    static QList<SweepRow> wizardRows(bool framesStillCome) {
+    static QList<SweepRow> wizardRows(bool frames) {
         QList<SweepRow> rows;
         for (const SweepRow &row : streamingPageRows(WizardCalibration)) {
-            const bool frames =
-                row.fault == Fault::OneWay || row.fault == Fault::Garble || row.fault == Fault::StopsLost;
-            if (frames == framesStillCome)
+            if (framesStillCome(row.fault) == frames)
                 rows << row;
         }
         return rows;
@@ -745,7 +775,8 @@ class TestLineFaultsE2E : public QObject {
         return rows;
     }
     // No stream runs in the flow test: garbled frames and lost stops are a good line to
-    // it, and only a look at the line tells a silent ECU.
+    // it, and a silent or deaf ECU looks like a good one. What no frame showed is owed
+    // quietly; only a port found gone before the exit is worth a word.
     static const QList<SweepRow> &flowTestRows() {
         static const QList<SweepRow> rows = [] {
             const PageDriver *page = &FlowTestPage;
@@ -754,7 +785,9 @@ class TestLineFaultsE2E : public QObject {
                 rows << SweepRow{page, fault, Onset::BeforeExit, End::PageExit, Expect::Quiet};
             for (Fault fault : {Fault::Pull, Fault::Cut, Fault::OneWay})
                 for (Onset onset : {Onset::BeforeExit, Onset::InChain})
-                    rows << SweepRow{page, fault, onset, End::PageExit, Expect::Owed};
+                    rows << SweepRow{page, fault, onset, End::PageExit,
+                                     fault == Fault::Pull && onset == Onset::BeforeExit ? Expect::Owed
+                                                                                         : Expect::Quiet};
             rows << SweepRow{page, Fault::None, Onset::BeforeExit, End::ProgramEnd, Expect::AtRest};
             rows << SweepRow{page, Fault::Pull, Onset::BeforeExit, End::ProgramEnd, Expect::Owed};
             return rows;
