@@ -810,7 +810,8 @@ private slots:
     // (its blocks are whole) and the stage opens. Either
     // way the step runs on the ECU's frames: the status box green, the gas panel yellow,
     // cylinders 1 and 4 on gas again; DURDUR then takes the ECU back to petrol and out
-    // of channel mode and stops its stream. Nothing is told but the look's failure.
+    // of channel mode and stops its stream. Told: the first DURDUR, whose chain no frame
+    // showed heard, once, and the look's failure.
     void startAfterAStopIntoASilence_data() {
         QTest::addColumn<bool>("garbled");
         QTest::newRow("cut from the line") << false;
@@ -835,6 +836,8 @@ private slots:
         rig.sim.clearLog();
         QTest::mouseClick(page.Command61, Qt::LeftButton);
         QVERIFY(page.Command60->isEnabled());
+        const QStringList stopTold{ui::text(ui::Msg::PetrolNotTold, 0)};
+        QCOMPARE(messages.texts, stopTold);
         rig.writes.clear();
         QTest::mouseClick(page.Command60, Qt::LeftButton);
         const QStringList chain{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00"};
@@ -859,20 +862,20 @@ private slots:
             QVERIFY(form2(ctx).Command4->isVisible());
             QCOMPARE(rig.form->statusTone(), StatusTone::Failed);
             QCOMPARE(rig.form->Text1[0]->text(), QStringLiteral("T43"));
-            QCOMPARE(messages.texts, QStringList{});
+            QCOMPARE(messages.texts, stopTold);
             QCOMPARE(ctx.link.EcuMayHaveChanged, 1);
             QVERIFY(ctx.link.RequestMode != ModeCalibrationStream);
             QVERIFY(!ctx.timers[Timer21Watchdog].enabled());
             QCOMPARE(ctx.jobs.JobCode, int(JobNone));
-            // Nothing went out after the stop's chain but the way back it owes, which no
-            // frame showed, and the look's block reads; nothing more goes out while the
-            // notice stands.
+            // DURDUR's click sent the stop's chain without frames; BAŞLA sent nothing but
+            // the way back it owes, which no frame showed, and the look's block reads;
+            // nothing more goes out while the notice stands.
             QTest::qWait(testclock::wallMs(1000));
             QStringList written;
             for (const QByteArray &write : rig.writes)
                 written << QString::fromLatin1(write.toHex(' ').toUpper());
             const qsizetype reads = written.indexOf(QStringLiteral("AA 58 02"));
-            QVERIFY2(reads >= 7 && written.mid(reads - 7, 7) == chain + wayBack, qPrintable(written.join(", ")));
+            QVERIFY2(reads == 3 && written.mid(0, 3) == wayBack, qPrintable(written.join(", ")));
             for (const QString &request : written.mid(reads))
                 QVERIFY2(request == QLatin1String("AA 58 02") || request == QLatin1String("AA 42 02"),
                          qPrintable(written.join(", ")));
@@ -927,7 +930,7 @@ private slots:
         QCOMPARE(rig.ecu().live.fuelState & 0x20, 0x20);
         QVERIFY(!rig.ecu().busy());
         QVERIFY(page.Command60->isEnabled());
-        QCOMPARE(messages.texts, QStringList{});
+        QCOMPARE(messages.texts, stopTold);
     }
 
     // The unloaded pair to the end of its gas step, whose last round takes the cylinders
@@ -1062,7 +1065,8 @@ private slots:
     // the pair's button again, then BAŞLA. The petrol step starts from a car shown on
     // petrol: the way back goes first, and the step measures with every cylinder on
     // petrol. The pair written is what the same car gives calibrated cleanly, its true
-    // offset at the multiplier in force, both panels "OK", and no word but the notice.
+    // offset at the multiplier in force, both panels "OK", and no word but the notice
+    // and DURDUR's, once, that the ECU could not be shown to go back.
     void aPairStartedAfterAStopIntoACutIsMeasuredOnPetrol() {
         LinkRig rig;
         Context &ctx = rig.ctx();
@@ -1113,7 +1117,7 @@ private slots:
         QVERIFY2(std::fabs(offset - 1.07) < 0.05, qPrintable(QString::number(offset)));
         QVERIFY(waitFor(rig, [&] { return rig.ecu().gasWrites.offsetWord == *gasOffsetWord(offset); },
                         "the offset in the ECU"));
-        QCOMPARE(messages.texts, QStringList{});
+        QCOMPARE(messages.texts, QStringList{ui::text(ui::Msg::PetrolNotTold, 0)});
     }
 
     // The unloaded pair from its petrol step, its gas pass running with cylinders 1 and 4

@@ -405,12 +405,13 @@ private slots:
     }
 
     // OTOMATİK AYAR measuring the unloaded gas step on A, A cut from the line, DURDUR
-    // into the silence, and the cable moved to B, which sends nothing until asked:
-    // BAŞLA (or the unloaded pair's button, which asks for the stream again) looks first
+    // into the silence (no frame shows its chain heard: the fitter is told, the way back
+    // owed), and the cable moved to B, which sends nothing until asked: BAŞLA (or the
+    // unloaded pair's button, which asks for the stream again) pays the way back, looks
     // at the ECU that answers, finds another and starts nothing. The fitter chooses about
     // his edits (he takes B's settings), and the page closes to the calibration menu,
-    // saying why. B receives the rest of the stop's chain and the look's block reads,
-    // nothing that puts it on gas or in channel mode, and no gas pair.
+    // saying why. B receives the stop's chain still in the line, the way back and the
+    // look's block reads, nothing that puts it on gas or in channel mode, and no gas pair.
     void startAfterTheCableMovedWritesNoOtherCar_data() {
         QTest::addColumn<bool>("pairButton");
         QTest::newRow("BAŞLA") << false;
@@ -441,6 +442,8 @@ private slots:
         QVERIFY(waitFor(rig, [&] { return ctx.link.EcuMayHaveChanged == 1; }, "the watchdog's silence"));
         QTest::mouseClick(page.Command61, Qt::LeftButton);
         QVERIFY(page.Command60->isEnabled());
+        QCOMPARE(messages.texts, QStringList{ui::text(ui::Msg::PetrolNotTold, 0)});
+        messages.texts.clear();
         std::swap(rig.ecu(), cars.parked);
         cars.moved = true;
         rig.sim.clearLog();
@@ -452,9 +455,11 @@ private slots:
         QVERIFY(menu(ctx).button("Command9")->isVisible());
         QVERIFY(rig.settle());
         const QStringList received = rig.receivedOnce();
-        // The rest of the stop's chain (after a request for the stream that carries it,
-        // when one reached B), then the look (each block read twice, counted once).
-        const QStringList chainThenLook{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00", "AA 58 02", "AA 42 02"};
+        // The stop's chain (after a request for the stream that carries it, when one
+        // reached B), the way back owed, then the look (each block read twice, counted
+        // once).
+        const QStringList chainThenLook{"16 16 0F", "21 21 0A", "21 21 00", "AA 4D 00", "16 16 0F",
+                                        "21 21 0A", "21 21 00", "AA 58 02", "AA 42 02"};
         QStringList beforeTheChain = received.mid(0, received.indexOf(QStringLiteral("16 16 0F")));
         beforeTheChain.removeAll(QStringLiteral("AA 4D 02"));
         QVERIFY2(beforeTheChain.isEmpty() && received.mid(received.indexOf(QStringLiteral("16 16 0F"))) == chainThenLook,
