@@ -17,6 +17,7 @@
 #include "ui/texts.h"
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 // Heard means the ECU showed it, pressed with real clicks against the simulated ECU: an
@@ -348,6 +349,51 @@ private slots:
                  qPrintable(QString::number(stops.last() - stops.first())));
         QCOMPARE(messages.texts, QStringList{});
         QCOMPARE(rig.received().mid(0, 2), (QStringList{"16 16 0F", "21 21 0A"}));
+    }
+
+    // The road page's ÇIKIŞ over a one-way line: told once, owed, the ECU still in
+    // channel mode with its stream running on. The line good again, SAVE on the page the
+    // exit opened: the way back goes before anything else, and the blocks are written
+    // into an ECU on petrol out of channel mode; the save succeeds, the debt is cleared,
+    // and nothing more is told.
+    void eASaveAfterAOneWayExitWritesOnceTheWayBackIsPaid() {
+        LinkRig rig;
+        QVERIFY(rig.connect());
+        Context &ctx = rig.ctx();
+        rig.form->show();
+        QVERIFY2(openPage(rig, RoadPage), "the road page and its frames");
+        Messages messages;
+        rig.ecu().deafen(3'600'000, rig.sim.nowMs());
+        QVERIFY2(leavePage(rig, RoadPage), "the page left");
+        QCOMPARE(messages.texts, QStringList{petrolNotTold(rig)});
+        QVERIFY(ctx.link.Car.PetrolReturnDue);
+        QVERIFY(rig.ecu().channels.mode && rig.ecu().busy());
+        QVERIFY(rig.form->page<UserFilesPage>().isVisible());
+
+        rig.ecu().deafen(0, rig.sim.nowMs());
+        QVERIFY2(rig.sim.waitUntil([&] { return ctx.link.UnsolicitedBusy == 1; }, 5000), "the stream running on");
+        QStringList writtenInto;
+        const ecusim::Engine &ecu = rig.ecu();
+        rig.writeWatcher = [&, bytes = QByteArray()](int byte) mutable {
+            bytes.append(char(byte));
+            if (bytes.endsWith(QByteArray::fromHex("464202")))
+                writtenInto << QStringLiteral("%1, channel mode %2")
+                                   .arg((ecu.live.fuelState & 0x20) ? "petrol" : "gas", ecu.channels.mode ? "on" : "off");
+        };
+        rig.sim.clearLog();
+        saveUnderFixedNames(ctx);
+        rig.writeWatcher = nullptr;
+        const QStringList received = rig.received();
+        const qsizetype wayBack = received.indexOf(QStringLiteral("16 16 0F"));
+        const qsizetype firstRead = received.indexOf(QRegularExpression("(AA 58|AA 42|46) .*"));
+        QVERIFY2(wayBack >= 0 && wayBack < firstRead &&
+                     received.mid(wayBack, 3) == (QStringList{"16 16 0F", "21 21 0A", "21 21 00"}),
+                 qPrintable(received.join(", ")));
+        QCOMPARE(writtenInto, QStringList{"petrol, channel mode off"});
+        QCOMPARE(ctx.flags.TransferFailed, 0);
+        QVERIFY(!ctx.link.Car.PetrolReturnDue);
+        QVERIFY(atRest(rig.ecu()));
+        QCOMPARE(messages.texts, QStringList{petrolNotTold(rig)});
     }
 };
 
