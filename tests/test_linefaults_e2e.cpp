@@ -584,6 +584,8 @@ class TestLineFaultsE2E : public QObject {
                 SWEEP_VERIFY(run, told.isEmpty(), "nothing told");
                 SWEEP_VERIFY(run, rig.sim.waitUntil([&] { return atRest(rig.ecu(), false); }, 3000),
                      "at rest after the end");
+            } else if (row.expect == Expect::Either) {
+                SWEEP_VERIFY(run, told.size() <= 1, "told at most once");
             } else {
                 SWEEP_VERIFY(run, told.size() == 1, "told once");
             }
@@ -723,8 +725,12 @@ class TestLineFaultsE2E : public QObject {
             QList<SweepRow> rows = streamingPageRows(LivePage);
             for (Fault fault : {Fault::None, Fault::Bursts})
                 rows << SweepRow{&LivePage, fault, Onset::BeforeExit, End::ProgramEnd, Expect::AtRest};
-            for (Fault fault : {Fault::Pull, Fault::Cut, Fault::OneWay, Fault::Garble})
+            for (Fault fault : {Fault::Pull, Fault::Cut, Fault::Garble})
                 rows << SweepRow{&LivePage, fault, Onset::BeforeExit, End::ProgramEnd, Expect::Owed};
+            // The end sends the way back anyway and does not wait for the stream's end:
+            // over a one-way line only the frames already read can have shown the exit
+            // unheard, and the frames read by then depend on the machine.
+            rows << SweepRow{&LivePage, Fault::OneWay, Onset::BeforeExit, End::ProgramEnd, Expect::Either};
             rows << SweepRow{&LivePage, Fault::Cut, Onset::InChain, End::ProgramEnd, Expect::Owed};
             return rows;
         }();

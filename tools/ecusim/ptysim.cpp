@@ -114,6 +114,18 @@ bool PtySim::pointLink() {
 }
 
 void PtySim::onReadable() {
+    readFromTool();
+    if (!pacer_->isActive() && (engine_.busy() || !held_.isEmpty() || !unwritten_.isEmpty())) {
+        paceStartMs_ = nowMs();
+        paceBytes_ = 0;
+        pump();
+        pacer_->start();
+    }
+}
+
+void PtySim::readFromTool() {
+    if (master_ < 0)
+        return;
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
@@ -123,12 +135,6 @@ void PtySim::onReadable() {
         const QByteArray bytes(buffer, int(n));
         echo(bytes, nowMs());
         engine_.receive(bytes, nowMs());
-    }
-    if (!pacer_->isActive() && (engine_.busy() || !held_.isEmpty() || !unwritten_.isEmpty())) {
-        paceStartMs_ = nowMs();
-        paceBytes_ = 0;
-        pump();
-        pacer_->start();
     }
 }
 
@@ -147,6 +153,10 @@ void PtySim::echo(const QByteArray &bytes, qint64 now) {
 
 // Hands the engine's output to the pseudo-terminal no faster than the line would.
 void PtySim::pump() {
+    // A real ECU's receiver hears the tool's bytes as they arrive: what came meanwhile is
+    // heard before the ECU makes more, even when a busy machine runs this tick ahead of
+    // the terminal's read notice.
+    readFromTool();
     const qint64 now = nowMs();
     const qint64 due = (now - paceStartMs_) * BytesPerSecond / 1000 + 1 - paceBytes_;
     if (unwritten_.isEmpty() && due > 0) {

@@ -72,6 +72,7 @@ private:
     void closeTerminal();
     bool pointLink();
     void onReadable();
+    void readFromTool();
     void pump();
     void echo(const QByteArray &bytes, qint64 now);
 
