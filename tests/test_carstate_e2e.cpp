@@ -5,12 +5,11 @@
 #include "shell/testpanel.h"
 #include "support/linkrig.h"
 #include "support/messages.h"
+#include "support/programends.h"
 #include "support/testclock.h"
 #include "support/windows.h"
 #include "ui/messages.h"
 #include "ui/texts.h"
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -25,8 +24,6 @@
 // rest from what it was asked, not from the page in view; a garbled line is no line.
 namespace {
 
-struct Ended {};
-
 void press(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
 
 void choose(QRadioButton *choice) {
@@ -37,22 +34,6 @@ bool onGas(const ecusim::Engine &ecu) { return (ecu.live.fuelState & 0x20) == 0;
 
 bool atRest(const ecusim::Engine &ecu) {
     return !ecu.channels.mode && ecu.channels.gas == std::array<bool, 4>{} && !onGas(ecu) && !ecu.busy();
-}
-
-// Lets events run until the program ends, at most timeoutMs of wall clock: a close kept
-// through a wait is carried out from a posted event.
-bool programEnds(int timeoutMs = 20000) {
-    QElapsedTimer waited;
-    waited.start();
-    try {
-        while (waited.elapsed() < timeoutMs) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-    } catch (const Ended &) {
-        return true;
-    }
-    return false;
 }
 
 // TEŞHİS → VERİ DENETLEME, GAZ: the engine on gas in channel mode, streaming.

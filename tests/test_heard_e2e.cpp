@@ -11,6 +11,7 @@
 #include "support/enrichmentecu.h"
 #include "support/linkrig.h"
 #include "support/messages.h"
+#include "support/programends.h"
 #include "support/testclock.h"
 #include "support/windows.h"
 #include "ui/messages.h"
@@ -26,8 +27,6 @@
 // streams or is quiet; a debt is cleared only once its payment is shown heard; the
 // program's end does not wait to judge an exit whose way back it sends anyway.
 namespace {
-
-struct Ended {};
 
 void press(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
 

@@ -14,11 +14,11 @@
 #include "support/enrichmentecu.h"
 #include "support/linkrig.h"
 #include "support/messages.h"
+#include "support/programends.h"
 #include "support/testclock.h"
 #include "support/windows.h"
 #include "ui/messages.h"
 #include "ui/pages.h"
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -35,8 +35,6 @@
 // or the fitter is told once, the return is owed, and once the line is good again the
 // next exchange takes the car to rest before anything else, with no second word.
 namespace {
-
-struct Ended {};
 
 void press(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
 
@@ -483,22 +481,6 @@ private:
     SweepRow row_;
     QString name_;
 };
-
-// Lets events run until the program ends, at most timeoutMs of wall clock: a close kept
-// through a wait is carried out from a posted event.
-bool programEnds(int timeoutMs = 20000) {
-    QElapsedTimer waited;
-    waited.start();
-    try {
-        while (waited.elapsed() < timeoutMs) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-    } catch (const Ended &) {
-        return true;
-    }
-    return false;
-}
 
 }  // namespace
 

@@ -17,11 +17,11 @@
 #include "shell/frame4.h"
 #include "support/imagefile.h"
 #include "support/linkrig.h"
+#include "support/programends.h"
 #include "support/testclock.h"
 #include "support/windows.h"
 #include "ui/screen.h"
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -36,25 +36,6 @@
 // the first's wait; a close waits for the click's end, and the program's end takes the
 // ECU out of the open page as its own exit would.
 namespace {
-
-struct Ended {};
-
-// Lets events run until the program ends, at most timeoutMs of wall clock. A close kept
-// through a wait is carried out from a posted event, which Qt's own loop delivers so
-// that the end's exception comes through it.
-bool programEnds(int timeoutMs = 20000) {
-    QElapsedTimer waited;
-    waited.start();
-    try {
-        while (waited.elapsed() < timeoutMs) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-    } catch (const Ended &) {
-        return true;
-    }
-    return false;
-}
 
 // The window's own close, where nothing waits: the program ends at once.
 bool closeEndsTheProgram(Form1 &form) {
