@@ -3,6 +3,7 @@
 #include "platform/programend.h"
 #include "shell/frame12.h"
 #include "shell/testpanel.h"
+#include "support/drivencar.h"
 #include "support/linkrig.h"
 #include "support/messages.h"
 #include "support/programends.h"
@@ -28,25 +29,6 @@ void press(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
 
 void choose(QRadioButton *choice) {
     QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(choice->height() / 2, choice->height() / 2));
-}
-
-bool onGas(const ecusim::Engine &ecu) { return (ecu.live.fuelState & 0x20) == 0; }
-
-bool atRest(const ecusim::Engine &ecu) {
-    return !ecu.channels.mode && ecu.channels.gas == std::array<bool, 4>{} && !onGas(ecu) && !ecu.busy();
-}
-
-// TEŞHİS → VERİ DENETLEME, GAZ: the engine on gas in channel mode, streaming.
-bool livePageOnGas(LinkRig &rig) {
-    press(rig.form->Command3);
-    press(menu(rig.ctx()).button(QStringLiteral("Command16")));
-    Frame12 &live = rig.form->page<Frame12>();
-    const int frames = rig.ecu().framesSent();
-    if (!live.isVisible() || !rig.sim.waitUntil([&] { return rig.ecu().framesSent() > frames + 3; }, 10000))
-        return false;
-    press(live.Command54);
-    return rig.sim.waitUntil(
-        [&] { return onGas(rig.ecu()) && !live.FuelButtonOnPetrol && live.Command54->isEnabled(); }, 10000);
 }
 
 // The adapter's send side failing while it still receives: the live page's ÇIKIŞ.

@@ -7,6 +7,7 @@
 #include "settings/frame6.h"
 #include "shell/frame12.h"
 #include "shell/testpanel.h"
+#include "support/drivencar.h"
 #include "support/linkrig.h"
 #include "support/messages.h"
 #include "support/testclock.h"
@@ -30,12 +31,6 @@ void press(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
 
 void choose(QRadioButton *choice) {
     QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(choice->height() / 2, choice->height() / 2));
-}
-
-bool onGas(const ecusim::Engine &ecu) { return (ecu.live.fuelState & 0x20) == 0; }
-
-bool atRest(const ecusim::Engine &ecu) {
-    return !ecu.channels.mode && ecu.channels.gas == std::array<bool, 4>{} && !onGas(ecu) && !ecu.busy();
 }
 
 // Longer than a stopping stream's second and the quiet timer after it: whatever the

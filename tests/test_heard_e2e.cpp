@@ -9,6 +9,7 @@
 #include "shell/frame12.h"
 #include "shell/testpanel.h"
 #include "support/enrichmentecu.h"
+#include "support/drivencar.h"
 #include "support/linkrig.h"
 #include "support/messages.h"
 #include "support/programends.h"
@@ -34,24 +35,7 @@ void choose(QRadioButton *choice) {
     QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(choice->height() / 2, choice->height() / 2));
 }
 
-bool onGas(const ecusim::Engine &ecu) { return (ecu.live.fuelState & 0x20) == 0; }
-
-bool atRest(const ecusim::Engine &ecu) {
-    return !ecu.channels.mode && ecu.channels.gas == std::array<bool, 4>{} && !onGas(ecu) && !ecu.busy();
-}
-
 enum DrivingPage { EnrichmentEditorPage, RoadPage, ManualCalibrationPage };
-
-// The pair in force that the manual calibration's sliders hold.
-void referencePair(LinkRig &rig) {
-    auto &data = rig.ecu().data;
-    data[0] = 16384;
-    data[1] = 2000;
-    data[2] = 6000;
-    data[3] = 16384;
-    data[4] = 2000;
-    rig.ecu().config[19] |= 2;
-}
 
 QWidget &pageOf(LinkRig &rig, DrivingPage page) {
     switch (page) {
@@ -86,19 +70,6 @@ bool openLivePage(LinkRig &rig) {
     press(rig.form->Command3);
     press(menu(rig.ctx()).button(QStringLiteral("Command16")));
     return rig.sim.waitUntil([&] { return rig.form->page<Frame12>().isVisible(); }, 15000);
-}
-
-// TEŞHİS → VERİ DENETLEME, GAZ: the engine on gas in channel mode, streaming.
-bool livePageOnGas(LinkRig &rig) {
-    if (!openLivePage(rig))
-        return false;
-    Frame12 &live = rig.form->page<Frame12>();
-    const int frames = rig.ecu().framesSent();
-    if (!rig.sim.waitUntil([&] { return rig.ecu().framesSent() > frames + 3; }, 10000))
-        return false;
-    press(live.Command54);
-    return rig.sim.waitUntil(
-        [&] { return onGas(rig.ecu()) && !live.FuelButtonOnPetrol && live.Command54->isEnabled(); }, 10000);
 }
 
 // TEŞHİS → the component test, the electrovalve, TEST: the series of pulses.

@@ -12,6 +12,7 @@
 #include "shell/testpanel.h"
 #include "support/autorig.h"
 #include "support/enrichmentecu.h"
+#include "support/drivencar.h"
 #include "support/linkrig.h"
 #include "support/messages.h"
 #include "support/programends.h"
@@ -41,8 +42,6 @@ void press(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
 void choose(QRadioButton *choice) {
     QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(choice->height() / 2, choice->height() / 2));
 }
-
-bool onGas(const ecusim::Engine &ecu) { return (ecu.live.fuelState & 0x20) == 0; }
 
 // On petrol, every cylinder on petrol, out of channel mode unless the page's own exit
 // keeps it; with a stream running too unless streamAllowed.
@@ -144,17 +143,6 @@ private:
 
 // --- the pages -------------------------------------------------------------------
 
-// The pair in force that the manual calibration's sliders hold.
-void referencePair(LinkRig &rig) {
-    auto &data = rig.ecu().data;
-    data[0] = 16384;
-    data[1] = 2000;
-    data[2] = 6000;
-    data[3] = 16384;
-    data[4] = 2000;
-    rig.ecu().config[19] |= 2;
-}
-
 bool framesFlow(LinkRig &rig) {
     const int frames = rig.ecu().framesSent();
     return rig.sim.waitUntil([&] { return rig.ecu().framesSent() > frames + 3; }, 10000);
@@ -164,17 +152,6 @@ bool openFromMenu(LinkRig &rig, QPushButton *row, const char *opener) {
     press(row);
     press(menu(rig.ctx()).button(QString::fromLatin1(opener)));
     return true;
-}
-
-// TEŞHİS → VERİ DENETLEME, GAZ: the engine on gas in channel mode, streaming.
-bool liveOnGas(LinkRig &rig) {
-    openFromMenu(rig, rig.form->Command3, "Command16");
-    Frame12 &live = rig.form->page<Frame12>();
-    if (!live.isVisible() || !framesFlow(rig))
-        return false;
-    press(live.Command54);
-    return rig.sim.waitUntil(
-        [&] { return onGas(rig.ecu()) && !live.FuelButtonOnPetrol && live.Command54->isEnabled(); }, 10000);
 }
 
 // AYARLAR → OTOMATİK AYAR, BAŞLA on the unloaded gas step, until its measuring runs with
@@ -275,7 +252,7 @@ struct PageDriver {
 void noPreparation(LinkRig &) {}
 
 const PageDriver LivePage{
-    "VERİ DENETLEME on gas", noPreparation, liveOnGas,
+    "VERİ DENETLEME on gas", noPreparation, livePageOnGas,
     [](LinkRig &rig) { press(rig.form->page<Frame12>().Command58); }, FuelToPetrol,
     {"16 16 0F", "21 21 0A", "AA 37 00"}, true};
 

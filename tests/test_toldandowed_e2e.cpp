@@ -9,6 +9,7 @@
 #include "settings/userfilespage.h"
 #include "shell/frame12.h"
 #include "support/enrichmentecu.h"
+#include "support/drivencar.h"
 #include "support/linkrig.h"
 #include "support/messages.h"
 #include "support/testclock.h"
@@ -38,17 +39,6 @@ enum Fault { AdapterPulled, CutFromTheLine, Garbled };
 // an exit a busy machine made slow, and the ECU would hear what the test means it not to.
 constexpr int CutMs = 3'600'000;
 
-// The pair in force that the manual calibration's sliders hold.
-void referencePair(LinkRig &rig) {
-    auto &data = rig.ecu().data;
-    data[0] = 16384;
-    data[1] = 2000;
-    data[2] = 6000;
-    data[3] = 16384;
-    data[4] = 2000;
-    rig.ecu().config[19] |= 2;
-}
-
 QWidget &pageOf(LinkRig &rig, DrivingPage page) {
     switch (page) {
     case EnrichmentEditorPage:
@@ -76,8 +66,6 @@ bool openPage(LinkRig &rig, DrivingPage page) {
     return pageOf(rig, page).isVisible() &&
            rig.sim.waitUntil([&] { return rig.ecu().framesSent() > frames + 3; }, 10000);
 }
-
-bool onGas(const ecusim::Engine &ecu) { return (ecu.live.fuelState & 0x20) == 0; }
 
 // The page's fuel button: the engine on gas.
 bool toGas(LinkRig &rig, DrivingPage page) {
